@@ -1,0 +1,60 @@
+# Shared build helpers: dependency lookup and the one way to add a test program.
+
+macro(shelftown_find_dependencies)
+  find_package(PkgConfig REQUIRED)
+  find_package(SDL2 CONFIG REQUIRED)
+  # Debian's SDL2_image version file is broken: ask without a version.
+  find_package(SDL2_image CONFIG REQUIRED)
+  find_package(SDL2_ttf CONFIG REQUIRED)
+  find_package(SDL2_mixer CONFIG REQUIRED)
+  find_package(CURL REQUIRED)
+  find_package(SQLite3 REQUIRED)
+  find_package(nlohmann_json 3.11 REQUIRED)
+  find_package(OpenSSL REQUIRED)
+  find_package(glm CONFIG REQUIRED)
+  find_package(fmt REQUIRED)
+  find_package(Threads REQUIRED)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  if(SHELFTOWN_TESTS)
+    find_package(GTest REQUIRED)
+  endif()
+  if(SHELFTOWN_BENCH)
+    find_package(benchmark REQUIRED)
+  endif()
+endmacro()
+
+function(shelftown_add_if_present dir)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_BINARY_DIR}/${dir})
+  endif()
+endfunction()
+
+# shelftown_add_test(NAME SOURCES a.cpp b.cpp LIBS engine ...)
+# One GoogleTest program; each TEST becomes a CTest case run from the build directory,
+# with the packaged resource tree reachable through SHELFTOWN_ASSETS.
+function(shelftown_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    SHELFTOWN_TEST_ASSETS="${SHELFTOWN_ASSET_DIR}"
+    SHELFTOWN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    SHELFTOWN_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  add_dependencies(${name} assets)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# shelftown_add_bench(NAME SOURCES a.cpp LIBS engine ...)
+function(shelftown_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE
+    SHELFTOWN_TEST_ASSETS="${SHELFTOWN_ASSET_DIR}"
+    SHELFTOWN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_dependencies(${name} assets)
+endfunction()
