@@ -1,0 +1,46 @@
+#include "engine/json/JsonCodec.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace engine::json {
+
+std::optional<Json> Parse(std::string_view text, std::string* error)
+{
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::exception& failure) {
+        if (error != nullptr) {
+            *error = failure.what();
+        }
+        return std::nullopt;
+    }
+}
+
+std::string Dump(const Json& value)
+{
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+double FloatToJsonNumber(float value)
+{
+    if (!std::isfinite(value)) {
+        return static_cast<double>(value);
+    }
+    // Shortest decimal that reads back as this float, then the double nearest to that decimal:
+    // the double's own shortest form is the same digits.
+    char digits[64] = {};
+    const auto written = std::to_chars(digits, digits + sizeof(digits), value);
+    double widened = static_cast<double>(value);
+    if (written.ec == std::errc()) {
+        std::from_chars(digits, written.ptr, widened);
+    }
+    return widened;
+}
+
+std::string_view KindName(const Json& value)
+{
+    return value.type_name();
+}
+
+}  // namespace engine::json
