@@ -1,0 +1,122 @@
+#pragma once
+// HTTP requests for the game, driven by libcurl's multi interface and polled once a frame on the
+// main thread: no threads, no blocking. The caller owns each WebRequest; the manager only runs it.
+//
+//   auto request = std::make_unique<engine::WebRequest>(engine::WebMethod::Post, url);
+//   request->SetBody(json);
+//   request->AddHeader("Content-Type", "application/json");
+//   request->OnComplete([](engine::WebRequest& done) { ... });   // may destroy `done`
+//   manager.Send(*request);
+//   ... every frame: manager.Poll();  ... later request->IsDone()
+//
+// Destroying a request that is still running cancels it. A cancelled request never runs its
+// completion callback.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class WebRequestManager;
+
+enum class WebMethod { Get, Post, Put, Delete };
+
+const char* WebMethodName(WebMethod method);
+
+class WebRequest {
+public:
+    using Completion = std::function<void(WebRequest&)>;
+
+    WebRequest(WebMethod method, std::string url);
+    ~WebRequest();
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
+    // Set up before Send; changes after Send have no effect on the request in flight.
+    void SetBody(std::string utf8Body) { body_ = std::move(utf8Body); }
+    // Headers are sent in the order they are added.
+    void AddHeader(std::string name, std::string value);
+    // 0 or less: no time-out.
+    void SetTimeoutSeconds(float seconds) { timeoutSeconds_ = seconds; }
+    void OnComplete(Completion completion) { completion_ = std::move(completion); }
+
+    // Stops a request in flight; it becomes done with the error "Request cancelled".
+    void Cancel();
+
+    WebMethod Method() const { return method_; }
+    const std::string& Url() const { return url_; }
+    const std::string& RequestBody() const { return body_; }
+    const std::vector<std::pair<std::string, std::string>>& Headers() const { return headers_; }
+    float TimeoutSeconds() const { return timeoutSeconds_; }
+
+    bool IsSent() const { return isSent_; }
+    bool IsDone() const { return isDone_; }
+    // Done, the transport delivered an answer, and its status is 2xx.
+    bool Succeeded() const { return isDone_ && error_.empty(); }
+    // The HTTP status of the answer; 0 when no answer arrived.
+    long Status() const { return status_; }
+    // The answer body as received (also for error statuses).
+    const std::string& Body() const { return responseBody_; }
+    // Empty on success; otherwise the transport's text ("Couldn't connect to server", a time-out)
+    // or "HTTP <status>" for an answer with an error status.
+    const std::string& Error() const { return error_; }
+
+private:
+    friend class WebRequestManager;
+
+    void Finish(long status, std::string error);
+
+    WebMethod method_ = WebMethod::Get;
+    std::string url_;
+    std::string body_;
+    std::vector<std::pair<std::string, std::string>> headers_;
+    float timeoutSeconds_ = 0.0f;
+    Completion completion_;
+
+    WebRequestManager* manager_ = nullptr;
+    void* easy_ = nullptr;         // CURL*
+    void* headerList_ = nullptr;   // curl_slist*
+    std::string errorBuffer_;      // CURL_ERROR_SIZE bytes while in flight
+    std::string responseBody_;
+    std::string error_;
+    long status_ = 0;
+    bool isSent_ = false;
+    bool isDone_ = false;
+};
+
+// Runs the requests in flight. One per app, polled from the frame loop.
+class WebRequestManager {
+public:
+    WebRequestManager();
+    ~WebRequestManager();
+    WebRequestManager(const WebRequestManager&) = delete;
+    WebRequestManager& operator=(const WebRequestManager&) = delete;
+
+    // Starts the request. Returns false (and the request is done with an error, its completion
+    // run on the next Poll) when it cannot be started; a request is sent at most once.
+    bool Send(WebRequest& request);
+
+    // Moves every request forward without blocking and runs the completions of those that
+    // finished, in the order they finished.
+    void Poll();
+
+    // Requests sent and not yet completed (cancelled ones excluded).
+    int InFlight() const { return static_cast<int>(running_.size()); }
+
+private:
+    friend class WebRequest;
+
+    void Forget(WebRequest& request);
+    void Detach(WebRequest& request);
+
+    void* multi_ = nullptr;  // CURLM*
+    std::vector<WebRequest*> running_;
+    // Finished, completion not yet run; an entry becomes null when its request is forgotten.
+    std::vector<WebRequest*> completed_;
+    std::vector<WebRequest*> dispatching_;
+    bool isPolling_ = false;
+};
+
+}  // namespace engine
