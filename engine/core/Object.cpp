@@ -1,0 +1,12 @@
+#include "engine/core/Object.h"
+
+namespace engine {
+namespace {
+std::uint64_t g_nextId = 1;
+}
+
+Object::Object() : handle_(std::make_shared<ObjectHandle>()), id_(g_nextId++) { handle_->object = this; }
+
+Object::~Object() { handle_->object = nullptr; }
+
+}  // namespace engine
