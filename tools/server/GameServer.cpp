@@ -1,0 +1,335 @@
+#include "tools/server/GameServer.h"
+
+#include "engine/core/Log.h"
+#include "engine/net/Md5.h"
+#include "tools/server/ServerStore.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <openssl/crypto.h>
+
+#include <charconv>
+#include <ctime>
+#include <limits>
+#include <mutex>
+#include <optional>
+
+namespace server {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr size_t kMaxBodyBytes = 1024 * 1024;
+
+struct Answer {
+    int error = kApiOk;
+    std::string msg = "success";
+    Json data = Json::object();
+};
+
+Answer Fail(int error, std::string msg)
+{
+    Answer answer;
+    answer.error = error;
+    answer.msg = std::move(msg);
+    return answer;
+}
+
+Answer Succeed(Json data)
+{
+    Answer answer;
+    answer.data = std::move(data);
+    return answer;
+}
+
+// Worker threads log through here so lines never interleave.
+template <class... Args>
+void LogLine(engine::LogLevel level, fmt::format_string<Args...> format, Args&&... args)
+{
+    static std::mutex mutex;
+    const std::string line = fmt::format(format, std::forward<Args>(args)...);
+    std::lock_guard lock(mutex);
+    engine::Log::Write(level, line);
+}
+
+// Request paths reach the log; control characters would let a caller forge log lines.
+std::string Printable(std::string_view text)
+{
+    std::string printable;
+    for (const char c : text.substr(0, 200)) printable.push_back(static_cast<unsigned char>(c) < 0x20 ? '?' : c);
+    return printable;
+}
+
+std::string Dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+void WriteAnswer(httplib::Response& res, const Answer& answer)
+{
+    Json envelope = Json::object();
+    envelope["error"] = answer.error;
+    envelope["msg"] = answer.msg;
+    envelope["data"] = answer.data;
+    res.set_content(Dump(envelope), "application/json; charset=utf-8");
+}
+
+bool SameSecret(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// An integer field: a JSON integer, or a decimal text (the game's records may carry either).
+std::optional<int64_t> ReadInt(const Json& body, const char* key)
+{
+    const auto found = body.find(key);
+    if (found == body.end()) return std::nullopt;
+    if (found->is_number_integer()) return found->get<int64_t>();
+    if (found->is_string()) {
+        const std::string& text = found->get_ref<const std::string&>();
+        int64_t value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc() && end == text.data() + text.size() && !text.empty()) return value;
+    }
+    return std::nullopt;
+}
+
+bool FitsInt32(int64_t value)
+{
+    return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
+}
+
+// A text field; missing or null reads as "", anything else but a string is refused.
+std::optional<std::string> ReadText(const Json& body, const char* key)
+{
+    const auto found = body.find(key);
+    if (found == body.end() || found->is_null()) return std::string();
+    if (!found->is_string()) return std::nullopt;
+    return found->get<std::string>();
+}
+
+DeviceInfo DeviceFrom(const httplib::Request& req)
+{
+    DeviceInfo device;
+    device.appkey = req.get_header_value("appkey");
+    device.uuid = req.get_header_value("uuid");
+    device.drivers = req.get_header_value("drivers");
+    device.version = req.get_header_value("version");
+    device.platformOS = req.get_header_value("platformOS");
+    return device;
+}
+
+// The sign-in answer, in the order of the game's login record.
+Json LoginInfoJson(const Account& account)
+{
+    Json data = Json::object();
+    data["userid"] = account.userid;
+    data["nickname"] = account.nickname;
+    data["avatar"] = account.avatar;
+    data["level"] = account.level;
+    data["app_svip_level_dateline"] = 0;
+    data["last_login_time"] = account.lastLoginTime;
+    data["appkey"] = account.appkey;
+    data["uuid"] = account.uuid;
+    data["accesstoken"] = account.accesstoken;
+    data["expires"] = account.expires;
+    data["drivers"] = account.drivers;
+    data["version"] = account.version;
+    data["platformOS"] = account.platformOS;
+    return data;
+}
+
+// The uploaded record is either the player record itself (what the game sends) or a whole
+// {"playerdata", "sceneData"} pair; either way the answer carries both, sceneData defaulting
+// to an empty record.
+Json GameServerDataFrom(const Json& uploaded)
+{
+    Json pair = Json::object();
+    const auto player = uploaded.find("playerdata");
+    if (player != uploaded.end() && player->is_object()) {
+        pair["playerdata"] = *player;
+        const auto scene = uploaded.find("sceneData");
+        pair["sceneData"] = scene != uploaded.end() && scene->is_object() ? *scene : Json::object();
+    } else {
+        pair["playerdata"] = uploaded;
+        pair["sceneData"] = Json::object();
+    }
+    return pair;
+}
+
+}  // namespace
+
+GameServer::GameServer(GameServerConfig config, ServerStore& store)
+    : config_(std::move(config)), store_(store), http_(std::make_unique<httplib::Server>())
+{
+    if (!config_.clock) config_.clock = [] { return static_cast<int64_t>(std::time(nullptr)); };
+    http_->set_tcp_nodelay(true);
+    http_->set_payload_max_length(kMaxBodyBytes);
+    Route();
+}
+
+GameServer::~GameServer() { Stop(); }
+
+int GameServer::Bind(const std::string& address, int port)
+{
+    if (port == 0) return http_->bind_to_any_port(address);
+    return http_->bind_to_port(address, port) ? port : -1;
+}
+
+bool GameServer::Listen() { return http_->listen_after_bind(); }
+
+void GameServer::Stop() { http_->stop(); }
+
+bool GameServer::IsRunning() const { return http_->is_running(); }
+
+void GameServer::Route()
+{
+    using Handler = std::function<Answer(const httplib::Request&, const Json& body, int64_t now)>;
+
+    // Every endpoint: signature first, then a JSON object body (empty means {}), then the handler.
+    const auto endpoint = [this](const std::string& path, Handler handler) {
+        http_->Post("/" + path, [this, path, handler](const httplib::Request& req, httplib::Response& res) {
+            Answer answer;
+            const std::string timestamp = req.get_header_value("timestamp");
+            const std::string expected = engine::AppToken(config_.appKey, config_.appSecret, timestamp);
+            if (!SameSecret(req.get_header_value("appkey"), config_.appKey) ||
+                !SameSecret(req.get_header_value("apptoken"), expected)) {
+                answer = Fail(kApiBadSignature, "invalid signature");
+            } else {
+                const Json body = req.body.empty() ? Json::object() : Json::parse(req.body, nullptr, false);
+                if (!body.is_object()) {
+                    answer = Fail(kApiBadRequest, "body is not a JSON object");
+                } else {
+                    answer = handler(req, body, config_.clock());
+                }
+            }
+            WriteAnswer(res, answer);
+            LogLine(answer.error == kApiOk ? engine::LogLevel::Info : engine::LogLevel::Warning,
+                    "POST /{} -> error {}{}", path, answer.error,
+                    answer.error == kApiOk ? std::string() : ": " + answer.msg);
+        });
+    };
+
+    endpoint("v1/index/getCurrentTime", [](const httplib::Request&, const Json&, int64_t now) {
+        return Succeed(Json{{"current_time", now}});
+    });
+
+    endpoint("v1/index/version", [this](const httplib::Request&, const Json&, int64_t) {
+        Json data = Json::object();
+        data["version"] = config_.appVersion;
+        data["version_statue"] = config_.versionStatue;
+        return Succeed(std::move(data));
+    });
+
+    endpoint("v1/token/visitor", [this](const httplib::Request& req, const Json&, int64_t now) {
+        const DeviceInfo device = DeviceFrom(req);
+        if (device.uuid.empty()) return Fail(kApiBadRequest, "uuid header missing");
+        const std::optional<Account> account = store_.VisitorLogin(device, now, config_.tokenLifetimeSeconds);
+        if (!account) return Fail(kApiInternal, "could not sign in");
+        return Succeed(LoginInfoJson(*account));
+    });
+
+    endpoint("v1/token/googleLoginValid", [this](const httplib::Request& req, const Json& body, int64_t now) {
+        GoogleProfile profile;
+        const std::optional<std::string> googleId = ReadText(body, "google_id");
+        const std::optional<std::string> nickname = ReadText(body, "nickname");
+        const std::optional<std::string> avatar = ReadText(body, "avatar");
+        const std::optional<std::string> email = ReadText(body, "email");
+        if (!googleId || !nickname || !avatar || !email) return Fail(kApiBadRequest, "fields must be texts");
+        if (googleId->empty()) return Fail(kApiBadRequest, "google_id missing");
+        profile.googleId = *googleId;
+        profile.nickname = *nickname;
+        profile.avatar = *avatar;
+        profile.email = *email;
+        const std::optional<Account> account =
+            store_.GoogleLogin(profile, DeviceFrom(req), now, config_.tokenLifetimeSeconds);
+        if (!account) return Fail(kApiInternal, "could not sign in");
+        return Succeed(LoginInfoJson(*account));
+    });
+
+    // The caller's token decides whose progress it may touch.
+    const auto tokenUser = [this](const httplib::Request& req, int64_t now) {
+        return store_.UserForToken(req.get_header_value("accesstoken"), now);
+    };
+
+    endpoint("v1/UserGameProgress/index", [this, tokenUser](const httplib::Request& req, const Json& body,
+                                                            int64_t now) {
+        const std::optional<int64_t> userid = ReadInt(body, "userid");
+        if (!userid || *userid <= 0 || !FitsInt32(*userid)) return Fail(kApiBadRequest, "userid missing");
+        const std::optional<int64_t> caller = tokenUser(req, now);
+        if (!caller) return Fail(kApiBadToken, "access token missing or expired");
+        if (!store_.MayRead(*caller, *userid)) return Fail(kApiForeignUser, "access token does not belong to this user");
+
+        Json list = Json::array();
+        for (const StoredProgress& stored : store_.Progress(*userid)) {
+            const Json uploaded = Json::parse(stored.scene, nullptr, false);
+            if (!uploaded.is_object()) continue;  // only objects are ever stored
+            Json entry = Json::object();
+            entry["module_id"] = stored.moduleId;
+            entry["scene"] = GameServerDataFrom(uploaded);
+            list.push_back(std::move(entry));
+        }
+        return Succeed(Json{{"list", std::move(list)}});
+    });
+
+    endpoint("v1/UserGameProgress/add", [this, tokenUser](const httplib::Request& req, const Json& body,
+                                                          int64_t now) {
+        const std::optional<int64_t> userid = ReadInt(body, "userid");
+        const std::optional<int64_t> moduleId = ReadInt(body, "module_id");
+        if (!userid || *userid <= 0 || !FitsInt32(*userid)) return Fail(kApiBadRequest, "userid missing");
+        if (!moduleId || *moduleId < 0 || !FitsInt32(*moduleId)) return Fail(kApiBadRequest, "module_id missing");
+        const std::optional<int64_t> caller = tokenUser(req, now);
+        if (!caller) return Fail(kApiBadToken, "access token missing or expired");
+        if (*caller != *userid) return Fail(kApiForeignUser, "access token does not belong to this user");
+
+        // "scene" is the record's JSON text; an object is taken as it is.
+        Json uploaded;
+        const auto scene = body.find("scene");
+        if (scene != body.end() && scene->is_string()) {
+            uploaded = Json::parse(scene->get_ref<const std::string&>(), nullptr, false);
+        } else if (scene != body.end() && scene->is_object()) {
+            uploaded = *scene;
+        }
+        if (!uploaded.is_object()) return Fail(kApiBadRequest, "scene is not a JSON record");
+
+        const Json pair = GameServerDataFrom(uploaded);
+        const Json& player = pair["playerdata"];
+        std::optional<int> level;
+        if (const auto found = player.find("level"); found != player.end() && found->is_number_integer()) {
+            const int64_t value = found->get<int64_t>();
+            if (FitsInt32(value)) level = static_cast<int>(value);
+        }
+        if (!store_.SaveProgress(*userid, static_cast<int>(*moduleId), Dump(uploaded), level, now)) {
+            return Fail(kApiInternal, "could not save progress");
+        }
+        return Succeed(Json::object());
+    });
+
+    // The agreement and privacy pages of the content site, so the dev setup has something to open.
+    http_->Get(R"(/v1/index/otherGameContent/itemid/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        const std::string item = req.matches[1];
+        const char* title = item == "192" ? "User agreement" : item == "191" ? "Privacy policy" : nullptr;
+        if (!title) {
+            res.status = 404;
+            res.set_content("not found", "text/plain");
+            return;
+        }
+        res.set_content(fmt::format("<!doctype html><meta charset=\"utf-8\"><title>{0}</title><h1>{0}</h1>"
+                                    "<p>Shelf Town development server.</p>",
+                                    title),
+                        "text/html; charset=utf-8");
+    });
+
+    http_->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (!res.body.empty()) return;
+        const int error = res.status == 404 ? kApiUnknownEndpoint : res.status >= 500 ? kApiInternal : kApiBadRequest;
+        WriteAnswer(res, Fail(error, res.status == 404 ? "unknown endpoint" : "bad request"));
+        LogLine(engine::LogLevel::Warning, "{} {} -> HTTP {}", Printable(req.method), Printable(req.path),
+                res.status);
+    });
+
+    http_->set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
+        res.status = 500;
+        WriteAnswer(res, Fail(kApiInternal, "internal error"));
+        LogLine(engine::LogLevel::Error, "{} {} -> internal error", Printable(req.method), Printable(req.path));
+    });
+}
+
+}  // namespace server

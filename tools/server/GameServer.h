@@ -1,0 +1,61 @@
+#pragma once
+// The development game server: the game's HTTP JSON API (accounts, progress, time, version)
+// over cpp-httplib, answering every call in the envelope {"error", "msg", "data"}.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace httplib {
+class Server;
+}
+
+namespace server {
+
+class ServerStore;
+
+// Error codes of the envelope; 0 is success.
+enum ApiError : int {
+    kApiOk = 0,
+    kApiBadSignature = 1001,
+    kApiBadRequest = 1002,
+    kApiBadToken = 1003,
+    kApiForeignUser = 1004,
+    kApiInternal = 1005,
+    kApiUnknownEndpoint = 1006,
+};
+
+struct GameServerConfig {
+    std::string appKey;
+    std::string appSecret;
+    std::string appVersion = "1.0.0";
+    int versionStatue = 0;
+    int64_t tokenLifetimeSeconds = 30 * 24 * 3600;
+    // Seconds since the epoch; tests replace it.
+    std::function<int64_t()> clock;
+};
+
+class GameServer {
+public:
+    GameServer(GameServerConfig config, ServerStore& store);
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    // Binds the address; port 0 picks a free one. Returns the bound port, or -1.
+    int Bind(const std::string& address, int port);
+    // Serves until Stop; blocks the calling thread. False when it could not serve.
+    bool Listen();
+    // Safe from any thread.
+    void Stop();
+    bool IsRunning() const;
+
+private:
+    void Route();
+
+    GameServerConfig config_;
+    ServerStore& store_;
+    std::unique_ptr<httplib::Server> http_;
+};
+
+}  // namespace server

@@ -1,0 +1,152 @@
+#include "tools/server/ServerOptions.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace server {
+namespace {
+
+std::optional<int> ParseInt(const std::string& text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+std::optional<int> ParsePort(const std::string& text)
+{
+    const std::optional<int> port = ParseInt(text);
+    if (!port || *port < 0 || *port > 65535) return std::nullopt;
+    return port;
+}
+
+// The port of "http://host:port/..." (80 / 443 when the URL names none).
+std::optional<int> PortOfUrl(const std::string& url)
+{
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return std::nullopt;
+    const size_t hostStart = scheme + 3;
+    const size_t hostEnd = url.find('/', hostStart);
+    const std::string host = url.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);
+    const size_t colon = host.rfind(':');
+    if (colon == std::string::npos || host.find(']', colon) != std::string::npos) {
+        return url.compare(0, scheme, "https") == 0 ? 443 : 80;
+    }
+    return ParsePort(host.substr(colon + 1));
+}
+
+bool LoadSettings(const std::string& path, ServerOptions& options, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot read settings file " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    const nlohmann::json settings = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!settings.is_object()) {
+        error = "settings file " + path + " is not a JSON object";
+        return false;
+    }
+    const auto text_of = [&](const char* key, std::string& target) {
+        const auto found = settings.find(key);
+        if (found == settings.end()) return true;
+        if (!found->is_string()) return false;
+        target = found->get<std::string>();
+        return true;
+    };
+    std::string serverUrl;
+    if (!text_of("app_key", options.appKey) || !text_of("app_secret", options.appSecret) ||
+        !text_of("app_version", options.appVersion) || !text_of("server_url", serverUrl)) {
+        error = "settings file " + path + ": app_key, app_secret, app_version and server_url must be texts";
+        return false;
+    }
+    if (const auto statue = settings.find("version_statue"); statue != settings.end()) {
+        if (!statue->is_number_integer()) {
+            error = "settings file " + path + ": version_statue must be an integer";
+            return false;
+        }
+        options.versionStatue = statue->get<int>();
+    }
+    if (!serverUrl.empty()) {
+        const std::optional<int> port = PortOfUrl(serverUrl);
+        if (!port) {
+            error = "settings file " + path + ": server_url has no usable port";
+            return false;
+        }
+        options.port = *port;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* ServerUsage()
+{
+    return "usage: shelftown-server [--port N] [--db FILE] [--settings FILE] [--app-key K --app-secret S]\n"
+           "                        [--bind ADDR] [--app-version TEXT] [--version-statue N]\n"
+           "  --port 0 picks a free port; the first output line is \"listening on ADDR:PORT\".\n";
+}
+
+bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& options, std::string& error)
+{
+    // The settings file goes first so that flags override it wherever they stand.
+    for (size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "--settings" && !LoadSettings(args[i + 1], options, error)) return false;
+    }
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        if (flag == "--help" || flag == "-h") {
+            options.isHelp = true;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = "unknown or incomplete option " + flag;
+            return false;
+        }
+        const std::string& value = args[++i];
+        if (flag == "--settings") continue;
+        if (flag == "--port") {
+            const std::optional<int> port = ParsePort(value);
+            if (!port) {
+                error = "--port needs a number from 0 to 65535";
+                return false;
+            }
+            options.port = *port;
+        } else if (flag == "--db") {
+            options.dbPath = value;
+        } else if (flag == "--bind") {
+            options.bindAddress = value;
+        } else if (flag == "--app-key") {
+            options.appKey = value;
+        } else if (flag == "--app-secret") {
+            options.appSecret = value;
+        } else if (flag == "--app-version") {
+            options.appVersion = value;
+        } else if (flag == "--version-statue") {
+            const std::optional<int> statue = ParseInt(value);
+            if (!statue) {
+                error = "--version-statue needs an integer";
+                return false;
+            }
+            options.versionStatue = *statue;
+        } else {
+            error = "unknown option " + flag;
+            return false;
+        }
+    }
+    if (options.isHelp) return true;
+    if (options.appKey.empty() || options.appSecret.empty()) {
+        error = "no app key/secret: pass --settings FILE or --app-key K --app-secret S";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace server

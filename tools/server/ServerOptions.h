@@ -1,0 +1,26 @@
+#pragma once
+// Command line and settings file of shelftown-server.
+#include <string>
+#include <vector>
+
+namespace server {
+
+struct ServerOptions {
+    std::string bindAddress = "127.0.0.1";
+    int port = 18080;
+    std::string dbPath = "shelftown-server.db";
+    std::string appKey;
+    std::string appSecret;
+    std::string appVersion = "1.0.0";
+    int versionStatue = 0;
+    bool isHelp = false;
+};
+
+// Reads `args` (without the program name). A settings file given with --settings fills the
+// key pair, the version and the port (from "server_url"); flags override it wherever they
+// appear. False with a one-line `error` on bad input.
+bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& options, std::string& error);
+
+const char* ServerUsage();
+
+}  // namespace server

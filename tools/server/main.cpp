@@ -1,0 +1,72 @@
+// shelftown-server: the development game server. Serves until SIGINT or SIGTERM.
+#include "engine/core/Log.h"
+#include "tools/server/GameServer.h"
+#include "tools/server/ServerOptions.h"
+#include "tools/server/ServerStore.h"
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <pthread.h>
+
+#include <atomic>
+#include <thread>
+
+int main(int argc, char** argv)
+{
+    server::ServerOptions options;
+    std::string error;
+    if (!server::ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "shelftown-server: %s\n%s", error.c_str(), server::ServerUsage());
+        return 2;
+    }
+    if (options.isHelp) {
+        std::fputs(server::ServerUsage(), stdout);
+        return 0;
+    }
+
+    // Block the stop signals in every thread; the main thread takes them with sigtimedwait.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    server::ServerStore store;
+    if (!store.Open(options.dbPath, error)) {
+        engine::Log::Error("shelftown-server: cannot open database {}: {}", options.dbPath, error);
+        return 1;
+    }
+
+    server::GameServerConfig config;
+    config.appKey = options.appKey;
+    config.appSecret = options.appSecret;
+    config.appVersion = options.appVersion;
+    config.versionStatue = options.versionStatue;
+    server::GameServer gameServer(config, store);
+
+    const int port = gameServer.Bind(options.bindAddress, options.port);
+    if (port <= 0) {
+        engine::Log::Error("shelftown-server: cannot bind {}:{}", options.bindAddress, options.port);
+        return 1;
+    }
+    std::printf("listening on %s:%d\n", options.bindAddress.c_str(), port);
+    std::fflush(stdout);
+
+    std::atomic<bool> hasEnded = false;
+    std::thread listener([&] {
+        if (!gameServer.Listen()) engine::Log::Error("shelftown-server: stopped serving unexpectedly");
+        hasEnded = true;
+    });
+
+    const timespec tick{0, 200 * 1000 * 1000};
+    int signal = 0;
+    while (!hasEnded) {
+        signal = sigtimedwait(&stopSignals, nullptr, &tick);
+        if (signal == SIGINT || signal == SIGTERM) break;
+    }
+    gameServer.Stop();
+    listener.join();
+    engine::Log::Info("shelftown-server: stopped{}", signal > 0 ? " on signal" : "");
+    return hasEnded && signal <= 0 ? 1 : 0;
+}
