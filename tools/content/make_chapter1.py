@@ -22,13 +22,15 @@ PROPCONFIG = os.path.join(ROOT, "assets", "ConfigData", "propconfig.json")
 ITEMART = os.path.join(ROOT, "tools", "bake", "content", "items.json")
 
 
-def s(name):
-    """Stored name of a configuration row field: the accessor with a leading underscore."""
-    return "_" + name
-
-
 def row(**fields):
-    return {s(k): v for k, v in fields.items()}
+    """A row stored under its plain field names."""
+    return dict(fields)
+
+
+def stored_row(**fields):
+    """A row of a table whose stored names are the accessors with a leading underscore
+    (level, tile, item change and story rows)."""
+    return {"_" + k: v for k, v in fields.items()}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -137,7 +139,7 @@ def build_items():
         add(item, 5, 0, 0, 0, item, 9, emoji, "boxTongyong")
     for item, kind, emoji, gold in STORY_ITEMS:
         add(item, kind, 0, gold, 0, 0, 10, emoji)
-    items.sort(key=lambda r: r["_id"])
+    items.sort(key=lambda r: r["id"])
     art.sort(key=lambda a: a["id"])
     return items, art
 
@@ -164,11 +166,11 @@ def build_drops():
 
 def build_item_changes():
     line = "|".join(str(i) for i in REPAIR_KITS[1:] + [KIT_AFTER_LINE])
-    rows = [row(id=kit, change=line, chang1="") for kit in REPAIR_KITS]
-    rows.append(row(id=BROOM, change=str(BROOM_AFTER), chang1=""))
-    rows.append(row(id=CATAPULT_PARTS, change=str(CATAPULT_SHOT), chang1=str(CATAPULT_SHOT)))
-    rows.append(row(id=CATAPULT_SHOT, change=str(SHOT_AFTER), chang1=""))
-    return [{"_id": r["_id"], "_change": r["_change"], "_chang1": r["_chang1"]} for r in rows]
+    rows = [stored_row(id=kit, change=line, chang1="") for kit in REPAIR_KITS]
+    rows.append(stored_row(id=BROOM, change=str(BROOM_AFTER), chang1=""))
+    rows.append(stored_row(id=CATAPULT_PARTS, change=str(CATAPULT_SHOT), chang1=str(CATAPULT_SHOT)))
+    rows.append(stored_row(id=CATAPULT_SHOT, change=str(SHOT_AFTER), chang1=""))
+    return rows
 
 
 # ---------------------------------------------------------------------------------------------
@@ -264,7 +266,7 @@ def build_map():
                 cost = lo + (hi - lo) * i // max(1, len(area_cells) - 1)
             tiles.append((c, item, 1, cost, a))
 
-    tile_rows = [row(pos=f"{x},{y},0", itemId=item, isMove=locked, lockicon=LOCK_TILE,
+    tile_rows = [stored_row(pos=f"{x},{y},0", itemId=item, isMove=locked, lockicon=LOCK_TILE,
                      unlockicon=OPEN_TILE, needyangguang=cost, changjing=1, quyu=area)
                  for (x, y), item, locked, cost, area in tiles]
     clouds = [row(changjing=1, quyu=k, need_dikuai=locked_counts[k - 1], reward=CLOUD_REWARD[k])
@@ -404,9 +406,9 @@ def language_row(text_id, texts):
     en, zh, ft, fr, de, ja, ko = texts
     by_column = {"zhongwen": zh, "yingwen": en, "deyu": de, "riyu": ja, "fanti": ft,
                  "fayu": fr, "hanyu": ko}
-    out = {s("id"): text_id}
+    out = {"id": text_id}
     for c in COLUMNS:
-        out[s(c)] = by_column[c]
+        out[c] = by_column[c]
     return out
 
 
@@ -482,7 +484,7 @@ def main():
         "itemConfigs": items,
         "mapCloudOpenConfigs": clouds,
         "headInfos": build_heads(),
-        "dropConfigs": [row(**d) for d in build_drops()],
+        "dropConfigs": build_drops(),
         "itemChangConfigs": build_item_changes(),
         "tujianInfos": build_book(),
         "chapterTaskInfos": build_tasks(),
