@@ -1,0 +1,376 @@
+#include "tools/server/GameServer.h"
+
+#include "engine/net/Md5.h"
+#include "engine/net/WebRequest.h"
+#include "tools/server/ServerStore.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kAppKey = "mTqjtLqoftjQnUd2PCffbelCfOeZ15zT3";
+constexpr const char* kAppSecret = "KB0wGDM1vnSJt68bu1aklfj4T3cukZlGCGuVvJ75Twk";
+constexpr int64_t kStartTime = 1700000000;
+
+const char* const kEndpoints[] = {
+    "v1/index/getCurrentTime",   "v1/token/visitor",         "v1/token/googleLoginValid",
+    "v1/UserGameProgress/index", "v1/UserGameProgress/add", "v1/index/version",
+};
+
+// The header set a device sends, signed with the dev key pair.
+httplib::Headers DeviceHeaders(const std::string& uuid, const std::string& timestamp = "1699999999")
+{
+    return {
+        {"appkey", kAppKey},
+        {"timestamp", timestamp},
+        {"platformOS", "V1938CT"},
+        {"apptoken", engine::AppToken(kAppKey, kAppSecret, timestamp)},
+        {"drivers", "android"},
+        {"packageName", "mer"},
+        {"uuid", uuid},
+        {"version", ".1"},
+        {"country", "cn"},
+    };
+}
+
+// A real server on an ephemeral loopback port, over an in-memory store, with a clock the
+// test moves.
+class GameServerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(store_.Open(":memory:", error)) << error;
+        server::GameServerConfig config;
+        config.appKey = kAppKey;
+        config.appSecret = kAppSecret;
+        config.appVersion = "2.3.4";
+        config.versionStatue = 1;
+        config.tokenLifetimeSeconds = 3600;
+        config.clock = [this] { return now_.load(); };
+        server_ = std::make_unique<server::GameServer>(config, store_);
+        port_ = server_->Bind("127.0.0.1", 0);
+        ASSERT_GT(port_, 0);
+        thread_ = std::thread([this] { server_->Listen(); });
+        while (!server_->IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+    }
+
+    void TearDown() override
+    {
+        client_.reset();
+        server_->Stop();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    // POSTs a body and returns the parsed envelope (null when the answer is not JSON).
+    Json Call(const std::string& path, const std::string& body, httplib::Headers headers)
+    {
+        const httplib::Result result = client_->Post(("/" + path).c_str(), headers, body, "application/json");
+        if (!result) return nullptr;
+        lastStatus_ = result->status;
+        lastRaw_ = result->body;
+        return Json::parse(result->body, nullptr, false);
+    }
+
+    Json Signed(const std::string& path, const Json& body = nullptr, const std::string& uuid = "device-1",
+                const std::string& accesstoken = "")
+    {
+        httplib::Headers headers = DeviceHeaders(uuid);
+        if (!accesstoken.empty()) headers.emplace("accesstoken", accesstoken);
+        return Call(path, body.is_null() ? std::string() : body.dump(), headers);
+    }
+
+    Json Visitor(const std::string& uuid) { return Signed("v1/token/visitor", nullptr, uuid)["data"]; }
+
+    static Json Upload(int64_t userid, const std::string& scene)
+    {
+        return Json{{"userid", userid}, {"module_id", 1}, {"scene", scene}};
+    }
+    static Json IndexOf(int64_t userid) { return Json{{"userid", userid}, {"module_id", 0}, {"scene", ""}}; }
+
+    server::ServerStore store_;
+    std::unique_ptr<server::GameServer> server_;
+    std::unique_ptr<httplib::Client> client_;
+    std::thread thread_;
+    std::atomic<int64_t> now_ = kStartTime;
+    int port_ = 0;
+    int lastStatus_ = 0;
+    std::string lastRaw_;
+};
+
+TEST_F(GameServerTest, CurrentTimeComesInTheEnvelope)
+{
+    const Json answer = Signed("v1/index/getCurrentTime");
+    EXPECT_EQ(lastStatus_, 200);
+    EXPECT_EQ(lastRaw_.rfind("{\"error\":0,\"msg\":", 0), 0u) << lastRaw_;
+    EXPECT_EQ(answer["data"]["current_time"], kStartTime);
+}
+
+TEST_F(GameServerTest, VersionAnswersTheConfiguredVersion)
+{
+    const Json answer = Signed("v1/index/version");
+    EXPECT_EQ(answer["error"], 0);
+    EXPECT_EQ(answer["data"], (Json{{"version", "2.3.4"}, {"version_statue", 1}}));
+}
+
+TEST_F(GameServerTest, BadSignatureIsRefusedOnEveryEndpoint)
+{
+    struct Case {
+        const char* what;
+        httplib::Headers headers;
+    };
+    httplib::Headers wrongKey = DeviceHeaders("d");
+    wrongKey.erase("appkey");
+    wrongKey.emplace("appkey", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
+    httplib::Headers wrongToken = DeviceHeaders("d");
+    wrongToken.erase("apptoken");
+    wrongToken.emplace("apptoken", engine::AppToken(kAppKey, "not-the-secret", "1699999999"));
+    httplib::Headers otherTimestamp = DeviceHeaders("d");
+    otherTimestamp.erase("timestamp");
+    otherTimestamp.emplace("timestamp", "1");
+    httplib::Headers noToken = DeviceHeaders("d");
+    noToken.erase("apptoken");
+    const Case cases[] = {
+        {"no headers", {}},
+        {"wrong app key", wrongKey},
+        {"signed with another secret", wrongToken},
+        {"signature of another time stamp", otherTimestamp},
+        {"no apptoken", noToken},
+    };
+    const std::string body = Json{{"userid", 1}, {"module_id", 1}, {"scene", "{}"}, {"google_id", "g"}}.dump();
+    for (const Case& c : cases) {
+        for (const char* endpoint : kEndpoints) {
+            const Json answer = Call(endpoint, body, c.headers);
+            EXPECT_EQ(answer["error"], server::kApiBadSignature) << c.what << " on " << endpoint;
+            EXPECT_EQ(answer["msg"], "invalid signature");
+        }
+    }
+}
+
+TEST_F(GameServerTest, EmptyTimestampSignsLikeAnyOther)
+{
+    // The device record's time stamp defaults to "": the header then arrives empty or not at all.
+    httplib::Headers headers = DeviceHeaders("d", "");
+    EXPECT_EQ(Call("v1/index/getCurrentTime", "", headers)["error"], 0);
+    headers.erase("timestamp");
+    EXPECT_EQ(Call("v1/index/getCurrentTime", "", headers)["error"], 0);
+}
+
+TEST_F(GameServerTest, VisitorLoginIsOneAccountPerDevice)
+{
+    const Json first = Visitor("device-1");
+    const Json again = Visitor("device-1");
+    const Json other = Visitor("device-2");
+
+    const char* const fields[] = {"userid", "nickname", "avatar",      "level",   "app_svip_level_dateline",
+                                  "last_login_time", "appkey", "uuid", "accesstoken", "expires",
+                                  "drivers", "version", "platformOS"};
+    ASSERT_EQ(first.size(), std::size(fields));
+    size_t index = 0;
+    for (auto it = first.begin(); it != first.end(); ++it, ++index) EXPECT_EQ(it.key(), fields[index]);
+
+    EXPECT_GT(first["userid"].get<int>(), 0);
+    EXPECT_EQ(first["uuid"], "device-1");
+    EXPECT_EQ(first["appkey"], kAppKey);
+    EXPECT_EQ(first["accesstoken"].get<std::string>().size(), 32u);
+    EXPECT_EQ(first["expires"], kStartTime + 3600);
+    EXPECT_EQ(again["userid"], first["userid"]);
+    EXPECT_EQ(again["accesstoken"], first["accesstoken"]);
+    EXPECT_NE(other["userid"], first["userid"]);
+    EXPECT_NE(other["accesstoken"], first["accesstoken"]);
+}
+
+TEST_F(GameServerTest, VisitorLoginRenewsAnExpiredToken)
+{
+    const Json first = Visitor("device-1");
+    now_ += 7200;
+    const Json later = Visitor("device-1");
+    EXPECT_EQ(later["userid"], first["userid"]);
+    EXPECT_NE(later["accesstoken"], first["accesstoken"]);
+    EXPECT_EQ(later["expires"], now_.load() + 3600);
+}
+
+TEST_F(GameServerTest, GoogleLoginIsKeyedByGoogleId)
+{
+    const Json guest = Visitor("device-1");
+    const Json body{{"google_id", "g-42"}, {"nickname", "Ann"}, {"avatar", "a.png"}, {"email", "ann@example.org"}};
+    const Json first = Signed("v1/token/googleLoginValid", body, "device-1");
+    ASSERT_EQ(first["error"], 0) << first;
+    const Json onAnotherPhone = Signed("v1/token/googleLoginValid", body, "device-2");
+
+    EXPECT_NE(first["data"]["userid"], guest["userid"]);
+    EXPECT_EQ(first["data"]["nickname"], "Ann");
+    EXPECT_EQ(first["data"]["avatar"], "a.png");
+    EXPECT_EQ(onAnotherPhone["data"]["userid"], first["data"]["userid"]);
+
+    EXPECT_EQ(Signed("v1/token/googleLoginValid", Json{{"google_id", ""}})["error"], server::kApiBadRequest);
+    EXPECT_EQ(Signed("v1/token/googleLoginValid", Json::object())["error"], server::kApiBadRequest);
+    EXPECT_EQ(Signed("v1/token/googleLoginValid", Json{{"google_id", 17}})["error"], server::kApiBadRequest);
+}
+
+TEST_F(GameServerTest, ProgressAddThenIndexReturnsTheStoredRecord)
+{
+    const Json guest = Visitor("device-1");
+    const int64_t userid = guest["userid"];
+    const std::string token = guest["accesstoken"];
+    const Json player{{"freshLifetime", 0}, {"life", 4}, {"gold", 250}, {"star", 9}, {"level", 6}};
+
+    EXPECT_EQ(Signed("v1/UserGameProgress/index", IndexOf(userid), "device-1", token)["data"],
+              (Json{{"list", Json::array()}}))
+        << "nothing stored yet";
+
+    const Json added = Signed("v1/UserGameProgress/add", Upload(userid, player.dump()), "device-1", token);
+    ASSERT_EQ(added["error"], 0) << added;
+
+    const Json index = Signed("v1/UserGameProgress/index", IndexOf(userid), "device-1", token);
+    ASSERT_EQ(index["error"], 0) << index;
+    const Json& list = index["data"]["list"];
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["module_id"], 1);
+    EXPECT_EQ(list[0]["scene"]["playerdata"], player);
+    EXPECT_EQ(list[0]["scene"]["sceneData"], Json::object());
+
+    // A newer upload replaces the old one; a whole pair is passed through as it is.
+    const Json pair{{"playerdata", {{"gold", 1}}}, {"sceneData", {{"cloudid", 3}}}};
+    ASSERT_EQ(Signed("v1/UserGameProgress/add", Upload(userid, pair.dump()), "device-1", token)["error"], 0);
+    const Json replaced = Signed("v1/UserGameProgress/index", IndexOf(userid), "device-1", token)["data"]["list"];
+    ASSERT_EQ(replaced.size(), 1u);
+    EXPECT_EQ(replaced[0]["scene"], pair);
+
+    EXPECT_EQ(Visitor("device-1")["level"], 6) << "the account's level follows the last upload";
+}
+
+TEST_F(GameServerTest, ProgressNeedsTheTokenOfThatUser)
+{
+    const Json alice = Visitor("device-a");
+    const Json bob = Visitor("device-b");
+    const int64_t bobId = bob["userid"];
+    const std::string aliceToken = alice["accesstoken"];
+    ASSERT_EQ(Signed("v1/UserGameProgress/add", Upload(bobId, "{\"gold\":5}"), "device-b",
+                     bob["accesstoken"].get<std::string>())["error"],
+              0);
+
+    struct Case {
+        const char* what;
+        std::string token;
+        int error;
+    };
+    const Case cases[] = {
+        {"another user's token", aliceToken, server::kApiForeignUser},
+        {"no token", "", server::kApiBadToken},
+        {"an unknown token", "0123456789abcdef0123456789abcdef", server::kApiBadToken},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Signed("v1/UserGameProgress/add", Upload(bobId, "{\"gold\":0}"), "device-a", c.token)["error"],
+                  c.error)
+            << c.what;
+        const Json index = Signed("v1/UserGameProgress/index", IndexOf(bobId), "device-a", c.token);
+        EXPECT_EQ(index["error"], c.error) << c.what;
+        EXPECT_FALSE(index["data"].contains("list")) << c.what;
+    }
+    now_ += 3601;
+    EXPECT_EQ(Signed("v1/UserGameProgress/index", IndexOf(bobId), "device-b", bob["accesstoken"])["error"],
+              server::kApiBadToken)
+        << "an expired token";
+
+    now_ -= 3601;
+    const Json stored = Signed("v1/UserGameProgress/index", IndexOf(bobId), "device-b", bob["accesstoken"]);
+    EXPECT_EQ(stored["data"]["list"][0]["scene"]["playerdata"]["gold"], 5) << "refused uploads changed nothing";
+}
+
+TEST_F(GameServerTest, GoogleTokenReadsTheGuestProgressOfItsDevice)
+{
+    // Signing in, the game fetches the guest's progress with the new account's token.
+    const Json guest = Visitor("device-1");
+    const int64_t guestId = guest["userid"];
+    ASSERT_EQ(Signed("v1/UserGameProgress/add", Upload(guestId, "{\"gold\":77}"), "device-1",
+                     guest["accesstoken"].get<std::string>())["error"],
+              0);
+    const Json google = Signed("v1/token/googleLoginValid", Json{{"google_id", "g-1"}}, "device-1")["data"];
+    const Json strangerGoogle = Signed("v1/token/googleLoginValid", Json{{"google_id", "g-2"}}, "device-9")["data"];
+
+    const Json index = Signed("v1/UserGameProgress/index", IndexOf(guestId), "device-1", google["accesstoken"]);
+    ASSERT_EQ(index["error"], 0) << index;
+    EXPECT_EQ(index["data"]["list"][0]["scene"]["playerdata"]["gold"], 77);
+
+    EXPECT_EQ(Signed("v1/UserGameProgress/index", IndexOf(guestId), "device-9", strangerGoogle["accesstoken"])["error"],
+              server::kApiForeignUser);
+    EXPECT_EQ(Signed("v1/UserGameProgress/add", Upload(guestId, "{}"), "device-1", google["accesstoken"])["error"],
+              server::kApiForeignUser)
+        << "reading a linked guest does not allow writing it";
+}
+
+TEST_F(GameServerTest, MalformedRequestsAreRefused)
+{
+    const Json guest = Visitor("device-1");
+    const int64_t userid = guest["userid"];
+    const std::string token = guest["accesstoken"];
+    struct Case {
+        const char* what;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"body not JSON", "{nope"},
+        {"body an array", "[1,2]"},
+        {"scene not JSON", Upload(userid, "not json").dump()},
+        {"scene empty", Upload(userid, "").dump()},
+        {"scene a number", Json{{"userid", userid}, {"module_id", 1}, {"scene", 5}}.dump()},
+        {"no userid", Json{{"module_id", 1}, {"scene", "{}"}}.dump()},
+        {"userid too large", Upload(int64_t{1} << 40, "{}").dump()},
+        {"no module_id", Json{{"userid", userid}, {"scene", "{}"}}.dump()},
+    };
+    httplib::Headers headers = DeviceHeaders("device-1");
+    headers.emplace("accesstoken", token);
+    for (const Case& c : cases) {
+        const Json answer = Call("v1/UserGameProgress/add", c.body, headers);
+        EXPECT_EQ(answer["error"], server::kApiBadRequest) << c.what;
+    }
+    EXPECT_EQ(Signed("v1/UserGameProgress/index", IndexOf(userid), "device-1", token)["data"]["list"].size(), 0u);
+
+    const Json unknown = Signed("v1/index/nothing");
+    EXPECT_EQ(lastStatus_, 404);
+    EXPECT_EQ(unknown["error"], server::kApiUnknownEndpoint);
+}
+
+TEST_F(GameServerTest, TheEngineTransportTalksToTheServer)
+{
+    // The game's own path: headers in the client's order, an empty JSON POST, polled to the end.
+    engine::WebRequestManager manager;
+    engine::WebRequest request(engine::WebMethod::Post,
+                               "http://127.0.0.1:" + std::to_string(port_) + "/v1/token/visitor");
+    const std::string timestamp = "1699999999";
+    request.AddHeader("Content-Type", "application/json");
+    request.AddHeader("appkey", kAppKey);
+    request.AddHeader("timestamp", timestamp);
+    request.AddHeader("platformOS", "V1938CT");
+    request.AddHeader("apptoken", engine::AppToken(kAppKey, kAppSecret, timestamp));
+    request.AddHeader("drivers", "android");
+    request.AddHeader("packageName", "mer");
+    request.AddHeader("uuid", "333333");
+    request.AddHeader("version", ".1");
+    request.AddHeader("country", "cn");
+    request.SetTimeoutSeconds(10.0f);
+    ASSERT_TRUE(manager.Send(request));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!request.IsDone() && std::chrono::steady_clock::now() < giveUp) {
+        manager.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(request.Succeeded()) << request.Error();
+    const Json answer = Json::parse(request.Body());
+    EXPECT_EQ(answer["error"], 0);
+    EXPECT_EQ(answer["data"]["uuid"], "333333");
+    EXPECT_EQ(answer["data"]["platformOS"], "V1938CT");
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// The built shelftown-server binary, as scripts start it, and its command line.
+#include "tools/server/ServerOptions.h"
+
+#include "engine/net/Md5.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kAppKey = "mTqjtLqoftjQnUd2PCffbelCfOeZ15zT3";
+constexpr const char* kAppSecret = "KB0wGDM1vnSJt68bu1aklfj4T3cukZlGCGuVvJ75Twk";
+
+// Starts the binary with stdout on a pipe; no shell in between.
+struct Program {
+    pid_t pid = -1;
+    FILE* out = nullptr;
+
+    explicit Program(std::vector<std::string> args)
+    {
+        const std::string path = std::string(SHELFTOWN_BIN_DIR) + "/shelftown-server";
+        args.insert(args.begin(), path);
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeFds[1]);
+        out = fdopen(pipeFds[0], "r");
+    }
+    ~Program()
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (out) fclose(out);
+    }
+    std::string FirstLine()
+    {
+        char line[256] = {};
+        if (!out || !fgets(line, sizeof(line), out)) return {};
+        std::string text(line);
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    }
+    // Exit code, or -1 when it did not exit normally.
+    int Wait()
+    {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+std::filesystem::path TempDir()
+{
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("shelftown-server-test-" + std::to_string(getpid()) + "-" +
+                      testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+TEST(ServerProgramTest, AnnouncesItsPortServesAndStopsOnSignal)
+{
+    const auto dir = TempDir();
+    for (const int stopSignal : {SIGTERM, SIGINT}) {
+        Program program({"--port", "0", "--db", (dir / "game.db").string(), "--settings",
+                         std::string(SHELFTOWN_SOURCE_DIR) + "/config/dev.settings.json", "--app-version", "9.9"});
+        ASSERT_GT(program.pid, 0);
+        const std::string line = program.FirstLine();
+        const std::string prefix = "listening on 127.0.0.1:";
+        ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+        const int port = std::stoi(line.substr(prefix.size()));
+        ASSERT_GT(port, 0);
+
+        httplib::Client client("127.0.0.1", port);
+        const httplib::Headers headers = {{"appkey", kAppKey},
+                                          {"timestamp", "5"},
+                                          {"apptoken", engine::AppToken(kAppKey, kAppSecret, "5")}};
+        const httplib::Result result = client.Post("/v1/index/version", headers, "", "application/json");
+        ASSERT_TRUE(result);
+        const auto answer = nlohmann::json::parse(result->body);
+        EXPECT_EQ(answer["error"], 0);
+        EXPECT_EQ(answer["data"]["version"], "9.9");
+
+        kill(program.pid, stopSignal);
+        EXPECT_EQ(program.Wait(), 0) << "signal " << stopSignal;
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "game.db"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ServerProgramTest, RefusesToStartWithoutKeyPair)
+{
+    Program program({"--port", "0", "--db", ":memory:"});
+    ASSERT_GT(program.pid, 0);
+    EXPECT_EQ(program.FirstLine(), "");
+    EXPECT_EQ(program.Wait(), 2);
+}
+
+TEST(ServerOptionsTest, SettingsFileThenFlags)
+{
+    const auto dir = TempDir();
+    const auto settings = (dir / "s.json").string();
+    std::ofstream(settings) << R"({"server_url": "http://127.0.0.1:23456/", "app_key": "K", "app_secret": "S",
+                                   "app_version": "3.1", "version_statue": 1})";
+    struct Case {
+        std::vector<std::string> args;
+        bool isValid;
+        int port;
+        const char* key;
+        const char* version;
+    };
+    const Case cases[] = {
+        {{"--settings", settings}, true, 23456, "K", "3.1"},
+        {{"--port", "0", "--app-key", "K2", "--settings", settings}, true, 0, "K2", "3.1"},
+        {{"--settings", settings, "--app-version", "4.0"}, true, 23456, "K", "4.0"},
+        {{"--app-key", "K", "--app-secret", "S"}, true, 18080, "K", "1.0.0"},
+        {{"--app-key", "K"}, false, 0, "", ""},
+        {{"--settings", (dir / "missing.json").string()}, false, 0, "", ""},
+        {{"--settings", settings, "--port", "70000"}, false, 0, "", ""},
+        {{"--settings", settings, "--frobnicate", "1"}, false, 0, "", ""},
+        {{"--settings"}, false, 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        server::ServerOptions options;
+        std::string error;
+        const bool isValid = server::ParseServerOptions(c.args, options, error);
+        const std::string label = testing::PrintToString(c.args);
+        ASSERT_EQ(isValid, c.isValid) << label << " " << error;
+        if (!isValid) {
+            EXPECT_FALSE(error.empty()) << label;
+            continue;
+        }
+        EXPECT_EQ(options.port, c.port) << label;
+        EXPECT_EQ(options.appKey, c.key) << label;
+        EXPECT_EQ(options.appVersion, c.version) << label;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
