@@ -1,0 +1,161 @@
+#include "Skeletons.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "Pictures.h"
+
+namespace bake {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+float EaseOutBounce(float t) {
+  if (t < 1 / 2.75f) return 7.5625f * t * t;
+  if (t < 2 / 2.75f) { t -= 1.5f / 2.75f; return 7.5625f * t * t + 0.75f; }
+  if (t < 2.5f / 2.75f) { t -= 2.25f / 2.75f; return 7.5625f * t * t + 0.9375f; }
+  t -= 2.625f / 2.75f;
+  return 7.5625f * t * t + 0.984375f;
+}
+
+}  // namespace
+
+int FrameCount(const AnimationSpec& animation) {
+  return std::max(2, static_cast<int>(std::lround(animation.seconds * kSkeletonFps)));
+}
+
+Frame Pose(Motion motion, float t, float framePx) {
+  Frame f;
+  const float s = std::sin(2 * kPi * t);
+  switch (motion) {
+    case Motion::Idle:
+      f.scaleX = f.scaleY = 1.0f + 0.02f * s;
+      break;
+    case Motion::Bob:
+      f.dy = -framePx * 0.03f * s;
+      f.scaleY = 1.0f + 0.03f * std::sin(4 * kPi * t);
+      f.scaleX = 1.0f - 0.02f * std::sin(4 * kPi * t);
+      break;
+    case Motion::Bounce: {
+      const float jump = 4 * t * (1 - t);
+      f.dy = -framePx * 0.16f * jump;
+      const float squash = std::max(0.0f, 1.0f - jump * 3.0f);  // squash near the ground
+      f.scaleX = 1.0f + 0.1f * squash;
+      f.scaleY = 1.0f - 0.1f * squash;
+      break;
+    }
+    case Motion::Shake:
+      f.angleRad = 0.28f * std::sin(6 * kPi * t) * (1 - t);
+      f.dx = framePx * 0.03f * std::sin(8 * kPi * t) * (1 - t);
+      break;
+    case Motion::Drop: {
+      const float fall = EaseOutBounce(std::min(1.0f, t / 0.85f));
+      f.dy = -framePx * 0.35f * (1 - fall);
+      f.opacity = std::min(1.0f, 0.3f + t * 3.0f);
+      f.angleRad = 0.2f * (1 - fall);
+      break;
+    }
+    case Motion::Burst:
+      f.scaleX = f.scaleY = 1.0f + 0.45f * t;
+      f.opacity = 1.0f - t * t;
+      f.burst = t;
+      break;
+    case Motion::Swing: {
+      // Wind up, strike, settle.
+      const float a = t < 0.4f ? -0.7f * (t / 0.4f) : (t < 0.55f ? -0.7f + 1.1f * ((t - 0.4f) / 0.15f) : 0.4f * (1 - (t - 0.55f) / 0.45f));
+      f.angleRad = a;
+      f.burst = (t > 0.55f) ? (t - 0.55f) / 0.45f * 0.6f : 0.0f;
+      break;
+    }
+    case Motion::Spin:
+      f.angleRad = 2 * kPi * t;
+      f.scaleX = f.scaleY = 1.0f + 0.05f * std::sin(4 * kPi * t);
+      break;
+    case Motion::Pulse:
+      f.scaleX = f.scaleY = 1.0f + 0.12f * std::sin(kPi * t) * std::sin(kPi * t);
+      f.sparkle = t;
+      break;
+    case Motion::Wobble:
+      f.angleRad = 0.18f * s;
+      f.dx = framePx * 0.04f * s;
+      f.dy = -framePx * 0.02f * std::cos(2 * kPi * t);
+      f.sparkle = t;
+      break;
+  }
+  return f;
+}
+
+bool BakeSkeleton(Glyphs& glyphs, const SkeletonSpec& spec, const std::string& outDir) {
+  namespace fs = std::filesystem;
+  const int px = spec.framePx;
+  // The subject takes about 60 % of the frame, leaving room to move, grow and burst.
+  const int subjectPx = static_cast<int>(px * 0.62f);
+  const Canvas subject = Sticker(glyphs, spec.emoji, subjectPx, 0.86f, spec.name);
+  const std::string frameDir = "spine/" + spec.name;
+  std::error_code ec;
+  fs::create_directories(fs::path(outDir) / frameDir, ec);
+  if (ec) {
+    std::fprintf(stderr, "bake: cannot create %s: %s\n", (fs::path(outDir) / frameDir).c_str(), ec.message().c_str());
+    return false;
+  }
+  nlohmann::ordered_json doc;
+  doc["fps"] = kSkeletonFps;
+  doc["skins"] = nlohmann::ordered_json::array({"default"});
+  nlohmann::ordered_json animations = nlohmann::ordered_json::object();
+  bool ok = true;
+  for (const AnimationSpec& anim : spec.animations) {
+    const int n = FrameCount(anim);
+    nlohmann::ordered_json frames = nlohmann::ordered_json::array();
+    for (int k = 0; k < n; ++k) {
+      const float t = anim.loop ? static_cast<float>(k) / n : static_cast<float>(k) / (n - 1);
+      const Frame f = Pose(anim.motion, t, static_cast<float>(px));
+      Canvas frame(px, px);
+      const float cx = px * 0.5f + f.dx, cy = px * 0.55f + f.dy;
+      if (f.burst > 0.0f) {
+        // Stars fly out of the centre and fade.
+        for (int s = 0; s < 8; ++s) {
+          const float a = s * kPi / 4 + 0.3f;
+          const float dist = px * (0.15f + 0.32f * f.burst);
+          const float r = px * 0.05f * (1.0f - 0.6f * f.burst);
+          const Color gold{1.0f, 0.85f, 0.25f, 1.0f - f.burst};
+          frame.Fill(shape::Star(px * 0.5f + std::cos(a) * dist, px * 0.55f + std::sin(a) * dist, r, r * 0.45f, 5, a), gold);
+        }
+      }
+      frame.DrawTransformed(subject, cx, cy, f.scaleX, f.scaleY, f.angleRad, f.opacity);
+      if (f.sparkle >= 0.0f) {
+        for (int s = 0; s < 4; ++s) {
+          const float phase = std::fmod(f.sparkle + s * 0.25f, 1.0f);
+          const float size = px * 0.045f * std::sin(kPi * phase);
+          if (size < 0.5f) continue;
+          const float a = s * kPi / 2 + 0.8f;
+          frame.Fill(shape::Star(px * 0.5f + std::cos(a) * px * 0.36f, px * 0.5f + std::sin(a) * px * 0.34f, size, size * 0.35f, 4, 0),
+                     Color{1, 1, 1, 0.95f});
+        }
+      }
+      const std::string sprite = frameDir + "/" + anim.name + "_" + std::to_string(k);
+      ok = SavePng(frame, (fs::path(outDir) / (sprite + ".png")).string()) && ok;
+      frames.push_back(sprite);
+    }
+    nlohmann::ordered_json entry;
+    entry["duration"] = static_cast<double>(n) / kSkeletonFps;
+    entry["loop"] = anim.loop;
+    entry["frames"] = frames;
+    animations[anim.name] = entry;
+  }
+  doc["animations"] = animations;
+  const fs::path jsonPath = fs::path(outDir) / (SkeletonPath(spec.name) + ".json");
+  std::ofstream out(jsonPath, std::ios::binary | std::ios::trunc);
+  out << doc.dump(1) << "\n";
+  if (!out) {
+    std::fprintf(stderr, "bake: cannot write %s\n", jsonPath.c_str());
+    return false;
+  }
+  return ok;
+}
+
+}  // namespace bake
