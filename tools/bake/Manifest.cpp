@@ -176,7 +176,7 @@ const std::vector<std::string>& UiIconNames() {
 }
 
 const std::vector<std::string>& MapTileNames() {
-  static const std::vector<std::string> names = {"grass1", "grass2", "grass3", "path1", "locked1", "locked2", "cloud"};
+  static const std::vector<std::string> names = {"tile_grass", "tile_grass2", "tile_grass3", "tile_path", "tile_locked", "tile_locked2", "cloud"};
   return names;
 }
 

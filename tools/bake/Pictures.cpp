@@ -514,12 +514,12 @@ std::map<std::string, Drawer> UiIconDrawers() {
 
 std::map<std::string, Drawer> MapTileDrawers() {
   std::map<std::string, Drawer> d;
-  d["grass1"] = [](Glyphs& g) { return Tile(g, Hex(0x8ED46A), Hex(0xB07A45), 1, false, false); };
-  d["grass2"] = [](Glyphs& g) { return Tile(g, Hex(0x7CC95E), Hex(0xB07A45), 2, false, false); };
-  d["grass3"] = [](Glyphs& g) { return Tile(g, Hex(0x9ADB72), Hex(0xB07A45), 3, false, false); };
-  d["path1"] = [](Glyphs& g) { return Tile(g, Hex(0xEBD49B), Hex(0xB07A45), 4, true, false); };
-  d["locked1"] = [](Glyphs& g) { return Tile(g, Hex(0x8ED46A), Hex(0xB07A45), 5, false, true); };
-  d["locked2"] = [](Glyphs& g) { return Tile(g, Hex(0xD8CFC0), Hex(0xA08C78), 6, true, true); };
+  d["tile_grass"] = [](Glyphs& g) { return Tile(g, Hex(0x8ED46A), Hex(0xB07A45), 1, false, false); };
+  d["tile_grass2"] = [](Glyphs& g) { return Tile(g, Hex(0x7CC95E), Hex(0xB07A45), 2, false, false); };
+  d["tile_grass3"] = [](Glyphs& g) { return Tile(g, Hex(0x9ADB72), Hex(0xB07A45), 3, false, false); };
+  d["tile_path"] = [](Glyphs& g) { return Tile(g, Hex(0xEBD49B), Hex(0xB07A45), 4, true, false); };
+  d["tile_locked"] = [](Glyphs& g) { return Tile(g, Hex(0x8ED46A), Hex(0xB07A45), 5, false, true); };
+  d["tile_locked2"] = [](Glyphs& g) { return Tile(g, Hex(0xD8CFC0), Hex(0xA08C78), 6, true, true); };
   d["cloud"] = [](Glyphs&) { return Cloud(); };
   return d;
 }

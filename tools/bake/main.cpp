@@ -3,6 +3,7 @@
 //
 //   shelftown-bake --out DIR [--items FILE] [--contact-sheets SHEETDIR]
 //   shelftown-bake --contact-sheets SHEETDIR [--items FILE]   (bakes into SHEETDIR/tree first)
+//   --only PREFIX,PREFIX...   bake only resources whose path starts with one of the prefixes
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -13,6 +14,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "ContactSheets.h"
 #include "Glyphs.h"
@@ -29,11 +32,18 @@ struct Options {
   std::string out;
   std::string items;
   std::string sheets;
+  std::vector<std::string> only;  // resource path prefixes; empty = everything
+
+  bool Wants(const std::string& resource) const {
+    if (only.empty()) return true;
+    for (const std::string& prefix : only) if (resource.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
 };
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: shelftown-bake --out DIR [--items FILE] [--contact-sheets SHEETDIR]\n"
+               "usage: shelftown-bake --out DIR [--items FILE] [--only PREFIX,...] [--contact-sheets SHEETDIR]\n"
                "       shelftown-bake --contact-sheets SHEETDIR [--items FILE]\n");
 }
 
@@ -47,6 +57,14 @@ bool ParseArgs(int argc, char** argv, Options& options) {
     if (arg == "--out") options.out = argv[++i];
     else if (arg == "--items") options.items = argv[++i];
     else if (arg == "--contact-sheets") options.sheets = argv[++i];
+    else if (arg == "--only") {
+      std::string list = argv[++i];
+      for (size_t start = 0; start <= list.size();) {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        if (comma > start) options.only.push_back(list.substr(start, comma - start));
+        start = comma + 1;
+      }
+    }
     else {
       std::fprintf(stderr, "bake: unknown argument %s\n", arg.c_str());
       return false;
@@ -111,16 +129,19 @@ int main(int argc, char** argv) {
     if (!itemsFromFile) std::fprintf(stderr, "bake: no item art map; baking the placeholder items\n");
 
     for (const bake::GoodArt& good : bake::Goods()) {
+      if (!options.Wants("GoodIcon/" + std::to_string(good.id))) continue;
       ok = SavePicture(bake::GoodPicture(glyphs, good), options.out, "GoodIcon/" + std::to_string(good.id)) && ok;
       ++written;
     }
-    ok = SavePicture(bake::StarPicture(112), options.out, "GoodIcon/star") && ok;
+    if (options.Wants("GoodIcon/star")) ok = SavePicture(bake::StarPicture(112), options.out, "GoodIcon/star") && ok;
     for (const bake::ItemArt& item : items) {
+      if (!options.Wants("ItemIcon/" + std::to_string(item.id))) continue;
       ok = SavePicture(bake::ItemPicture(glyphs, item), options.out, "ItemIcon/" + std::to_string(item.id)) && ok;
       ++written;
     }
     const auto icons = bake::UiIconDrawers();
     for (const std::string& name : bake::UiIconNames()) {
+      if (!options.Wants("UIIcon/" + name)) continue;
       auto it = icons.find(name);
       if (it == icons.end()) {
         std::fprintf(stderr, "bake: no drawing for UIIcon/%s\n", name.c_str());
@@ -132,6 +153,7 @@ int main(int argc, char** argv) {
     }
     const auto tiles = bake::MapTileDrawers();
     for (const std::string& name : bake::MapTileNames()) {
+      if (!options.Wants("maptile/" + name)) continue;
       auto it = tiles.find(name);
       if (it == tiles.end()) {
         std::fprintf(stderr, "bake: no drawing for maptile/%s\n", name.c_str());
@@ -142,10 +164,12 @@ int main(int argc, char** argv) {
       ++written;
     }
     for (const bake::SkeletonSpec& spec : bake::Skeletons(items)) {
+      if (!options.Wants(bake::SkeletonPath(spec.name))) continue;
       ok = bake::BakeSkeleton(glyphs, spec, options.out) && ok;
       ++written;
     }
     for (const std::string& path : bake::SoundPaths()) {
+      if (!options.Wants(path)) continue;
       const std::string name = path.substr(path.find('/') + 1);
       const std::vector<float> samples = bake::SynthesizeSound(name);
       if (samples.empty()) {
@@ -157,7 +181,9 @@ int main(int argc, char** argv) {
       ok = MakeParent(file) && bake::WriteFile(file.string(), bake::EncodeWav(samples)) && ok;
       ++written;
     }
-    for (const bake::FontFile& font : bake::Fonts()) ok = CopyFont(font, options.out) && ok;
+    for (const bake::FontFile& font : bake::Fonts()) {
+      if (options.Wants("fonts/" + font.packagedName)) ok = CopyFont(font, options.out) && ok;
+    }
 
     if (!options.sheets.empty()) ok = bake::WriteContactSheets(glyphs, options.out, options.sheets, items) && ok;
   }
