@@ -1,0 +1,181 @@
+#include "engine/ui/EventSystem.h"
+
+#include "engine/core/Node.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace engine {
+namespace {
+
+struct EventState {
+    std::unique_ptr<EventSystem> instance;
+    std::function<std::vector<PointerSample>()> source;
+    glm::vec2 lastPrimary{-1.0f, -1.0f};
+};
+
+EventState& State()
+{
+    static EventState state;
+    return state;
+}
+
+bool BlocksRaycasts(const Node& node)
+{
+    for (const Node* n = &node; n; n = n->Parent()) {
+        const CanvasGroup* group = n->GetComponent<CanvasGroup>();
+        if (group && group->Enabled() && !group->blocksRaycasts) return false;
+    }
+    return true;
+}
+
+// The first component implementing H on the node or its ancestors, with the node it sits on.
+template <class H>
+std::pair<H*, Node*> FindHandler(Node* from)
+{
+    for (Node* n = from; n; n = n->Parent()) {
+        if (!n->ActiveInHierarchy()) continue;
+        for (const auto& c : n->Components()) {
+            if (!c->IsActiveAndEnabled()) continue;
+            if (auto* h = dynamic_cast<H*>(c.get())) return {h, n};
+        }
+    }
+    return {nullptr, nullptr};
+}
+
+template <class H>
+Node* HandlerNode(Node* from)
+{
+    return FindHandler<H>(from).second;
+}
+
+}  // namespace
+
+void EventSystem::Install()
+{
+    EventState& s = State();
+    if (s.instance) return;
+    s.instance = std::make_unique<EventSystem>();
+    Engine::AddSystem(s.instance.get());
+}
+
+void EventSystem::Uninstall()
+{
+    EventState& s = State();
+    if (!s.instance) return;
+    Engine::RemoveSystem(s.instance.get());
+    s.instance.reset();
+}
+
+void EventSystem::SetPointerSource(std::function<std::vector<PointerSample>()> source) { State().source = std::move(source); }
+
+std::vector<Graphic*> EventSystem::RaycastAll(glm::vec2 screen)
+{
+    std::vector<Graphic*> hits;
+    ForEachGraphicInDrawOrder([&](Graphic& g) {
+        if (!g.raycastTarget || !BlocksRaycasts(*g.GetNode())) return;
+        if (g.ContainsScreenPoint(screen)) hits.push_back(&g);
+    });
+    std::reverse(hits.begin(), hits.end());
+    return hits;
+}
+
+Graphic* EventSystem::Raycast(glm::vec2 screen)
+{
+    Graphic* top = nullptr;
+    ForEachGraphicInDrawOrder([&](Graphic& g) {
+        if (!g.raycastTarget || !BlocksRaycasts(*g.GetNode())) return;
+        if (g.ContainsScreenPoint(screen)) top = &g;
+    });
+    return top;
+}
+
+bool EventSystem::IsPointerOverUI(glm::vec2 screen) { return Raycast(screen) != nullptr; }
+
+bool EventSystem::IsPointerOverUI() { return IsPointerOverUI(State().lastPrimary); }
+
+void EventSystem::EarlyUpdate()
+{
+    EventState& s = State();
+    if (!s.source) return;
+    const std::vector<PointerSample> samples = s.source();
+    for (const PointerSample& sample : samples) {
+        if (sample.id == 0) s.lastPrimary = sample.position;
+        Process(sample);
+    }
+}
+
+void EventSystem::Process(const PointerSample& sample)
+{
+    auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const PointerState& p) { return p.id == sample.id; });
+    if (it == pointers_.end()) {
+        pointers_.push_back(PointerState{});
+        it = pointers_.end() - 1;
+        it->id = sample.id;
+    }
+    PointerState& p = *it;
+    PointerEventData& e = p.data;
+    e.pointerId = sample.id;
+    e.delta = p.active ? sample.position - p.lastPosition : glm::vec2(0.0f);
+    e.position = sample.position;
+    p.lastPosition = sample.position;
+
+    Graphic* hit = Raycast(sample.position);
+    e.hitNode = hit ? hit->GetNode() : nullptr;
+
+    if (sample.pressed) {
+        p.active = true;
+        e.pressPosition = sample.position;
+        e.dragging = false;
+        p.eligibleForClick = true;
+        p.downTarget = p.clickTarget = p.pressTarget = p.dragTarget = nullptr;
+        if (hit) {
+            auto [down, downNode] = FindHandler<IPointerDownHandler>(hit->GetNode());
+            p.downTarget = downNode;
+            p.clickTarget = HandlerNode<IPointerClickHandler>(hit->GetNode());
+            p.pressTarget = downNode ? downNode : p.clickTarget.Get();
+            p.dragTarget = HandlerNode<IDragHandler>(hit->GetNode());
+            e.pointerPress = p.pressTarget.Get();
+            e.pointerDrag = p.dragTarget.Get();
+            if (down) down->OnPointerDown(e);
+        }
+    }
+    if (!p.active) return;
+    e.pointerPress = p.pressTarget.Get();
+    e.pointerDrag = p.dragTarget.Get();
+
+    // A press becomes a drag once it has moved far enough; a drag gives no click.
+    if (sample.held && !e.dragging && e.pointerDrag) {
+        const glm::vec2 moved = sample.position - e.pressPosition;
+        if (glm::length(moved) >= dragThreshold) {
+            e.dragging = true;
+            p.eligibleForClick = false;
+            if (auto [begin, node] = FindHandler<IBeginDragHandler>(e.pointerDrag); begin) begin->OnBeginDrag(e);
+        }
+    }
+    e.pointerDrag = p.dragTarget.Get();
+    if (e.dragging && sample.held && !sample.pressed && (e.delta.x != 0.0f || e.delta.y != 0.0f) && e.pointerDrag) {
+        if (auto [drag, node] = FindHandler<IDragHandler>(e.pointerDrag); drag) drag->OnDrag(e);
+    }
+    if (!sample.released) return;
+
+    if (Node* downNode = p.downTarget.Get()) {
+        if (auto [up, node] = FindHandler<IPointerUpHandler>(downNode); up) up->OnPointerUp(e);
+    }
+    Node* clickNode = p.clickTarget.Get();
+    if (p.eligibleForClick && clickNode && hit && HandlerNode<IPointerClickHandler>(hit->GetNode()) == clickNode) {
+        if (auto [click, node] = FindHandler<IPointerClickHandler>(clickNode); click) click->OnPointerClick(e);
+    }
+    e.pointerDrag = p.dragTarget.Get();
+    if (e.dragging && e.pointerDrag) {
+        if (auto [end, node] = FindHandler<IEndDragHandler>(e.pointerDrag); end) end->OnEndDrag(e);
+    }
+    p.active = false;
+    e.dragging = false;
+    e.pointerPress = e.pointerDrag = nullptr;
+    p.downTarget = p.clickTarget = p.pressTarget = p.dragTarget = nullptr;
+}
+
+}  // namespace engine
