@@ -11,7 +11,14 @@ std::optional<Json> Parse(std::string_view text, std::string* error)
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& failure) {
         if (error != nullptr) {
-            *error = failure.what();
+            // The library quotes the text it stopped at; that text may be a secret, so errors
+            // keep only the position and the kind of problem.
+            std::string reason = failure.what();
+            const std::size_t quoted = reason.find("; last read:");
+            if (quoted != std::string::npos) {
+                reason.erase(quoted);
+            }
+            *error = std::move(reason);
         }
         return std::nullopt;
     }

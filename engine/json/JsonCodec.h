@@ -27,7 +27,8 @@ namespace engine::json {
 
 using Json = nlohmann::ordered_json;
 
-// Parses text. Nothing when it is not JSON; the reason goes to *error when given.
+// Parses text. Nothing when it is not JSON; the reason (position and kind, never the text
+// itself) goes to *error when given.
 std::optional<Json> Parse(std::string_view text, std::string* error = nullptr);
 
 // Compact text. Invalid UTF-8 inside strings becomes U+FFFD instead of failing.

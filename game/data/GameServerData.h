@@ -1,0 +1,13 @@
+#pragma once
+// One copy of the player's progress on the game server ("gameserverdata" holds the last download).
+#include "data/PlayerData.h"
+#include "data/SceneData.h"
+#include "engine/json/JsonRecord.h"
+
+struct GameServerData {
+    PlayerData playerdata;
+    SceneData sceneData;
+
+    bool operator==(const GameServerData&) const = default;
+};
+ST_JSON_RECORD(GameServerData, playerdata, sceneData)

@@ -1,0 +1,66 @@
+#pragma once
+// The player record saved under "playerDataKey": economy, progress, boosters and settings.
+// Its JSON keys are the field names in this order; it also travels to the game server.
+// Times are seconds of TimeUtil::GetNowTime; the operations take "now" from their caller.
+#include "data/PropData.h"
+#include "data/PropType.h"
+#include "engine/json/JsonRecord.h"
+
+#include <string>
+
+struct PlayerData {
+    static constexpr int kLifeSeconds = 1800;  // one life regenerates in this time
+    static constexpr int kFullLives = 4;       // regeneration runs while life <= this
+
+    int freshLifetime = 0;  // when the current regeneration period began
+    int life = 5;
+    int gold = 0;
+    int star = 0;
+    int totalstars = 0;
+    int level = 0;
+    int sceneid = 0;
+    PropData hammmerprop;
+    PropData timeupprop;
+    PropData starbuffprop;
+    PropData levelhammerprop;
+    PropData magicprop;
+    PropData timestopprop;
+    PropData shfuffleorderprop;
+    int chestprogress = 0;
+    int victories = 0;
+    bool isBuyNewPlayerPay = false;
+    bool isBuyXiangouPay = false;
+    int playAdTime = 0;
+    bool isOpenBgMusic = true;
+    bool isOpenMusicEffect = true;
+    bool isOpenShake = true;
+    std::string useHeadImg = "head_0";
+    std::string useHeadkImg = "headk_0";
+    int guidindex = 0;
+    int levelboxnum = 0;
+
+    // Adds num to propnum of the booster record of that kind, when it has been created.
+    // A slot that still holds the empty placeholder (type HAMMER in a non-hammer slot) is
+    // a record that does not exist yet.
+    void AddPropDataTime(PropType propType, int num);
+    // Uses one of each booster chosen before the level (hammer, time-up, star buff):
+    // a free use first, else a paid one. isselect stays set.
+    void UseSceneProp();
+    // Offline regeneration on entering the main screen: whole periods since freshLifetime,
+    // uncapped, freshLifetime unchanged. A clock that went backwards adds nothing.
+    void InitLife(int now);
+    // The live tick while life <= 4: one life and a new period once a period has passed.
+    void UpdateLifeTime(int now);
+    // Seconds until the next life.
+    int GetFreshTime(int now) const;
+
+    // The record of a booster kind (the seven slots above), or nullptr for an unknown kind.
+    PropData* GetPropData(PropType propType);
+    const PropData* GetPropData(PropType propType) const;
+
+    bool operator==(const PlayerData&) const = default;
+};
+ST_JSON_RECORD(PlayerData, freshLifetime, life, gold, star, totalstars, level, sceneid, hammmerprop, timeupprop,
+               starbuffprop, levelhammerprop, magicprop, timestopprop, shfuffleorderprop, chestprogress, victories,
+               isBuyNewPlayerPay, isBuyXiangouPay, playAdTime, isOpenBgMusic, isOpenMusicEffect, isOpenShake,
+               useHeadImg, useHeadkImg, guidindex, levelboxnum)

@@ -1,0 +1,92 @@
+#include "data/LoginInfo.h"
+#include "data/PlayerData.h"
+#include "data/SaveDataKey.h"
+#include "data/SavedRecord.h"
+
+#include "engine/core/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+using engine::PlayerPrefs;
+
+namespace {
+
+class SavedRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("shelftown-saved-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        ASSERT_TRUE(PlayerPrefs::Open(dir_.string()));
+    }
+    void TearDown() override
+    {
+        PlayerPrefs::Close();
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::filesystem::path dir_;
+};
+
+}  // namespace
+
+TEST(ParseSavedRecordTest, TellsMissingLoadedAndCorruptApart)
+{
+    const struct {
+        const char* text;
+        SavedRecordStatus status;
+    } cases[] = {
+        {"", SavedRecordStatus::Missing},
+        {"{}", SavedRecordStatus::Loaded},
+        {R"({"life":3,"unknown":1})", SavedRecordStatus::Loaded},
+        {"{\"life\":", SavedRecordStatus::Corrupt},
+        {"not json", SavedRecordStatus::Corrupt},
+        {"[]", SavedRecordStatus::Corrupt},
+        {R"({"life":"five"})", SavedRecordStatus::Corrupt},
+        {R"({"hammmerprop":{"isopen":1}})", SavedRecordStatus::Corrupt},
+    };
+    for (const auto& c : cases) {
+        const auto saved = ParseSavedRecord<PlayerData>(c.text);
+        EXPECT_EQ(saved.status, c.status) << c.text;
+        EXPECT_EQ(saved.record.has_value(), c.status == SavedRecordStatus::Loaded) << c.text;
+        EXPECT_EQ(saved.error.empty(), c.status != SavedRecordStatus::Corrupt) << c.text << " " << saved.error;
+    }
+}
+
+TEST_F(SavedRecordTest, WrittenRecordReadsBack)
+{
+    PlayerData player;
+    player.gold = 200;
+    player.sceneid = 2;
+    ASSERT_TRUE(WriteSavedRecord(SaveDataKey::playerDataKey, player));
+    EXPECT_EQ(ReadSavedRecord<PlayerData>(SaveDataKey::playerDataKey), player);
+    EXPECT_FALSE(ReadSavedRecord<PlayerData>(SaveDataKey::SceneKey(player.sceneid)).has_value());
+    EXPECT_FALSE(ReadSavedRecord<LoginInfo>(SaveDataKey::loginInfoKey).has_value());
+}
+
+TEST_F(SavedRecordTest, CorruptTextIsKeptAsideAndNeverLogged)
+{
+    const std::string broken = R"({"userid":7,"accesstoken":"secret-abc","loginState":"x"})";
+    PlayerPrefs::SetString(SaveDataKey::loginInfoKey, broken);
+    engine::LogCapture log;
+    EXPECT_FALSE(ReadSavedRecord<LoginInfo>(SaveDataKey::loginInfoKey).has_value());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("\"loginInfoKey\""));
+    EXPECT_TRUE(log.Contains("loginState"));
+    EXPECT_FALSE(log.Contains("secret"));
+    EXPECT_EQ(PlayerPrefs::GetString("loginInfoKey.corrupt"), broken);
+
+    const std::string truncated = R"({"accesstoken":"secret-xyz)";
+    PlayerPrefs::SetString(SaveDataKey::loginInfoKey, truncated);
+    log.Clear();
+    EXPECT_FALSE(ReadSavedRecord<LoginInfo>(SaveDataKey::loginInfoKey).has_value());
+    EXPECT_FALSE(log.Contains("secret"));
+    EXPECT_EQ(PlayerPrefs::GetString("loginInfoKey.corrupt"), truncated);
+}
