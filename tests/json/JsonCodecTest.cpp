@@ -169,3 +169,11 @@ TEST(JsonCodec, UnderscoredRecordsWriteStoredNamesAndReadEitherSpelling)
     ASSERT_TRUE(loose.has_value());
     EXPECT_EQ(loose->id, 8);
 }
+
+TEST(JsonCodec, ParseErrorsDoNotQuoteTheText)
+{
+    std::string error;
+    EXPECT_FALSE(engine::json::Parse(R"({"accesstoken": secret-token-value})", &error).has_value());
+    EXPECT_NE(error.find("parse error"), std::string::npos) << error;
+    EXPECT_EQ(error.find("secret"), std::string::npos) << error;
+}
