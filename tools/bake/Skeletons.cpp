@@ -3,6 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +24,33 @@ float EaseOutBounce(float t) {
   if (t < 2.5f / 2.75f) { t -= 2.25f / 2.75f; return 7.5625f * t * t + 0.9375f; }
   t -= 2.625f / 2.75f;
   return 7.5625f * t * t + 0.984375f;
+}
+
+Canvas DrawFrame(const Canvas& subject, const Frame& f, int px) {
+  Canvas frame(px, px);
+  const float cx = px * 0.5f + f.dx, cy = px * 0.55f + f.dy;
+  if (f.burst > 0.0f) {
+    // Stars fly out of the centre and fade.
+    for (int s = 0; s < 8; ++s) {
+      const float a = s * kPi / 4 + 0.3f;
+      const float dist = px * (0.15f + 0.32f * f.burst);
+      const float r = px * 0.05f * (1.0f - 0.6f * f.burst);
+      const Color gold{1.0f, 0.85f, 0.25f, 1.0f - f.burst};
+      frame.Fill(shape::Star(px * 0.5f + std::cos(a) * dist, px * 0.55f + std::sin(a) * dist, r, r * 0.45f, 5, a), gold);
+    }
+  }
+  frame.DrawTransformed(subject, cx, cy, f.scaleX, f.scaleY, f.angleRad, f.opacity);
+  if (f.sparkle >= 0.0f) {
+    for (int s = 0; s < 4; ++s) {
+      const float phase = std::fmod(f.sparkle + s * 0.25f, 1.0f);
+      const float size = px * 0.045f * std::sin(kPi * phase);
+      if (size < 0.5f) continue;
+      const float a = s * kPi / 2 + 0.8f;
+      frame.Fill(shape::Star(px * 0.5f + std::cos(a) * px * 0.36f, px * 0.5f + std::sin(a) * px * 0.34f, size, size * 0.35f, 4, 0),
+                 Color{1, 1, 1, 0.95f});
+    }
+  }
+  return frame;
 }
 
 }  // namespace
@@ -107,38 +137,20 @@ bool BakeSkeleton(Glyphs& glyphs, const SkeletonSpec& spec, const std::string& o
   doc["fps"] = kSkeletonFps;
   doc["skins"] = nlohmann::ordered_json::array({"default"});
   nlohmann::ordered_json animations = nlohmann::ordered_json::object();
-  bool ok = true;
+  // Frames are independent once the subject is drawn: list them, then draw and encode them
+  // on all cores. Each frame's bytes depend only on its pose, so the order does not matter.
+  struct FrameJob {
+    Frame pose;
+    std::string sprite;
+  };
+  std::vector<FrameJob> jobs;
   for (const AnimationSpec& anim : spec.animations) {
     const int n = FrameCount(anim);
     nlohmann::ordered_json frames = nlohmann::ordered_json::array();
     for (int k = 0; k < n; ++k) {
       const float t = anim.loop ? static_cast<float>(k) / n : static_cast<float>(k) / (n - 1);
-      const Frame f = Pose(anim.motion, t, static_cast<float>(px));
-      Canvas frame(px, px);
-      const float cx = px * 0.5f + f.dx, cy = px * 0.55f + f.dy;
-      if (f.burst > 0.0f) {
-        // Stars fly out of the centre and fade.
-        for (int s = 0; s < 8; ++s) {
-          const float a = s * kPi / 4 + 0.3f;
-          const float dist = px * (0.15f + 0.32f * f.burst);
-          const float r = px * 0.05f * (1.0f - 0.6f * f.burst);
-          const Color gold{1.0f, 0.85f, 0.25f, 1.0f - f.burst};
-          frame.Fill(shape::Star(px * 0.5f + std::cos(a) * dist, px * 0.55f + std::sin(a) * dist, r, r * 0.45f, 5, a), gold);
-        }
-      }
-      frame.DrawTransformed(subject, cx, cy, f.scaleX, f.scaleY, f.angleRad, f.opacity);
-      if (f.sparkle >= 0.0f) {
-        for (int s = 0; s < 4; ++s) {
-          const float phase = std::fmod(f.sparkle + s * 0.25f, 1.0f);
-          const float size = px * 0.045f * std::sin(kPi * phase);
-          if (size < 0.5f) continue;
-          const float a = s * kPi / 2 + 0.8f;
-          frame.Fill(shape::Star(px * 0.5f + std::cos(a) * px * 0.36f, px * 0.5f + std::sin(a) * px * 0.34f, size, size * 0.35f, 4, 0),
-                     Color{1, 1, 1, 0.95f});
-        }
-      }
       const std::string sprite = frameDir + "/" + anim.name + "_" + std::to_string(k);
-      ok = SavePng(frame, (fs::path(outDir) / (sprite + ".png")).string()) && ok;
+      jobs.push_back({Pose(anim.motion, t, static_cast<float>(px)), sprite});
       frames.push_back(sprite);
     }
     nlohmann::ordered_json entry;
@@ -147,6 +159,19 @@ bool BakeSkeleton(Glyphs& glyphs, const SkeletonSpec& spec, const std::string& o
     entry["frames"] = frames;
     animations[anim.name] = entry;
   }
+  std::atomic<size_t> next{0};
+  std::atomic<bool> ok{true};
+  auto worker = [&] {
+    for (size_t i = next++; i < jobs.size(); i = next++) {
+      const Canvas frame = DrawFrame(subject, jobs[i].pose, px);
+      if (!SavePng(frame, (fs::path(outDir) / (jobs[i].sprite + ".png")).string())) ok = false;
+    }
+  };
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+  worker();
+  for (std::thread& t : pool) t.join();
   doc["animations"] = animations;
   const fs::path jsonPath = fs::path(outDir) / (SkeletonPath(spec.name) + ".json");
   std::ofstream out(jsonPath, std::ios::binary | std::ios::trunc);
@@ -155,7 +180,7 @@ bool BakeSkeleton(Glyphs& glyphs, const SkeletonSpec& spec, const std::string& o
     std::fprintf(stderr, "bake: cannot write %s\n", jsonPath.c_str());
     return false;
   }
-  return ok;
+  return ok.load();
 }
 
 }  // namespace bake

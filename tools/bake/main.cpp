@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bake: SDL failed to start: %s\n", SDL_GetError());
     return 1;
   }
+  // Loaded once here, before the skeleton frames are encoded on several threads.
   IMG_Init(IMG_INIT_PNG);
   bool ok = true;
   int written = 0;
