@@ -181,6 +181,18 @@ void Node::SetParent(Node* parent, bool keepWorldPosition)
     UpdateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
 }
 
+Node* Node::AdoptChild(std::unique_ptr<Node> child)
+{
+    if (!child) return nullptr;
+    Node* raw = child.get();
+    raw->parent_ = this;
+    raw->scene_ = nullptr;
+    if (destroying_) raw->MarkDestroying();
+    children_.push_back(std::move(child));
+    raw->UpdateActiveInHierarchy(activeInHierarchy_);
+    return raw;
+}
+
 int Node::GetSiblingIndex() const
 {
     const auto* list = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);

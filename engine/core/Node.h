@@ -52,6 +52,10 @@ public:
     // Moves the node under `parent` (null: a root of its scene). With keepWorldPosition the node
     // keeps its world position, rotation and scale; otherwise its local values.
     void SetParent(Node* parent, bool keepWorldPosition = true);
+    // Takes ownership of a detached node (made with make_unique, never in a scene) as the last
+    // child. When this node is active in the hierarchy the subtree activates at once: Awake and
+    // OnEnable run on each node before its children. Returns the adopted node.
+    Node* AdoptChild(std::unique_ptr<Node> child);
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
