@@ -1,0 +1,248 @@
+#include "engine/render/FontChain.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+namespace engine {
+namespace {
+
+// The emoji font has one bitmap strike; SDL_ttf selects it when opened at this size.
+constexpr int kBitmapStrikeSize = 109;
+
+struct ChainState {
+    bool configured = false;
+    std::vector<FontFace> faces;
+    std::map<std::pair<int, int>, TTF_Font*> open;  // (face, size) → font
+    std::unordered_map<char32_t, int> faceOf;       // code point → first face with it, −1 none
+
+    ~ChainState();
+};
+
+ChainState& State()
+{
+    static ChainState state;
+    return state;
+}
+
+bool EnsureTtf()
+{
+    if (TTF_WasInit() > 0) return true;
+    if (TTF_Init() != 0) {
+        Log::Error("TTF_Init failed: {}", TTF_GetError());
+        return false;
+    }
+    return true;
+}
+
+void CloseAll(ChainState& s)
+{
+    if (TTF_WasInit() > 0) {
+        for (auto& [key, font] : s.open) TTF_CloseFont(font);
+    }
+    s.open.clear();
+    s.faceOf.clear();
+}
+
+void EnsureConfigured()
+{
+    ChainState& s = State();
+    if (s.configured) return;
+    s.faces = FontChain::DefaultFaces();
+    s.configured = true;
+    if (s.faces.empty()) Log::Error("no fonts found: text will not be drawn");
+}
+
+ChainState::~ChainState()
+{
+    CloseAll(*this);
+    if (TTF_WasInit() > 0) TTF_Quit();
+}
+
+bool IsInvisible(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0x200B || c == 0xFE0F || c == 0x200D; }
+
+}  // namespace
+
+void FontChain::Configure(std::vector<FontFace> faces)
+{
+    ChainState& s = State();
+    CloseAll(s);
+    s.faces = faces.empty() ? DefaultFaces() : std::move(faces);
+    s.configured = true;
+}
+
+std::vector<FontFace> FontChain::DefaultFaces()
+{
+    namespace fs = std::filesystem;
+    struct Candidate {
+        const char* baked;
+        const char* system;
+        bool colorBitmap;
+    };
+    static const Candidate kCandidates[] = {
+        {"fonts/NotoSans-Regular.ttf", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", false},
+        {"fonts/wqy-microhei.ttc", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", false},
+        {"fonts/NotoColorEmoji.ttf", "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf", true},
+    };
+    std::vector<FontFace> faces;
+    std::error_code ec;
+    for (const Candidate& c : kCandidates) {
+        const fs::path baked = fs::path(TextureCache::Root()) / c.baked;
+        if (!TextureCache::Root().empty() && fs::exists(baked, ec)) {
+            faces.push_back({baked.string(), 0, c.colorBitmap});
+        } else if (fs::exists(c.system, ec)) {
+            faces.push_back({c.system, 0, c.colorBitmap});
+        }
+    }
+    return faces;
+}
+
+const std::vector<FontFace>& FontChain::Faces()
+{
+    EnsureConfigured();
+    return State().faces;
+}
+
+TTF_Font* FontChain::Font(int face, int pixelSize)
+{
+    EnsureConfigured();
+    ChainState& s = State();
+    if (face < 0 || face >= static_cast<int>(s.faces.size()) || !EnsureTtf()) return nullptr;
+    const FontFace& f = s.faces[static_cast<std::size_t>(face)];
+    const int size = f.colorBitmap ? kBitmapStrikeSize : std::max(1, pixelSize);
+    const auto key = std::make_pair(face, size);
+    if (auto it = s.open.find(key); it != s.open.end()) return it->second;
+    TTF_Font* font = TTF_OpenFontIndex(f.file.c_str(), size, f.faceIndex);
+    if (!font) {
+        Log::Error("font {} at {} px could not be opened: {}", f.file, size, TTF_GetError());
+        return nullptr;
+    }
+    s.open.emplace(key, font);
+    return font;
+}
+
+float FontChain::BitmapScale(int face, int pixelSize)
+{
+    EnsureConfigured();
+    ChainState& s = State();
+    if (face < 0 || face >= static_cast<int>(s.faces.size())) return 1.0f;
+    if (!s.faces[static_cast<std::size_t>(face)].colorBitmap) return 1.0f;
+    TTF_Font* font = Font(face, pixelSize);
+    if (!font) return 1.0f;
+    // The strike is drawn about as tall as a capital plus descender of the text around it.
+    return 1.15f * static_cast<float>(pixelSize) / static_cast<float>(std::max(1, TTF_FontHeight(font)));
+}
+
+int FontChain::FaceFor(char32_t codePoint)
+{
+    EnsureConfigured();
+    ChainState& s = State();
+    if (auto it = s.faceOf.find(codePoint); it != s.faceOf.end()) return std::max(0, it->second);
+    int found = -1;
+    for (int i = 0; i < static_cast<int>(s.faces.size()) && found < 0; ++i) {
+        TTF_Font* font = Font(i, 32);
+        if (font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(codePoint))) found = i;
+    }
+    s.faceOf.emplace(codePoint, found);
+    return std::max(0, found);
+}
+
+bool FontChain::Covers(char32_t codePoint)
+{
+    FaceFor(codePoint);
+    return State().faceOf[codePoint] >= 0;
+}
+
+void FontChain::Shutdown()
+{
+    ChainState& s = State();
+    CloseAll(s);
+    s.configured = false;
+    s.faces.clear();
+}
+
+bool FontChainCoversText(std::string_view utf8)
+{
+    for (char32_t c : DecodeUtf8(utf8)) {
+        if (IsInvisible(c)) continue;
+        if (!FontChain::Covers(c)) return false;
+    }
+    return true;
+}
+
+std::u32string DecodeUtf8(std::string_view s)
+{
+    std::u32string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b0 = static_cast<unsigned char>(s[i]);
+        int extra = 0;
+        char32_t cp = 0;
+        if (b0 < 0x80) {
+            cp = b0;
+        } else if ((b0 & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = b0 & 0x1F;
+        } else if ((b0 & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = b0 & 0x0F;
+        } else if ((b0 & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = b0 & 0x07;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        if (i + static_cast<std::size_t>(extra) >= s.size()) {
+            out.push_back(0xFFFD);
+            break;
+        }
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            if ((b & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+}  // namespace engine

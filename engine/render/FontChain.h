@@ -1,0 +1,48 @@
+#pragma once
+// The fonts text is drawn with, in fallback order: the Latin UI font, then the CJK font (it covers
+// Chinese, Japanese and Korean), then colour emoji. Each code point is drawn with the first font
+// that has it; runs of one font are aligned on the main font's baseline.
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct _TTF_Font;
+
+namespace engine {
+
+struct FontFace {
+    std::string file;
+    long faceIndex = 0;
+    // A colour bitmap font: opened at its one strike size and scaled to the text size.
+    bool colorBitmap = false;
+};
+
+class FontChain {
+public:
+    // Replaces the chain (closes every open font). An empty list means DefaultFaces().
+    static void Configure(std::vector<FontFace> faces);
+    // <resource root>/fonts/ first (NotoSans-Regular.ttf, wqy-microhei.ttc, NotoColorEmoji.ttf),
+    // else the system copies under /usr/share/fonts. Faces whose file is missing are left out.
+    static std::vector<FontFace> DefaultFaces();
+    static const std::vector<FontFace>& Faces();
+
+    // Index of the first face that has the code point; 0 (the main font) when none has it.
+    static int FaceFor(char32_t codePoint);
+    static bool Covers(char32_t codePoint);
+    // The face at a pixel size (colour bitmap faces always at their strike size). Null on failure.
+    static _TTF_Font* Font(int face, int pixelSize);
+    // For a colour bitmap face: text pixels per strike pixel at `pixelSize`; 1 for outline fonts.
+    static float BitmapScale(int face, int pixelSize);
+
+    // Closes every font (the renderer calls it when it goes).
+    static void Shutdown();
+};
+
+// True when every visible character of the text has a glyph in some font of the chain.
+bool FontChainCoversText(std::string_view utf8);
+
+// UTF-8 → code points; malformed bytes become U+FFFD.
+std::u32string DecodeUtf8(std::string_view utf8);
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+}  // namespace engine

@@ -1,0 +1,431 @@
+#include "engine/render/SdlRenderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/TextCache.h"
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace engine {
+namespace {
+
+Renderer* gActive = nullptr;
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+SDL_Color ToSdl(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+RectF Intersect(const RectF& a, const RectF& b)
+{
+    const float x0 = std::max(a.x, b.x);
+    const float y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w);
+    const float y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// Perimeter of a rounded rectangle, clockwise from the top-left corner's start.
+std::vector<SDL_FPoint> RoundedOutline(const RectF& r, float radius, int segments)
+{
+    std::vector<SDL_FPoint> points;
+    radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
+    const struct {
+        float cx, cy, start;
+    } corners[4] = {
+        {r.x + radius, r.y + radius, std::numbers::pi_v<float>},
+        {r.x + r.w - radius, r.y + radius, 1.5f * std::numbers::pi_v<float>},
+        {r.x + r.w - radius, r.y + r.h - radius, 0.0f},
+        {r.x + radius, r.y + r.h - radius, 0.5f * std::numbers::pi_v<float>},
+    };
+    for (const auto& c : corners) {
+        for (int i = 0; i <= segments; ++i) {
+            const float a = c.start + 0.5f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
+            points.push_back({c.cx + radius * std::cos(a), c.cy + radius * std::sin(a)});
+        }
+    }
+    return points;
+}
+
+}  // namespace
+
+Renderer* Renderer::Active() { return gActive; }
+void Renderer::SetActive(Renderer* renderer) { gActive = renderer; }
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(const std::string& title, int width, int height)
+{
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!r->window_) {
+        Log::Error("SDL_CreateWindow failed: {}", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!r->renderer_) {
+        Log::Warning("no accelerated renderer ({}); drawing in software", SDL_GetError());
+        r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!r->renderer_) {
+        Log::Error("SDL_CreateRenderer failed: {}", SDL_GetError());
+        return nullptr;
+    }
+    if (!r->Setup()) return nullptr;
+    return r;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height)
+{
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->target_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
+    if (!r->target_) {
+        Log::Error("offscreen picture {}x{} could not be made: {}", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    r->renderer_ = SDL_CreateSoftwareRenderer(r->target_);
+    if (!r->renderer_) {
+        Log::Error("SDL_CreateSoftwareRenderer failed: {}", SDL_GetError());
+        return nullptr;
+    }
+    if (!r->Setup()) return nullptr;
+    return r;
+}
+
+bool SdlRenderer::Setup()
+{
+    if (SDL_RenderSetLogicalSize(renderer_, kCanvasWidth, kCanvasHeight) != 0) {
+        Log::Error("SDL_RenderSetLogicalSize failed: {}", SDL_GetError());
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    text_ = std::make_unique<TextCache>(*this);
+    OnOutputResized();
+    SetActive(this);
+    return true;
+}
+
+SdlRenderer::~SdlRenderer()
+{
+    if (gActive == this) {
+        TextureCache::Clear();
+        SetActive(nullptr);
+    }
+    text_.reset();
+    *alive_ = false;
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (target_) SDL_FreeSurface(target_);
+}
+
+void SdlRenderer::OnOutputResized()
+{
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    scale_ = std::min(static_cast<float>(outW) / kCanvasWidth, static_cast<float>(outH) / kCanvasHeight);
+    viewportW_ = std::max(1, static_cast<int>(std::floor(kCanvasWidth * scale_)));
+    viewportH_ = std::max(1, static_cast<int>(std::floor(kCanvasHeight * scale_)));
+    viewportX_ = (outW - viewportW_) / 2;
+    viewportY_ = (outH - viewportH_) / 2;
+    // SDL recomputes its letterbox on resize; the clip must follow the new scale.
+    ApplyClip();
+}
+
+void SdlRenderer::Clear(const Color& color)
+{
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::Present()
+{
+    SDL_RenderPresent(renderer_);
+    text_->EndFrame();
+}
+
+namespace {
+bool ClipIsEmpty(const std::vector<RectF>& clips) { return !clips.empty() && (clips.back().w <= 0.0f || clips.back().h <= 0.0f); }
+}  // namespace
+
+void SdlRenderer::DrawTexture(const Texture& texture, const SpriteDraw& d)
+{
+    if (ClipIsEmpty(clips_) || d.tint.a <= 0.0f) return;
+    SDL_Texture* tex = d.grey ? texture.GreyHandle() : texture.Handle();
+    if (!tex) return;
+    const SDL_Color c = ToSdl(d.tint);
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_Rect src{static_cast<int>(d.source.x), static_cast<int>(d.source.y), static_cast<int>(d.source.w),
+                 static_cast<int>(d.source.h)};
+    if (d.source.w <= 0.0f || d.source.h <= 0.0f) src = {0, 0, texture.Width(), texture.Height()};
+    const SDL_FRect dst{d.center.x - d.size.x * 0.5f, d.center.y - d.size.y * 0.5f, d.size.x, d.size.y};
+    ++drawCalls_;
+    if (d.angleDegrees == 0.0f && !d.flipX && !d.flipY) {
+        SDL_RenderCopyF(renderer_, tex, &src, &dst);
+        return;
+    }
+    const int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer_, tex, &src, &dst, d.angleDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderer::FillRect(const RectF& rect, const Color& color)
+{
+    if (ClipIsEmpty(clips_) || color.a <= 0.0f) return;
+    const SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    const SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
+    ++drawCalls_;
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SdlRenderer::DrawRectOutline(const RectF& rect, const Color& color, float t)
+{
+    t = std::min({t, rect.w * 0.5f, rect.h * 0.5f});
+    if (t <= 0.0f) return;
+    FillRect({rect.x, rect.y, rect.w, t}, color);
+    FillRect({rect.x, rect.y + rect.h - t, rect.w, t}, color);
+    FillRect({rect.x, rect.y + t, t, rect.h - 2.0f * t}, color);
+    FillRect({rect.x + rect.w - t, rect.y + t, t, rect.h - 2.0f * t}, color);
+}
+
+void SdlRenderer::DrawRoundedRect(const RectF& rect, float radius, const Color& fill, const Color& outline, float thickness)
+{
+    if (ClipIsEmpty(clips_) || rect.w <= 0.0f || rect.h <= 0.0f) return;
+    if (radius <= 0.0f) {
+        FillRect(rect, fill);
+        if (outline.a > 0.0f) DrawRectOutline(rect, outline, thickness);
+        return;
+    }
+    // Enough corner segments that the curve looks round at the output size.
+    const int segments = std::clamp(static_cast<int>(radius * scale_ / 3.0f), 3, 16);
+    const std::vector<SDL_FPoint> outer = RoundedOutline(rect, radius, segments);
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    if (fill.a > 0.0f) {
+        const SDL_Color c = ToSdl(fill);
+        vertices.push_back({{rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f}, c, {0, 0}});
+        for (const SDL_FPoint& p : outer) vertices.push_back({p, c, {0, 0}});
+        const int n = static_cast<int>(outer.size());
+        for (int i = 0; i < n; ++i) {
+            indices.insert(indices.end(), {0, 1 + i, 1 + (i + 1) % n});
+        }
+    }
+    if (outline.a > 0.0f && thickness > 0.0f) {
+        const float t = std::min({thickness, rect.w * 0.5f, rect.h * 0.5f});
+        const RectF innerRect{rect.x + t, rect.y + t, rect.w - 2.0f * t, rect.h - 2.0f * t};
+        const std::vector<SDL_FPoint> inner = RoundedOutline(innerRect, std::max(0.0f, radius - t), segments);
+        const SDL_Color c = ToSdl(outline);
+        const int base = static_cast<int>(vertices.size());
+        const int n = static_cast<int>(outer.size());
+        for (int i = 0; i < n; ++i) {
+            vertices.push_back({outer[static_cast<std::size_t>(i)], c, {0, 0}});
+            vertices.push_back({inner[static_cast<std::size_t>(i)], c, {0, 0}});
+        }
+        for (int i = 0; i < n; ++i) {
+            const int o0 = base + 2 * i;
+            const int i0 = o0 + 1;
+            const int o1 = base + 2 * ((i + 1) % n);
+            const int i1 = o1 + 1;
+            indices.insert(indices.end(), {o0, o1, i0, i0, o1, i1});
+        }
+    }
+    if (indices.empty()) return;
+    ++drawCalls_;
+    SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+void SdlRenderer::DrawNineSlice(const Texture& texture, const RectF& source, const glm::vec4& border, const RectF& rect,
+                                const Color& tint, bool grey, float borderScale)
+{
+    if (ClipIsEmpty(clips_) || tint.a <= 0.0f) return;
+    SDL_Texture* tex = grey ? texture.GreyHandle() : texture.Handle();
+    if (!tex) return;
+    RectF src = source;
+    if (src.w <= 0.0f || src.h <= 0.0f) src = {0.0f, 0.0f, static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
+    // Borders in canvas pixels, shrunk together when the rect is smaller than both borders.
+    float l = border.x * borderScale;
+    float t = border.y * borderScale;
+    float r = border.z * borderScale;
+    float b = border.w * borderScale;
+    if (l + r > rect.w && l + r > 0.0f) {
+        const float k = rect.w / (l + r);
+        l *= k;
+        r *= k;
+    }
+    if (t + b > rect.h && t + b > 0.0f) {
+        const float k = rect.h / (t + b);
+        t *= k;
+        b *= k;
+    }
+    const float sx[4] = {src.x, src.x + border.x, src.x + src.w - border.z, src.x + src.w};
+    const float sy[4] = {src.y, src.y + border.y, src.y + src.h - border.w, src.y + src.h};
+    const float dx[4] = {rect.x, rect.x + l, rect.x + rect.w - r, rect.x + rect.w};
+    const float dy[4] = {rect.y, rect.y + t, rect.y + rect.h - b, rect.y + rect.h};
+    const SDL_Color c = ToSdl(tint);
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const SDL_Rect s{static_cast<int>(sx[col]), static_cast<int>(sy[row]), static_cast<int>(sx[col + 1] - sx[col]),
+                             static_cast<int>(sy[row + 1] - sy[row])};
+            const SDL_FRect d{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+            if (s.w <= 0 || s.h <= 0 || d.w <= 0.0f || d.h <= 0.0f) continue;
+            ++drawCalls_;
+            SDL_RenderCopyF(renderer_, tex, &s, &d);
+        }
+    }
+}
+
+void SdlRenderer::DrawText(std::string_view text, const RectF& rect, const TextStyle& style)
+{
+    if (ClipIsEmpty(clips_) || style.color.a <= 0.0f || text.empty()) return;
+    const TextCache::Entry& entry = text_->Get(text, style);
+    if (!entry.texture) return;
+    float x = rect.x;
+    if (style.alignH == TextAlignH::Center) x = rect.x + (rect.w - entry.size.x) * 0.5f;
+    if (style.alignH == TextAlignH::Right) x = rect.x + rect.w - entry.size.x;
+    float y = rect.y;
+    if (style.alignV == TextAlignV::Middle) y = rect.y + (rect.h - entry.size.y) * 0.5f;
+    if (style.alignV == TextAlignV::Bottom) y = rect.y + rect.h - entry.size.y;
+    // Whole output pixels keep glyph edges sharp.
+    x = std::round(x * scale_) / scale_;
+    y = std::round(y * scale_) / scale_;
+    SDL_Texture* tex = entry.texture->Handle();
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, ToByte(style.color.a));
+    const SDL_FRect dst{x, y, entry.size.x, entry.size.y};
+    ++drawCalls_;
+    SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+}
+
+glm::vec2 SdlRenderer::MeasureText(std::string_view text, const TextStyle& style) { return text_->Measure(text, style); }
+
+void SdlRenderer::PushClip(const RectF& rect)
+{
+    const RectF canvas{0.0f, 0.0f, static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight)};
+    clips_.push_back(Intersect(clips_.empty() ? canvas : clips_.back(), rect));
+    ApplyClip();
+}
+
+void SdlRenderer::PopClip()
+{
+    if (clips_.empty()) {
+        Log::Warning("PopClip without a PushClip");
+        return;
+    }
+    clips_.pop_back();
+    ApplyClip();
+}
+
+void SdlRenderer::ApplyClip()
+{
+    if (!renderer_) return;
+    if (clips_.empty() || ClipIsEmpty(clips_)) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const RectF& c = clips_.back();
+    const int x0 = static_cast<int>(std::floor(c.x));
+    const int y0 = static_cast<int>(std::floor(c.y));
+    const SDL_Rect r{x0, y0, static_cast<int>(std::ceil(c.x + c.w)) - x0, static_cast<int>(std::ceil(c.y + c.h)) - y0};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+PixelImage SdlRenderer::ReadPixels()
+{
+    PixelImage image;
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    if (outW <= 0 || outH <= 0) return image;
+    // SDL reads the letterboxed area; the buffer is sized for the whole output to be safe.
+    std::vector<std::uint8_t> full(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH) * 4, 0);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, full.data(), outW * 4) != 0) {
+        Log::Error("SDL_RenderReadPixels failed: {}", SDL_GetError());
+        return image;
+    }
+    image.width = std::min(viewportW_, outW);
+    image.height = std::min(viewportH_, outH);
+    image.rgba.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
+    for (int y = 0; y < image.height; ++y) {
+        std::copy_n(full.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(outW) * 4,
+                    static_cast<std::size_t>(image.width) * 4,
+                    image.rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4);
+    }
+    return image;
+}
+
+bool SdlRenderer::SaveScreenshot(const std::string& pngFile)
+{
+    PixelImage image = ReadPixels();
+    if (image.width == 0) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height, 32, image.width * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (!s) return false;
+    // The picture is opaque whatever the clear colour's alpha was.
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    const bool ok = IMG_SavePNG(s, pngFile.c_str()) == 0;
+    if (!ok) Log::Error("screenshot {} could not be written: {}", pngFile, IMG_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::string name)
+{
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) {
+        Log::Error("picture {} could not be converted: {}", name, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, rgba);
+    if (!tex) {
+        Log::Error("texture for {} could not be made: {}", name, SDL_GetError());
+        SDL_FreeSurface(rgba);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    std::shared_ptr<Texture> t(new Texture());
+    t->name_ = std::move(name);
+    t->width_ = rgba->w;
+    t->height_ = rgba->h;
+    t->texture_ = tex;
+    t->pixels_ = rgba;
+    t->sdlRenderer_ = renderer_;
+    t->rendererAlive_ = alive_;
+    return t;
+}
+
+std::shared_ptr<Texture> SdlRenderer::LoadTextureFile(const std::string& file)
+{
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) {
+        Log::Error("加载失败 {}: {}", file, IMG_GetError());
+        return nullptr;
+    }
+    std::shared_ptr<Texture> t = FromSurface(loaded, file);
+    SDL_FreeSurface(loaded);
+    return t;
+}
+
+std::shared_ptr<Texture> SdlRenderer::CreateTexture(int width, int height, const std::uint8_t* rgba, std::string name)
+{
+    if (width <= 0 || height <= 0 || !rgba) return nullptr;
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32, width * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (!view) return nullptr;
+    std::shared_ptr<Texture> t = FromSurface(view, std::move(name));
+    SDL_FreeSurface(view);
+    return t;
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+// The SDL backend of Renderer, used two ways: on a window (hardware accelerated when the machine
+// has it, software otherwise; the canvas letterboxed into the window) or on an offscreen picture
+// for headless runs and screenshots (software rasteriser, linear texture filtering).
+#include "engine/render/Renderer.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace engine {
+
+class SdlRenderer final : public Renderer {
+public:
+    static constexpr int kCanvasWidth = 1080;
+    static constexpr int kCanvasHeight = 1920;
+
+    // A portrait, resizable window of `width`×`height` window pixels. Null (and a log line) on failure.
+    static std::unique_ptr<SdlRenderer> CreateWindowed(const std::string& title, int width = 540, int height = 960);
+    // An offscreen picture of `width`×`height` pixels.
+    static std::unique_ptr<SdlRenderer> CreateOffscreen(int width = 540, int height = 960);
+
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    glm::vec2 LogicalSize() const override { return {kCanvasWidth, kCanvasHeight}; }
+    float OutputScale() const override { return scale_; }
+    void Clear(const Color& color) override;
+    void Present() override;
+    void DrawTexture(const Texture& texture, const SpriteDraw& draw) override;
+    void FillRect(const RectF& rect, const Color& color) override;
+    void DrawRectOutline(const RectF& rect, const Color& color, float thicknessPx) override;
+    void DrawRoundedRect(const RectF& rect, float radiusPx, const Color& fill, const Color& outline,
+                         float outlineThicknessPx) override;
+    void DrawNineSlice(const Texture& texture, const RectF& source, const glm::vec4& border, const RectF& rect,
+                       const Color& tint, bool grey, float borderScale) override;
+    void DrawText(std::string_view text, const RectF& rect, const TextStyle& style) override;
+    glm::vec2 MeasureText(std::string_view text, const TextStyle& style) override;
+    void PushClip(const RectF& rect) override;
+    void PopClip() override;
+    PixelImage ReadPixels() override;
+    bool SaveScreenshot(const std::string& pngFile) override;
+    std::shared_ptr<Texture> LoadTextureFile(const std::string& file) override;
+    std::shared_ptr<Texture> CreateTexture(int width, int height, const std::uint8_t* rgba, std::string name) override;
+    TextCache& Text() override { return *text_; }
+
+    // Window backend: call after the window changed size (the App does on SDL_WINDOWEVENT).
+    void OnOutputResized();
+    bool IsWindowed() const { return window_ != nullptr; }
+    SDL_Window* Window() const { return window_; }
+    SDL_Renderer* Handle() const { return renderer_; }
+    // Output pixels of the area the canvas covers (the letterboxed part of a window).
+    glm::ivec2 OutputSize() const { return {viewportW_, viewportH_}; }
+    // Draw calls issued since start (the benchmark compares them with a raw loop).
+    std::uint64_t DrawCalls() const { return drawCalls_; }
+
+private:
+    SdlRenderer() = default;
+    bool Setup();
+    void ApplyClip();
+    std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* target_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::unique_ptr<TextCache> text_;
+    std::vector<RectF> clips_;
+    float scale_ = 1.0f;
+    int viewportX_ = 0;
+    int viewportY_ = 0;
+    int viewportW_ = 0;
+    int viewportH_ = 0;
+    std::uint64_t drawCalls_ = 0;
+};
+
+}  // namespace engine

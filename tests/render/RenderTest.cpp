@@ -1,0 +1,313 @@
+// The offscreen backend drawn and read back: shapes, textures, the grey look, clipping, text
+// layout and the label cache.
+#include "engine/render/FontChain.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/TextCache.h"
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+const Color kBlue{0.0f, 0.0f, 1.0f, 1.0f};
+const Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
+
+std::shared_ptr<Texture> SolidTexture(Renderer& r, int w, int h, glm::u8vec4 c)
+{
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 4));
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+        px[i] = c.r;
+        px[i + 1] = c.g;
+        px[i + 2] = c.b;
+        px[i + 3] = c.a;
+    }
+    return r.CreateTexture(w, h, px.data(), "solid");
+}
+
+// The output pixel under a canvas point.
+glm::u8vec4 At(const PixelImage& image, float scale, glm::vec2 canvas)
+{
+    return image.At(static_cast<int>(canvas.x * scale), static_cast<int>(canvas.y * scale));
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        renderer = SdlRenderer::CreateOffscreen(540, 960);
+        ASSERT_NE(renderer, nullptr);
+    }
+    std::unique_ptr<SdlRenderer> renderer;
+};
+
+TEST_F(RenderTest, OffscreenSceneHasExpectedColoursAtChosenPixels)
+{
+    auto green = SolidTexture(*renderer, 8, 8, {0, 255, 0, 255});
+    renderer->Clear(kBlue);
+    renderer->FillRect({100, 100, 200, 200}, kRed);
+    renderer->FillRect({400, 100, 200, 200}, {1, 1, 1, 0.5f});
+    SpriteDraw sprite;
+    sprite.center = {800, 200};
+    sprite.size = {200, 200};
+    renderer->DrawTexture(*green, sprite);
+    sprite.center = {800, 600};
+    sprite.angleDegrees = 45.0f;
+    renderer->DrawTexture(*green, sprite);
+    renderer->DrawRoundedRect({100, 500, 400, 200}, 80, {1, 1, 0, 1}, {0, 0, 0, 1}, 10);
+    renderer->FillRect({0, 1200, 1080, 300}, {0, 0, 0, 1});
+    TextStyle style;
+    style.sizePx = 120;
+    renderer->DrawText("HHHH", {40, 1220, 1000, 260}, style);
+    renderer->Present();
+
+    const PixelImage image = renderer->ReadPixels();
+    ASSERT_EQ(image.width, 540);
+    ASSERT_EQ(image.height, 960);
+    const float s = renderer->OutputScale();
+    struct Probe {
+        glm::vec2 canvas;
+        glm::u8vec4 expected;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {{50, 50}, {0, 0, 255, 255}, "clear colour"},
+        {{200, 200}, {255, 0, 0, 255}, "solid rect"},
+        {{500, 200}, {128, 128, 255, 255}, "half-transparent white over blue"},
+        {{800, 200}, {0, 255, 0, 255}, "texture quad"},
+        {{800, 600 - 130}, {0, 255, 0, 255}, "rotated quad reaches up along its diagonal"},
+        {{800 - 95, 600 - 95}, {0, 0, 255, 255}, "rotated quad leaves its old corner"},
+        {{300, 600}, {255, 255, 0, 255}, "rounded rect fill"},
+        {{104, 504}, {0, 0, 255, 255}, "rounded corner stays clear"},
+        {{300, 503}, {0, 0, 0, 255}, "rounded rect outline"},
+    };
+    for (const Probe& p : probes) {
+        const glm::u8vec4 got = At(image, s, p.canvas);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(got[k], p.expected[k], 3) << p.what << " channel " << k;
+        }
+    }
+    // Text: some bright pixels inside the black band, none outside the drawn rows.
+    int bright = 0;
+    for (int y = static_cast<int>(1200 * s); y < static_cast<int>(1500 * s); ++y) {
+        for (int x = 0; x < image.width; ++x) bright += image.At(x, y).r > 200 ? 1 : 0;
+    }
+    EXPECT_GT(bright, 500);
+}
+
+TEST_F(RenderTest, GreyLookDesaturatesAndKeepsBrightness)
+{
+    auto red = SolidTexture(*renderer, 4, 4, {255, 0, 0, 255});
+    renderer->Clear({0, 0, 0, 1});
+    SpriteDraw d;
+    d.center = {300, 300};
+    d.size = {200, 200};
+    renderer->DrawTexture(*red, d);
+    d.center = {700, 300};
+    d.grey = true;
+    renderer->DrawTexture(*red, d);
+    d.center = {700, 700};
+    d.tint = {1, 1, 1, 0.5f};
+    renderer->DrawTexture(*red, d);
+    renderer->Present();
+    const PixelImage image = renderer->ReadPixels();
+    const float s = renderer->OutputScale();
+    const glm::u8vec4 colour = At(image, s, {300, 300});
+    const glm::u8vec4 grey = At(image, s, {700, 300});
+    const glm::u8vec4 faded = At(image, s, {700, 700});
+    EXPECT_EQ(colour.r, 255);
+    EXPECT_EQ(colour.g, 0);
+    EXPECT_EQ(grey.r, grey.g);
+    EXPECT_EQ(grey.g, grey.b);
+    EXPECT_NEAR(grey.r, 76, 2);  // the luma of pure red
+    EXPECT_NEAR(faded.r, 38, 2);
+    EXPECT_EQ(faded.r, faded.b);
+}
+
+TEST_F(RenderTest, ClipRectanglesNestAndPop)
+{
+    renderer->Clear({0, 0, 0, 1});
+    renderer->PushClip({0, 0, 540, 1920});
+    renderer->PushClip({200, 0, 800, 1920});  // effective: x 200..540
+    renderer->FillRect({0, 0, 1080, 400}, kRed);
+    renderer->PopClip();
+    renderer->FillRect({0, 400, 1080, 400}, kRed);  // x 0..540
+    renderer->PopClip();
+    renderer->FillRect({0, 800, 1080, 400}, kRed);  // everywhere
+    renderer->PushClip({0, 0, 100, 100});
+    renderer->PushClip({500, 500, 100, 100});  // empty intersection: nothing drawn
+    renderer->FillRect({0, 1200, 1080, 400}, kRed);
+    renderer->PopClip();
+    renderer->PopClip();
+    renderer->Present();
+    const PixelImage image = renderer->ReadPixels();
+    const float s = renderer->OutputScale();
+    struct Probe {
+        glm::vec2 canvas;
+        bool red;
+    };
+    const Probe probes[] = {{{100, 200}, false}, {{300, 200}, true}, {{700, 200}, false}, {{300, 600}, true},
+                            {{700, 600}, false}, {{1000, 1000}, true}, {{300, 1400}, false}};
+    for (const Probe& p : probes) {
+        EXPECT_EQ(At(image, s, p.canvas).r > 128, p.red) << p.canvas.x << "," << p.canvas.y;
+    }
+}
+
+TEST_F(RenderTest, NineSliceKeepsCornersAndStretchesCentre)
+{
+    // 30×30: a 10 px red border around a green centre.
+    std::vector<std::uint8_t> px(30 * 30 * 4);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            const bool border = x < 10 || y < 10 || x >= 20 || y >= 20;
+            std::uint8_t* p = &px[static_cast<std::size_t>((y * 30 + x) * 4)];
+            p[0] = border ? 255 : 0;
+            p[1] = border ? 0 : 255;
+            p[2] = 0;
+            p[3] = 255;
+        }
+    }
+    auto tex = renderer->CreateTexture(30, 30, px.data(), "frame");
+    renderer->Clear({0, 0, 0, 1});
+    renderer->DrawNineSlice(*tex, {}, {10, 10, 10, 10}, {100, 100, 600, 400}, {1, 1, 1, 1}, false, 4.0f);
+    renderer->Present();
+    const PixelImage image = renderer->ReadPixels();
+    const float s = renderer->OutputScale();
+    EXPECT_GT(At(image, s, {110, 110}).r, 200);  // corner
+    EXPECT_GT(At(image, s, {400, 120}).r, 200);  // top edge, 40 px tall
+    EXPECT_GT(At(image, s, {400, 300}).g, 200);  // centre stretched
+    EXPECT_GT(At(image, s, {400, 150}).g, 200);  // below the 40 px border
+    EXPECT_EQ(At(image, s, {90, 90}).r, 0);      // outside
+}
+
+TEST_F(RenderTest, ScreenshotIsAPngOfTheOutputSize)
+{
+    const auto file = std::filesystem::temp_directory_path() / "shelftown_render_shot.png";
+    renderer->Clear(kRed);
+    renderer->Present();
+    ASSERT_TRUE(renderer->SaveScreenshot(file.string()));
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->w, 540);
+    EXPECT_EQ(loaded->h, 960);
+    SDL_FreeSurface(loaded);
+    std::filesystem::remove(file);
+}
+
+TEST(FontChainTest, EveryGameLanguageIsCovered)
+{
+    const char* const samples[] = {
+        "English: Level complete! Tap to continue.",
+        "Français : Niveau terminé ! Touchez pour continuer. Œuvre « ça »",
+        "Deutsch: Level geschafft! Tippe, um fortzufahren. Größe Übung",
+        "日本語：レベルクリア！タップして続ける。",
+        "한국어: 레벨 완료! 탭하여 계속하세요.",
+        "简体中文：关卡完成！点击继续。加载失败",
+        "繁體中文：關卡完成！點擊繼續。載入失敗",
+    };
+    for (const char* s : samples) EXPECT_TRUE(FontChainCoversText(s)) << s;
+    // A code point no font has (a private-use character) is reported.
+    EXPECT_FALSE(FontChainCoversText("\xEE\x80\x80"));
+}
+
+TEST_F(RenderTest, StaticLabelIsRasterisedOnceOverManyFrames)
+{
+    struct LabelPass : RenderPass {
+        std::string text = "Shelf Town 货架小镇";
+        void Draw(Renderer& r, glm::vec2) override
+        {
+            TextStyle style;
+            style.sizePx = 64;
+            style.lineSpacing = -30;
+            r.DrawText(text, {0, 0, 1080, 200}, style);
+        }
+    } pass;
+    RenderSystem system(*renderer);
+    system.AddPass(&pass, RenderSystem::kUiOrder);
+    const auto before = renderer->Text().RasterisationCount();
+    for (int i = 0; i < 120; ++i) system.DrawFrame();
+    EXPECT_EQ(renderer->Text().RasterisationCount() - before, 1u);
+    pass.text = "Changed";
+    for (int i = 0; i < 10; ++i) system.DrawFrame();
+    EXPECT_EQ(renderer->Text().RasterisationCount() - before, 2u);
+}
+
+TEST_F(RenderTest, PassesDrawInOrderOfTheirOrderNumbers)
+{
+    struct FillPass : RenderPass {
+        Color color;
+        explicit FillPass(Color c) : color(c) {}
+        void Draw(Renderer& r, glm::vec2 size) override { r.FillRect({0, 0, size.x, size.y}, color); }
+    };
+    FillPass ui(kRed);
+    FillPass world(kBlue);
+    RenderSystem system(*renderer);
+    system.AddPass(&ui, RenderSystem::kUiOrder);
+    system.AddPass(&world, RenderSystem::kWorldOrder);
+    system.DrawFrame();
+    EXPECT_EQ(renderer->ReadPixels().At(10, 10).r, 255);  // the UI pass drew last
+}
+
+TEST_F(RenderTest, LineSpacingIsHundredthsOfTheFontSize)
+{
+    TextStyle style;
+    style.sizePx = 100;
+    const float normal = renderer->MeasureText("A\nB\nC", style).y;
+    style.lineSpacing = -30;
+    const float tight = renderer->MeasureText("A\nB\nC", style).y;
+    // Two line gaps, each 0.30 × 100 px closer.
+    EXPECT_NEAR(normal - tight, 60.0f, 2.0f);
+    EXPECT_GT(tight, 2.0f * 100.0f);  // still readable: lines at least one em apart
+}
+
+TEST_F(RenderTest, WrappingKeepsLinesInsideTheWidth)
+{
+    struct Case {
+        const char* text;
+        float width;
+    };
+    const Case cases[] = {
+        {"The quick brown fox jumps over the lazy dog again and again", 400},
+        {"关卡完成点击继续关卡完成点击继续关卡完成点击继续", 300},
+        {"Supercalifragilisticexpialidocious", 200},
+    };
+    for (const Case& c : cases) {
+        TextStyle style;
+        style.sizePx = 40;
+        const glm::vec2 single = renderer->MeasureText(c.text, style);
+        style.wrapWidthPx = c.width;
+        const glm::vec2 wrapped = renderer->MeasureText(c.text, style);
+        EXPECT_LE(wrapped.x, c.width) << c.text;
+        EXPECT_GT(wrapped.y, single.y * 1.5f) << c.text;
+    }
+}
+
+TEST_F(RenderTest, TexturesLoadByPathWithoutExtension)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "shelftown_tex_root";
+    std::filesystem::create_directories(dir / "UIIcon");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 6, 3, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
+    ASSERT_EQ(IMG_SavePNG(s, (dir / "UIIcon" / "btn.png").string().c_str()), 0);
+    SDL_FreeSurface(s);
+    TextureCache::SetRoot(dir.string());
+    auto t = TextureCache::Load("UIIcon/btn");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Width(), 6);
+    EXPECT_EQ(t->Height(), 3);
+    EXPECT_EQ(TextureCache::Load("UIIcon/btn"), t);
+    EXPECT_EQ(TextureCache::Load("UIIcon/missing"), nullptr);
+    TextureCache::SetRoot("");
+    TextureCache::Clear();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
