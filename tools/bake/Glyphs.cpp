@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <string>
 
 namespace bake {
 namespace {
@@ -107,9 +108,11 @@ Canvas Glyphs::Emoji(const std::string& codePoints) {
     std::fprintf(stderr, "bake: bad emoji code points \"%s\"\n", codePoints.c_str());
   } else {
     // The first code point decides: selectors and joiners follow the base glyph.
-    uint32_t first = 0;
-    std::istringstream parts(codePoints.substr(0, codePoints.find_first_of("-_ ")));
-    parts >> std::hex >> first;
+    const auto* u = reinterpret_cast<const unsigned char*>(utf8.data());
+    uint32_t first = u[0];
+    if (u[0] >= 0xF0) first = ((u[0] & 0x07u) << 18) | ((u[1] & 0x3Fu) << 12) | ((u[2] & 0x3Fu) << 6) | (u[3] & 0x3Fu);
+    else if (u[0] >= 0xE0) first = ((u[0] & 0x0Fu) << 12) | ((u[1] & 0x3Fu) << 6) | (u[2] & 0x3Fu);
+    else if (u[0] >= 0xC0) first = ((u[0] & 0x1Fu) << 6) | (u[1] & 0x3Fu);
     if (!TTF_GlyphIsProvided32(emoji_, first)) {
       std::fprintf(stderr, "bake: emoji font has no glyph for %s\n", codePoints.c_str());
     } else {
