@@ -95,7 +95,7 @@ std::vector<FontFace> FontChain::DefaultFaces()
     std::error_code ec;
     for (const Candidate& c : kCandidates) {
         const fs::path baked = fs::path(TextureCache::Root()) / c.baked;
-        if (!TextureCache::Root().empty() && fs::exists(baked, ec)) {
+        if (fs::exists(baked, ec)) {
             faces.push_back({baked.string(), 0, c.colorBitmap});
         } else if (fs::exists(c.system, ec)) {
             faces.push_back({c.system, 0, c.colorBitmap});

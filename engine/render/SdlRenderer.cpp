@@ -106,6 +106,7 @@ bool SdlRenderer::Setup()
     text_ = std::make_unique<TextCache>(*this);
     OnOutputResized();
     SetActive(this);
+    TextureCache::RegisterLoader();
     return true;
 }
 

@@ -1,12 +1,11 @@
 #include "engine/render/Texture.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
 
-#include <filesystem>
-#include <unordered_map>
 
 namespace engine {
 
@@ -19,9 +18,12 @@ Texture::~Texture()
     if (pixels_) SDL_FreeSurface(pixels_);
 }
 
+SDL_Texture* Texture::Handle() const { return rendererAlive_.expired() ? nullptr : texture_; }
+
 SDL_Texture* Texture::GreyHandle() const
 {
-    if (grey_ || !pixels_ || rendererAlive_.expired()) return grey_;
+    if (rendererAlive_.expired()) return nullptr;
+    if (grey_ || !pixels_) return grey_;
     SDL_Surface* copy = SDL_DuplicateSurface(pixels_);
     if (!copy) return nullptr;
     auto* p = static_cast<Uint8*>(copy->pixels);
@@ -45,51 +47,33 @@ SDL_Texture* Texture::GreyHandle() const
 
 namespace {
 
-struct CacheState {
-    std::string root;
-    std::unordered_map<std::string, std::shared_ptr<Texture>> textures;
-};
-
-CacheState& Cache()
+void EnsureLoaderRegistered()
 {
-    static CacheState state;
-    return state;
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    Resources::RegisterLoader<Texture>({".png"}, [](const AssetFile& file) -> std::shared_ptr<Texture> {
+        Renderer* renderer = Renderer::Active();
+        if (!renderer) {
+            Log::Error("加载失败{} (no renderer)", file.path);
+            return nullptr;
+        }
+        return renderer->LoadTextureFile(file.file.string());
+    });
 }
 
 }  // namespace
 
-void TextureCache::SetRoot(std::string directory) { Cache().root = std::move(directory); }
-const std::string& TextureCache::Root() { return Cache().root; }
+void TextureCache::RegisterLoader() { EnsureLoaderRegistered(); }
+void TextureCache::SetRoot(std::string directory) { Resources::SetRoot(std::move(directory)); }
+std::string TextureCache::Root() { return Resources::Root().string(); }
 
 std::shared_ptr<Texture> TextureCache::Load(std::string_view path)
 {
-    CacheState& c = Cache();
-    const std::string key(path);
-    if (auto it = c.textures.find(key); it != c.textures.end()) return it->second;
-    Renderer* renderer = Renderer::Active();
-    if (!renderer) {
-        Log::Error("加载失败 {} (no renderer)", key);
-        return nullptr;
-    }
-    namespace fs = std::filesystem;
-    fs::path file(key);
-    if (file.is_relative() && !c.root.empty()) file = fs::path(c.root) / file;
-    std::error_code ec;
-    if (!file.has_extension() || !fs::exists(file, ec)) {
-        fs::path png = file;
-        png += ".png";
-        if (fs::exists(png, ec)) file = png;
-    }
-    if (!fs::exists(file, ec)) {
-        Log::Error("加载失败 {}", key);
-        return nullptr;
-    }
-    std::shared_ptr<Texture> t = renderer->LoadTextureFile(file.string());
-    if (t) c.textures.emplace(key, t);
-    return t;
+    EnsureLoaderRegistered();
+    return Resources::Load<Texture>(path);
 }
 
-void TextureCache::Clear() { Cache().textures.clear(); }
-std::size_t TextureCache::Size() { return Cache().textures.size(); }
+void TextureCache::Clear() { Resources::Clear(); }
 
 }  // namespace engine

@@ -22,7 +22,8 @@ public:
     const std::string& Name() const { return name_; }
 
     // Backend access.
-    SDL_Texture* Handle() const { return texture_; }
+    // Null once the renderer it was made for is gone.
+    SDL_Texture* Handle() const;
     SDL_Texture* GreyHandle() const;
 
 private:
@@ -41,17 +42,19 @@ private:
     bool linear_ = true;
 };
 
-// Pictures by resource path ("UIIcon/btn_green", "GoodIcon/12") under the resource root, loaded
-// once and shared. Until the asset layer's Resources takes the ".png" loader this is the cache.
+// Pictures by resource path ("UIIcon/btn_green", "GoodIcon/12"): the ".png" loader of Resources,
+// making textures for the active renderer. Resources::Load<Texture>(path) works the same once the
+// loader is registered (the renderer does it when it starts).
 class TextureCache {
 public:
+    static void RegisterLoader();
+    // The resource root (Resources::SetRoot / Root).
     static void SetRoot(std::string directory);
-    static const std::string& Root();
-    // Path without extension (".png" is tried) or with one; an absolute path is used as is.
-    // Null (and one "加载失败" line) when the file is missing or no renderer exists.
+    static std::string Root();
+    // Null (and one "加载失败" line) when the picture is missing or no renderer exists.
     static std::shared_ptr<Texture> Load(std::string_view path);
+    // Empties the resource cache (the renderer does when it goes: its textures die with it).
     static void Clear();
-    static std::size_t Size();
 };
 
 }  // namespace engine

@@ -305,8 +305,9 @@ TEST_F(RenderTest, TexturesLoadByPathWithoutExtension)
     EXPECT_EQ(t->Height(), 3);
     EXPECT_EQ(TextureCache::Load("UIIcon/btn"), t);
     EXPECT_EQ(TextureCache::Load("UIIcon/missing"), nullptr);
-    TextureCache::SetRoot("");
-    TextureCache::Clear();
+    // Textures do not outlive their renderer's drawing: a dead renderer's texture draws nothing.
+    renderer.reset();
+    EXPECT_EQ(t->Handle(), nullptr);
     std::filesystem::remove_all(dir);
 }
 
