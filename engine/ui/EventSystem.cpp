@@ -3,6 +3,7 @@
 #include "engine/core/Node.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 
 #include <algorithm>
 #include <memory>
@@ -74,10 +75,12 @@ void EventSystem::SetPointerSource(std::function<std::vector<PointerSample>()> s
 std::vector<Graphic*> EventSystem::RaycastAll(glm::vec2 screen)
 {
     std::vector<Graphic*> hits;
-    ForEachGraphicInDrawOrder([&](Graphic& g) {
-        if (!g.raycastTarget || !BlocksRaycasts(*g.GetNode())) return;
-        if (g.ContainsScreenPoint(screen)) hits.push_back(&g);
-    });
+    ForEachGraphicInDrawOrder(
+        [&](Graphic& g) {
+            if (!g.raycastTarget || !BlocksRaycasts(*g.GetNode())) return;
+            if (g.ContainsScreenPoint(screen)) hits.push_back(&g);
+        },
+        &screen);
     std::reverse(hits.begin(), hits.end());
     return hits;
 }
@@ -85,10 +88,12 @@ std::vector<Graphic*> EventSystem::RaycastAll(glm::vec2 screen)
 Graphic* EventSystem::Raycast(glm::vec2 screen)
 {
     Graphic* top = nullptr;
-    ForEachGraphicInDrawOrder([&](Graphic& g) {
-        if (!g.raycastTarget || !BlocksRaycasts(*g.GetNode())) return;
-        if (g.ContainsScreenPoint(screen)) top = &g;
-    });
+    ForEachGraphicInDrawOrder(
+        [&](Graphic& g) {
+            if (!g.raycastTarget || !BlocksRaycasts(*g.GetNode())) return;
+            if (g.ContainsScreenPoint(screen)) top = &g;
+        },
+        &screen);
     return top;
 }
 
@@ -126,6 +131,12 @@ void EventSystem::Process(const PointerSample& sample)
     e.hitNode = hit ? hit->GetNode() : nullptr;
 
     if (sample.pressed) {
+        // A press anywhere but on the focused text field ends its edit.
+        if (InputField* field = InputField::Focused()) {
+            const Node* fieldNode = field->GetNode();
+            const Node* hitNode = hit ? hit->GetNode() : nullptr;
+            if (!hitNode || (hitNode != fieldNode && !hitNode->IsChildOf(fieldNode))) field->EndEdit();
+        }
         p.active = true;
         e.pressPosition = sample.position;
         e.dragging = false;

@@ -2,20 +2,34 @@
 
 #include "engine/core/Node.h"
 #include "engine/ui/Canvas.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiGeometry.h"
 
 namespace engine {
 namespace {
 
 float Cross(glm::vec2 a, glm::vec2 b, glm::vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
 
-void Visit(const Node& node, const std::function<void(Graphic&)>& visit)
+bool MaskExcludes(const Node& node, const Canvas& canvas, glm::vec2 screen)
+{
+    const RectMask2D* mask = node.GetComponent<RectMask2D>();
+    const RectTransform* rect = RectTransform::Of(&node);
+    if (!mask || !mask->Enabled() || !rect) return false;
+    UiQuad quad;
+    ComputeUiQuad(node, canvas, rect->Rect(), quad);
+    return !quad.Bounds().Contains(Screen::ToRendererPixels(screen));
+}
+
+void Visit(const Node& node, const Canvas& canvas, const std::function<void(Graphic&)>& visit, const glm::vec2* point)
 {
     if (!node.ActiveInHierarchy() || node.IsDestroying()) return;
+    if (point && MaskExcludes(node, canvas, *point)) return;
     for (const auto& c : node.Components()) {
         if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->IsActiveAndEnabled()) visit(*g);
     }
-    for (const auto& child : node.Children()) Visit(*child, visit);
+    for (const auto& child : node.Children()) Visit(*child, canvas, visit, point);
 }
 
 }  // namespace
@@ -57,11 +71,11 @@ float Graphic::EffectiveAlpha() const
 
 void Graphic::Draw(Renderer& /*renderer*/) const {}
 
-void ForEachGraphicInDrawOrder(const std::function<void(Graphic&)>& visit)
+void ForEachGraphicInDrawOrder(const std::function<void(Graphic&)>& visit, const glm::vec2* screenPoint)
 {
     for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
         canvas->UpdateRootTransform();
-        Visit(*canvas->GetNode(), visit);
+        Visit(*canvas->GetNode(), *canvas, visit, screenPoint);
     }
 }
 

@@ -39,7 +39,8 @@ public:
     bool blocksRaycasts = true;
 };
 
-// Visits the graphics of every active canvas in draw order (back to front).
-void ForEachGraphicInDrawOrder(const std::function<void(Graphic&)>& visit);
+// Visits the graphics of every active canvas in draw order (back to front). With a screen point,
+// graphics clipped away at that point by a RectMask2D above them are skipped.
+void ForEachGraphicInDrawOrder(const std::function<void(Graphic&)>& visit, const glm::vec2* screenPoint = nullptr);
 
 }  // namespace engine

@@ -1,0 +1,43 @@
+#include "engine/ui/UiGeometry.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/Screen.h"
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+RectF UiQuad::Bounds() const
+{
+    glm::vec2 lo = corners[0];
+    glm::vec2 hi = corners[0];
+    for (const glm::vec2& c : corners) {
+        lo = glm::min(lo, c);
+        hi = glm::max(hi, c);
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+bool ComputeUiQuad(const Node& node, const Canvas& canvas, const UiRect& local, UiQuad& out)
+{
+    const glm::mat4 m = node.LocalToWorld();
+    auto toPixels = [&](float x, float y) {
+        const glm::vec3 world(m * glm::vec4(x, y, 0.0f, 1.0f));
+        return Screen::ToRendererPixels(canvas.WorldToScreen(world));
+    };
+    out.corners = {toPixels(local.x, local.y), toPixels(local.x, local.y + local.height),
+                   toPixels(local.x + local.width, local.y + local.height), toPixels(local.x + local.width, local.y)};
+    const glm::vec2 right = out.corners[3] - out.corners[0];
+    const glm::vec2 up = out.corners[1] - out.corners[0];
+    out.center = (out.corners[0] + out.corners[2]) * 0.5f;
+    out.size = {glm::length(right), glm::length(up)};
+    out.angleDegrees = glm::degrees(std::atan2(right.y, right.x));
+    // On screen (y down) an unmirrored rectangle's "up" edge turns counter-clockwise from "right".
+    out.mirrored = right.x * up.y - right.y * up.x > 0.0f;
+    out.pixelsPerUnit = local.height != 0.0f ? out.size.y / std::abs(local.height) : 1.0f;
+    return true;
+}
+
+}  // namespace engine

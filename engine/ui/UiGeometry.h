@@ -1,0 +1,28 @@
+#pragma once
+// Where a UI node's rectangle (or part of it) lands in renderer pixels, as a sprite quad.
+#include "engine/render/Renderer.h"
+#include "engine/ui/RectTransform.h"
+
+#include <array>
+
+namespace engine {
+
+class Canvas;
+
+struct UiQuad {
+    std::array<glm::vec2, 4> corners{};  // renderer pixels: bottom-left, top-left, top-right, bottom-right
+    glm::vec2 center{0.0f};
+    glm::vec2 size{0.0f};
+    float angleDegrees = 0.0f;
+    bool mirrored = false;
+    // Canvas-local units to renderer pixels (along the rectangle's height).
+    float pixelsPerUnit = 1.0f;
+
+    RectF Bounds() const;
+};
+
+// The quad of `local` (a rectangle in the node's own space) on screen; false when the node has no
+// canvas above it.
+bool ComputeUiQuad(const Node& node, const Canvas& canvas, const UiRect& local, UiQuad& out);
+
+}  // namespace engine
