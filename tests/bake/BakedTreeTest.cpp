@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -175,6 +176,25 @@ TEST(BakedTree, SoundsAreNormalisedMonoClipsAndTheMusicLoops) {
       EXPECT_LE(seconds, 2.0) << p << " is long for an effect";
       EXPECT_LT(std::abs(w.samples.front()), 0.01f) << p << " starts with a click";
       EXPECT_LT(std::abs(w.samples.back()), 0.01f) << p << " ends with a click";
+    }
+  }
+}
+
+// Goods must be told apart on a shelf, and each sound cue must be its own.
+TEST(BakedTree, GoodsAndSoundsAreAllDifferent) {
+  struct Group {
+    std::vector<std::string> paths;
+    std::string extension;
+  };
+  std::vector<std::string> goods;
+  for (const bake::GoodArt& g : bake::Goods()) goods.push_back("GoodIcon/" + std::to_string(g.id));
+  std::set<std::string> emoji;
+  for (const bake::GoodArt& g : bake::Goods()) EXPECT_TRUE(emoji.insert(g.emoji).second) << "good " << g.id << " repeats a glyph";
+  for (const Group& group : {Group{goods, ".png"}, Group{bake::SoundPaths(), ".wav"}}) {
+    std::map<std::vector<uint8_t>, std::string> seen;
+    for (const std::string& p : group.paths) {
+      const auto [it, fresh] = seen.emplace(ReadBytes(kTree / (p + group.extension)), p);
+      EXPECT_TRUE(fresh) << p << " is the same file as " << it->second;
     }
   }
 }
