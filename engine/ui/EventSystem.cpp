@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/core/Node.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
@@ -54,9 +55,29 @@ Node* HandlerNode(Node* from)
 
 }  // namespace
 
+// The input layer's touches (the mouse is touch 0) as pointer samples.
+static std::vector<PointerSample> TouchSamples()
+{
+    std::vector<PointerSample> samples;
+    const int count = Input::touchCount();
+    samples.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const Touch t = Input::GetTouch(i);
+        PointerSample sample;
+        sample.id = t.fingerId;
+        sample.position = t.position;
+        sample.pressed = t.phase == TouchPhase::Began;
+        sample.released = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        sample.held = !sample.released;
+        samples.push_back(sample);
+    }
+    return samples;
+}
+
 void EventSystem::Install()
 {
     EventState& s = State();
+    if (!s.source) s.source = TouchSamples;
     if (s.instance) return;
     s.instance = std::make_unique<EventSystem>();
     Engine::AddSystem(s.instance.get());

@@ -1,0 +1,181 @@
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRenderPass.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SceneManager::Reset();
+        Input::Reset();
+        Engine::AddSystem(&input_);
+        EventSystem::Install();
+        canvas_ = Node::Create("Canvas");
+        canvas_->AddComponent<RectTransform>();
+        canvas_->AddComponent<Canvas>();
+    }
+    void TearDown() override
+    {
+        EventSystem::Uninstall();
+        Engine::RemoveSystem(&input_);
+        SceneManager::Reset();
+        Input::Reset();
+    }
+
+    // A UI node under `parent` centred at `center` (canvas pixels, top-left origin) of `size`.
+    Node* Box(Node* parent, const std::string& name, glm::vec2 centerPx, glm::vec2 size, glm::vec4 color = glm::vec4(1))
+    {
+        Node* n = Node::Create(name, parent);
+        auto* rect = n->AddComponent<RectTransform>();
+        rect->SetSizeDelta(size);
+        const glm::vec2 screen = Input::CanvasToScreen(centerPx);
+        rect->SetAnchoredPosition(screen - glm::vec2(540.0f, 960.0f));
+        n->AddComponent<Image>()->color = color;
+        return n;
+    }
+
+    void Frame() { Engine::Step(1.0f / 60.0f); }
+    void Tap(glm::vec2 px)
+    {
+        Input::InjectPointerDown(px);
+        Frame();
+        Input::InjectPointerUp(px);
+        Frame();
+    }
+
+    InputSystem input_;
+    Node* canvas_ = nullptr;
+};
+
+struct DragRecorder : Component, IBeginDragHandler, IDragHandler, IEndDragHandler, IPointerClickHandler {
+    std::vector<std::string> events;
+    std::vector<glm::vec2> positions;
+    void OnBeginDrag(const PointerEventData& e) override { events.push_back("begin"), positions.push_back(e.position); }
+    void OnDrag(const PointerEventData& e) override { events.push_back("drag"), positions.push_back(e.position); }
+    void OnEndDrag(const PointerEventData& e) override { events.push_back("end"), positions.push_back(e.position); }
+    void OnPointerClick(const PointerEventData&) override { events.push_back("click"); }
+};
+
+TEST_F(UiTest, TopmostOfOverlappingButtonsGetsTheClick)
+{
+    Node* below = Box(canvas_, "below", {540, 960}, {300, 300});
+    Node* above = Box(canvas_, "above", {540, 960}, {200, 200});
+    int belowClicks = 0;
+    int aboveClicks = 0;
+    below->AddComponent<Button>()->onClickListeners.Add([&] { ++belowClicks; });
+    above->AddComponent<Button>()->onClickListeners.Add([&] { ++aboveClicks; });
+    Tap({540, 960});
+    EXPECT_EQ(aboveClicks, 1);
+    EXPECT_EQ(belowClicks, 0);
+    Tap({540 + 130, 960});  // only the lower button is there
+    EXPECT_EQ(belowClicks, 1);
+    above->GetComponent<Button>()->interactable = false;
+    Tap({540, 960});  // a disabled button still catches the tap, and does nothing
+    EXPECT_EQ(aboveClicks, 1);
+    EXPECT_EQ(belowClicks, 1);
+}
+
+TEST_F(UiTest, DragSendsBeginMovesEndAndNoClick)
+{
+    Node* box = Box(canvas_, "box", {300, 300}, {200, 200});
+    auto* rec = box->AddComponent<DragRecorder>();
+    Input::InjectPointerDown({300, 300});
+    Frame();
+    for (int i = 1; i <= 3; ++i) {
+        Input::InjectPointerMove({300.0f + 20.0f * static_cast<float>(i), 300});
+        Frame();
+    }
+    Input::InjectPointerUp({360, 300});
+    Frame();
+    EXPECT_EQ(rec->events, (std::vector<std::string>{"begin", "drag", "drag", "drag", "end"}));
+    ASSERT_EQ(rec->positions.size(), 5u);
+    EXPECT_FLOAT_EQ(rec->positions[1].x, 320.0f);
+    EXPECT_FLOAT_EQ(rec->positions[3].x, 360.0f);
+    EXPECT_FLOAT_EQ(rec->positions[1].y, 1920.0f - 300.0f);  // screen points are y up
+
+    rec->events.clear();
+    Tap({300, 300});
+    EXPECT_EQ(rec->events, (std::vector<std::string>{"click"}));
+}
+
+TEST_F(UiTest, CanvasScalerBlendsWidthAndHeightInLogSpace)
+{
+    struct Case {
+        glm::vec2 screen;
+        float match;
+        float scale;
+    };
+    const Case cases[] = {
+        {{1080, 1920}, 0.0f, 1.0f}, {{1080, 1920}, 1.0f, 1.0f}, {{1080, 2400}, 0.0f, 1.0f},
+        {{1080, 2400}, 1.0f, 1.25f}, {{540, 960}, 0.5f, 0.5f},  {{2160, 1920}, 0.5f, 1.41421356f},
+    };
+    CanvasScaler scaler;
+    for (const Case& c : cases) {
+        scaler.matchWidthOrHeight = c.match;
+        EXPECT_NEAR(scaler.ComputeScale(c.screen), c.scale, 1e-4f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
+    }
+}
+
+TEST_F(UiTest, WorldCornersRunBottomLeftTopLeftTopRightBottomRight)
+{
+    Node* box = Box(canvas_, "box", {540, 960}, {200, 100});
+    const auto corners = box->GetComponent<RectTransform>()->GetWorldCorners();
+    EXPECT_EQ(glm::vec2(corners[0]), glm::vec2(440, 910));
+    EXPECT_EQ(glm::vec2(corners[1]), glm::vec2(440, 1010));
+    EXPECT_EQ(glm::vec2(corners[2]), glm::vec2(640, 1010));
+    EXPECT_EQ(glm::vec2(corners[3]), glm::vec2(640, 910));
+}
+
+TEST_F(UiTest, StretchedChildFollowsParentSize)
+{
+    Node* parent = Box(canvas_, "parent", {540, 960}, {400, 200});
+    Node* child = Node::Create("child", parent);
+    auto* rect = child->AddComponent<RectTransform>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    rect->sizeDelta = {-20, -20};
+    EXPECT_EQ(rect->Size(), glm::vec2(380, 180));
+    parent->GetComponent<RectTransform>()->SetSizeDelta({600, 300});
+    EXPECT_EQ(rect->Size(), glm::vec2(580, 280));
+}
+
+TEST_F(UiTest, ScreenshotShowsPanelsInDrawOrder)
+{
+    auto renderer = SdlRenderer::CreateOffscreen(540, 960);
+    ASSERT_TRUE(renderer);
+    RenderSystem render(*renderer);
+    UiRenderPass::InstallInto(render);
+    Box(canvas_, "red", {270, 480}, {300, 300}, {1, 0, 0, 1});
+    Box(canvas_, "blue", {370, 480}, {200, 200}, {0, 0, 1, 1});
+    Node* label = Box(canvas_, "label", {540, 1500}, {800, 200}, {0, 0, 0, 0});
+    label->AddComponent<Text>()->text = "Shelf Town";
+    render.DrawFrame();
+    const PixelImage image = renderer->ReadPixels();
+    ASSERT_EQ(image.width, 540);
+    EXPECT_EQ(image.At(135 / 1 - 60, 240).r, 255);  // red only
+    EXPECT_EQ(image.At(185, 240).b, 255);           // blue drawn over red
+    EXPECT_EQ(image.At(185, 240).r, 0);
+    EXPECT_EQ(image.At(10, 10).a, 255);  // cleared background
+}
+
+}  // namespace
