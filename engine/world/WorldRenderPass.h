@@ -1,0 +1,31 @@
+#pragma once
+// The world pass (render order 0): the main camera's view of every active world drawable —
+// sprites, tile maps, skeletons, particle bursts — back to front by (sorting layer value,
+// sorting order), ties in hierarchy order. Quads outside the view are skipped.
+#include "engine/render/RenderSystem.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class WorldDrawable;
+
+class WorldRenderPass final : public RenderPass {
+public:
+    void Draw(Renderer& renderer, glm::vec2 logicalSize) override;
+
+    // Active and enabled drawables of the loaded scenes, in draw order (back to front).
+    static std::vector<WorldDrawable*> DrawOrder();
+
+    // Quads drawn and skipped as out of view in the last frame.
+    std::size_t LastDrawnQuads() const { return lastDrawn_; }
+    std::size_t LastCulledQuads() const { return lastCulled_; }
+
+private:
+    std::size_t lastDrawn_ = 0;
+    std::size_t lastCulled_ = 0;
+};
+
+}  // namespace engine
