@@ -18,26 +18,42 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-float EaseOutBounce(float t) {
-  if (t < 1 / 2.75f) return 7.5625f * t * t;
-  if (t < 2 / 2.75f) { t -= 1.5f / 2.75f; return 7.5625f * t * t + 0.75f; }
-  if (t < 2.5f / 2.75f) { t -= 2.25f / 2.75f; return 7.5625f * t * t + 0.9375f; }
-  t -= 2.625f / 2.75f;
-  return 7.5625f * t * t + 0.984375f;
-}
-
 Canvas DrawFrame(const Canvas& subject, const Frame& f, int px) {
   Canvas frame(px, px);
-  const float cx = px * 0.5f + f.dx, cy = px * 0.55f + f.dy;
+  float cx = px * 0.5f + f.dx, cy = px * 0.55f + f.dy;
+  if (f.pivotY != 0.0f) {
+    // Rotating about a point below the centre moves the centre along an arc around it.
+    const float arm = f.pivotY * subject.Height();
+    cx += std::sin(f.angleRad) * arm;
+    cy += arm - std::cos(f.angleRad) * arm;
+  }
   if (f.burst > 0.0f) {
-    // Stars fly out of the centre and fade.
-    for (int s = 0; s < 8; ++s) {
-      const float a = s * kPi / 4 + 0.3f;
-      const float dist = px * (0.15f + 0.32f * f.burst);
-      const float r = px * 0.05f * (1.0f - 0.6f * f.burst);
-      const Color gold{1.0f, 0.85f, 0.25f, 1.0f - f.burst};
-      frame.Fill(shape::Star(px * 0.5f + std::cos(a) * dist, px * 0.55f + std::sin(a) * dist, r, r * 0.45f, 5, a), gold);
+    // A flash ring and stars that fly out of the centre and fade.
+    const float fade = 1.0f - f.burst * f.burst;
+    frame.Fill(shape::Ring(px * 0.5f, px * 0.55f, px * (0.12f + 0.3f * f.burst), px * 0.05f * (1.0f - f.burst) + 1.0f),
+               Color{1.0f, 1.0f, 0.9f, 0.8f * fade});
+    for (int s = 0; s < 10; ++s) {
+      const float a = s * kPi / 5 + 0.3f;
+      const float dist = px * (0.12f + 0.34f * f.burst);
+      const float r = px * 0.07f * (1.0f - 0.5f * f.burst);
+      const Color gold = s % 2 ? Color{1.0f, 0.55f, 0.3f, fade} : Color{1.0f, 0.85f, 0.2f, fade};
+      const Sdf star = shape::Star(px * 0.5f + std::cos(a) * dist, px * 0.55f + std::sin(a) * dist, r, r * 0.45f, 5, a);
+      frame.Fill(shape::Inflate(star, 1.5f), Color{1, 1, 1, fade});
+      frame.Fill(star, gold);
     }
+  }
+  if (f.piece >= 0.0f) {
+    // The link drops from the subject's lower edge with gravity, turning and fading.
+    const float fall = f.piece * f.piece;
+    const float lx = px * 0.5f + px * 0.08f * f.piece, ly = px * 0.72f + px * 0.4f * fall;
+    const float r = px * 0.07f;
+    const float alpha = 1.0f - f.piece * 0.7f;
+    const float turn = 1.2f * f.piece;
+    const float ex = std::cos(turn) * r * 0.55f, ey = std::sin(turn) * r * 0.55f;
+    const Sdf link = shape::Subtract(shape::Capsule(lx - ex, ly - ey, lx + ex, ly + ey, r * 0.75f),
+                                     shape::Capsule(lx - ex, ly - ey, lx + ex, ly + ey, r * 0.35f));
+    frame.Fill(shape::Inflate(link, 1.5f), Color{0.35f, 0.38f, 0.45f, alpha});
+    frame.Fill(link, Color{0.78f, 0.82f, 0.88f, alpha});
   }
   frame.DrawTransformed(subject, cx, cy, f.scaleX, f.scaleY, f.angleRad, f.opacity);
   if (f.sparkle >= 0.0f) {
@@ -83,13 +99,12 @@ Frame Pose(Motion motion, float t, float framePx) {
       f.angleRad = 0.28f * std::sin(6 * kPi * t) * (1 - t);
       f.dx = framePx * 0.03f * std::sin(8 * kPi * t) * (1 - t);
       break;
-    case Motion::Drop: {
-      const float fall = EaseOutBounce(std::min(1.0f, t / 0.85f));
-      f.dy = -framePx * 0.35f * (1 - fall);
-      f.opacity = std::min(1.0f, 0.3f + t * 3.0f);
-      f.angleRad = 0.2f * (1 - fall);
+    case Motion::Drop:
+      // A jolt, and a chain link falls off below the subject.
+      f.dy = framePx * 0.03f * std::sin(kPi * std::min(1.0f, t * 3.0f));
+      f.angleRad = 0.12f * std::sin(5 * kPi * t) * (1 - t);
+      f.piece = t;
       break;
-    }
     case Motion::Burst:
       f.scaleX = f.scaleY = 1.0f + 0.45f * t;
       f.opacity = 1.0f - t * t;
@@ -99,6 +114,7 @@ Frame Pose(Motion motion, float t, float framePx) {
       // Wind up, strike, settle.
       const float a = t < 0.4f ? -0.7f * (t / 0.4f) : (t < 0.55f ? -0.7f + 1.1f * ((t - 0.4f) / 0.15f) : 0.4f * (1 - (t - 0.55f) / 0.45f));
       f.angleRad = a;
+      f.pivotY = 0.3f;  // swing about the handle
       f.burst = (t > 0.55f) ? (t - 0.55f) / 0.45f * 0.6f : 0.0f;
       break;
     }
