@@ -172,7 +172,20 @@ TEST(BakedTree, SoundsAreNormalisedMonoClipsAndTheMusicLoops) {
       for (size_t i = 1; i < w.samples.size(); ++i) biggestStep = std::max(biggestStep, std::abs(w.samples[i] - w.samples[i - 1]));
       EXPECT_LE(std::abs(w.samples.front() - w.samples.back()), biggestStep) << "the loop clicks";
     } else {
-      EXPECT_NEAR(peak, 0.79f, 0.02f) << p;
+      // Effects share one loudness over their loudest 100 ms, unless the peak cap holds a
+      // very short click below it.
+      const size_t window = std::min<size_t>(w.samples.size(), 4410);
+      double sum = 0.0, loudest = 0.0;
+      for (size_t i = 0; i < w.samples.size(); ++i) {
+        sum += w.samples[i] * w.samples[i];
+        if (i >= window) sum -= w.samples[i - window] * w.samples[i - window];
+        if (i + 1 >= window) loudest = std::max(loudest, sum);
+      }
+      const double loudness = std::sqrt(std::max(0.0, loudest) / window);
+      EXPECT_LE(peak, 0.80f) << p;
+      EXPECT_LE(loudness, 0.26) << p << " is louder than the other effects";
+      EXPECT_TRUE(loudness >= 0.24 || peak >= 0.78f) << p << " is quieter than the others: loudness " << loudness
+                                                      << ", peak " << peak;
       EXPECT_LE(seconds, 2.0) << p << " is long for an effect";
       EXPECT_LT(std::abs(w.samples.front()), 0.01f) << p << " starts with a click";
       EXPECT_LT(std::abs(w.samples.back()), 0.01f) << p << " ends with a click";

@@ -73,23 +73,45 @@ class Clip {
     for (size_t i = d; i < samples_.size(); ++i) samples_[i] += samples_[i - d] * feedback;
   }
 
-  // Scales to the peak; fades the first and last milliseconds so clips never click.
-  std::vector<float> Finish(float peak) {
-    float max = 0.0f;
-    for (float s : samples_) max = std::max(max, std::abs(s));
-    if (max > 0.0f) for (float& s : samples_) s *= peak / max;
-    if (!wrap_) {
-      const size_t fade = std::min(samples_.size() / 2, static_cast<size_t>(kSampleRate * 0.004f));
-      for (size_t i = 0; i < fade; ++i) {
-        const float g = static_cast<float>(i) / fade;
-        samples_[i] *= g;
-        samples_[samples_.size() - 1 - i] *= g;
-      }
+  // Effects: the loudest 100 ms are brought to one loudness so cues sound alike in level,
+  // with the peak held under kEffectPeak. Short fades at both ends so clips never click.
+  std::vector<float> FinishEffect() {
+    const size_t window = std::min(samples_.size(), static_cast<size_t>(kSampleRate / 10));
+    double sum = 0.0, loudest = 0.0;
+    for (size_t i = 0; i < samples_.size(); ++i) {
+      sum += samples_[i] * samples_[i];
+      if (i >= window) sum -= samples_[i - window] * samples_[i - window];
+      if (i + 1 >= window) loudest = std::max(loudest, sum);
     }
+    const float rms = window > 0 ? static_cast<float>(std::sqrt(std::max(0.0, loudest) / window)) : 0.0f;
+    float peak = 0.0f;
+    for (float v : samples_) peak = std::max(peak, std::abs(v));
+    if (rms > 0.0f && peak > 0.0f) Scale(std::min(kEffectLoudness / rms, kEffectPeak / peak));
+    FadeEnds();
+    return std::move(samples_);
+  }
+
+  // Music: scaled to its peak; loops keep their ends as they are.
+  std::vector<float> FinishMusic() {
+    float peak = 0.0f;
+    for (float v : samples_) peak = std::max(peak, std::abs(v));
+    if (peak > 0.0f) Scale(kMusicPeak / peak);
+    if (!wrap_) FadeEnds();
     return std::move(samples_);
   }
 
  private:
+  void Scale(float gain) {
+    for (float& v : samples_) v *= gain;
+  }
+  void FadeEnds() {
+    const size_t fade = std::min(samples_.size() / 2, static_cast<size_t>(kSampleRate * 0.004f));
+    for (size_t i = 0; i < fade; ++i) {
+      const float g = static_cast<float>(i) / fade;
+      samples_[i] *= g;
+      samples_[samples_.size() - 1 - i] *= g;
+    }
+  }
   void Add(int index, float v) {
     if (samples_.empty() || index < 0) return;
     if (wrap_) index %= static_cast<int>(samples_.size());
@@ -122,7 +144,7 @@ std::vector<float> Combo(int n) {
   if (n >= 4) c.Tone(0.14f, 0.4f, Midi(root + 12), 0.35f, Wave::Bell, 6.0f);
   if (n >= 7) c.Noise(0.0f, 0.3f, 0.12f, 0.9f, 10.0f);
   c.Echo(0.09f, 0.25f);
-  return c.Finish(kEffectPeak);
+  return c.FinishEffect();
 }
 
 std::vector<float> Merge(int n) {
@@ -131,7 +153,7 @@ std::vector<float> Merge(int n) {
   for (int k = 0; k <= n; ++k) c.Tone(0.045f * k, 0.3f, Midi(base + (k % 3) * 4 + 12 * (k / 3)), 0.45f, Wave::Bell, 8.0f);
   c.Tone(0.0f, 0.25f, Midi(base - 12), 0.4f, Wave::Sine, 12.0f, Midi(base));
   c.Echo(0.07f, 0.2f);
-  return c.Finish(kEffectPeak);
+  return c.FinishEffect();
 }
 
 // Gentle loop: C, Am, F, G with pad, plucked arpeggios, bass, a melody and a soft shaker.
@@ -166,40 +188,40 @@ std::vector<float> BackgroundMusic() {
       }
     }
   }
-  return c.Finish(kMusicPeak);
+  return c.FinishMusic();
 }
 
 using Recipe = std::function<std::vector<float>()>;
 
 std::map<std::string, Recipe> Recipes() {
   std::map<std::string, Recipe> r;
-  r["button0"] = [] { Clip c(0.14f); c.Tone(0, 0.12f, 880, 0.7f, Wave::Sine, 30, 620); c.Noise(0, 0.02f, 0.2f, 0.7f, 200); return c.Finish(kEffectPeak); };
-  r["button1"] = [] { Clip c(0.2f); c.Tone(0, 0.18f, 1046, 0.6f, Wave::Bell, 18, 1318); return c.Finish(kEffectPeak); };
+  r["button0"] = [] { Clip c(0.14f); c.Tone(0, 0.12f, 880, 0.7f, Wave::Sine, 30, 620); c.Noise(0, 0.02f, 0.2f, 0.7f, 200); return c.FinishEffect(); };
+  r["button1"] = [] { Clip c(0.2f); c.Tone(0, 0.18f, 1046, 0.6f, Wave::Bell, 18, 1318); return c.FinishEffect(); };
   r["button2"] = [] {
     Clip c(0.32f);
     c.Tone(0, 0.12f, 392, 0.6f, Wave::Triangle, 12);
     c.Tone(0.12f, 0.18f, 294, 0.6f, Wave::Triangle, 10);
-    return c.Finish(kEffectPeak);
+    return c.FinishEffect();
   };
   r["openJiemian"] = [] {
     Clip c(0.45f);
     c.Noise(0, 0.3f, 0.35f, 0.15f, 6, 0.7f);
     c.Tone(0.12f, 0.3f, Midi(84), 0.45f, Wave::Bell, 9);
     c.Tone(0.18f, 0.27f, Midi(91), 0.35f, Wave::Bell, 9);
-    return c.Finish(kEffectPeak);
+    return c.FinishEffect();
   };
   r["button_shouji"] = [] {
     Clip c(0.6f);
     const float notes[] = {84, 88, 91, 96};
     for (int k = 0; k < 4; ++k) c.Tone(0.06f * k, 0.4f, Midi(notes[k]), 0.5f, Wave::Bell, 7);
     c.Echo(0.08f, 0.2f);
-    return c.Finish(kEffectPeak);
+    return c.FinishEffect();
   };
   r["PutDownGood"] = [] {
     Clip c(0.14f);
     c.Tone(0, 0.12f, 420, 0.7f, Wave::Sine, 40, 300);
     c.Noise(0, 0.05f, 0.35f, 0.35f, 90);
-    return c.Finish(kEffectPeak);
+    return c.FinishEffect();
   };
   r["jinbao"] = [] {
     Clip c(0.75f);
@@ -207,7 +229,7 @@ std::map<std::string, Recipe> Recipes() {
       c.Tone(k * 0.24f, 0.1f, 988, 0.5f, Wave::Soft, 8);
       c.Tone(k * 0.24f + 0.11f, 0.1f, 740, 0.5f, Wave::Soft, 8);
     }
-    return c.Finish(kEffectPeak);
+    return c.FinishEffect();
   };
   r["levelWin"] = [] {
     Clip c(1.8f);
@@ -216,35 +238,35 @@ std::map<std::string, Recipe> Recipes() {
     for (float n : {72.0f, 76.0f, 79.0f, 84.0f}) c.Tone(0.5f, 1.25f, Midi(n), 0.25f, Wave::Bell, 2.2f);
     c.Noise(0.5f, 0.6f, 0.08f, 0.95f, 5);
     c.Echo(0.12f, 0.25f);
-    return c.Finish(kEffectPeak);
+    return c.FinishEffect();
   };
   r["time_add"] = [] {
     Clip c(0.6f);
     c.Tone(0, 0.35f, 330, 0.5f, Wave::Sine, 3, 990);
     for (int k = 0; k < 3; ++k) c.Noise(0.35f + k * 0.07f, 0.03f, 0.3f, 0.9f, 120);
     c.Tone(0.35f, 0.25f, 1318, 0.35f, Wave::Bell, 10);
-    return c.Finish(kEffectPeak);
+    return c.FinishEffect();
   };
-  r["object_tap"] = [] { Clip c(0.12f); c.Tone(0, 0.1f, 660, 0.7f, Wave::Triangle, 35, 700); return c.Finish(kEffectPeak); };
+  r["object_tap"] = [] { Clip c(0.12f); c.Tone(0, 0.1f, 660, 0.7f, Wave::Triangle, 35, 700); return c.FinishEffect(); };
   r["object_release"] = [] {
     Clip c(0.2f);
     c.Tone(0, 0.16f, 240, 0.7f, Wave::Sine, 22, 160);
     c.Noise(0, 0.06f, 0.25f, 0.25f, 60);
     c.Tone(0.02f, 0.12f, 520, 0.3f, Wave::Triangle, 30);
-    return c.Finish(kEffectPeak);
+    return c.FinishEffect();
   };
   r["drop_object"] = [] {
     Clip c(0.5f);
     const float hz[] = {700, 560, 470};
     for (int k = 0; k < 3; ++k) c.Tone(k * 0.12f, 0.12f, hz[k], 0.6f - k * 0.12f, Wave::Sine, 20, hz[k] * 0.7f);
-    return c.Finish(kEffectPeak);
+    return c.FinishEffect();
   };
   r["get_currency"] = [] {
     Clip c(0.4f);
     c.Tone(0, 0.07f, Midi(83), 0.5f, Wave::Soft, 10);
     c.Tone(0.07f, 0.3f, Midi(88), 0.5f, Wave::Soft, 9);
     c.Tone(0.07f, 0.3f, Midi(100), 0.15f, Wave::Bell, 12);
-    return c.Finish(kEffectPeak);
+    return c.FinishEffect();
   };
   r["xiufuwancheng"] = [] {
     Clip c(1.2f);
@@ -254,25 +276,25 @@ std::map<std::string, Recipe> Recipes() {
     c.Tone(0.18f, 0.08f, 220, 0.4f, Wave::Sine, 40);
     for (float n : {76.0f, 79.0f, 84.0f}) c.Tone(0.38f, 0.8f, Midi(n), 0.3f, Wave::Bell, 3.5f);
     c.Echo(0.1f, 0.25f);
-    return c.Finish(kEffectPeak);
+    return c.FinishEffect();
   };
   r["shaguai1"] = [] {
     Clip c(0.3f);
     c.Noise(0, 0.15f, 0.6f, 0.5f, 30);
     c.Tone(0, 0.25f, 320, 0.7f, Wave::Sine, 12, 80);
-    return c.Finish(kEffectPeak);
+    return c.FinishEffect();
   };
   r["chilunsheng"] = [] {
     Clip c(0.05f);
     c.Tone(0, 0.04f, 2100, 0.5f, Wave::Triangle, 120);
     c.Noise(0, 0.02f, 0.4f, 0.95f, 300);
-    return c.Finish(kEffectPeak);
+    return c.FinishEffect();
   };
   r["add_gold"] = [] {
     Clip c(0.5f);
     const float notes[] = {93, 98, 95, 100, 97};
     for (int k = 0; k < 5; ++k) c.Tone(0.055f * k, 0.14f, Midi(notes[k]), 0.35f, Wave::Bell, 20);
-    return c.Finish(kEffectPeak);
+    return c.FinishEffect();
   };
   for (int n = 1; n <= 9; ++n) r["combo_" + std::to_string(n)] = [n] { return Combo(n); };
   for (int n = 1; n <= 5; ++n) r["merge_yin" + std::to_string(n)] = [n] { return Merge(n); };

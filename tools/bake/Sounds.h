@@ -1,6 +1,6 @@
 #pragma once
 // Synthesizes every sound effect and the background music loop: 44.1 kHz mono 16-bit WAV,
-// peak-normalised, from code only. The same build gives the same bytes.
+// loudness-normalised, from code only. The same build gives the same bytes.
 
 #include <cstdint>
 #include <string>
@@ -9,7 +9,8 @@
 namespace bake {
 
 constexpr int kSampleRate = 44100;
-constexpr float kEffectPeak = 0.79f;  // about -2 dBFS
+constexpr float kEffectPeak = 0.79f;      // about -2 dBFS, never exceeded
+constexpr float kEffectLoudness = 0.25f;  // RMS of an effect's loudest 100 ms
 constexpr float kMusicPeak = 0.6f;    // music sits under the effects
 
 // Samples of a named clip (a SoundNames() entry or kBackgroundMusic); empty for unknown names.
