@@ -148,6 +148,7 @@ void SdlRenderer::Clear(const Color& color)
 
 void SdlRenderer::Present()
 {
+    if (window_ && keepLastFrame_) lastFrame_ = ReadOutput();
     SDL_RenderPresent(renderer_);
     text_->EndFrame();
 }
@@ -342,6 +343,12 @@ void SdlRenderer::ApplyClip()
 }
 
 PixelImage SdlRenderer::ReadPixels()
+{
+    if (window_ && keepLastFrame_ && lastFrame_.width > 0) return lastFrame_;
+    return ReadOutput();
+}
+
+PixelImage SdlRenderer::ReadOutput()
 {
     PixelImage image;
     int outW = 0;

@@ -56,6 +56,9 @@ public:
     SDL_Renderer* Handle() const { return renderer_; }
     // Output pixels of the area the canvas covers (the letterboxed part of a window).
     glm::ivec2 OutputSize() const { return {viewportW_, viewportH_}; }
+    // Window backend: keep a copy of each frame before presenting, for ReadPixels/screenshots
+    // (a window's back buffer is undefined after presenting). Offscreen pictures always keep theirs.
+    void SetKeepLastFrame(bool keep) { keepLastFrame_ = keep; }
     // Draw calls issued since start (the benchmark compares them with a raw loop).
     std::uint64_t DrawCalls() const { return drawCalls_; }
 
@@ -77,6 +80,9 @@ private:
     int viewportW_ = 0;
     int viewportH_ = 0;
     std::uint64_t drawCalls_ = 0;
+    bool keepLastFrame_ = false;
+    PixelImage lastFrame_;
+    PixelImage ReadOutput();
 };
 
 }  // namespace engine

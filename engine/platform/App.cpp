@@ -1,0 +1,185 @@
+#include "engine/platform/App.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/HostChannel.h"
+#include "engine/platform/ScriptRunner.h"
+#include "engine/render/FontChain.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <iostream>
+
+namespace engine {
+namespace {
+
+App* gCurrent = nullptr;
+std::function<void(bool)> gPauseHandler;
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// A long stall (a debugger, a dragged window) must not turn into one huge step.
+constexpr float kMaxRealStep = 0.1f;
+
+}  // namespace
+
+App::App(AppOptions options) : options_(std::move(options)) { gCurrent = this; }
+
+App::~App()
+{
+    // Scenes first: their components may hold textures and fonts.
+    SceneManager::Reset();
+    Resources::Clear();
+    if (input_) Engine::RemoveSystem(input_.get());
+    if (render_) Engine::RemoveSystem(render_.get());
+    render_.reset();
+    input_.reset();
+    renderer_.reset();
+    FontChain::Shutdown();
+    if (sdlStarted_) SDL_Quit();
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+App* App::Current() { return gCurrent; }
+
+void App::SetPauseHandler(std::function<void(bool)> handler) { gPauseHandler = std::move(handler); }
+
+Renderer& App::GetRenderer() { return *renderer_; }
+RenderSystem& App::Render() { return *render_; }
+
+void App::Quit(int exitCode)
+{
+    quit_ = true;
+    exitCode_ = exitCode;
+}
+
+int App::Init()
+{
+    if (options_.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        Log::Error("SDL_Init failed: {}", SDL_GetError());
+        return 1;
+    }
+    sdlStarted_ = true;
+
+    if (!options_.assetsDir.empty()) Resources::SetRoot(options_.assetsDir);
+    Device::SetDataDirectory(options_.dataDir.empty() ? Device::DefaultDataDirectory() : options_.dataDir);
+    if (options_.seed) Random::Seed(*options_.seed);
+    if (options_.headless) {
+        // Automation never starts a browser.
+        Device::SetUrlOpener([](const std::string& url) {
+            Log::Info("OpenURL (headless, not opened): {}", url);
+            return true;
+        });
+    }
+
+    if (!options_.scriptFile.empty()) {
+        std::string error;
+        script_ = options_.scriptFile == "-" ? ScriptRunner::FromStream(std::cin) : ScriptRunner::FromFile(options_.scriptFile, error);
+        if (!script_) {
+            Log::Error("{}", error);
+            return ScriptRunner::kErrorExitCode;
+        }
+    }
+
+    renderer_ = options_.headless ? SdlRenderer::CreateOffscreen(options_.width, options_.height)
+                                  : SdlRenderer::CreateWindowed("Shelf Town", options_.width, options_.height);
+    if (!renderer_) return 1;
+    // A window's back buffer is not kept after presenting: keep a copy when pictures are wanted.
+    renderer_->SetKeepLastFrame(renderer_->IsWindowed() && (!options_.screenshotFile.empty() || script_));
+    Device::SetScreenSize(renderer_->OutputSize());
+    if (script_) script_->SetScreenshotWriter([this](const std::string& file) { return renderer_->SaveScreenshot(file); });
+
+    input_ = std::make_unique<InputSystem>();
+    render_ = std::make_unique<RenderSystem>(*renderer_);
+    Engine::AddSystem(input_.get());
+    Engine::AddSystem(render_.get());
+    return 0;
+}
+
+void App::NotifyPause(bool paused)
+{
+    if (pauseKnown_ && paused == paused_) return;
+    pauseKnown_ = true;
+    paused_ = paused;
+    if (gPauseHandler) gPauseHandler(paused);
+}
+
+void App::PumpEvents()
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: Quit(exitCode_); break;
+        case SDL_APP_WILLENTERBACKGROUND: NotifyPause(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: NotifyPause(false); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) NotifyPause(true);
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED) NotifyPause(false);
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                renderer_->OnOutputResized();
+                Device::SetScreenSize(renderer_->OutputSize());
+            }
+            break;
+        default: input_->HandleEvent(e); break;
+        }
+    }
+}
+
+int App::Run()
+{
+    if (!renderer_) return 1;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!quit_) {
+        PumpEvents();
+        if (quit_) break;
+        if (script_) {
+            const ScriptRunner::Status status = script_->BeforeFrame();
+            if (status == ScriptRunner::Status::Failed) {
+                Log::Error("{}", script_->Error());
+                exitCode_ = ScriptRunner::kErrorExitCode;
+                break;
+            }
+            if (status == ScriptRunner::Status::Finished) {
+                exitCode_ = script_->ExitCode();
+                break;
+            }
+        }
+        HostChannel::DrainDeliveries();
+        Device::ReapChildren();
+
+        float step = options_.dt;
+        if (!options_.headless) {
+            const Uint64 now = SDL_GetPerformanceCounter();
+            step = std::min(kMaxRealStep, static_cast<float>(static_cast<double>(now - last) / frequency));
+            last = now;
+        }
+        Engine::Step(step, step);
+        ++frames_;
+        if (frames_ == 1) NotifyPause(false);
+        if (options_.frames > 0 && frames_ >= options_.frames) break;
+
+        if (!options_.headless) {
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
+            if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
+        }
+    }
+    if (!options_.screenshotFile.empty() && !renderer_->SaveScreenshot(options_.screenshotFile)) {
+        if (exitCode_ == 0) exitCode_ = ScriptRunner::kErrorExitCode;
+    }
+    return exitCode_;
+}
+
+}  // namespace engine

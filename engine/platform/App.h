@@ -1,0 +1,65 @@
+#pragma once
+// The program around the engine: SDL start-up, the window or the offscreen picture, the frame
+// loop, window events and the pause callback, the optional script, the screenshot at exit.
+//
+// Window mode runs at 60 frames a second in real time. Headless mode (`--headless`) uses SDL's
+// dummy video and audio drivers, draws offscreen and steps a fixed `--dt` per frame with no real
+// waiting, for `--frames N` frames or until the script ends or quits (with neither, until Quit).
+#include "engine/platform/AppOptions.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class InputSystem;
+class RenderSystem;
+class Renderer;
+class SdlRenderer;
+class ScriptRunner;
+
+class App {
+public:
+    explicit App(AppOptions options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    static App* Current();
+
+    // 0 when ready; otherwise the exit code (2 for a bad script, 1 when SDL or the renderer failed).
+    int Init();
+    // Runs frames until the end; returns the exit code (the script's quit code, 2 after a script
+    // error, 0 otherwise).
+    int Run();
+    // Ends the run after the current frame.
+    void Quit(int exitCode = 0);
+
+    const AppOptions& Options() const { return options_; }
+    Renderer& GetRenderer();
+    RenderSystem& Render();
+    long long FramesRun() const { return frames_; }
+
+    // Called with false once just after start (after the first frame), then with true when the
+    // app is minimised or sent to the background and false when it comes back.
+    static void SetPauseHandler(std::function<void(bool paused)> handler);
+
+private:
+    void PumpEvents();
+    void NotifyPause(bool paused);
+
+    AppOptions options_;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<RenderSystem> render_;
+    std::unique_ptr<InputSystem> input_;
+    std::unique_ptr<ScriptRunner> script_;
+    bool sdlStarted_ = false;
+    bool quit_ = false;
+    int exitCode_ = 0;
+    long long frames_ = 0;
+    bool pauseKnown_ = false;
+    bool paused_ = false;
+};
+
+}  // namespace engine

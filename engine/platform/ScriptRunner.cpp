@@ -1,0 +1,311 @@
+#include "engine/platform/ScriptRunner.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/platform/NodeScreenRect.h"
+#include "engine/platform/StateDump.h"
+#include "engine/routine/Routine.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+constexpr double kDefaultTimeout = 10.0;
+constexpr double kDefaultDrag = 0.5;
+constexpr double kEpsilon = 1e-6;
+
+const std::set<std::string> kCommands = {"wait", "tap", "tapNode", "drag", "dragNode", "key", "loadScene",
+                                         "waitScene", "waitNode", "screenshot", "dump", "quit"};
+
+bool IsPoint(const json& v)
+{
+    return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
+}
+
+bool IsNonEmptyString(const json& v) { return v.is_string() && !v.get<std::string>().empty(); }
+
+// What a command's value and its extra fields must be; empty when fine.
+std::string Check(const std::string& name, const json& obj)
+{
+    const json& v = obj.at(name);
+    std::set<std::string> extras;
+    if (name == "drag" || name == "dragNode") extras = {"seconds"};
+    if (name == "waitScene" || name == "waitNode") extras = {"timeout"};
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        if (it.key() != name && !extras.count(it.key())) return fmt::format("'{}' does not take '{}'", name, it.key());
+    }
+    for (const std::string& extra : extras) {
+        if (obj.contains(extra) && (!obj[extra].is_number() || obj[extra].get<double>() < 0.0)) {
+            return fmt::format("'{}' must be a non-negative number of seconds", extra);
+        }
+    }
+    if (name == "wait") return v.is_number() && v.get<double>() >= 0.0 ? "" : "'wait' needs a non-negative number of seconds";
+    if (name == "tap") return IsPoint(v) ? "" : "'tap' needs [x, y]";
+    if (name == "drag") return v.is_array() && v.size() == 2 && IsPoint(v[0]) && IsPoint(v[1]) ? "" : "'drag' needs [[x1, y1], [x2, y2]]";
+    if (name == "dragNode") {
+        return v.is_array() && v.size() == 2 && IsNonEmptyString(v[0]) && IsNonEmptyString(v[1]) ? "" : "'dragNode' needs [\"from path\", \"to path\"]";
+    }
+    if (name == "key") {
+        if (!v.is_string()) return "'key' needs a key name";
+        return KeyCodeFromName(v.get<std::string>()) != KeyCode::None ? "" : fmt::format("unknown key '{}'", v.get<std::string>());
+    }
+    if (name == "quit") return v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 255 ? "" : "'quit' needs an exit code 0..255";
+    return IsNonEmptyString(v) ? "" : fmt::format("'{}' needs a non-empty string", name);
+}
+
+glm::vec2 Point(const json& v) { return {v[0].get<float>(), v[1].get<float>()}; }
+
+}  // namespace
+
+std::optional<ScriptRunner::Command> ScriptRunner::Parse(const std::string& text, int line, std::string& error)
+{
+    error.clear();
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r'; })) return std::nullopt;
+    const json obj = json::parse(text, nullptr, false);
+    if (obj.is_discarded()) {
+        error = fmt::format("script line {}: not valid JSON", line);
+        return std::nullopt;
+    }
+    if (!obj.is_object()) {
+        error = fmt::format("script line {}: a command is a JSON object", line);
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        if (kCommands.count(it.key())) names.push_back(it.key());
+    }
+    if (names.empty()) {
+        const std::string first = obj.empty() ? std::string("{}") : obj.begin().key();
+        error = fmt::format("script line {}: unknown command '{}'", line, first);
+        return std::nullopt;
+    }
+    if (names.size() > 1) {
+        error = fmt::format("script line {}: one command a line ('{}' and '{}')", line, names[0], names[1]);
+        return std::nullopt;
+    }
+    if (std::string problem = Check(names[0], obj); !problem.empty()) {
+        error = fmt::format("script line {}: {}", line, problem);
+        return std::nullopt;
+    }
+    return Command{line, names[0], obj};
+}
+
+std::unique_ptr<ScriptRunner> ScriptRunner::FromLines(const std::vector<std::string>& lines, std::string& error)
+{
+    std::unique_ptr<ScriptRunner> runner(new ScriptRunner());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        auto command = Parse(lines[i], static_cast<int>(i) + 1, error);
+        if (!error.empty()) return nullptr;
+        if (command) runner->commands_.push_back(std::move(*command));
+    }
+    return runner;
+}
+
+std::unique_ptr<ScriptRunner> ScriptRunner::FromFile(const std::string& file, std::string& error)
+{
+    std::ifstream in(file);
+    if (!in) {
+        error = fmt::format("script {} cannot be read", file);
+        return nullptr;
+    }
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return FromLines(lines, error);
+}
+
+std::unique_ptr<ScriptRunner> ScriptRunner::FromStream(std::istream& input)
+{
+    std::unique_ptr<ScriptRunner> runner(new ScriptRunner());
+    runner->stream_ = &input;
+    return runner;
+}
+
+bool ScriptRunner::NextCommand()
+{
+    if (!stream_) {
+        if (next_ >= commands_.size()) return false;
+        current_ = commands_[next_++];
+        return true;
+    }
+    for (std::string line; std::getline(*stream_, line);) {
+        ++streamLine_;
+        std::string error;
+        auto command = Parse(line, streamLine_, error);
+        if (!error.empty()) {
+            error_ = error;
+            exitCode_ = kErrorExitCode;
+            return false;
+        }
+        if (command) {
+            current_ = std::move(command);
+            return true;
+        }
+    }
+    return false;
+}
+
+ScriptRunner::Status ScriptRunner::Fail(const std::string& message)
+{
+    error_ = fmt::format("script line {}: {}", current_ ? current_->line : 0, message);
+    exitCode_ = kErrorExitCode;
+    current_.reset();
+    return Status::Failed;
+}
+
+ScriptRunner::Status ScriptRunner::BeforeFrame()
+{
+    if (!error_.empty()) return Status::Failed;
+    for (;;) {
+        if (!current_) {
+            if (!NextCommand()) return error_.empty() ? Status::Finished : Status::Failed;
+            stage_ = 0;
+            startClock_ = RoutineScheduler::RealClock();
+        }
+        const Status s = Continue();
+        if (s != Status::Finished) return s;
+        // Finished means "this command is done": go on with the next one in the same gap.
+        if (current_) current_.reset();
+        if (quit_) return Status::Finished;
+    }
+}
+
+std::optional<glm::vec2> ScriptRunner::NodeCentre(const std::string& path)
+{
+    Node* node = SceneManager::FindNode(path);
+    if (!node) {
+        Fail(fmt::format("no node {}", path));
+        return std::nullopt;
+    }
+    const auto rect = NodeScreenRect::Resolve(*node);
+    if (!rect) {
+        Fail(fmt::format("no screen rect for {}", path));
+        return std::nullopt;
+    }
+    return rect->Center();
+}
+
+ScriptRunner::Status ScriptRunner::Continue()
+{
+    const Command& c = *current_;
+    const json& v = c.args.at(c.name);
+    const double elapsed = RoutineScheduler::RealClock() - startClock_;
+
+    if (c.name == "wait") return elapsed + kEpsilon >= v.get<double>() ? Status::Finished : Status::RunFrame;
+
+    if (c.name == "tap" || c.name == "tapNode" || c.name == "key") {
+        if (stage_ == 0) {
+            if (c.name == "tap") {
+                from_ = Point(v);
+            } else if (c.name == "tapNode") {
+                const auto centre = NodeCentre(v.get<std::string>());
+                if (!centre) return Status::Failed;
+                from_ = *centre;
+            }
+        }
+        const KeyCode key = c.name == "key" ? KeyCodeFromName(v.get<std::string>()) : KeyCode::None;
+        switch (stage_++) {
+        case 0:
+            if (key != KeyCode::None) Input::InjectKeyDown(key); else Input::InjectPointerDown(from_);
+            return Status::RunFrame;
+        case 1:
+            if (key != KeyCode::None) Input::InjectKeyUp(key); else Input::InjectPointerUp(from_);
+            return Status::RunFrame;
+        default: return Status::Finished;
+        }
+    }
+
+    if (c.name == "drag" || c.name == "dragNode") {
+        switch (stage_) {
+        case 0: {
+            if (c.name == "drag") {
+                from_ = Point(v[0]);
+                to_ = Point(v[1]);
+            } else {
+                const auto a = NodeCentre(v[0].get<std::string>());
+                if (!a) return Status::Failed;
+                const auto b = NodeCentre(v[1].get<std::string>());
+                if (!b) return Status::Failed;
+                from_ = *a;
+                to_ = *b;
+            }
+            seconds_ = c.args.contains("seconds") ? c.args["seconds"].get<double>() : kDefaultDrag;
+            Input::InjectPointerDown(from_);
+            startClock_ = RoutineScheduler::RealClock();
+            stage_ = 1;
+            return Status::RunFrame;
+        }
+        case 1: {
+            const double t = seconds_ <= 0.0 ? 1.0 : std::min(1.0, (elapsed + kEpsilon) / seconds_);
+            Input::InjectPointerMove(from_ + (to_ - from_) * static_cast<float>(t));
+            if (t >= 1.0) stage_ = 2;
+            return Status::RunFrame;
+        }
+        case 2:
+            Input::InjectPointerUp(to_);
+            stage_ = 3;
+            return Status::RunFrame;
+        default: return Status::Finished;
+        }
+    }
+
+    if (c.name == "loadScene") {
+        const std::string name = v.get<std::string>();
+        if (stage_++ == 0) {
+            SceneManager::LoadScene(name);
+            return Status::RunFrame;
+        }
+        if (SceneManager::GetActiveScene().Name() != name) return Fail(fmt::format("scene {} could not be loaded", name));
+        return Status::Finished;
+    }
+
+    if (c.name == "waitScene" || c.name == "waitNode") {
+        const std::string target = v.get<std::string>();
+        bool reached = false;
+        if (c.name == "waitScene") {
+            reached = SceneManager::GetActiveScene().Name() == target;
+        } else {
+            const Node* node = SceneManager::FindNode(target);
+            reached = node && node->ActiveInHierarchy();
+        }
+        if (reached) return Status::Finished;
+        const double timeout = c.args.contains("timeout") ? c.args["timeout"].get<double>() : kDefaultTimeout;
+        if (elapsed + kEpsilon >= timeout) {
+            if (c.name == "waitScene") {
+                return Fail(fmt::format("timed out after {} s waiting for scene {} (active: {})", timeout, target,
+                                        SceneManager::GetActiveScene().Name()));
+            }
+            return Fail(fmt::format("timed out after {} s waiting for node {}", timeout, target));
+        }
+        return Status::RunFrame;
+    }
+
+    if (c.name == "screenshot") {
+        const std::string file = v.get<std::string>();
+        if (!screenshot_) return Fail("no renderer to take a screenshot with");
+        if (!screenshot_(file)) return Fail(fmt::format("screenshot {} could not be written", file));
+        return Status::Finished;
+    }
+
+    if (c.name == "dump") {
+        std::string problem;
+        if (!WriteStateDump(v.get<std::string>(), problem)) return Fail(problem);
+        return Status::Finished;
+    }
+
+    if (c.name == "quit") {
+        quit_ = true;
+        exitCode_ = v.get<int>();
+        return Status::Finished;
+    }
+    return Fail(fmt::format("unknown command '{}'", c.name));
+}
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+// Drives the game from a script of JSON Lines, one command a line, run in order between frames.
+// Game time passes only through waits and the commands' own frames:
+//   {"wait": s}                                   frames until s seconds (unscaled) have passed
+//   {"tap": [x, y]}                               press one frame, release the next (canvas px, top left)
+//   {"tapNode": "path"}                           tap the centre of the node's screen rect
+//   {"drag": [[x1, y1], [x2, y2]], "seconds": s}  press, move every frame for s seconds, release
+//   {"dragNode": ["from", "to"], "seconds": s}    drag between two nodes' centres
+//   {"key": "Escape"}                             key down one frame, up the next
+//   {"loadScene": "LevelScene"}                   load and run the frame that switches
+//   {"waitScene": "MainScene", "timeout": s}      frames until that scene is active
+//   {"waitNode": "path", "timeout": s}            frames until the node exists and is active in the hierarchy
+//   {"screenshot": "file.png"}                    the last frame as PNG
+//   {"dump": "file.json"}                         the state dump (StateDump.h)
+//   {"quit": code}                                stop with that exit code
+// Node paths start at a root of the active scene or of the persistent scene. A timeout defaults
+// to 10 s, a drag to 0.5 s. A malformed line, an unknown command, a missing node or a timed-out
+// wait stops the run with an error naming the line (exit code 2).
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class ScriptRunner {
+public:
+    enum class Status { RunFrame, Finished, Failed };
+    static constexpr int kErrorExitCode = 2;
+
+    // A file is read and checked whole before anything runs; "-" reads standard input line by
+    // line, as the lines arrive (the game stays frozen while it waits for one).
+    static std::unique_ptr<ScriptRunner> FromFile(const std::string& file, std::string& error);
+    static std::unique_ptr<ScriptRunner> FromStream(std::istream& input);
+    static std::unique_ptr<ScriptRunner> FromLines(const std::vector<std::string>& lines, std::string& error);
+
+    // Runs commands until one needs a frame (RunFrame: step one frame, then call again), the
+    // script ends (Finished) or fails (Failed).
+    Status BeforeFrame();
+    int ExitCode() const { return exitCode_; }
+    const std::string& Error() const { return error_; }
+
+    // How "screenshot" writes the last frame; false when it could not.
+    void SetScreenshotWriter(std::function<bool(const std::string& file)> writer) { screenshot_ = std::move(writer); }
+
+    struct Command {
+        int line = 0;
+        std::string name;
+        nlohmann::json args;
+    };
+    // Parses and checks one line; nullopt with `error` for a bad one, and for a blank line with
+    // an empty error.
+    static std::optional<Command> Parse(const std::string& text, int line, std::string& error);
+
+private:
+    ScriptRunner() = default;
+    bool NextCommand();
+    std::optional<glm::vec2> NodeCentre(const std::string& path);
+    Status Fail(const std::string& message);
+    Status Continue();
+
+    std::vector<Command> commands_;
+    std::size_t next_ = 0;
+    std::istream* stream_ = nullptr;
+    int streamLine_ = 0;
+
+    std::optional<Command> current_;
+    int stage_ = 0;
+    double startClock_ = 0.0;
+    glm::vec2 from_{0.0f};
+    glm::vec2 to_{0.0f};
+    double seconds_ = 0.0;
+
+    std::function<bool(const std::string&)> screenshot_;
+    int exitCode_ = 0;
+    bool quit_ = false;
+    std::string error_;
+};
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+// A JSON picture of the running game for scripts and drivers:
+//   {"scene": active scene, "time": game seconds, "frame": n,
+//    "nodes": [{"path", "scene", "active", "activeInHierarchy", "rect": [x, y, w, h] (canvas pixels,
+//               when a screen-rect resolver answers), "world": [x, y, z], "text" (when a component
+//               reports one), "components": {"TypeName": {...}}}]}
+// Nodes of every loaded scene, each depth-first; a component appears when its DumpState wrote
+// something, and a "text" field it writes is also lifted onto the node.
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+
+namespace engine {
+
+nlohmann::ordered_json BuildStateDump();
+// Writes to a temporary name beside the file, then renames it into place. False with `error` set.
+bool WriteStateDump(const std::string& file, std::string& error);
+
+}  // namespace engine
