@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -44,6 +45,15 @@ std::string CommonUtils::GetLanguageText(int id)
     }
     return LanguageColumn(*row, GlobalData::gameLanguage);
 }
+
+void CommonUtils::SetText(engine::Text* label, std::string text)
+{
+    if (!label) return;
+    label->SetText(std::move(text));
+    label->lineSpacing = kLineSpacing;
+}
+
+void CommonUtils::SetTextLanguageId(engine::Text* label, int id) { SetText(label, GetLanguageText(id)); }
 
 bool CommonUtils::IsPointerOverUIObject() { return engine::EventSystem::IsPointerOverUI(); }
 

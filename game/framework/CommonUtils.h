@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+namespace engine {
+class Text;
+}
+
 class CommonUtils {
 public:
     // Where language rows come from: GameDataManager points this at its GetLanguageById.
@@ -25,6 +29,12 @@ public:
     static std::string GetLanguageText(int id);
     // The column a language code selects.
     static const std::string& LanguageColumn(const LanguageInfo& row, std::string_view code);
+
+    // Every text the game writes goes through here: sets the label's text and its line spacing
+    // (kLineSpacing). A null label is ignored.
+    static constexpr float kLineSpacing = -30.0f;
+    static void SetText(engine::Text* label, std::string text);
+    static void SetTextLanguageId(engine::Text* label, int id);
 
     // True when the primary pointer is over a UI element that catches the pointer.
     static bool IsPointerOverUIObject();

@@ -1,0 +1,80 @@
+#include "framework/BasePanel.h"
+
+#include "framework/CommonUtils.h"
+#include "framework/SoundManager.h"
+#include "framework/UIManager.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Node.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Text.h"
+
+#include <charconv>
+
+namespace {
+
+[[maybe_unused]] const bool kRegistered =
+    engine::ComponentRegistry::Register<BasePanel>("BasePanel").Field("languageLists", &BasePanel::languageLists);
+
+// The whole text is one integer ("431", "-2"); "Play", "", "12a" are not.
+bool ParseWholeInt(const std::string& text, int& value)
+{
+    if (text.empty()) return false;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    return error == std::errc() && end == last;
+}
+
+}  // namespace
+
+const engine::OperationTable& BasePanel::Table()
+{
+    static const engine::OperationTable table{
+        engine::Op<&BasePanel::ClickCloseEvent>("ClickCloseEvent"),
+        engine::Op<&BasePanel::PopupView>("PopupView"),
+        engine::Op<&BasePanel::ScaleView>("ScaleView"),
+    };
+    return table;
+}
+
+void BasePanel::Start()
+{
+    SoundManager::PlaySound("openJiemian");
+    InitPanel();
+}
+
+void BasePanel::InitPanel() { InitLanguageText(); }
+
+void BasePanel::InitLanguageText()
+{
+    for (const engine::Ref<engine::Text>& label : languageLists) {
+        int id = 0;
+        if (!label || !ParseWholeInt(label->GetText(), id)) continue;
+        CommonUtils::SetTextLanguageId(label.Get(), id);
+    }
+}
+
+void BasePanel::PopupView()
+{
+    engine::Node* view = GetNode() ? GetNode()->Find("popupview") : nullptr;
+    if (!view) return;
+    // A pop-in still running (the panel reopened quickly) ends first, so S is the resting scale.
+    engine::DOKill(view, true);
+    const glm::vec3 rest = view->LocalScale();
+    view->SetLocalScale(rest + glm::vec3(kPopupGrow));
+    engine::DOScale(view, rest, kPopupSeconds);
+}
+
+// The panels of the game all pop in through PopupView; this is kept as the hook a panel may use
+// for a scale-only entrance.
+void BasePanel::ScaleView() {}
+
+void BasePanel::ClickCloseEvent()
+{
+    SoundManager::PlaySound("button0");
+    // The manager that opened the panel is its parent; Instance covers panels placed by hand.
+    UIManager* ui = GetNode()->GetComponentInParent<UIManager>();
+    if (!ui) ui = UIManager::Instance();
+    if (ui) ui->RemovePopup(GetNode()->Name(), true);
+}

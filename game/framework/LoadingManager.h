@@ -1,0 +1,44 @@
+#pragma once
+// Loads packaged resources by path and puts pictures into UI images at a fitted size. A missing
+// resource is logged once by the resource layer ("加载失败" + path) and yields null.
+#include "engine/assets/Resources.h"
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Image;
+class Template;
+}  // namespace engine
+
+class LoadingManager {
+public:
+    static constexpr std::string_view kPrefabFolder = "prefab/";
+    static constexpr std::string_view kGoodIconFolder = "GoodIcon/";
+    static constexpr std::string_view kUIIconFolder = "UIIcon/";
+
+    // The asset at the path ("ConfigData/propconfig", "prefab/uimask"), or null.
+    template <class T>
+    static std::shared_ptr<T> LoadAsset(std::string_view path)
+    {
+        return engine::Resources::Load<T>(path);
+    }
+    // The panel template "prefab/" + popupname (loaded, not instantiated).
+    static std::shared_ptr<engine::Template> LoadPopupUI(std::string_view popupname);
+
+    // Shows "GoodIcon/" + assetPath (LoadIcon) or "UIIcon/" + assetPath (LoadUIImage) in the
+    // image. fixsize (0, 0): the picture's own size; otherwise the picture fitted inside fixsize,
+    // aspect kept. A missing picture leaves the image as it was.
+    static void LoadIcon(std::string_view assetPath, engine::Image* image, glm::vec2 fixsize = {0.0f, 0.0f});
+    static void LoadUIImage(std::string_view assetPath, engine::Image* image, glm::vec2 fixsize = {0.0f, 0.0f});
+
+    // The size a w × h picture takes in the fixsize box: touching the box on one side; on a tie
+    // the height sets the scale. fixsize (0, 0) gives the picture's size.
+    static glm::vec2 FitSize(glm::vec2 picture, glm::vec2 fixsize);
+
+private:
+    static void LoadPicture(std::string path, engine::Image* image, glm::vec2 fixsize);
+};
