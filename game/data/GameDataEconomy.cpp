@@ -1,0 +1,249 @@
+// The player economy on GameDataManager: every change of the player record, each followed by a
+// save of the whole record it changed and, for what the main screen shows, an event.
+// The operations check no prices or counts: the callers check before they spend.
+#include "data/GameDataManager.h"
+
+#include "data/LoginHost.h"
+#include "data/SavedRecord.h"
+
+#include "framework/EventManager.h"
+#include "framework/TimeUtil.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+// Counters change by amounts from the configuration and the server: an absurd amount pins the
+// counter at the end of the range instead of overflowing it.
+int AddClamped(int value, int delta)
+{
+    const std::int64_t sum = std::int64_t{value} + delta;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
+
+// A booster slot as a new level unlocks it: open, one free use, nothing else.
+PropData UnlockedProp(PropType type)
+{
+    PropData prop;
+    prop.type = type;
+    prop.isopen = true;
+    prop.propnum_free = 1;
+    return prop;
+}
+
+// The sound and panel services of the current scene (PENDING: SoundManager and UIManager).
+void PlayBgMusic() {}
+void StopSoundEffect() {}
+void OpenLevelBuyPanel() {}
+
+bool IsInLevelScene()
+{
+    return engine::SceneManager::GetActiveScene().Name() == GameDataManager::kLevelSceneName;
+}
+
+}  // namespace
+
+void GameDataManager::AddGold(int gold)
+{
+    playerData.gold = AddClamped(playerData.gold, gold);
+    SavePlayerInfoData();
+    EventManager::dispatchEvent(EventType::UPDATEGOLDEVENT);
+}
+
+bool GameDataManager::GetGoldIsEnough(int neednum)
+{
+    if (playerData.gold >= neednum) {
+        return true;
+    }
+    if (IsInLevelScene()) {
+        OpenLevelBuyPanel();
+    }
+    return false;
+}
+
+void GameDataManager::AddLife()
+{
+    playerData.life = AddClamped(playerData.life, 1);
+    // The main screen redraws before the save here (it reads the record in memory).
+    EventManager::dispatchEvent(EventType::UPDATEGOLDEVENT);
+    SavePlayerInfoData();
+}
+
+void GameDataManager::UpdateLifeNum(int num)
+{
+    playerData.life = AddClamped(playerData.life, num);
+    SavePlayerInfoData();
+    EventManager::dispatchEvent(EventType::UPDATELIFEEVENT);
+}
+
+void GameDataManager::DeduceLife()
+{
+    playerData.UseSceneProp();
+    const bool wasFull = playerData.life > PlayerData::kFullLives;
+    playerData.life = AddClamped(playerData.life, -1);
+    // Losing the fifth life starts the regeneration clock.
+    if (wasFull && playerData.life <= PlayerData::kFullLives) {
+        playerData.freshLifetime = TimeUtil::GetNowTime();
+    }
+    SavePlayerInfoData();
+}
+
+std::vector<PropType> GameDataManager::PropsUnlockedAtLevel(int level)
+{
+    switch (level) {
+    case 1: return {PropType::LEVELHAMMER};
+    case 3: return {PropType::HAMMER, PropType::SHFUFFLEORDER};
+    case 5: return {PropType::TIMEUP, PropType::MAGICPROP};
+    case 7: return {PropType::STARBUFF, PropType::TIMESTOP};
+    default: return {};
+    }
+}
+
+void GameDataManager::AddLevel(int addstar)
+{
+    static constexpr int kLevelsBeforeVictories = 10;
+
+    playerData.level = AddClamped(playerData.level, 1);
+    playerData.star = AddClamped(playerData.star, addstar);
+    playerData.levelboxnum = AddClamped(playerData.levelboxnum, 1);
+    playerData.chestprogress = AddClamped(playerData.chestprogress, 1);
+    if (playerData.level >= kLevelsBeforeVictories) {
+        playerData.victories = AddClamped(playerData.victories, 1);
+    }
+    for (const PropType type : PropsUnlockedAtLevel(playerData.level)) {
+        *playerData.GetPropData(type) = UnlockedProp(type);
+    }
+    playerData.UseSceneProp();
+    SavePlayerInfoData();
+}
+
+void GameDataManager::UpdateTotalstar()
+{
+    switch (playerData.totalstars) {
+    case 0: playerData.totalstars = 1000; break;
+    case 1000: playerData.totalstars = 1500; break;
+    case 1500: playerData.totalstars = 2000; break;
+    case 2000: playerData.totalstars = 1000; break;
+    default: break;
+    }
+    SavePlayerInfoData();
+}
+
+void GameDataManager::AddPropNum(PropType propType, int num)
+{
+    playerData.AddPropDataTime(propType, num);
+    SavePlayerInfoData();
+}
+
+void GameDataManager::UpdatePlayAdTime()
+{
+    playerData.playAdTime = TimeUtil::GetNowTime();
+    SavePlayerInfoData();
+}
+
+void GameDataManager::UpdateNewPlayerPay()
+{
+    playerData.isBuyNewPlayerPay = true;
+    SavePlayerInfoData();
+}
+
+void GameDataManager::UpdateXiangouPay()
+{
+    playerData.isBuyXiangouPay = true;
+    SavePlayerInfoData();
+}
+
+void GameDataManager::UpdateMusicStatue()
+{
+    playerData.isOpenBgMusic = !playerData.isOpenBgMusic;
+    if (playerData.isOpenBgMusic) {
+        PlayBgMusic();
+    } else {
+        StopSoundEffect();
+    }
+    SavePlayerInfoData();
+}
+
+void GameDataManager::UpdateEffectStatue()
+{
+    playerData.isOpenMusicEffect = !playerData.isOpenMusicEffect;
+    SavePlayerInfoData();
+}
+
+void GameDataManager::UpdateShakeStatue()
+{
+    playerData.isOpenShake = !playerData.isOpenShake;
+    SavePlayerInfoData();
+}
+
+void GameDataManager::UpdateHeadAndHeadk(const std::string& pic1, const std::string& pic2)
+{
+    playerData.useHeadImg = pic1;
+    playerData.useHeadkImg = pic2;
+    SavePlayerInfoData();
+}
+
+void GameDataManager::UpdateHeadList()
+{
+    SaveHeadData();
+}
+
+void GameDataManager::UpdateItemTujianStatue(int itemId, int statue)
+{
+    tujianData.ApplyTujianStatue(itemId, statue, gameConfig.GeTujianById(itemId) != nullptr);
+    SaveTujianData();
+    EventManager::dispatchEvent(EventType::UPDATETUJIANRED);
+}
+
+void GameDataManager::AddGuide()
+{
+    playerData.guidindex = AddClamped(playerData.guidindex, 1);
+    SavePlayerInfoData();
+}
+
+bool GameDataManager::SetLoginInfo(const std::string& loginstr, LoginState loginstate)
+{
+    SavedRecord<LoginInfo> answer = ParseSavedRecord<LoginInfo>(loginstr);
+    if (answer.status != SavedRecordStatus::Loaded) {
+        // Never log the text: it carries the access token.
+        engine::Log::Error("Sign-in answer is not a login record ({}); the sign-in record is unchanged",
+                           answer.status == SavedRecordStatus::Missing ? "empty" : answer.error);
+        return false;
+    }
+    loginInfo = std::move(*answer.record);
+    loginInfo->loginState = loginstate;
+    SaveLoginInfo();
+    LoginHost::LoginBackCallNative();
+    return true;
+}
+
+void GameDataManager::SetPlayerName(const std::string& name)
+{
+    if (!loginInfo) {
+        engine::Log::Error("SetPlayerName without a sign-in record; the name is not kept");
+        return;
+    }
+    loginInfo->nickname = name;
+    SaveLoginInfo();
+}
+
+void GameDataManager::LoginOut()
+{
+    if (!loginInfo) {
+        engine::Log::Error("LoginOut without a sign-in record; nothing to sign out");
+        return;
+    }
+    loginInfo->loginState = LoginState::NOTLOGGEDIN;
+    SaveLoginInfo();
+}
+
+LoginState GameDataManager::GetLoginState() const
+{
+    return loginInfo ? loginInfo->loginState : LoginState::NOTLOGGEDIN;
+}

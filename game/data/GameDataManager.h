@@ -1,0 +1,145 @@
+#pragma once
+// The one owner of the player's persistent state and of the configuration tables for the whole
+// process. Start-up puts it on a node kept across scene loads and calls InitGameData; from then
+// on every Part reads the live records here and changes them through the operations below, each
+// of which writes the whole changed record back to the preference store before it returns.
+//
+// The first GameDataManager created while no live one is registered becomes Instance(); a later
+// one takes over only when it is created after the registered one has been destroyed.
+//
+// The economy operations (gold, lives, levels, boosters, settings, pictures, collection,
+// sign-in) are implemented in GameDataEconomy.cpp; loading and saving in GameDataManager.cpp.
+#include "config/ConfigRows.h"
+#include "config/GlobalGameConfig.h"
+#include "config/PropConfig.h"
+#include "data/GameServerData.h"
+#include "data/HeadData.h"
+#include "data/LoginInfo.h"
+#include "data/PlayerData.h"
+#include "data/PropType.h"
+#include "data/SceneData.h"
+#include "data/TujianData.h"
+
+#include "engine/core/Component.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class GameDataManager : public engine::Component {
+public:
+    // Scene name in which a purchase that gold cannot pay opens "LevelBuyPanel".
+    static constexpr const char* kLevelSceneName = "LevelScene";
+    static constexpr const char* kLevelBuyPanel = "LevelBuyPanel";
+
+    // The registered instance; null before the first one is created and once it is destroyed.
+    static GameDataManager* Instance();
+
+    std::string_view TypeName() const override { return "GameDataManager"; }
+
+    // Configuration (read-only after SetGameConfig).
+    GlobalGameConfig gameConfig;
+    PropConfig propConfig;
+    std::map<int, ItemConfig> itemconfigdic;
+    std::map<int, LanguageInfo> languageDic;
+
+    // The live saved records.
+    PlayerData playerData;
+    SceneData sceneData;
+    HeadData headData;
+    TujianData tujianData;
+    // The sign-in record ("loginInfoKey"); nothing while the player has never signed in.
+    std::optional<LoginInfo> loginInfo;
+    // The copy of the progress last downloaded from the server ("gameserverdata"), when read.
+    std::optional<GameServerData> gameServerData;
+    // Good replacements of the level being played (set by the level controller); not saved.
+    std::map<int, int> levelGoodChangeDic;
+
+    // --- Loading and saving -------------------------------------------------------------
+
+    // The start-up load: configuration, player, scene, collection, sign-in, language texts and
+    // profile pictures, each read or created with defaults and saved. Runs again after a wipe
+    // or a restore from the server.
+    void InitGameData();
+    // Loads both configuration assets and builds the item dictionary. False (already logged)
+    // when "ConfigData/gameconfig1" or "ConfigData/propconfig" cannot be used; the tables are
+    // then empty and every lookup finds nothing.
+    bool SetGameConfig();
+    void SetLanguageDic();
+    void InitHeadList();
+
+    // The record under key, or nothing when there is none or its text cannot be read (a
+    // corrupt text is kept under key + ".corrupt" and logged). Defined for the saved records.
+    template <class T>
+    static std::optional<T> ReadSaveData(const std::string& key);
+    // Writes the whole record under key; nothing is written for nothing. False when the store
+    // refused the write (already logged).
+    template <class T>
+    static bool SavePlayerData(const std::string& key, const T& record);
+    template <class T>
+    static bool SavePlayerData(const std::string& key, const std::optional<T>& record)
+    {
+        return record ? SavePlayerData(key, *record) : false;
+    }
+
+    // sceneData under "scenedatekey" + playerData.sceneid.
+    void SaveSceneData();
+    // playerData under "playerDataKey" (after a booster record was changed directly).
+    void SavePlayerInfoData();
+    void SaveHeadData();
+    void SaveTujianData();
+    void SaveLoginInfo();
+    // Reads "gameserverdata" into gameServerData (nothing when absent or unreadable).
+    const std::optional<GameServerData>& ReadGameServerData();
+    // Writes gameServerData under "gameserverdata", when there is one.
+    void SaveGameServerData();
+
+    // --- Configuration lookups ----------------------------------------------------------
+
+    // The item of that id; nullptr, with one log line naming the id, when there is none.
+    const ItemConfig* GetItemConfig(int id) const;
+    const LanguageInfo* GetLanguageById(int id) const;
+
+    // --- Economy ------------------------------------------------------------------------
+
+    void AddGold(int gold);
+    // True when gold covers neednum; otherwise false, and inside a level "LevelBuyPanel" opens.
+    bool GetGoldIsEnough(int neednum);
+    void AddLife();
+    void UpdateLifeNum(int num);
+    void DeduceLife();
+    // A won level: counters, the boosters the new level unlocks, the chosen boosters used up.
+    void AddLevel(int addstar);
+    // The star-box target: 0 -> 1000 -> 1500 -> 2000 -> 1000; any other value stays.
+    void UpdateTotalstar();
+    void AddPropNum(PropType propType, int num);
+    void UpdatePlayAdTime();
+    void UpdateNewPlayerPay();
+    void UpdateXiangouPay();
+    void UpdateMusicStatue();
+    void UpdateEffectStatue();
+    void UpdateShakeStatue();
+    void UpdateHeadAndHeadk(const std::string& pic1, const std::string& pic2);
+    // Saves headData after the caller changed an entry.
+    void UpdateHeadList();
+    void UpdateItemTujianStatue(int itemId, int statue);
+    void AddGuide();
+    // The sign-in answer (JSON text of a LoginInfo) becomes the sign-in record with loginstate,
+    // is saved and the host is told. False, with nothing changed, when the text is not a
+    // sign-in record.
+    bool SetLoginInfo(const std::string& loginstr, LoginState loginstate);
+    // Both act on the sign-in record; without one they log and change nothing.
+    void SetPlayerName(const std::string& name);
+    void LoginOut();
+    // loginInfo's state, NOTLOGGEDIN when there is no record.
+    LoginState GetLoginState() const;
+
+    // The booster records a new level unlocks, in slot order (levels 1, 3, 5 and 7).
+    static std::vector<PropType> PropsUnlockedAtLevel(int level);
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
