@@ -83,13 +83,14 @@ std::vector<const FieldInfo*> ComponentType::AllFields() const
     return fields;
 }
 
-void ComponentType::AfterLoad(Component& component) const
+void ComponentType::AfterLoad(Component& component) const { AfterLoad(component, 0); }
+
+void ComponentType::AfterLoad(Component& component, int depth) const
 {
-    std::vector<const ComponentType*> chain;
-    for (const ComponentType* type = this; type && chain.size() < 16; type = type->Base()) chain.push_back(type);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if ((*it)->afterLoad_) (*it)->afterLoad_(component);
-    }
+    // Runs once per made component: no allocation, and the base lookup only for derived types.
+    const ComponentType* base = depth < 16 ? Base() : nullptr;
+    if (base) base->AfterLoad(component, depth + 1);
+    if (afterLoad_) afterLoad_(component);
 }
 
 ComponentType& ComponentRegistry::Declare(std::string name, std::type_index cppType)

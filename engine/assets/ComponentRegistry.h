@@ -87,6 +87,7 @@ private:
     friend class ComponentRegistry;
 
     const ComponentType* Base() const;
+    void AfterLoad(Component& component, int depth) const;
 
     std::string name_;
     std::string baseName_;

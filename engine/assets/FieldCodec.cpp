@@ -59,6 +59,7 @@ const FieldCodec& VectorCodec()
     static const FieldCodec codec{
         [](const FieldJson& in, void* value, std::string& error) { return ReadVector(in, *static_cast<V*>(value), error); },
         [](FieldJson& out, const void* value) { WriteVector(out, *static_cast<const V*>(value)); },
+        &CopyValue<V>,
     };
     return codec;
 }
@@ -91,6 +92,7 @@ const FieldCodec& VectorListCodec()
                 out.push_back(std::move(item));
             }
         },
+        &CopyValue<std::vector<V>>,
     };
     return codec;
 }
@@ -98,7 +100,7 @@ const FieldCodec& VectorListCodec()
 template <class T>
 const FieldCodec& PlainCodec()
 {
-    static const FieldCodec codec{&ReadPlain<T>, &WritePlain<T>};
+    static const FieldCodec codec{&ReadPlain<T>, &WritePlain<T>, &CopyValue<T>};
     return codec;
 }
 
@@ -141,6 +143,7 @@ const FieldCodec& BuiltinCodec<std::vector<bool>>()
             out = FieldJson::array();
             for (const bool b : *static_cast<const std::vector<bool>*>(value)) out.push_back(b);
         },
+        &CopyValue<std::vector<bool>>,
     };
     return codec;
 }
@@ -206,6 +209,7 @@ const FieldCodec& BuiltinCodec<Value>()
                 out = json::FloatToJsonNumber(v.AsFloat());
             }
         },
+        &CopyValue<Value>,
     };
     return codec;
 }

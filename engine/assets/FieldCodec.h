@@ -23,7 +23,15 @@ struct FieldCodec {
     // wrong shape (the value may then be partly written).
     bool (*read)(const FieldJson& in, void* value, std::string& error) = nullptr;
     void (*write)(FieldJson& out, const void* value) = nullptr;
+    // Assigns one value to another of the same type (templates keep a read prototype and copy it).
+    void (*copy)(const void* from, void* to) = nullptr;
 };
+
+template <class T>
+void CopyValue(const void* from, void* to)
+{
+    *static_cast<T*>(to) = *static_cast<const T*>(from);
+}
 
 // Colours are glm::vec4 [r, g, b, a] in 0..1.
 template <class M>
@@ -56,6 +64,7 @@ const FieldCodec& EnumCodec()
             const auto raw = static_cast<std::int64_t>(*static_cast<const E*>(value));
             BuiltinCodec<std::int64_t>().write(out, &raw);
         },
+        &CopyValue<E>,
     };
     return codec;
 }
@@ -78,6 +87,7 @@ const FieldCodec& EnumListCodec()
             for (const E e : *static_cast<const std::vector<E>*>(value)) raw.push_back(static_cast<std::int64_t>(e));
             BuiltinCodec<std::vector<std::int64_t>>().write(out, &raw);
         },
+        &CopyValue<std::vector<E>>,
     };
     return codec;
 }

@@ -71,26 +71,20 @@ private:
         node.AddComponent(std::move(component));
     }
 
-    Node* NodeAt(const FieldJson& reference) const
+    Node* NodeAt(int index) const
     {
-        if (!reference.is_object()) return nullptr;
-        auto at = reference.find("@");
-        if (at == reference.end() || !at->is_number_integer()) return nullptr;
-        const auto index = at->get<std::size_t>();
-        return index < nodes_.size() ? nodes_[index] : nullptr;
+        return index >= 0 && static_cast<std::size_t>(index) < nodes_.size() ? nodes_[static_cast<std::size_t>(index)] : nullptr;
     }
 
-    Object* Resolve(const FieldInfo& field, const FieldJson& reference) const
+    Object* Resolve(const FieldInfo& field, const TemplateRef& target) const
     {
-        Node* node = NodeAt(reference);
+        Node* node = NodeAt(target.node);
         if (!node) return nullptr;
-        auto component = reference.find("component");
-        if (component == reference.end()) return field.access->Pick(*node);
-        const std::string& typeName = component->get_ref<const std::string&>();
+        if (target.component.empty()) return field.access->Pick(*node);
         // Match by the registered name of the template's components, which is exact.
-        const auto index = reference["@"].get<std::size_t>();
-        for (std::size_t k = firstMade_[index]; k < made_.size() && made_[k].node == static_cast<int>(index); ++k) {
-            if (made_[k].source->type->Name() == typeName) return made_[k].component;
+        const auto index = static_cast<std::size_t>(target.node);
+        for (std::size_t k = firstMade_[index]; k < made_.size() && made_[k].node == target.node; ++k) {
+            if (made_[k].source->type->Name() == target.component) return made_[k].component;
         }
         return nullptr;
     }
@@ -108,20 +102,24 @@ private:
         std::string error;
         switch (field.kind) {
         case FieldKind::Value:
-            if (!field.codec->read(stored.value, field.access->Address(owner), error)) Report(m, stored, error);
+            if (field.codec->copy) {
+                field.codec->copy(field.access->Address(*m.source->prototype), field.access->Address(owner));
+            } else if (!field.codec->read(stored.value, field.access->Address(owner), error)) {
+                Report(m, stored, error);
+            }
             break;
         case FieldKind::Custom:
             if (!field.access->ReadCustom(owner, stored.value, error)) Report(m, stored, error);
             break;
         case FieldKind::Ref:
-            if (!field.access->Set(owner, 0, Resolve(field, stored.value))) {
+            if (!field.access->Set(owner, 0, Resolve(field, stored.targets.front()))) {
                 Report(m, stored, "the referenced object is not of the field's type");
             }
             break;
         case FieldKind::RefList:
-            field.access->Resize(owner, stored.value.size());
-            for (std::size_t i = 0; i < stored.value.size(); ++i) {
-                if (!field.access->Set(owner, i, Resolve(field, stored.value[i]))) {
+            field.access->Resize(owner, stored.targets.size());
+            for (std::size_t i = 0; i < stored.targets.size(); ++i) {
+                if (!field.access->Set(owner, i, Resolve(field, stored.targets[i]))) {
                     Report(m, stored, fmt::format("[{}]: the referenced object is not of the field's type", i));
                 }
             }
@@ -129,13 +127,9 @@ private:
         case FieldKind::Bindings: {
             auto& bindings = *static_cast<std::vector<Binding>*>(field.access->Address(owner));
             bindings.clear();
-            bindings.reserve(stored.value.size());
-            for (const FieldJson& item : stored.value) {
-                Binding binding;
-                binding.target = NodeAt(item);
-                binding.operation = item["operation"].get<std::string>();
-                BuiltinCodec<Value>().read(item["argument"], &binding.argument, error);
-                bindings.push_back(std::move(binding));
+            bindings.reserve(stored.calls.size());
+            for (std::size_t i = 0; i < stored.calls.size(); ++i) {
+                bindings.push_back(Binding{NodeAt(stored.targets[i].node), stored.calls[i].operation, stored.calls[i].argument});
             }
             break;
         }
@@ -213,6 +207,10 @@ private:
         for (const FieldInfo* field : type->AllFields()) {
             switch (field->kind) {
             case FieldKind::Value: {
+                if (field->codec->copy) {
+                    field->codec->copy(field->access->Address(from), field->access->Address(to));
+                    break;
+                }
                 FieldJson value;
                 field->codec->write(value, field->access->Address(from));
                 if (!field->codec->read(value, field->access->Address(to), error)) {

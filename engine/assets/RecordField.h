@@ -22,6 +22,7 @@ const FieldCodec& RecordCodec()
             return false;
         },
         [](FieldJson& out, const void* value) { json::WriteValue(out, *static_cast<const R*>(value)); },
+        &CopyValue<R>,
     };
     return codec;
 }

@@ -6,7 +6,6 @@
 #include "engine/json/JsonCodec.h"
 
 #include <algorithm>
-#include <map>
 
 namespace engine {
 namespace {
@@ -30,28 +29,12 @@ FieldJson DefaultRect()
                      {"sizeDelta", {100.0, 100.0}}};
 }
 
-void OffsetIndex(FieldJson& reference, int base)
-{
-    if (!reference.is_object()) return;
-    auto at = reference.find("@");
-    if (at != reference.end() && at->is_number_integer()) *at = at->get<int>() + base;
-}
-
 // Moves the node indices inside a stored field by `base` (a nested template's nodes shift when
 // they are copied into the outer tree).
 void OffsetReferences(TemplateField& stored, int base)
 {
-    switch (stored.field->kind) {
-    case FieldKind::Ref:
-        OffsetIndex(stored.value, base);
-        break;
-    case FieldKind::RefList:
-    case FieldKind::Bindings:
-        for (FieldJson& item : stored.value) OffsetIndex(item, base);
-        break;
-    case FieldKind::Value:
-    case FieldKind::Custom:
-        break;
+    for (TemplateRef& target : stored.targets) {
+        if (target.node >= 0) target.node += base;
     }
 }
 
@@ -287,7 +270,7 @@ private:
                 continue;
             }
             auto& components = data_.nodes[static_cast<std::size_t>(index)].components;
-            components.push_back(TemplateComponent{type, {}});
+            components.push_back(TemplateComponent{type, nullptr, {}});
             pending_.push_back(Pending{index, components.size() - 1, &entry});
         }
     }
@@ -300,11 +283,9 @@ private:
             const int parent = data_.nodes[i].parent;
             if (parent >= 0) children_[static_cast<std::size_t>(parent)].push_back(static_cast<int>(i));
         }
-        std::map<const ComponentType*, std::unique_ptr<Component>> scratch;
         for (const Pending& p : pending_) {
             TemplateComponent& component = data_.nodes[static_cast<std::size_t>(p.node)].components[p.component];
-            std::unique_ptr<Component>& probe = scratch[component.type];
-            if (!probe) probe = component.type->Create();
+            component.prototype = component.type->Create();
             for (const auto& [key, value] : p.source->items()) {
                 if (key == "type") continue;
                 const FieldInfo* field = component.type->FindField(key);
@@ -314,45 +295,48 @@ private:
                 }
                 if (value.is_null()) continue;  // null keeps the default
                 const std::string label = component.type->Name() + "." + key;
-                FieldJson stored;
-                if (PrepareField(p.node, label, *field, *probe, value, stored)) {
-                    component.fields.push_back(TemplateField{field, std::move(stored)});
+                TemplateField stored{field, {}, {}, {}};
+                if (PrepareField(p.node, label, *component.prototype, value, stored)) {
+                    component.fields.push_back(std::move(stored));
                 }
             }
         }
     }
 
-    bool PrepareField(int node, const std::string& label, const FieldInfo& field, Component& probe, const FieldJson& in,
-                      FieldJson& out)
+    bool PrepareField(int node, const std::string& label, Component& prototype, const FieldJson& in, TemplateField& out)
     {
+        const FieldInfo& field = *out.field;
         std::string error;
         switch (field.kind) {
         case FieldKind::Value:
-            if (!field.codec->read(in, field.access->Address(probe), error)) {
+            if (!field.codec->read(in, field.access->Address(prototype), error)) {
                 Error(node, "{}: {}", label, error);
                 return false;
             }
-            out = in;
+            if (!field.codec->copy) out.value = in;  // no copy: instances read the JSON
             return true;
         case FieldKind::Custom:
-            if (!field.access->ReadCustom(probe, in, error)) {
+            if (!field.access->ReadCustom(prototype, in, error)) {
                 Error(node, "{}: {}", label, error);
                 return false;
             }
-            out = in;
+            out.value = in;
             return true;
-        case FieldKind::Ref:
-            return ResolveReference(node, label, in, out);
+        case FieldKind::Ref: {
+            TemplateRef target;
+            if (!ResolveReference(node, label, in, target)) return false;
+            out.targets.push_back(std::move(target));
+            return true;
+        }
         case FieldKind::RefList:
             if (!in.is_array()) {
                 Error(node, "{}: expected an array of references, got {}", label, json::KindName(in));
                 return false;
             }
-            out = FieldJson::array();
             for (std::size_t i = 0; i < in.size(); ++i) {
-                FieldJson item;
-                if (!in[i].is_null()) ResolveReference(node, fmt::format("{}[{}]", label, i), in[i], item);
-                out.push_back(std::move(item));
+                TemplateRef target;
+                if (!in[i].is_null()) ResolveReference(node, fmt::format("{}[{}]", label, i), in[i], target);
+                out.targets.push_back(std::move(target));
             }
             return true;
         case FieldKind::Bindings:
@@ -361,7 +345,7 @@ private:
         return false;
     }
 
-    bool ResolveReference(int node, const std::string& label, const FieldJson& in, FieldJson& out)
+    bool ResolveReference(int node, const std::string& label, const FieldJson& in, TemplateRef& out)
     {
         if (!in.is_object() || !in.contains("node") || !in["node"].is_string()) {
             Error(node, "{}: expected {{\"node\": path}} or {{\"node\": path, \"component\": type}}", label);
@@ -376,7 +360,6 @@ private:
             Error(node, "{}: no node '{}' in this template", label, path);
             return false;
         }
-        out = FieldJson{{"@", target}};
         if (auto component = in.find("component"); component != in.end()) {
             if (!component->is_string()) {
                 Error(node, "{}: component: expected a type name, got {}", label, json::KindName(*component));
@@ -387,18 +370,18 @@ private:
                 Error(node, "{}: node '{}' has no {}", label, path, typeName);
                 return false;
             }
-            out["component"] = typeName;
+            out.component = typeName;
         }
+        out.node = target;
         return true;
     }
 
-    bool PrepareBindings(int node, const std::string& label, const FieldJson& in, FieldJson& out)
+    bool PrepareBindings(int node, const std::string& label, const FieldJson& in, TemplateField& out)
     {
         if (!in.is_array()) {
             Error(node, "{}: expected an array of {{target, operation, argument}}, got {}", label, json::KindName(in));
             return false;
         }
-        out = FieldJson::array();
         for (std::size_t i = 0; i < in.size(); ++i) {
             const FieldJson& item = in[i];
             const std::string where = fmt::format("{}[{}]", label, i);
@@ -406,7 +389,8 @@ private:
                 Error(node, "{}: expected {{\"target\": path, \"operation\": name, \"argument\": value}}; skipped", where);
                 continue;
             }
-            FieldJson binding{{"@", nullptr}, {"operation", item["operation"]}, {"argument", nullptr}};
+            TemplateRef target;
+            TemplateCall call{item["operation"].get<std::string>(), Value()};
             for (const auto& [key, value] : item.items()) {
                 if (key == "operation") continue;
                 if (key == "target") {
@@ -415,25 +399,21 @@ private:
                         Error(node, "{}.target: expected a node path, got {}", where, json::KindName(value));
                         continue;
                     }
-                    const int target = FindPath(value.get_ref<const std::string&>());
-                    if (target < 0) {
+                    target.node = FindPath(value.get_ref<const std::string&>());
+                    if (target.node < 0) {
                         Error(node, "{}.target: no node '{}' in this template", where, value.get_ref<const std::string&>());
-                    } else {
-                        binding["@"] = target;
                     }
                 } else if (key == "argument") {
-                    Value argument;
                     std::string error;
-                    if (!BuiltinCodec<Value>().read(value, &argument, error)) {
+                    if (!BuiltinCodec<Value>().read(value, &call.argument, error)) {
                         Error(node, "{}.argument: {}", where, error);
-                    } else {
-                        binding["argument"] = value;
                     }
                 } else {
                     Error(node, "{}: unknown key '{}'", where, key);
                 }
             }
-            out.push_back(std::move(binding));
+            out.targets.push_back(std::move(target));
+            out.calls.push_back(std::move(call));
         }
         return true;
     }
@@ -486,13 +466,17 @@ private:
                 return;
             }
             node.rectComponent.type = rectType;
+            node.rectComponent.prototype = rectType->Create();
             for (const auto& [key, value] : node.rect.items()) {
                 const FieldInfo* field = rectType->FindField(key);
                 if (!field) {
                     Error(static_cast<int>(i), "RectTransform: unknown field '{}'", key);
                     continue;
                 }
-                node.rectComponent.fields.push_back(TemplateField{field, value});
+                TemplateField stored{field, {}, {}, {}};
+                if (PrepareField(static_cast<int>(i), "RectTransform." + key, *node.rectComponent.prototype, value, stored)) {
+                    node.rectComponent.fields.push_back(std::move(stored));
+                }
             }
         }
     }

@@ -1,28 +1,43 @@
 #pragma once
 // Inside of a parsed template, shared by the parser and Instantiate. Not for game code.
 //
-// Nodes are stored flat in pre-order (a parent before its children). Inside stored field values
-// references are already resolved to node indices:
-//   Ref        {"@": index} or {"@": index, "component": "Type"}; null for none
-//   RefList    an array of those
-//   Bindings   [{"@": index or null, "operation": name, "argument": value}]
+// Nodes are stored flat in pre-order (a parent before its children); references are resolved to
+// node indices. Value fields were read once, at parse time, into a prototype component that every
+// instance copies them from.
 #include "engine/assets/ComponentRegistry.h"
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 
+// A reference target: a node of the template and, when named, a component type on it.
+struct TemplateRef {
+    int node = -1;  // -1: nothing
+    std::string component;
+};
+
+struct TemplateCall {
+    std::string operation;
+    Value argument;
+};
+
 struct TemplateField {
     const FieldInfo* field = nullptr;
-    FieldJson value;
+    FieldJson value;                   // Custom fields: the JSON to read
+    std::vector<TemplateRef> targets;  // Ref (one), RefList (one per element), Bindings (one per call)
+    std::vector<TemplateCall> calls;   // Bindings: parallel to targets
 };
 
 struct TemplateComponent {
     const ComponentType* type = nullptr;
+    // Holds the template's values of its Value fields; never attached to a node. Shared by
+    // the templates a nested one is expanded into.
+    std::shared_ptr<Component> prototype;
     std::vector<TemplateField> fields;
 };
 
