@@ -284,4 +284,30 @@ TEST_F(TweenTest, StartedSequencesAndPlayingTweensCannotBeRearranged)
     EXPECT_EQ(n->LocalPosition(), glm::vec3(1, 1, 0));  // the refused move-y still played on its own
 }
 
+TEST_F(TweenTest, CallbacksRunOncePerPassWhateverTheFrameLength)
+{
+    // Callback times that frame ends land a hair before or after must still run exactly once.
+    const float steps[] = {1.0f / 60.0f, 1.0f / 30.0f, 0.01f, 0.1f, 0.35f};
+    for (float dt : steps) {
+        ResetWorld();
+        Node* n = Node::Create("n");
+        int hits[3] = {0, 0, 0};
+        int done = 0;
+        Tweens::Sequence()
+            .Append(DOLocalMoveX(n, 1.0f, 0.1f))
+            .AppendCallback([&] { ++hits[0]; })
+            .Append(DOLocalMoveX(n, 2.0f, 0.1f))
+            .AppendCallback([&] { ++hits[1]; })
+            .InsertCallback(0.3f, [&] { ++hits[2]; })
+            .SetLoops(3, LoopType::Restart)
+            .OnComplete([&] { ++done; });
+        for (int i = 0; i < 200; ++i) Engine::Step(dt);
+        EXPECT_EQ(hits[0], 3) << "dt " << dt;
+        EXPECT_EQ(hits[1], 3) << "dt " << dt;
+        EXPECT_EQ(hits[2], 3) << "dt " << dt;
+        EXPECT_EQ(done, 1) << "dt " << dt;
+        EXPECT_EQ(n->LocalPosition().x, 2.0f) << "dt " << dt;
+    }
+}
+
 }  // namespace
