@@ -6,6 +6,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/world/Camera.h"
+#include "engine/platform/NodeScreenRect.h"
+#include "engine/ui/UiGeometry.h"
 
 namespace engine {
 namespace {
@@ -92,6 +94,22 @@ namespace {
                                                .Field("onEndEdit", &InputField::onEndEdit);
 
 [[maybe_unused]] const bool kRectMask = ComponentRegistry::Register<RectMask2D>("RectMask2D");
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Scripts tap UI nodes at the centre of their rectangle on screen.
+[[maybe_unused]] const int kUiScreenRect = NodeScreenRect::AddResolver([](Node& node) -> std::optional<RectF> {
+    const RectTransform* rect = RectTransform::Of(&node);
+    const Canvas* canvas = Canvas::Of(&node);
+    if (!rect || !canvas) return std::nullopt;
+    UiQuad quad;
+    if (!ComputeUiQuad(node, *canvas, rect->Rect(), quad)) return std::nullopt;
+    return quad.Bounds();
+});
 
 }  // namespace
 }  // namespace engine
