@@ -1,7 +1,11 @@
 #include "framework/SoundManager.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 namespace {
 
@@ -13,17 +17,14 @@ std::function<SoundManager::Switches()>& SwitchesSource()
     return source;
 }
 
-SoundManager::Output& CurrentOutput()
+// Installed by SetOutput; when empty the scene's AudioSource is used.
+SoundManager::Output& RoutedOutput()
 {
     static SoundManager::Output output;
     return output;
 }
 
-bool OutputPlaying()
-{
-    const auto& out = CurrentOutput();
-    return out.isPlaying && out.isPlaying();
-}
+bool IsRouted() { return static_cast<bool>(RoutedOutput().playOneShot); }
 
 }  // namespace
 
@@ -31,40 +32,87 @@ void SoundManager::SetSwitchesSource(std::function<Switches()> source) { Switche
 
 SoundManager::Switches SoundManager::CurrentSwitches() { return SwitchesSource() ? SwitchesSource()() : Switches{}; }
 
-void SoundManager::SetOutput(Output output) { CurrentOutput() = std::move(output); }
+void SoundManager::SetOutput(Output output) { RoutedOutput() = std::move(output); }
+
+engine::AudioSource* SoundManager::Source()
+{
+    if (engine::AudioSource* held = _hechengSound.Get(); held && !held->IsDestroying()) return held;
+    _hechengSound = engine::FindObjectOfType<engine::AudioSource>();
+    return _hechengSound.Get();
+}
+
+bool SoundManager::SourcePlaying()
+{
+    if (IsRouted()) return RoutedOutput().isPlaying && RoutedOutput().isPlaying();
+    engine::AudioSource* source = Source();
+    return source && source->IsPlaying();
+}
+
+void SoundManager::SourcePlayMusic()
+{
+    if (IsRouted()) {
+        if (RoutedOutput().playMusic) RoutedOutput().playMusic();
+        return;
+    }
+    if (engine::AudioSource* source = Source()) source->Play();
+}
+
+void SoundManager::SourceStop()
+{
+    if (IsRouted()) {
+        if (RoutedOutput().stop) RoutedOutput().stop();
+        return;
+    }
+    if (engine::AudioSource* source = Source()) source->Stop();
+}
+
+SoundManager::Clip SoundManager::LoadClip(const std::string& path)
+{
+    if (IsRouted()) return RoutedOutput().loadClip ? RoutedOutput().loadClip(path) : nullptr;
+    return engine::Resources::Load<engine::AudioClip>(path);
+}
+
+void SoundManager::SourcePlayOneShot(const Clip& clip)
+{
+    if (IsRouted()) {
+        RoutedOutput().playOneShot(clip);
+        return;
+    }
+    engine::AudioSource* source = Source();
+    if (!source) return;
+    // Clips in the cache came from LoadClip above, so they are AudioClips.
+    source->PlayOneShot(std::const_pointer_cast<engine::AudioClip>(std::static_pointer_cast<const engine::AudioClip>(clip)));
+}
 
 void SoundManager::PlaySoundEffect(const std::string& name, bool loop)
 {
     if (!CurrentSwitches().isOpenMusicEffect) return;
-    if (loop && OutputPlaying()) return;
+    if (loop && SourcePlaying()) return;
     const std::string path = std::string(kMusicFolder) + name;
     Clip clip = GetClipBuyUrl(path);
     if (!clip) {
-        const auto& out = CurrentOutput();
-        if (!out.loadClip) return;
-        clip = out.loadClip(path);
+        clip = LoadClip(path);
         // A missing clip is not cached: the next request tries again.
         if (!clip) return;
         clipDic[path] = clip;
     }
-    if (CurrentOutput().playOneShot) CurrentOutput().playOneShot(clip);
+    SourcePlayOneShot(clip);
 }
 
 void SoundManager::PlayBgMusic()
 {
-    const auto& out = CurrentOutput();
     if (CurrentSwitches().isOpenBgMusic) {
-        if (out.playMusic) out.playMusic();
-    } else if (out.stop) {
-        out.stop();
+        SourcePlayMusic();
+    } else {
+        SourceStop();
     }
 }
 
 void SoundManager::StopSoundEffect()
 {
-    if (!OutputPlaying()) return;
+    if (!SourcePlaying()) return;
     engine::Log::Info("停止播放");
-    if (CurrentOutput().stop) CurrentOutput().stop();
+    SourceStop();
 }
 
 SoundManager::Clip SoundManager::GetClipBuyUrl(const std::string& path) const

@@ -2,18 +2,23 @@
 // Background music and short effects through the scene's one sound source, honouring the
 // player's music and effect switches. Clips are loaded once per path ("Music/" + name) and cached.
 //
-// The sound source itself is reached through Output, which the audio binding installs (the
-// first sound source of the loaded scene, carrying the music as its own clip). Without an output
-// nothing sounds, and the switches and the cache behave the same.
+// The sound source is the first AudioSource found in the loaded scenes (found again whenever the
+// one held is gone); its own clip is the background music. Tests and tools may route the sound
+// elsewhere with SetOutput.
 #include "framework/SingleInstance.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+namespace engine {
+class AudioSource;
+}
 
 class SoundManager : public engine::Component, public SingleInstance<SoundManager> {
 public:
@@ -45,6 +50,7 @@ public:
         // Plays a clip once over what the source already plays.
         std::function<void(const Clip& clip)> playOneShot;
     };
+    // Replaces the scene's sound source; an empty Output restores it.
     static void SetOutput(Output output);
 
     // Nothing with the effects switch off, or when loop is asked and the source is playing.
@@ -60,8 +66,17 @@ public:
     static void PlaySound(const std::string& name);
 
     std::unordered_map<std::string, Clip> clipDic;
+    engine::Ref<engine::AudioSource> _hechengSound;
 
 protected:
     void Awake() override { RegisterInstance(this); }
     void OnDestroy() override { UnregisterInstance(this); }
+
+private:
+    engine::AudioSource* Source();
+    bool SourcePlaying();
+    void SourcePlayMusic();
+    void SourceStop();
+    Clip LoadClip(const std::string& path);
+    void SourcePlayOneShot(const Clip& clip);
 };
