@@ -20,7 +20,12 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->name_ = std::move(name);
     if (!Audio::IsAvailable()) return clip;
-    clip->chunk_ = Mix_LoadWAV(file.string().c_str());
+    // The file is opened and closed here: the mixer leaks its own handle on files it cannot decode.
+    SDL_RWops* stream = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (stream) {
+        clip->chunk_ = Mix_LoadWAV_RW(stream, 0);
+        SDL_RWclose(stream);
+    }
     if (!clip->chunk_) {
         Log::Error("加载失败{}: {}", clip->name_, Mix_GetError());
         return nullptr;
