@@ -7,7 +7,9 @@
 #include "data/SavedRecord.h"
 
 #include "framework/EventManager.h"
+#include "framework/SoundManager.h"
 #include "framework/TimeUtil.h"
+#include "framework/UIManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -37,11 +39,8 @@ PropData UnlockedProp(PropType type)
     return prop;
 }
 
-// The sound and panel services of the current scene (PENDING: SoundManager and UIManager).
-void PlayBgMusic() {}
-void StopSoundEffect() {}
-void OpenLevelBuyPanel() {}
-
+// The scene being played; the scene flow's LoadingManager.currentscene names the same scene
+// whenever a level can ask for gold.
 bool IsInLevelScene()
 {
     return engine::SceneManager::GetActiveScene().Name() == GameDataManager::kLevelSceneName;
@@ -62,7 +61,9 @@ bool GameDataManager::GetGoldIsEnough(int neednum)
         return true;
     }
     if (IsInLevelScene()) {
-        OpenLevelBuyPanel();
+        if (UIManager* panels = UIManager::Instance()) {
+            panels->ShowPopup(kLevelBuyPanel, true);
+        }
     }
     return false;
 }
@@ -162,10 +163,12 @@ void GameDataManager::UpdateXiangouPay()
 void GameDataManager::UpdateMusicStatue()
 {
     playerData.isOpenBgMusic = !playerData.isOpenBgMusic;
-    if (playerData.isOpenBgMusic) {
-        PlayBgMusic();
-    } else {
-        StopSoundEffect();
+    if (SoundManager* sound = SoundManager::Instance()) {
+        if (playerData.isOpenBgMusic) {
+            sound->PlayBgMusic();
+        } else {
+            sound->StopSoundEffect();
+        }
     }
     SavePlayerInfoData();
 }

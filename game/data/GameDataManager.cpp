@@ -3,19 +3,15 @@
 #include "data/SaveDataKey.h"
 #include "data/SavedRecord.h"
 
+#include "framework/CommonUtils.h"
+#include "framework/SoundManager.h"
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
-#include "engine/core/Ref.h"
 
 #include <utility>
 
 namespace {
-
-engine::Ref<GameDataManager>& Registered()
-{
-    static engine::Ref<GameDataManager> registered;
-    return registered;
-}
 
 [[maybe_unused]] const bool registeredType = engine::ComponentRegistry::Register<GameDataManager>("GameDataManager");
 
@@ -41,23 +37,25 @@ void InitChapterTask(SceneData& scene, const std::vector<const ChapterTaskInfo*>
 
 }  // namespace
 
-GameDataManager* GameDataManager::Instance()
-{
-    return Registered().Get();
-}
-
 void GameDataManager::Awake()
 {
-    if (!Registered()) {
-        Registered() = this;
-    }
+    RegisterInstance(this);
+    // Both read through Instance(), so they stay safe when this manager is gone and follow the
+    // one that takes over; installing them again is harmless.
+    SoundManager::SetSwitchesSource([] {
+        const GameDataManager* data = Instance();
+        return data ? SoundManager::Switches{data->playerData.isOpenBgMusic, data->playerData.isOpenMusicEffect}
+                    : SoundManager::Switches{};
+    });
+    CommonUtils::SetLanguageSource([](int id) -> const LanguageInfo* {
+        const GameDataManager* data = Instance();
+        return data ? data->GetLanguageById(id) : nullptr;
+    });
 }
 
 void GameDataManager::OnDestroy()
 {
-    if (Registered() == this) {
-        Registered().Reset();
-    }
+    UnregisterInstance(this);
 }
 
 // --- Saved records ------------------------------------------------------------------------

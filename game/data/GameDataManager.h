@@ -5,7 +5,9 @@
 // of which writes the whole changed record back to the preference store before it returns.
 //
 // The first GameDataManager created while no live one is registered becomes Instance(); a later
-// one takes over only when it is created after the registered one has been destroyed.
+// one takes over only once the registered one is gone (the services' SingleInstance rule).
+// While one is registered, the sound switches and the language texts of the framework read
+// the player record and the language dictionary of Instance().
 //
 // The economy operations (gold, lives, levels, boosters, settings, pictures, collection,
 // sign-in) are implemented in GameDataEconomy.cpp; loading and saving in GameDataManager.cpp.
@@ -20,6 +22,8 @@
 #include "data/SceneData.h"
 #include "data/TujianData.h"
 
+#include "framework/SingleInstance.h"
+
 #include "engine/core/Component.h"
 
 #include <map>
@@ -28,14 +32,11 @@
 #include <string_view>
 #include <vector>
 
-class GameDataManager : public engine::Component {
+class GameDataManager : public engine::Component, public SingleInstance<GameDataManager> {
 public:
     // Scene name in which a purchase that gold cannot pay opens "LevelBuyPanel".
     static constexpr const char* kLevelSceneName = "LevelScene";
     static constexpr const char* kLevelBuyPanel = "LevelBuyPanel";
-
-    // The registered instance; null before the first one is created and once it is destroyed.
-    static GameDataManager* Instance();
 
     std::string_view TypeName() const override { return "GameDataManager"; }
 

@@ -2,7 +2,11 @@
 #include "GameDataFixture.h"
 
 #include "data/LoginHost.h"
+#include "framework/SoundManager.h"
 #include "framework/TimeUtil.h"
+#include "framework/UIManager.h"
+
+#include "engine/assets/Resources.h"
 
 #include "engine/core/Log.h"
 
@@ -133,24 +137,68 @@ TEST_F(GameDataTest, EveryPlayerOperationSavesTheWholeRecordAndDispatchesNothing
 
 TEST_F(GameDataTest, GoldCheckOpensTheBuyPanelOnlyInsideALevel)
 {
+    // A resource tree whose "prefab/LevelBuyPanel" is a plain panel template.
+    const std::filesystem::path resources = dir_ / "resources";
+    std::filesystem::create_directories(resources / "prefab");
+    std::filesystem::copy_file(SHELFTOWN_SOURCE_DIR "/assets/prefab/uimask.json",
+                               resources / "prefab" / "LevelBuyPanel.json");
+    const std::filesystem::path previousRoot = engine::Resources::Root();
+    engine::Resources::SetRoot(resources);
+
     const struct {
         const char* scene;
         int gold;
         bool isEnough;
+        bool isPanelOpen;
     } cases[] = {
-        {"LevelScene", 799, false},
-        {"MainScene", 799, false},
-        {"LevelScene", 800, true},
-        {"MainScene", 801, true},
+        {"LevelScene", 799, false, true},
+        {"MainScene", 799, false, false},
+        {"LevelScene", 800, true, false},
+        {"MainScene", 801, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " " + std::to_string(c.gold));
         engine::SceneManager::Reset(c.scene);
         GameDataManager& manager = StartedManager();
+        UIManager* panels = engine::Node::Create("UIManager")->AddComponent<UIManager>();
         manager.playerData.gold = c.gold;
         EXPECT_EQ(manager.GetGoldIsEnough(800), c.isEnough);
         EXPECT_EQ(manager.playerData.gold, c.gold);
+        EXPECT_EQ(panels->GetPanelByName("LevelBuyPanel") != nullptr, c.isPanelOpen);
     }
+    engine::SceneManager::Reset();
+    engine::Resources::SetRoot(previousRoot);
+}
+
+TEST_F(GameDataTest, MusicSwitchStartsAndStopsTheMusic)
+{
+    std::vector<std::string> calls;
+    bool isPlaying = true;
+    SoundManager::Output output;
+    output.isPlaying = [&] { return isPlaying; };
+    output.playMusic = [&] {
+        calls.push_back("play");
+        isPlaying = true;
+    };
+    output.stop = [&] {
+        calls.push_back("stop");
+        isPlaying = false;
+    };
+    output.playOneShot = [](const SoundManager::Clip&) {};
+    SoundManager::SetOutput(output);
+    GameDataManager& manager = StartedManager();
+    engine::Node::Create("SoundManager")->AddComponent<SoundManager>();
+
+    manager.UpdateMusicStatue();
+    EXPECT_FALSE(StoredPlayer().isOpenBgMusic);
+    EXPECT_FALSE(SoundManager::CurrentSwitches().isOpenBgMusic);
+    manager.UpdateMusicStatue();
+    EXPECT_TRUE(StoredPlayer().isOpenBgMusic);
+    EXPECT_EQ(calls, (std::vector<std::string>{"stop", "play"}));
+
+    manager.UpdateEffectStatue();
+    EXPECT_FALSE(SoundManager::CurrentSwitches().isOpenMusicEffect);
+    SoundManager::SetOutput({});
 }
 
 TEST_F(GameDataTest, LosingTheFifthLifeStartsTheClock)

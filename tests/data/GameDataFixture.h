@@ -2,6 +2,7 @@
 // A GameDataManager on a fresh preference store in a temp dir, with the shipped configuration
 // tables, a clean event bus and an empty scene; records every event kind dispatched.
 #include "data/GameDataManager.h"
+#include "data/LoginHost.h"
 #include "data/SaveDataKey.h"
 #include "data/SavedRecord.h"
 
@@ -41,6 +42,7 @@ protected:
 
     void TearDown() override
     {
+        LoginHost::SetLoginBackCallNative(nullptr);  // tests install calls capturing their locals
         engine::SceneManager::Reset();
         EventManager::ResetForTests();
         engine::PlayerPrefs::Close();

@@ -1,6 +1,8 @@
 // Start-up load and saves of GameDataManager on a real store with the shipped tables.
 #include "GameDataFixture.h"
 
+#include "framework/CommonUtils.h"
+
 #include "engine/core/Log.h"
 #include "engine/json/JsonCodec.h"
 
@@ -56,6 +58,11 @@ TEST_F(GameDataTest, FirstStartCreatesAndSavesEveryRecordWithDefaults)
     ASSERT_NE(manager.GetLanguageById(firstText.id), nullptr);
     EXPECT_EQ(manager.GetLanguageById(firstText.id)->yingwen, firstText.yingwen);
     EXPECT_FALSE(manager.propConfig.propConfigs.empty());
+
+    // Language texts of the framework come from this dictionary.
+    GlobalData::gameLanguage = "en";
+    EXPECT_EQ(CommonUtils::GetLanguageText(firstText.id), firstText.yingwen);
+    GlobalData::gameLanguage.clear();
 }
 
 TEST_F(GameDataTest, SavedRecordsAreReadBackAsStoredAndTheSceneFollowsSceneid)
