@@ -142,8 +142,9 @@ TEST(BakedTree, PicturesDecodeWithTransparentBackgrounds) {
     ASSERT_TRUE(d.ok) << p << ": " << IMG_GetError();
     EXPECT_TRUE(d.hasAlphaChannel) << p;
     EXPECT_GT(d.visible, d.width * d.height / 50) << p << " is almost invisible";
-    if (p == "UIIcon/ui_mask") {
-      EXPECT_EQ(d.width * d.height, d.opaque) << "the mask pixel is solid white";
+    // The mask pixel and full-screen backgrounds are solid by design.
+    if (p == "UIIcon/ui_mask" || p.rfind("UIIcon/ui_bg_", 0) == 0) {
+      EXPECT_EQ(d.width * d.height, d.opaque) << p << " should be solid";
     } else {
       EXPECT_GT(d.transparent, 0) << p << " has no transparent background";
     }

@@ -324,6 +324,55 @@ Canvas Glow() {
   return c;
 }
 
+// A wooden shelf board seen from the front: top face, front lip, a darker underside.
+Canvas ShelfBoard() {
+  const int w = 360, h = 84;
+  Canvas c(w, h);
+  const Color wood = Hex(0xC98B52);
+  c.Fill(shape::RoundRect(6, 14, w - 12, 26, 8), Shade(wood, 1.2f));
+  c.Fill(shape::RoundRect(6, 30, w - 12, 36, 10), Shade(wood, 0.7f));
+  c.Fill(shape::RoundRect(9, 32, w - 18, 30, 8), VerticalGradient(32, wood, 62, Shade(wood, 0.85f)));
+  // Grain lines along the lip.
+  for (int k = 0; k < 3; ++k) {
+    const float y = 40 + k * 7.0f;
+    c.Fill(shape::Capsule(30 + k * 40.0f, y, w - 60 - k * 30.0f, y, 1.2f), Color{0.45f, 0.27f, 0.12f, 0.25f});
+  }
+  return Finish(c);
+}
+
+// The back of a cupboard compartment: a recessed wooden frame, nine-slice friendly.
+Canvas ShelfBack() {
+  const int w = 240, h = 240;
+  Canvas c(w, h);
+  const Color wood = Hex(0xB9794A);
+  c.Fill(shape::RoundRect(6, 6, w - 12, h - 12, 26), Shade(wood, 0.65f));
+  c.Fill(shape::RoundRect(12, 12, w - 24, h - 24, 21), VerticalGradient(12, Shade(wood, 1.1f), h - 12, wood));
+  c.Fill(shape::RoundRect(30, 30, w - 60, h - 60, 12), VerticalGradient(30, Hex(0x7A4A2A), h - 30, Hex(0x9A6238)));
+  return Finish(c);
+}
+
+// Full-screen backgrounds, drawn at half the 1080x1920 canvas; the UI scales them up.
+Canvas Backdrop(Color top, Color bottom, uint32_t seed, bool hills) {
+  const int w = 540, h = 960;
+  Canvas c(w, h);
+  c.Fill([](float, float) { return -1.0f; }, VerticalGradient(0, top, static_cast<float>(h), bottom));
+  Hash hash(seed);
+  for (int k = 0; k < 36; ++k) {
+    const float x = hash.Next() * w, y = hash.Next() * h, r = 6 + hash.Next() * 14;
+    c.Fill(shape::Circle(x, y, r), Color{1, 1, 1, 0.08f + hash.Next() * 0.08f});
+  }
+  if (hills) {
+    c.Fill(shape::Ellipse(120, h + 120, 380, 330), Hex(0x8ED46A));
+    c.Fill(shape::Ellipse(470, h + 160, 360, 330), Hex(0x7CC95E));
+    for (int k = 0; k < 5; ++k) {
+      const float cx = 60 + k * 110.0f, cy = 160 + (k % 2) * 60.0f;
+      Sdf puff = shape::Union(shape::Circle(cx, cy, 30), shape::Union(shape::Circle(cx + 32, cy - 12, 36), shape::Circle(cx + 66, cy, 28)));
+      c.Fill(puff, Color{1, 1, 1, 0.85f});
+    }
+  }
+  return c;
+}
+
 // Isometric tiles: a 256x128 diamond top with 24 px of earth below it.
 constexpr int kTileW = 256, kTileTop = 128, kTileDepth = 24;
 
@@ -509,6 +558,10 @@ std::map<std::string, Drawer> UiIconDrawers() {
       {"ui_map", "1F5FA"},   {"ui_pause", "23F8"},  {"ui_clock", "23F0"}};
   for (const auto& [name, emoji] : symbols) d[name] = [n = name, e = emoji](Glyphs& g) { return Sticker(g, e, 112, 0.8f, n.substr(3)); };
   d["ui_glow"] = [](Glyphs&) { return Glow(); };
+  d["ui_shelf"] = [](Glyphs&) { return ShelfBoard(); };
+  d["ui_shelf_back"] = [](Glyphs&) { return ShelfBack(); };
+  d["ui_bg_level"] = [](Glyphs&) { return Backdrop(Hex(0xFFE9C7), Hex(0xFFC9A0), 11, false); };
+  d["ui_bg_loading"] = [](Glyphs&) { return Backdrop(Hex(0x8ED8F8), Hex(0xD8F3FF), 12, true); };
   return d;
 }
 
