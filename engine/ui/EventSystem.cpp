@@ -33,24 +33,35 @@ bool BlocksRaycasts(const Node& node)
     return true;
 }
 
-// The first component implementing H on the node or its ancestors, with the node it sits on.
+// The first node at or above `from` with a component implementing H.
 template <class H>
-std::pair<H*, Node*> FindHandler(Node* from)
+Node* HandlerNode(Node* from)
 {
     for (Node* n = from; n; n = n->Parent()) {
         if (!n->ActiveInHierarchy()) continue;
         for (const auto& c : n->Components()) {
-            if (!c->IsActiveAndEnabled()) continue;
-            if (auto* h = dynamic_cast<H*>(c.get())) return {h, n};
+            if (c->IsActiveAndEnabled() && dynamic_cast<H*>(c.get())) return n;
         }
     }
-    return {nullptr, nullptr};
+    return nullptr;
 }
 
-template <class H>
-Node* HandlerNode(Node* from)
+// Sends an event to every enabled component of `node` implementing H (a button and its press
+// effect both hear the press). Returns false when none does.
+template <class H, class Fn>
+bool SendTo(Node* node, Fn&& call)
 {
-    return FindHandler<H>(from).second;
+    if (!node) return false;
+    bool sent = false;
+    for (std::size_t i = 0; i < node->Components().size(); ++i) {
+        Component* c = node->Components()[i].get();
+        if (!c->IsActiveAndEnabled()) continue;
+        if (auto* h = dynamic_cast<H*>(c)) {
+            call(*h);
+            sent = true;
+        }
+    }
+    return sent;
 }
 
 }  // namespace
@@ -164,14 +175,14 @@ void EventSystem::Process(const PointerSample& sample)
         p.eligibleForClick = true;
         p.downTarget = p.clickTarget = p.pressTarget = p.dragTarget = nullptr;
         if (hit) {
-            auto [down, downNode] = FindHandler<IPointerDownHandler>(hit->GetNode());
+            Node* downNode = HandlerNode<IPointerDownHandler>(hit->GetNode());
             p.downTarget = downNode;
             p.clickTarget = HandlerNode<IPointerClickHandler>(hit->GetNode());
             p.pressTarget = downNode ? downNode : p.clickTarget.Get();
             p.dragTarget = HandlerNode<IDragHandler>(hit->GetNode());
             e.pointerPress = p.pressTarget.Get();
             e.pointerDrag = p.dragTarget.Get();
-            if (down) down->OnPointerDown(e);
+            SendTo<IPointerDownHandler>(downNode, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
         }
     }
     if (!p.active) return;
@@ -184,25 +195,25 @@ void EventSystem::Process(const PointerSample& sample)
         if (glm::length(moved) >= dragThreshold) {
             e.dragging = true;
             p.eligibleForClick = false;
-            if (auto [begin, node] = FindHandler<IBeginDragHandler>(e.pointerDrag); begin) begin->OnBeginDrag(e);
+            SendTo<IBeginDragHandler>(HandlerNode<IBeginDragHandler>(e.pointerDrag), [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
         }
     }
     e.pointerDrag = p.dragTarget.Get();
     if (e.dragging && sample.held && !sample.pressed && (e.delta.x != 0.0f || e.delta.y != 0.0f) && e.pointerDrag) {
-        if (auto [drag, node] = FindHandler<IDragHandler>(e.pointerDrag); drag) drag->OnDrag(e);
+        SendTo<IDragHandler>(e.pointerDrag, [&](IDragHandler& h) { h.OnDrag(e); });
     }
     if (!sample.released) return;
 
     if (Node* downNode = p.downTarget.Get()) {
-        if (auto [up, node] = FindHandler<IPointerUpHandler>(downNode); up) up->OnPointerUp(e);
+        SendTo<IPointerUpHandler>(downNode, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
     }
     Node* clickNode = p.clickTarget.Get();
     if (p.eligibleForClick && clickNode && hit && HandlerNode<IPointerClickHandler>(hit->GetNode()) == clickNode) {
-        if (auto [click, node] = FindHandler<IPointerClickHandler>(clickNode); click) click->OnPointerClick(e);
+        SendTo<IPointerClickHandler>(clickNode, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
     }
     e.pointerDrag = p.dragTarget.Get();
     if (e.dragging && e.pointerDrag) {
-        if (auto [end, node] = FindHandler<IEndDragHandler>(e.pointerDrag); end) end->OnEndDrag(e);
+        SendTo<IEndDragHandler>(HandlerNode<IEndDragHandler>(e.pointerDrag), [&](IEndDragHandler& h) { h.OnEndDrag(e); });
     }
     p.active = false;
     e.dragging = false;

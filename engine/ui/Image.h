@@ -19,7 +19,7 @@ public:
     enum class Type { Simple = 0, Sliced = 1, Filled = 3 };
     enum class FillMethod { Horizontal = 0, Vertical = 1 };
 
-    // Serialized fields.
+    // Serialized fields (the draw mode is "imageType" in templates: "type" names the component).
     std::string sprite;
     std::string material;  // "material/Custom_Gray" draws the picture desaturated
     int type = static_cast<int>(Type::Simple);

@@ -40,7 +40,7 @@ namespace {
                                           .Field("raycastTarget", &Image::raycastTarget)
                                           .Field("sprite", &Image::sprite)
                                           .Field("material", &Image::material)
-                                          .Field("type", &Image::type)
+                                          .Field("imageType", &Image::type)
                                           .Field("fillAmount", &Image::fillAmount)
                                           .Field("fillMethod", &Image::fillMethod)
                                           .Field("fillOrigin", &Image::fillOrigin)
