@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
+#include "engine/core/Screen.h"
+#include "engine/platform/NodeScreenRect.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/world/Camera.h"
 #include "engine/world/Collider2D.h"
@@ -17,6 +19,7 @@ namespace engine {
 namespace {
 
 RenderSystem* installedOn = nullptr;
+int screenRectResolver = 0;
 
 void BoundsBelow(const Node& node, std::optional<Bounds2D>& drawn, std::optional<Bounds2D>& colliders)
 {
@@ -57,6 +60,11 @@ void World::Install(RenderSystem* renderSystem)
     Engine::AddSystem(&Physics2D::TriggerSystem());
     if (renderSystem) renderSystem->AddPass(&Pass(), RenderSystem::kWorldOrder);
     installedOn = renderSystem;
+    screenRectResolver = NodeScreenRect::AddResolver([](Node& node) -> std::optional<RectF> {
+        RectF rect;
+        if (!CanvasRectOf(node, rect)) return std::nullopt;
+        return rect;
+    });
 }
 
 void World::Uninstall()
@@ -64,6 +72,8 @@ void World::Uninstall()
     Engine::RemoveSystem(&Physics2D::TriggerSystem());
     if (installedOn) installedOn->RemovePass(&Pass());
     installedOn = nullptr;
+    if (screenRectResolver != 0) NodeScreenRect::RemoveResolver(screenRectResolver);
+    screenRectResolver = 0;
     Physics2D::ResetTriggers();
 }
 
@@ -79,6 +89,19 @@ bool World::ScreenRectOf(const Node& node, RectF& screenRect)
     const glm::vec3 a = camera->WorldToScreenPoint(glm::vec3(box->min, 0.0f));
     const glm::vec3 b = camera->WorldToScreenPoint(glm::vec3(box->max, 0.0f));
     screenRect = RectF{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    return true;
+}
+
+bool World::CanvasRectOf(const Node& node, RectF& canvasRect)
+{
+    RectF screen;
+    if (!ScreenRectOf(node, screen)) return false;
+    const Renderer* renderer = Renderer::Active();
+    const glm::vec2 canvas = renderer ? renderer->LogicalSize() : Screen::Size();
+    const glm::vec2 toCanvas = canvas / Screen::Size();
+    // The screen rect's top edge becomes the canvas rect's top-left corner.
+    const glm::vec2 topLeft = Screen::ToRendererPixels({screen.x, screen.y + screen.h}) * toCanvas;
+    canvasRect = RectF{topLeft.x, topLeft.y, screen.w * toCanvas.x, screen.h * toCanvas.y};
     return true;
 }
 

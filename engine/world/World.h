@@ -1,7 +1,8 @@
 #pragma once
 // Wiring of the world layer into the frame: the trigger step (an engine system) and the world
 // render pass (render order 0). The app calls Install once it has its render system (headless
-// runs without a renderer pass null) and Uninstall before tearing it down.
+// runs without a renderer pass null) and Uninstall before tearing it down. Install also lets
+// scripts find world nodes on screen (NodeScreenRect).
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -21,6 +22,8 @@ public:
     // main camera. False for nodes with neither, or without a main camera. Scripts tap map
     // objects through this.
     static bool ScreenRectOf(const Node& node, RectF& screenRect);
+    // The same in canvas pixels (origin top-left, y down), as NodeScreenRect answers.
+    static bool CanvasRectOf(const Node& node, RectF& canvasRect);
 };
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/platform/NodeScreenRect.h"
 #include "engine/world/Camera.h"
+#include "engine/world/Collider2D.h"
 #include "engine/world/Grid.h"
 #include "engine/world/ParticleBurst.h"
 #include "engine/world/SkeletonAnimation.h"
@@ -194,6 +196,32 @@ TEST_F(WorldRenderTest, SkeletonDrawsItsCurrentFrame)
     // Frames are 200 px at 100 per unit: 2 units wide.
     EXPECT_TRUE(Near(PixelAt({0.9f, 0.0f}), kGreen));
     EXPECT_TRUE(Near(PixelAt({1.1f, 0.0f}), {0, 0, 0, 255}));
+}
+
+TEST_F(WorldRenderTest, ScriptsFindWorldNodesOnTheCanvas)
+{
+    Node* sprite = Sprite("sprite", {1.0f, 0.0f}, kRed, 0)->GetNode();
+    Node* tapArea = MakeNode("tapArea", {0.0f, -2.0f});
+    tapArea->AddComponent<BoxCollider2D>()->size = {1.0f, 0.5f};
+    struct Case {
+        Node* node;
+        RectF expected;
+    };
+    // 192 canvas pixels per unit around the canvas centre (540, 960).
+    const Case cases[] = {
+        {sprite, {540.0f, 768.0f, 384.0f, 384.0f}},
+        {tapArea, {444.0f, 1296.0f, 192.0f, 96.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node->Name());
+        const std::optional<RectF> rect = NodeScreenRect::Resolve(*c.node);
+        ASSERT_TRUE(rect.has_value());
+        EXPECT_NEAR(rect->x, c.expected.x, 0.01f);
+        EXPECT_NEAR(rect->y, c.expected.y, 0.01f);
+        EXPECT_NEAR(rect->w, c.expected.w, 0.01f);
+        EXPECT_NEAR(rect->h, c.expected.h, 0.01f);
+    }
+    EXPECT_FALSE(NodeScreenRect::Resolve(*MakeNode("empty")).has_value());
 }
 
 // Not an assertion of looks: a picture to look at after changes to the world pass.
