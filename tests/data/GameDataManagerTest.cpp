@@ -267,3 +267,28 @@ TEST_F(GameDataTest, CloudProgressIsParkedAndReadUnderItsKey)
     ASSERT_TRUE(keys.has_value());
     EXPECT_EQ(keys->begin().key(), "playerdata");
 }
+
+TEST_F(GameDataTest, StartingAgainAfterAWipeForgetsTheOldProgress)
+{
+    GameDataManager& manager = StartedManager();
+    manager.AddGold(500);
+    manager.UpdateItemTujianStatue(1010, 1);
+    ASSERT_TRUE(manager.SetLoginInfo(R"({"userid":8,"accesstoken":"t"})", LoginState::USERLOGIN));
+    manager.headData.headList.front().cdTimes = 3;
+    manager.UpdateHeadList();
+
+    PlayerPrefs::DeleteAll();
+    manager.InitGameData();
+    EXPECT_EQ(manager.playerData, PlayerData{});
+    EXPECT_EQ(manager.tujianData, TujianData{});
+    EXPECT_FALSE(manager.loginInfo.has_value());
+    EXPECT_EQ(manager.headData.headList, manager.gameConfig.headInfos);
+    EXPECT_EQ(manager.sceneData.chapterTaskDatas.size(), manager.gameConfig.GetChapterTaskByScene(1).size());
+    EXPECT_EQ(StoredPlayer(), PlayerData{});
+
+    // A second start on the same store reads what the first one made, unchanged.
+    const std::string storedHeads = PlayerPrefs::GetString(SaveDataKey::headDataKey);
+    manager.InitGameData();
+    EXPECT_EQ(PlayerPrefs::GetString(SaveDataKey::headDataKey), storedHeads);
+    EXPECT_EQ(manager.itemconfigdic.size(), manager.gameConfig.itemConfigs.size());
+}
