@@ -23,6 +23,8 @@ Canvas ItemPicture(Glyphs& glyphs, const ItemArt& item);
 using Drawer = std::function<Canvas(Glyphs&)>;
 // Name (under "UIIcon/") → drawer, for every name of UiIconNames().
 std::map<std::string, Drawer> UiIconDrawers();
+// Adds the UI kit pieces ("ui_panel", "ui_btn_primary", …) to the UI icon drawers.
+void AddUiKitDrawers(std::map<std::string, Drawer>& drawers);
 // Name (under "maptile/") → drawer, for every name of MapTileNames().
 std::map<std::string, Drawer> MapTileDrawers();
 
