@@ -36,9 +36,11 @@ struct Layout {
     int ascent = 0;
 };
 
+// Characters a line may break between. Korean is written with spaces between words, so its
+// syllables (U+AC00…U+D7AF) wrap like Latin words, not one by one.
 bool IsCjk(char32_t c)
 {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x2FFFF);
 }
 
