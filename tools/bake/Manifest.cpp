@@ -169,7 +169,8 @@ const std::vector<std::string>& UiIconNames() {
         "ui_check",      "ui_mask",        "ui_plus",      "ui_music",       "ui_sound",
         "ui_vibrate",    "ui_settings",    "ui_ad",        "ui_shop",        "ui_book",
         "ui_task",       "ui_map",         "ui_pause",     "ui_clock",       "ui_glow",
-        "ui_shelf",      "ui_shelf_back",  "ui_bg_level",  "ui_bg_loading"};
+        "ui_shelf",      "ui_shelf_back",  "ui_bg_level",  "ui_bg_loading",  "ui_spark",
+        "ui_dot"};
     n.insert(n.end(), kit.begin(), kit.end());
     return n;
   }();

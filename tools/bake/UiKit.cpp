@@ -284,6 +284,18 @@ void AddUiKitDrawers(std::map<std::string, Drawer>& d) {
     return c;
   };
   d["ui_glow"] = [](Glyphs&) { return Glow(); };
+  // Particle pictures for bursts and merge effects: white, so systems can tint them.
+  d["ui_spark"] = [](Glyphs&) {
+    Canvas c(64, 64);
+    c.Fill(shape::Circle(32, 32, 30), RadialGradient(32, 32, 30, Color{1, 1, 1, 0.5f}, Color{1, 1, 1, 0.0f}));
+    c.Fill(shape::Star(32, 32, 30, 6, 4, 0), Color{1, 1, 1, 1});
+    return c;
+  };
+  d["ui_dot"] = [](Glyphs&) {
+    Canvas c(32, 32);
+    c.Fill(shape::Circle(16, 16, 15), RadialGradient(16, 16, 15, Color{1, 1, 1, 1}, Color{1, 1, 1, 0.0f}));
+    return c;
+  };
   d["ui_shelf"] = [](Glyphs&) { return ShelfBoard(); };
   d["ui_shelf_back"] = [](Glyphs&) { return ShelfBack(); };
   d["ui_bg_level"] = [](Glyphs&) { return Backdrop(Hex(0xFFE9C7), Hex(0xFFC9A0), 11, false); };
