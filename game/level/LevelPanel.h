@@ -1,0 +1,124 @@
+#pragma once
+// The panel of one level run and its controller: deals the stored shelves onto the panel's shelf
+// nodes, owns the run record, runs the countdown, counts merges into combos and stars, keeps the
+// locked shelves counting, decides win and loss, and hosts the boosters' entry points.
+#include "level/LevelPanelInfo.h"
+
+#include "framework/BasePanel.h"
+#include "framework/EventData.h"
+
+#include "engine/core/Ref.h"
+#include "engine/routine/Routine.h"
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CupBoard;
+class LevelMessagePanel;
+struct LevelConfig;
+struct CupboardData;
+struct ChapterConfig;
+struct ComboConfig;
+struct PlayerData;
+struct PropData;
+
+namespace engine {
+class Node;
+}
+
+class LevelPanel : public BasePanel {
+public:
+    static constexpr std::string_view kTypeName = "LevelPanel";
+    std::string_view TypeName() const override { return kTypeName; }
+    static const engine::OperationTable& Table();
+    const engine::OperationTable& Operations() const override { return Table(); }
+    void DumpState(nlohmann::ordered_json& out) const override;
+
+    static constexpr float kWinDelaySeconds = 0.5f;
+    static constexpr float kBannerSeconds = 0.7f;
+    static constexpr int kWarningSeconds = 60;
+    static constexpr int kStreakBonusSeconds = 10;
+    static constexpr int kMaxFlyingStars = 5;
+    static constexpr float kStarStagger = 0.05f;
+    static constexpr float kStarFlightSeconds = 0.3f;
+    static constexpr int kMaxComboSound = 9;
+    static constexpr float kTimeStopSeconds = 17.0f;
+    // Used when the chapter table lacks the level's row.
+    static constexpr int kFallbackSeconds = 180;
+
+    PlayerData* playerData = nullptr;
+    int level = 0;
+    std::vector<engine::Ref<CupBoard>> cupBoards;
+    engine::Ref<CupBoard> _adcupboard;
+    engine::Ref<LevelMessagePanel> _levelmessagepanel;
+    std::shared_ptr<LevelPanelInfo> _panelinfo;
+    engine::Ref<engine::Node> fintertran;
+    std::shared_ptr<LevelConfig> _levelconfig;
+    const ChapterConfig* _chaterconfig = nullptr;
+    std::vector<engine::Ref<CupBoard>> fixCupBoard;
+    std::vector<PropData*> propDatas;
+    std::string preIconId;
+    const ComboConfig* _comboconfig = nullptr;
+    int xiaochutime = 0;
+    bool hideuimask = false;  // unused
+    float stopTime = 0.0f;
+    float dttime = 0.0f;
+
+    void InitPanel() override;
+    virtual void InitStarUI();
+    virtual void InitPanelData();
+    virtual std::vector<engine::Ref<CupBoard>> GetAllCupBoards();
+    virtual void OnDragItemEvent(engine::Node* good);
+    virtual void MoveComplete() {}
+    virtual void OnMergeCompleteEvent(CupBoard* shelf);
+    virtual void SwitchAdCupBaord();
+    virtual void UseHammerTool(int kindcount, const std::vector<engine::Ref<CupBoard>>& cupBoardslist);
+    virtual void CheckComplete();
+    virtual void UseMagicTool(const std::vector<engine::Ref<CupBoard>>& cupboardlist);
+    virtual void ClickHammerEvent();
+    virtual void ClickMagicEvent();
+    virtual void ClickTimeStopEvent();
+    virtual void ShfullEvent(const std::vector<engine::Ref<CupBoard>>& shfullleboards);
+    virtual void UseShFulleEvent();
+    virtual void ClickShfullleEvent(const std::vector<engine::Ref<CupBoard>>& shfullleboards);
+
+    // False, after one log line, when the layout is missing (the run then goes back to the map).
+    bool InitLevelConfig();
+    void OnUpdatePropEvent(const PropData& prop);
+    void CheckAdTime();
+    void GameFaile();
+    void MergeComplete(CupBoard* shelf, bool iscomplete);
+    void PlayComboEffect(const glm::vec3& point);
+    void AddStart(const glm::vec3& point);
+    int GetAddStar() const;
+    // The pre-level booster chain, from `index` on (hammer, time-up, star buff).
+    void UseSceneProp(int index);
+    // Every shelf of the run shows an empty current layer.
+    bool AllShelvesEmpty() const;
+    // Seconds the win streak adds: 10 × v × (v + 1) / 2.
+    static int StreakBonusSeconds(int victories);
+
+    const std::shared_ptr<LevelPanelInfo>& PanelInfo() const { return _panelinfo; }
+
+protected:
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void OnDragEvent(const EventData& event);
+    void OnMergeEvent(const EventData& event);
+    void OnPropEvent(const EventData& event);
+    void Subscribe();
+    void Unsubscribe();
+    void PlaceShelves(const char* contentPath, std::vector<CupboardData*> datas, bool fixed);
+    void ShowRunPanel(const std::string& name);
+    void BackToMap();
+    void NotAvailableYet(std::string_view booster) const;
+    engine::Routine WinLater();
+    engine::Routine DestroyLater(engine::Ref<engine::Node> node, float seconds);
+
+    bool subscribed_ = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// The record of one level run, shared by the level controller, the bar and the result pop-ups.
+#include "engine/json/JsonRecord.h"
+
+#include <memory>
+
+struct LevelPanelInfo {
+    int level = 0;
+    int remaining_time = 0;  // seconds
+    int add_star = 0;
+    int combos_number = 0;  // 0: no combo running
+    float combos_remainingtime = 0.0f;
+    int difficult = 0;
+    bool isfaile = false;
+    bool haswatchad = false;
+    bool ispausch = false;
+    bool iscomplte = false;
+    int totaladdgold = 0;
+
+    // Gold paid at a win by difficulty.
+    int GetAddGold() const { return difficult == 3 ? 30 : difficult == 2 ? 20 : 10; }
+};
+ST_JSON_RECORD(LevelPanelInfo, level, remaining_time, add_star, combos_number, combos_remainingtime, difficult, isfaile,
+               haswatchad, ispausch, iscomplte, totaladdgold)
+
+// What a pop-up that reads or changes the run (win, fail, pause) implements to receive it.
+class ILevelRunPanel {
+public:
+    virtual ~ILevelRunPanel() = default;
+    virtual void SetPanelInfo(std::shared_ptr<LevelPanelInfo> info) = 0;
+};

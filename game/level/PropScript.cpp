@@ -1,0 +1,144 @@
+#include "level/PropScript.h"
+
+#include "level/LevelData.h"
+
+#include "data/PropData.h"
+#include "framework/CommonUtils.h"
+#include "framework/EventManager.h"
+#include "framework/UIManager.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Node.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+const engine::OperationTable& PropScript::Table()
+{
+    static const engine::OperationTable table{{
+        engine::Op<&PropScript::ClickBtnEvent>("ClickBtnEvent"),
+    }};
+    return table;
+}
+
+void PropScript::Show(const engine::Ref<engine::Node>& node, bool shown)
+{
+    if (engine::Node* n = node.Get()) n->SetActive(shown);
+}
+
+void PropScript::Awake()
+{
+    Show(selectobj, false);
+    Show(freeobj, false);
+    Show(numobj, false);
+    Show(addobj, false);
+    CommonUtils::SetTextLanguageId(tmp_free.Get(), kFreeTextId);
+    EventManager::addEventListener(EventType::BUYPROPEVENT, EventHandler(this, &PropScript::OnBuyProp));
+}
+
+void PropScript::Start() { CommonUtils::SetTextLanguageId(tmp_free.Get(), kFreeTextId); }
+
+void PropScript::OnDestroy()
+{
+    EventManager::removeEventListener(EventType::BUYPROPEVENT, EventHandler(this, &PropScript::OnBuyProp));
+}
+
+void PropScript::OnBuyProp(const EventData& /*event*/) { UpdateObj(); }
+
+void PropScript::propData(PropData* record)
+{
+    _propData = record;
+    UpdateObj();
+}
+
+void PropScript::UpdateObj()
+{
+    const PropData* r = _propData;
+    Show(selectobj, isselect);
+    Show(freeobj, r && r->propnum_free > 0);
+    Show(numobj, r && r->isopen && r->propnum_free == 0 && r->propnum > 0);
+    Show(addobj, r && r->isopen && r->propnum_free == 0 && r->propnum == 0);
+    if (r) CommonUtils::SetText(tmp_num.Get(), std::to_string(r->propnum));
+    const bool open = r && r->isopen;
+    if (engine::Button* button = GetComponent<engine::Button>()) button->interactable = open;
+    if (engine::Image* image = GetComponent<engine::Image>()) image->SetGrey(!open);
+    if (engine::Node* icon = GetNode()->Find("icon")) {
+        if (engine::Image* image = icon->GetComponent<engine::Image>()) image->SetGrey(!open);
+    }
+}
+
+void PropScript::ClickBtnEvent()
+{
+    const PropData* r = _propData;
+    if (!r) return;
+    if (r->isopen && r->propnum_free == 0 && r->propnum == 0) {
+        OpenGetMorePanel();
+        return;
+    }
+    isselect = !isselect;
+    Show(selectobj, isselect);
+    Show(freeobj, !isselect && r->propnum_free > 0);
+}
+
+void PropScript::OpenGetMorePanel()
+{
+    UIManager* ui = UIManager::Instance();
+    if (!ui) return;
+    ui->ShowPopup("GetMorePropPanel", true);
+    engine::Node* panel = ui->GetPanelByName("GetMorePropPanel");
+    if (!panel) return;
+    for (const auto& component : panel->Components()) {
+        if (auto* receiver = dynamic_cast<IGetMorePropPanel*>(component.get())) {
+            receiver->SetPropData(_propData);
+            return;
+        }
+    }
+}
+
+bool PropScript::IsCanUse()
+{
+    PropData* r = _propData;
+    if (!r || !r->isopen) return false;
+    if (r->propnum_free > 0) {
+        --r->propnum_free;
+    } else if (r->propnum > 0) {
+        --r->propnum;
+    } else {
+        OpenGetMorePanel();
+        return false;
+    }
+    EventManager::dispatchEvent(EventType::BUYPROPEVENT, *r);
+    LevelData::SavePlayer();
+    return true;
+}
+
+void PropScript::ConfirmSelect()
+{
+    if (_propData) _propData->isselect = isselect;
+}
+
+void PropScript::DumpState(nlohmann::ordered_json& out) const
+{
+    if (!_propData) return;
+    out["type"] = static_cast<int>(_propData->type);
+    out["propnum_free"] = _propData->propnum_free;
+    out["propnum"] = _propData->propnum;
+    out["isopen"] = _propData->isopen;
+    out["isselect"] = isselect;
+}
+
+namespace {
+
+[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<PropScript>("PropScript")
+                                             .Field("tmp_num", &PropScript::tmp_num)
+                                             .Field("tmp_free", &PropScript::tmp_free)
+                                             .Field("selectobj", &PropScript::selectobj)
+                                             .Field("freeobj", &PropScript::freeobj)
+                                             .Field("numobj", &PropScript::numobj)
+                                             .Field("addobj", &PropScript::addobj);
+
+}  // namespace

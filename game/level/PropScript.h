@@ -1,0 +1,60 @@
+#pragma once
+// A booster button: shows a booster's stock, free uses and selection, takes one use from stock,
+// and opens the get-more pop-up when the stock is empty. Serves the pre-level choice and the
+// in-level bar alike.
+#include "framework/EventData.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+struct PropData;
+
+namespace engine {
+class Text;
+}
+
+// What "GetMorePropPanel" implements to receive the booster it offers.
+class IGetMorePropPanel {
+public:
+    virtual ~IGetMorePropPanel() = default;
+    virtual void SetPropData(PropData* data) = 0;
+};
+
+class PropScript : public engine::Component {
+public:
+    static constexpr std::string_view kTypeName = "PropScript";
+    std::string_view TypeName() const override { return kTypeName; }
+    static const engine::OperationTable& Table();
+    const engine::OperationTable& Operations() const override { return Table(); }
+    void DumpState(nlohmann::ordered_json& out) const override;
+
+    static constexpr int kFreeTextId = 190;
+
+    engine::Ref<engine::Text> tmp_num;
+    engine::Ref<engine::Text> tmp_free;
+    engine::Ref<engine::Node> selectobj;
+    engine::Ref<engine::Node> freeobj;
+    engine::Ref<engine::Node> numobj;
+    engine::Ref<engine::Node> addobj;
+    // The player's record shown (lives in the player record).
+    PropData* _propData = nullptr;
+    bool isselect = false;
+
+    PropData* propData() const { return _propData; }
+    void propData(PropData* record);
+
+    void UpdateObj();
+    void ClickBtnEvent();
+    void OpenGetMorePanel();
+    bool IsCanUse();
+    void ConfirmSelect();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void OnBuyProp(const EventData& event);
+    static void Show(const engine::Ref<engine::Node>& node, bool shown);
+};

@@ -1,0 +1,40 @@
+#pragma once
+// What the level pop-ups and the reward box ask of the world around them: a rewarded
+// advertisement from the host, the switch to another scene, and the place where a finished run
+// waits for the main screen. Each is a replaceable hook so the host bridge and the scene flow
+// plug in at start-up and tests script the answers.
+//
+// An advertisement never grants anything by itself: the reward runs only from the host's
+// success answer. Without a host (no player installed) nothing is played and nothing is granted.
+#include "level/LevelPanelInfo.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class PopupHost {
+public:
+    using AdCallback = std::function<void()>;
+    using AdPlayer = std::function<void(AdCallback success, AdCallback failure)>;
+    using SceneSwitcher = std::function<void(const std::string& sceneName)>;
+
+    // The host's rewarded advertisement (AdManager.PlayRewardAds). Empty: no host.
+    static void SetAdPlayer(AdPlayer player);
+    static bool HasAdPlayer();
+    static void PlayRewardAds(AdCallback success, AdCallback failure = {});
+
+    // The scene flow's switch through the loading scene (LoadingManager.SwitchScene). Empty:
+    // the scene is loaded directly.
+    static void SetSceneSwitcher(SceneSwitcher switcher);
+    static void SwitchScene(const std::string& sceneName);
+
+    // The run just finished, for the main screen to fly its rewards (GlobalData.panelInfo).
+    static void SetPanelInfo(std::shared_ptr<LevelPanelInfo> info);
+    static std::shared_ptr<LevelPanelInfo> PanelInfo();
+    using PanelInfoSink = std::function<void(std::shared_ptr<LevelPanelInfo>)>;
+    // Where SetPanelInfo hands the record when the scene flow keeps it elsewhere.
+    static void SetPanelInfoSink(PanelInfoSink sink);
+
+    // Back to the defaults (tests).
+    static void Reset();
+};
