@@ -1,0 +1,95 @@
+#pragma once
+// Shared set-up of the map tests: a fresh preference store in a temp dir, the packaged resource
+// tree of the build (shipped tables, templates, pictures), a clean event bus, an empty scene and
+// a GameDataManager that has run the start-up load. Records every event dispatched.
+#include "data/GameDataManager.h"
+#include "data/SaveDataKey.h"
+#include "data/SavedRecord.h"
+
+#include "config/ConfigAsset.h"
+#include "framework/EventManager.h"
+#include "framework/GlobalData.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/tween/Tween.h"
+#include "engine/world/Physics2D.h"
+#include "engine/world/SortingLayers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+class MapTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("shelftown-map-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        ASSERT_TRUE(engine::PlayerPrefs::Open((dir_ / "data").string()));
+        SetConfigAssetRoot(SHELFTOWN_TEST_ASSETS);
+        engine::Resources::SetRoot(SHELFTOWN_TEST_ASSETS);
+        engine::SceneManager::Reset();
+        engine::Time::Reset();
+        engine::Input::Reset();
+        engine::Random::Seed(7);
+        engine::Physics2D::ResetTriggers();
+        EventManager::ResetForTests();
+        GlobalData::indragingitem = false;
+        events.clear();
+        for (int kind = 0; kind < kEventTypeCount; ++kind) {
+            EventManager::addEventListener(static_cast<EventType>(kind), EventHandler(&OnEvent));
+        }
+        data_ = engine::Node::Create("GameDataManager")->AddComponent<GameDataManager>();
+        engine::SceneManager::DontDestroyOnLoad(data_->GetNode());
+        data_->InitGameData();
+    }
+
+    void TearDown() override
+    {
+        engine::Tweens::KillAll();
+        engine::SceneManager::Reset();
+        EventManager::ResetForTests();
+        engine::Input::Reset();
+        engine::SortingLayers::Reset();
+        engine::PlayerPrefs::Close();
+        SetConfigAssetRoot("assets");
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+        events.clear();
+    }
+
+    SceneData& Scene() { return data_->sceneData; }
+
+    static std::optional<SceneData> StoredScene()
+    {
+        return ParseSavedRecord<SceneData>(engine::PlayerPrefs::GetString(SaveDataKey::SceneKey(0))).record;
+    }
+    static std::string StoredSceneText() { return engine::PlayerPrefs::GetString(SaveDataKey::SceneKey(0)); }
+
+    static int CountEvents(EventType type)
+    {
+        int n = 0;
+        for (EventType t : events) n += t == type ? 1 : 0;
+        return n;
+    }
+    static void OnEvent(const EventData& event) { events.push_back(event.type); }
+
+    static inline std::vector<EventType> events;
+
+    std::filesystem::path dir_;
+    GameDataManager* data_ = nullptr;
+};
