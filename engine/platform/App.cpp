@@ -1,6 +1,7 @@
 #include "engine/platform/App.h"
 
 #include "engine/assets/Resources.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -12,6 +13,9 @@
 #include "engine/render/FontChain.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiRenderPass.h"
+#include "engine/world/World.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -38,6 +42,9 @@ App::~App()
     // Scenes first: their components may hold textures and fonts.
     SceneManager::Reset();
     Resources::Clear();
+    World::Uninstall();
+    EventSystem::Uninstall();
+    Audio::Shutdown();
     if (input_) Engine::RemoveSystem(input_.get());
     if (render_) Engine::RemoveSystem(render_.get());
     render_.reset();
@@ -103,8 +110,13 @@ int App::Init()
 
     input_ = std::make_unique<InputSystem>();
     render_ = std::make_unique<RenderSystem>(*renderer_);
+    // Input first, so the UI events of a frame read that frame's touches.
     Engine::AddSystem(input_.get());
+    EventSystem::Install();
     Engine::AddSystem(render_.get());
+    World::Install(render_.get());
+    UiRenderPass::InstallInto(*render_);
+    Audio::Init(options_.headless);
     return 0;
 }
 
