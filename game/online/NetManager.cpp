@@ -1,0 +1,319 @@
+#include "online/NetManager.h"
+
+#include "host/NativeDriverInfo.h"
+
+#include "data/GameDataManager.h"
+#include "framework/CommonUtils.h"
+#include "framework/EventManager.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/json/JsonCodec.h"
+#include "engine/net/Md5.h"
+#include "engine/net/WebRequest.h"
+#include "engine/platform/App.h"
+#include "engine/routine/Routine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <thread>
+
+// Moves the client's web requests forward once a frame, before any component updates, so a
+// routine waiting for an answer resumes in the frame the answer arrived.
+class WebRequestPump final : public engine::System {
+public:
+    explicit WebRequestPump(engine::WebRequestManager& manager) : manager_(manager) {}
+    void EarlyUpdate() override { manager_.Poll(); }
+
+private:
+    engine::WebRequestManager& manager_;
+};
+
+namespace {
+
+[[maybe_unused]] const bool registeredType = engine::ComponentRegistry::Register<NetManager>("NetManager");
+
+using Json = engine::json::Json;
+using Clock = std::chrono::steady_clock;
+
+// The transport gives up a little after the client's own time-out, so that a server that never
+// answers still ends the request (and the answer that came too late is told apart from it).
+constexpr float kTransportGraceSeconds = 1.0f;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A header value is one line.
+std::string HeaderValue(std::string value)
+{
+    std::erase_if(value, [](char c) { return c == '\r' || c == '\n'; });
+    return value;
+}
+
+// "error" as a number or as a decimal text.
+std::optional<long long> EnvelopeCode(const Json& envelope)
+{
+    const auto found = envelope.find("error");
+    if (found == envelope.end()) return std::nullopt;
+    if (found->is_number_integer()) return found->get<long long>();
+    if (!found->is_string()) return std::nullopt;
+    const std::string& text = found->get_ref<const std::string&>();
+    long long code = 0;
+    const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), code);
+    if (status != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return code;
+}
+
+void Fail(const NetManager::Failure& onFail, const std::string& message)
+{
+    if (onFail) onFail(message);
+}
+
+std::string Endpoint(std::string_view path) { return CommonUtils::GetNetConnectUrl() + std::string(path); }
+
+}  // namespace
+
+NetManager::NetManager() = default;
+NetManager::~NetManager() = default;
+
+void NetManager::Awake()
+{
+    RegisterInstance(this);
+    web_ = std::make_unique<engine::WebRequestManager>();
+    pump_ = std::make_unique<WebRequestPump>(*web_);
+    engine::Engine::AddSystem(pump_.get());
+    if (Instance() == this) {
+        engine::App::SetPauseHandler([](bool) {
+            if (NetManager* net = NetManager::Instance()) net->UpLoadGameData();
+        });
+    }
+}
+
+void NetManager::Start() { StartCoroutine(UpLoadGameDataLoop()); }
+
+void NetManager::OnDestroy()
+{
+    if (Instance() == this) engine::App::SetPauseHandler(nullptr);
+    StopAllCoroutines();
+    engine::Engine::RemoveSystem(pump_.get());
+    UnregisterInstance(this);
+}
+
+// --- Header set ------------------------------------------------------------------------------
+
+void NetManager::InitNetWork()
+{
+    const NativeDriverInfo& device = HostGlobals::driverInfo;
+    headdic.clear();
+    SetHeader("appkey", device.appkey);
+    SetHeader("timestamp", device.timestamp);
+    SetHeader("platformOS", device.platformOs);
+    SetHeader("apptoken", engine::AppToken(device.appkey, device.app_secret, device.timestamp));
+    SetHeader("drivers", device.drivers);
+    SetHeader("packageName", device.packageName);
+    SetHeader("uuid", device.uuid);
+    SetHeader("version", device.version);
+    SetHeader("country", device.country);
+    const GameDataManager* data = GameDataManager::Instance();
+    if (data && data->loginInfo && !data->loginInfo->accesstoken.empty()) {
+        SetHeader("accesstoken", data->loginInfo->accesstoken);
+    }
+    networkReady_ = true;
+}
+
+const std::string* NetManager::FindHeader(std::string_view name) const
+{
+    for (const auto& [key, value] : headdic) {
+        if (key == name) return &value;
+    }
+    return nullptr;
+}
+
+void NetManager::SetHeader(const std::string& name, const std::string& value)
+{
+    for (auto& [key, existing] : headdic) {
+        if (key == name) {
+            existing = HeaderValue(value);
+            return;
+        }
+    }
+    headdic.emplace_back(name, HeaderValue(value));
+}
+
+void NetManager::RemoveHeader(std::string_view name)
+{
+    std::erase_if(headdic, [name](const auto& entry) { return entry.first == name; });
+}
+
+std::string NetManager::Md5Sum(std::string_view text) { return engine::Md5Hex(text); }
+
+// --- Requests --------------------------------------------------------------------------------
+
+std::unique_ptr<engine::WebRequest> NetManager::CreateRequest(const std::string& url, HttpMethod method,
+                                                              const std::optional<std::string>& body) const
+{
+    std::unique_ptr<engine::WebRequest> request;
+    switch (method) {
+    case HttpMethod::POST:
+        request = std::make_unique<engine::WebRequest>(engine::WebMethod::Post, url);
+        request->SetBody(body.value_or(std::string()));
+        request->AddHeader("Content-Type", "application/json");
+        break;
+    case HttpMethod::GET:
+        request = std::make_unique<engine::WebRequest>(engine::WebMethod::Get, url);
+        break;
+    default:
+        engine::Log::Error("request to {} refused: method {} is out of range (only GET and POST are sent)", url,
+                           static_cast<int>(method));
+        return nullptr;
+    }
+    for (const auto& [name, value] : headdic) request->AddHeader(name, value);
+    request->SetTimeoutSeconds(timeout + kTransportGraceSeconds);
+    return request;
+}
+
+void NetManager::SendRequest(const std::string& url, HttpMethod method, std::optional<std::string> body,
+                             Success onSuccess, Failure onFail, const std::map<std::string, std::string>&)
+{
+    std::unique_ptr<engine::WebRequest> request = CreateRequest(url, method, body);
+    if (!request) {
+        Fail(onFail, "Argument out of range: method");
+        return;
+    }
+    StartCoroutine(RequestRoutine(std::move(request), std::move(onSuccess), std::move(onFail)));
+}
+
+void NetManager::SendRequest(const std::string& url, HttpMethod method, const UpLoadInfo& record, Success onSuccess,
+                             Failure onFail)
+{
+    SendRequest(url, method, engine::json::ToJsonText(record), std::move(onSuccess), std::move(onFail));
+}
+
+void NetManager::SendRequest(const std::string& url, HttpMethod method, const AndroidLoginInfo& record,
+                             Success onSuccess, Failure onFail)
+{
+    SendRequest(url, method, engine::json::ToJsonText(record), std::move(onSuccess), std::move(onFail));
+}
+
+engine::Routine NetManager::RequestRoutine(std::unique_ptr<engine::WebRequest> request, Success onSuccess,
+                                           Failure onFail)
+{
+    const Clock::time_point start = Clock::now();
+    const float limit = timeout;
+    web_->Send(*request);
+    engine::WebRequest* inFlight = request.get();
+    co_await engine::waitUntil([inFlight] { return inFlight->IsDone(); });
+    // The request is released with this routine, whatever the continuations do.
+    Deliver(*request, SecondsSince(start), limit, onSuccess, onFail);
+}
+
+void NetManager::Deliver(const engine::WebRequest& request, double elapsedSeconds, float timeoutSeconds,
+                         const Success& onSuccess, const Failure& onFail)
+{
+    if (elapsedSeconds > timeoutSeconds) {
+        Fail(onFail, kTimedOut);
+        return;
+    }
+    if (!request.Succeeded()) {
+        Fail(onFail, "Error: " + request.Error() + "\nResponse: " + request.Body());
+        return;
+    }
+    std::optional<Json> envelope = engine::json::Parse(request.Body());
+    const std::optional<long long> code =
+        envelope && envelope->is_object() ? EnvelopeCode(*envelope) : std::optional<long long>();
+    if (!code) {
+        Fail(onFail, "Invalid answer: the body is not a JSON object with an integer \"error\"");
+        return;
+    }
+    if (*code != 0) {
+        const auto msg = envelope->find("msg");
+        Fail(onFail, msg != envelope->end() && msg->is_string() ? msg->get<std::string>() : std::string());
+        return;
+    }
+    if (!onSuccess) return;
+    const auto data = envelope->find("data");
+    onSuccess(data != envelope->end() ? *data : Json());
+}
+
+int NetManager::InFlight() const { return web_ ? web_->InFlight() : 0; }
+
+// --- Endpoints -------------------------------------------------------------------------------
+
+void NetManager::VisitorLogin(Success onSuccess)
+{
+    SendRequest(Endpoint("v1/token/visitor"), HttpMethod::POST, std::nullopt, std::move(onSuccess));
+}
+
+std::optional<std::string> NetManager::UploadBody() const
+{
+    const GameDataManager* data = GameDataManager::Instance();
+    if (!data || !data->loginInfo || data->loginInfo->userid == 0) return std::nullopt;
+    if (!networkReady_) {
+        // Without the header set the server refuses the upload; the next pause or quit tries again.
+        engine::Log::Info("progress upload skipped: the request headers are not built yet");
+        return std::nullopt;
+    }
+    UpLoadInfo upload;
+    upload.userid = data->loginInfo->userid;
+    upload.module_id = 1;
+    upload.scene = engine::json::ToJsonText(data->playerData);
+    return engine::json::ToJsonText(upload);
+}
+
+void NetManager::UpLoadGameData()
+{
+    std::optional<std::string> body = UploadBody();
+    if (!body) return;
+    SendRequest(
+        Endpoint("v1/UserGameProgress/add"), HttpMethod::POST, std::move(body),
+        [](const Json&) { engine::Log::Info("上传数据成功"); },
+        [](const std::string& message) { engine::Log::Error("progress upload failed: {}", message); });
+}
+
+engine::Routine NetManager::UpLoadGameDataLoop()
+{
+    co_await engine::wait(kUploadDelaySeconds);
+    UpLoadGameData();
+}
+
+void NetManager::OnApplicationQuit()
+{
+    std::optional<std::string> body = UploadBody();
+    if (!body) return;
+    std::unique_ptr<engine::WebRequest> request = CreateRequest(Endpoint("v1/UserGameProgress/add"), HttpMethod::POST, body);
+    const Clock::time_point start = Clock::now();
+    web_->Send(*request);
+    // The frame loop has ended: wait here, briefly, for the answer.
+    while (!request->IsDone() && SecondsSince(start) < kQuitUploadSeconds) {
+        web_->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (!request->IsDone()) {
+        engine::Log::Error("progress upload at quit: no answer within {} s", kQuitUploadSeconds);
+        return;
+    }
+    Deliver(
+        *request, SecondsSince(start), timeout, [](const Json&) { engine::Log::Info("上传数据成功"); },
+        [](const std::string& message) { engine::Log::Error("progress upload failed: {}", message); });
+}
+
+void NetManager::GetAppVersion()
+{
+    SendRequest(
+        Endpoint("v1/index/version"), HttpMethod::POST, std::nullopt,
+        [this](const Json& data) {
+            const auto version = data.find("version");
+            if (version != data.end() && version->is_string()) serverVersion = version->get<std::string>();
+            const auto statue = data.find("version_statue");
+            if (statue != data.end()) {
+                Json holder = {{"error", *statue}};
+                needupdate = static_cast<int>(EnvelopeCode(holder).value_or(0));
+            }
+            EventManager::dispatchEvent(EventType::UPDATEAPPVERSION);
+        },
+        [](const std::string& message) { engine::Log::Error("version check failed: {}", message); });
+}

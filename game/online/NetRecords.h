@@ -1,0 +1,45 @@
+#pragma once
+// What the HTTP client sends to the game server and reads back, besides the sign-in record
+// (data/LoginInfo.h) and the progress pair (data/GameServerData.h).
+#include "data/GameServerData.h"
+
+#include "engine/json/JsonRecord.h"
+
+#include <string>
+#include <vector>
+
+enum class HttpMethod : int {
+    GET = 0,
+    POST = 1,
+    PUT = 2,
+    DELETE = 3,
+};
+
+// A progress upload or download request.
+struct UpLoadInfo {
+    int userid = 0;
+    int module_id = 0;
+    std::string scene;
+};
+ST_JSON_RECORD(UpLoadInfo, userid, module_id, scene)
+
+// The Google sign-in request.
+struct AndroidLoginInfo {
+    std::string google_id;
+    std::string nickname;
+    std::string avatar;
+    std::string email;
+};
+ST_JSON_RECORD(AndroidLoginInfo, google_id, nickname, avatar, email)
+
+struct LoginSceneInfo {
+    int module_id = 0;
+    GameServerData scene;
+};
+ST_JSON_RECORD(LoginSceneInfo, module_id, scene)
+
+// The progress download answer.
+struct LoadGameInfo {
+    std::vector<LoginSceneInfo> list;
+};
+ST_JSON_RECORD(LoadGameInfo, list)
