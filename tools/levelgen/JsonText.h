@@ -8,6 +8,6 @@
 
 namespace levels {
 
-std::string WriteJsonText(const nlohmann::ordered_json& value, std::size_t lineWidth = 100);
+std::string WriteJsonText(const nlohmann::ordered_json& value, std::size_t lineWidth = 120);
 
 }  // namespace levels

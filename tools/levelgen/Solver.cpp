@@ -114,7 +114,7 @@ class Space {
   // Calls visit(fromShelf, fromSlot, toShelf, toSlot) for every legal move, one per good
   // kind of the source layer and the first empty slot of the target.
   template <typename Visit>
-  void ForEachMove(const uint8_t* st, Visit&& visit) const {
+  void ForEachMove(const uint8_t* st, Visit&& visit, bool focused = false) const {
     const uint64_t locked = LockedMask(st);
     for (int t = 0; t < ShelfCount(); ++t) {
       targets_[t] = -1;
@@ -137,11 +137,35 @@ class Space {
         bool seen = false;
         for (int j = 0; j < i; ++j) seen = seen || p[1 + j] == id;
         if (seen) continue;
+        int others = 0;
+        for (int j = 0; j < slots; ++j) others += p[1 + j] != 0 && p[1 + j] != id ? 1 : 0;
+        int same = 0;
+        for (int j = 0; j < slots; ++j) same += p[1 + j] == id ? 1 : 0;
         for (int t = 0; t < ShelfCount(); ++t) {
-          if (t != f && targets_[t] >= 0) visit(f, i, t, targets_[t]);
+          if (t == f || targets_[t] < 0) continue;
+          if (focused && !UsefulMove(st, f, id, others, same, t)) continue;
+          visit(f, i, t, targets_[t]);
         }
       }
     }
+  }
+
+  // The moves a player looks at first: onto goods of the same kind, into an empty layer,
+  // or the last good of a layer (which brings the next one forward).
+  bool UsefulMove(const uint8_t* st, int f, uint8_t id, int others, int same, int t) const {
+    const uint8_t* q = st + t * kStride;
+    const int slots = shelves_[t].slots[q[0]];
+    bool holdsSame = false;
+    bool empty = true;
+    for (int j = 0; j < slots; ++j) {
+      holdsSame = holdsSame || q[1 + j] == id;
+      empty = empty && q[1 + j] == 0;
+    }
+    if (holdsSame) return true;
+    if (others == 0 && same == 1) return true;  // empties the source layer
+    if (empty) return others > 0;                 // a lone pair gains nothing in an empty layer
+    (void)f;
+    return false;
   }
 
   void Apply(uint8_t* st, int f, int fromSlot, int t, int toSlot) const {
@@ -371,10 +395,18 @@ SolveResult Solve(const Layout& layout, const SolveOptions& options) {
   table.Insert(start.data(), kNone, 0);
 
   std::priority_queue<Entry> open;
-  open.push(Entry{options.weight * space.Estimate(start.data()), 0, 0});
+  // Weight 1 keeps the estimate a lower bound (shortest solutions); heavier weights add the
+  // merges still to make, which pulls the search toward clearing layers.
+  const auto estimate = [&](const uint8_t* st) {
+    const int misplaced = space.Estimate(st);
+    if (options.weight <= 1) return misplaced;
+    return options.weight * misplaced + space.Remaining(st) / 3 * (options.weight - 1);
+  };
+  open.push(Entry{estimate(start.data()), 0, 0});
   std::vector<uint8_t> current(width);
   std::vector<uint8_t> child(width);
   bool truncated = false;
+  bool skipped = false;  // focused moves leave some out: no proof of a loss then
   while (!open.empty()) {
     const Entry entry = open.top();
     open.pop();
@@ -390,6 +422,7 @@ SolveResult Solve(const Layout& layout, const SolveOptions& options) {
     ++result.statesExpanded;
     const int g = entry.g + 1;
     space.ForEachMove(current.data(), [&](int f, int fs, int t, int ts) {
+      if (options.focusedMoves) skipped = true;
       std::memcpy(child.data(), current.data(), width);
       space.Apply(child.data(), f, fs, t, ts);
       space.Canonicalize(child.data());
@@ -403,11 +436,11 @@ SolveResult Solve(const Layout& layout, const SolveOptions& options) {
         table.costs_[id] = g;
         table.parents_[id] = entry.id;
       }
-      open.push(Entry{g + options.weight * space.Estimate(child.data()), g, id});
-    });
+      open.push(Entry{g + estimate(child.data()), g, id});
+    }, options.focusedMoves);
   }
   result.statesStored = table.Size();
-  result.status = truncated ? SolveStatus::kUnknown : SolveStatus::kUnsolvable;
+  result.status = truncated || skipped ? SolveStatus::kUnknown : SolveStatus::kUnsolvable;
   return result;
 }
 

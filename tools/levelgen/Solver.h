@@ -25,6 +25,9 @@ struct SolveOptions {
   std::size_t maxStates = 3'000'000;  // bound on stored positions; beyond it the answer is unknown
   int weight = 1;                     // 1: shortest solution; larger: faster, possibly longer
   LockCounting locks = LockCounting::kAnyOrder;
+  // Only the moves a player looks at first (onto the same kind, into an empty layer, the
+  // last good of a layer). Much faster on big layouts; a failure then proves nothing.
+  bool focusedMoves = false;
 };
 
 enum class SolveStatus { kSolved, kUnsolvable, kUnknown, kInvalid };

@@ -1,0 +1,76 @@
+// Every shipped level: its layout loads and can be played, its panel template matches it,
+// and its stored solution wins under the rule checker for every order of its locked shelves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "LevelConfigJson.h"
+#include "LevelGenerator.h"
+#include "RuleChecker.h"
+
+namespace levels {
+namespace {
+
+const std::string kAssets = SHELFTOWN_TEST_ASSETS;
+
+int CountChildren(const nlohmann::json& panel, const std::string& name) {
+  for (const nlohmann::json& child : panel.value("children", nlohmann::json::array())) {
+    if (child.value("name", "") == name) return static_cast<int>(child.value("children", nlohmann::json::array()).size());
+  }
+  return -1;
+}
+
+TEST(ShippedLevels, EveryLevelLoadsMatchesItsPanelAndReplaysToAWin) {
+  std::string error;
+  const auto solutions = ReadJsonFile(kAssets + "/ConfigData/levelconfig/solutions.json", &error);
+  ASSERT_TRUE(solutions) << error;
+  const nlohmann::json& list = (*solutions)["levels"];
+  ASSERT_EQ(static_cast<int>(list.size()), kLevelCount);
+
+  for (int n = 1; n <= kLevelCount; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    const auto config = ReadJsonFile(kAssets + "/ConfigData/levelconfig/level" + std::to_string(n) + ".json", &error);
+    ASSERT_TRUE(config) << error;
+    const auto layout = LayoutFromLevelConfig(*config, &error);
+    ASSERT_TRUE(layout) << error;
+    EXPECT_EQ(CheckLayout(*layout), "");
+    for (const int id : DistinctGoods(*layout)) {
+      EXPECT_GE(id, 1);
+      EXPECT_LE(id, kGoodIdCount);
+    }
+
+    const auto panel = ReadJsonFile(kAssets + "/prefab/levelprefab/levelpanel" + std::to_string(n) + ".json", &error);
+    ASSERT_TRUE(panel) << error;
+    EXPECT_EQ(panel->value("name", ""), "levelpanel" + std::to_string(n));
+    EXPECT_EQ((*panel)["components"][0].value("type", ""), "LevelPanel");
+    EXPECT_EQ((*panel)["components"][0].value("level", 0), n);
+    const int fixed = static_cast<int>((*config)["cupboardDatas"].size());
+    const int singles = static_cast<int>((*config)["singleCupBoarddatas"].size());
+    EXPECT_EQ(CountChildren(*panel, "fixedcontent"), fixed);
+    EXPECT_EQ(CountChildren(*panel, "singlecontent"), singles > 0 ? singles : -1);
+
+    const nlohmann::json& entry = list[n - 1];
+    ASSERT_EQ(entry.value("level", 0), n);
+    const std::vector<Move> moves = MovesFromJson(entry["moves"]);
+    ASSERT_EQ(moves.size(), entry["moves"].size());
+    // The controller's shelf order is shuffled at run time: try every order of the locks.
+    std::vector<int> locked;
+    for (int s = 0; s < static_cast<int>(layout->shelves.size()); ++s) {
+      if (layout->shelves[s].adlock > 0) locked.push_back(s);
+    }
+    do {
+      std::vector<int> order = locked;
+      for (int s = 0; s < static_cast<int>(layout->shelves.size()); ++s) {
+        if (layout->shelves[s].adlock == 0) order.push_back(s);
+      }
+      const ReplayResult replay = Replay(*layout, moves, order);
+      EXPECT_EQ(replay.illegalMove, -1) << replay.error;
+      EXPECT_TRUE(replay.won);
+    } while (std::next_permutation(locked.begin(), locked.end()));
+  }
+}
+
+}  // namespace
+}  // namespace levels

@@ -1,0 +1,49 @@
+// Draws the shipped levels: a plan per level number (shelves, layers, kinds of goods, empty
+// slack, locks, single shelves) along the difficulty curve, then seeded random layouts
+// until the solver proves one winnable.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "LevelLayout.h"
+#include "Solver.h"
+
+namespace levels {
+
+inline constexpr int kLevelCount = 70;
+inline constexpr int kGoodIdCount = 48;  // pictures "GoodIcon/1" ... "GoodIcon/48"
+inline constexpr int kLockMerges = 4;    // the lock picture counts down from 4
+
+// 3 every tenth level, 2 on levels ending in 4 or 7, else 1; levels 1-3 are 1.
+int DifficultyOf(int level);
+
+// Countdown in seconds for a level whose solution has `moves` moves: about 3 s a move plus
+// time to look, with a margin that shrinks as the difficulty grows.
+int TotalTimeFor(int moves, int difficulty);
+
+struct LevelPlan {
+  int level = 0;
+  int difficulty = 1;
+  std::vector<int> fixedLayers;   // layers per fixed shelf
+  std::vector<int> singleLayers;  // layers per single shelf
+  int kinds = 0;                  // distinct good ids
+  int emptySlots = 0;             // a multiple of three
+  int locks = 0;                  // locked fixed shelves
+};
+
+LevelPlan PlanFor(int level, uint64_t seed);
+
+struct GeneratedLevel {
+  LevelPlan plan;
+  Layout layout;
+  std::vector<Move> solution;
+  std::size_t statesStored = 0;
+  int attempts = 0;
+  int totalTime = 0;
+};
+
+// Deterministic for a given (level, seed).
+GeneratedLevel GenerateLevel(int level, uint64_t seed);
+
+}  // namespace levels
