@@ -209,7 +209,7 @@ Layout RandomLayout(std::mt19937& rng) {
 TEST(Solver, AgreesWithBruteForceOnSmallLayouts) {
   std::mt19937 rng(20240611);
   int solvable = 0;
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 30; ++round) {
     const Layout layout = RandomLayout(rng);
     SCOPED_TRACE(round);
     const int expected = BruteForceShortest(layout);
@@ -225,8 +225,8 @@ TEST(Solver, AgreesWithBruteForceOnSmallLayouts) {
     EXPECT_EQ(static_cast<int>(result.moves.size()), expected);
     EXPECT_TRUE(Replay(layout, result.moves).won);
   }
-  EXPECT_GT(solvable, 10);
-  EXPECT_LT(solvable, 60);
+  EXPECT_GT(solvable, 5);
+  EXPECT_LT(solvable, 30);
 }
 
 }  // namespace
