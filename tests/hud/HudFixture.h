@@ -1,0 +1,101 @@
+#pragma once
+// The main screen's world for a test: the packaged resource tree, a GameDataManager that ran the
+// start-up load on a fresh preference store, a "UIManager" canvas, the sound output captured,
+// a fixed server clock and a clean event bus.
+#include "data/GameDataManager.h"
+
+#include "config/ConfigAsset.h"
+#include "framework/CommonUtils.h"
+#include "framework/EventManager.h"
+#include "framework/GlobalData.h"
+#include "framework/SoundManager.h"
+#include "framework/UIManager.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+class HudTest : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+    static constexpr int kServerTime = 1'700'000'000;
+
+    void SetUp() override
+    {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("shelftown-hud-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        ASSERT_TRUE(engine::PlayerPrefs::Open((dir_ / "data").string()));
+        engine::Resources::SetRoot(SHELFTOWN_TEST_ASSETS);
+        SetConfigAssetRoot(SHELFTOWN_TEST_ASSETS);
+        engine::SceneManager::Reset("HudTest");
+        engine::Time::Reset();
+        EventManager::ResetForTests();
+        GlobalData::gameLanguage = "en";
+        GlobalData::servertime = kServerTime;
+        sounds_.clear();
+        SoundManager::SetOutput(SoundManager::Output{
+            [] { return false; }, [] {}, [] {},
+            [](const std::string& path) { return SoundManager::Clip(std::make_shared<std::string>(path)); },
+            [this](const SoundManager::Clip& clip) {
+                sounds_.push_back(*static_cast<const std::string*>(clip.get()));
+            }});
+        engine::Node* services = engine::Node::Create("GameManager");
+        data_ = services->AddComponent<GameDataManager>();
+        data_->InitGameData();
+        services->AddComponent<SoundManager>();
+        engine::Node* canvas = engine::Node::Create("UIManager");
+        canvas->AddComponent<engine::RectTransform>()->SetSizeDelta({1080.0f, 1920.0f});
+        canvas->AddComponent<engine::Canvas>();
+        ui_ = canvas->AddComponent<UIManager>();
+    }
+
+    void TearDown() override
+    {
+        engine::Tweens::KillAll();
+        engine::SceneManager::Reset();
+        EventManager::ResetForTests();
+        SoundManager::SetOutput({});
+        GlobalData::servertime = 0;
+        GlobalData::gameLanguage.clear();
+        engine::PlayerPrefs::Close();
+        SetConfigAssetRoot("assets");
+        std::filesystem::remove_all(dir_);
+    }
+
+    static void Frames(float seconds)
+    {
+        const int count = static_cast<int>(seconds / kFrame + 0.5f);
+        for (int i = 0; i < count; ++i) engine::Engine::Step(kFrame);
+    }
+    // The clock second the game reads now.
+    static int Now() { return kServerTime + static_cast<int>(engine::Time::realtimeSinceStartup); }
+
+    bool Played(const std::string& name) const
+    {
+        for (const std::string& s : sounds_) {
+            if (s == std::string(SoundManager::kMusicFolder) + name) return true;
+        }
+        return false;
+    }
+
+    std::filesystem::path dir_;
+    GameDataManager* data_ = nullptr;
+    UIManager* ui_ = nullptr;
+    std::vector<std::string> sounds_;
+};
