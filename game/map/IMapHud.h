@@ -1,0 +1,19 @@
+#pragma once
+// What the map asks of the HUD over it: flying rewards home, its guide mask and the arrow at the
+// level button. The HUD's component on the node "mainpanel" implements it; the map finds it
+// there (FindMapHud) and does without when there is none.
+#include <glm/glm.hpp>
+
+#include <string>
+
+class IMapHud {
+public:
+    virtual ~IMapHud() = default;
+    // Flies reward icons ("gold", or an item id as text) from a world position to the HUD.
+    virtual void FlyGoldItem(const std::string& itemId, const glm::vec3& startPos, int money) = 0;
+    virtual void ShowGuide(int languageid) = 0;
+    virtual void ShowEnterLevelArrow() = 0;
+};
+
+// The HUD on "mainpanel" of the loaded scenes, or null.
+IMapHud* FindMapHud();

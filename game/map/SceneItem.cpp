@@ -1,0 +1,504 @@
+#include "map/SceneItem.h"
+
+#include "map/IMapHud.h"
+#include "map/MainSceneView.h"
+#include "map/OpenTips.h"
+#include "map/TypeItems.h"
+#include "map/UnLockTileTips.h"
+
+#include "data/GameDataManager.h"
+#include "framework/CommonUtils.h"
+#include "framework/EventManager.h"
+#include "framework/SoundManager.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/world/Camera.h"
+#include "engine/world/Collider2D.h"
+#include "engine/world/ParticleBurst.h"
+#include "engine/world/SkeletonAnimation.h"
+#include "engine/world/SpriteRenderer.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+bool PulsesWhenFinal(int type) { return type == 2 || type == 3 || type == 4 || type == 7 || type == 8 || type == 9; }
+bool HasItemTips(int type) { return type == 2 || type == 3 || type == 4 || type == 6 || type == 7 || type == 8 || type == 9; }
+
+MainSceneView* View() { return engine::FindObjectOfType<MainSceneView>(); }
+
+void SetCanvasCamera(engine::Node* node)
+{
+    if (!node) return;
+    if (auto* canvas = node->GetComponent<engine::Canvas>()) canvas->worldCamera = engine::Camera::Main();
+}
+
+}  // namespace
+
+IMapHud* FindMapHud()
+{
+    for (engine::Scene* scene : engine::SceneManager::LoadedScenes()) {
+        for (const auto& root : scene->Roots()) {
+            std::vector<engine::Node*> stack{root.get()};
+            while (!stack.empty()) {
+                engine::Node* node = stack.back();
+                stack.pop_back();
+                if (node->Name() == "mainpanel") {
+                    for (const auto& component : node->Components()) {
+                        if (auto* hud = dynamic_cast<IMapHud*>(component.get())) return hud;
+                    }
+                }
+                for (const auto& child : node->Children()) stack.push_back(child.get());
+            }
+        }
+    }
+    return nullptr;
+}
+
+// --- Life -----------------------------------------------------------------------------------
+
+void SceneItem::Awake() { uicanvas = GetNode()->Find("uicanvas"); }
+
+void SceneItem::Start()
+{
+    if (dragsp) dragsp->GetNode()->SetActive(false);
+    EnsureCanvasCamera(uicanvas.Get());
+    if (tapObj) {
+        if (engine::Node* text = tapObj->Find("text")) CommonUtils::SetTextLanguageId(text->GetComponent<engine::Text>(), 1010);
+    }
+}
+
+void SceneItem::EnsureCanvasCamera(engine::Node* canvasNode) { SetCanvasCamera(canvasNode); }
+
+// --- Binding --------------------------------------------------------------------------------
+
+void SceneItem::SetSceneItemData(SceneItemData* data)
+{
+    _sceneitemdata = data;
+    GameDataManager* manager = GameDataManager::Instance();
+    _itemconfig = data && manager ? manager->GetItemConfig(data->itemid) : nullptr;
+    UpdateSceneItem();
+}
+
+void SceneItem::ChangItemId(int nid)
+{
+    if (!_sceneitemdata) return;
+    _sceneitemdata->itemid = nid;
+    SetSceneItemData(_sceneitemdata);
+}
+
+int SceneItem::GetItemId() const
+{
+    if (!_sceneitemdata) {
+        engine::Log::Error("");
+        return 0;
+    }
+    return _sceneitemdata->itemid;
+}
+
+Cell SceneItem::GetLocalPos() const
+{
+    return _sceneitemdata ? SceneDataOps::GetLocalVectorInt(*_sceneitemdata) : SceneDataOps::kNoCell;
+}
+
+glm::vec3 SceneItem::GetWorldPos() const { return _sceneitemdata ? SceneDataOps::GetWorldPos(*_sceneitemdata) : glm::vec3(0.0f); }
+int SceneItem::GetUnLockTileNum() const { return _sceneitemdata ? _sceneitemdata->unlockenergies : 0; }
+int SceneItem::GetComposeType() const { return _itemconfig ? _itemconfig->compose_type : 0; }
+int SceneItem::GetComposeId() const { return _itemconfig ? _itemconfig->can_compose : 0; }
+bool SceneItem::IsOpen() const { return _sceneitemdata && _sceneitemdata->isopen; }
+bool SceneItem::IsCanCompos() const { return !islocked && GetComposeId() != 0 && IsOpen(); }
+
+void SceneItem::SetTileUnLock()
+{
+    if (_sceneitemdata) _sceneitemdata->isopen = true;
+}
+
+void SceneItem::UpdateSceneItem()
+{
+    ShowMergeTips(false);
+    const int id = _sceneitemdata ? _sceneitemdata->itemid : 0;
+    engine::Node* iconNode = iconsp ? iconsp->GetNode() : nullptr;
+    if (iconNode) {
+        engine::DOKill(iconNode);
+        iconNode->SetLocalScale(glm::vec3(1.0f));
+    }
+    if (iconsp) iconsp->SetSprite("ItemIcon/" + std::to_string(id));
+    const int type = _itemconfig ? _itemconfig->type : 0;
+    bool showTap = false;
+
+    if (IsOpen()) {
+        if (_itemconfig && _itemconfig->is_donghua == 1 && aniItemNode) {
+            if (iconsp) iconsp->SetEnabled(false);
+            aniItemNode->SetEnabled(true);
+            aniItemNode->SetSkeletonData(std::string(kItemAnimationFolder) + "ani_" + std::to_string(id) + "_SkeletonData");
+            aniItemNode->SetSkin("default");
+            aniItemNode->SetAnimation(0, "a1", true);
+        } else {
+            if (iconsp) {
+                iconsp->SetEnabled(true);
+                iconsp->SetMaterial(defaultmaterial);
+            }
+            if (aniItemNode) aniItemNode->SetEnabled(false);
+        }
+        showTap = type == 5;
+    } else {
+        if (iconsp) {
+            iconsp->SetEnabled(true);
+            iconsp->SetMaterial(kGreyMaterial);
+        }
+        if (aniItemNode) aniItemNode->SetEnabled(false);
+    }
+
+    if (_itemconfig && PulsesWhenFinal(type) && _itemconfig->can_compose == 0 && iconNode) {
+        engine::DOScale(iconNode, 0.9f, 0.5f).SetLoops(-1, engine::LoopType::Yoyo);
+        showTap = true;
+    }
+    if (tapObj) tapObj->SetActive(showTap);
+
+    if (IsOpen() && _itemconfig && _itemconfig->texiao == "boxTongyong") {
+        PlayEffect(effectObj, boxEffect, 0.4f);
+    } else if (effectObj) {
+        effectObj->SetActive(false);
+    }
+}
+
+void SceneItem::ResetItem()
+{
+    _sceneitemdata = nullptr;
+    _itemconfig = nullptr;
+    islocked = false;
+    ClickCallBack = nullptr;
+    if (dragsp) dragsp->GetNode()->SetActive(false);
+    if (iconsp) {
+        engine::DOKill(iconsp->GetNode());
+        iconsp->GetNode()->SetLocalScale(glm::vec3(1.0f));
+        iconsp->SetSortingLayerName("Default");
+    }
+    engine::DOKill(GetNode());
+    UpdateSortOrder(0);
+    SetColliderEnabled(true);
+    ShowMergeTips(false);
+    if (tapObj) tapObj->SetActive(false);
+    for (engine::Ref<engine::Node>* effect : {&effectObj, &effectMerge, &effectNewObj}) {
+        if (*effect) (*effect)->SetActive(false);
+    }
+    HideOpenTips();
+    if (unlockTips) unlockTips->SetActive(false);
+    if (unlockslider) unlockslider->SetActive(false);
+}
+
+// --- Looks ----------------------------------------------------------------------------------
+
+void SceneItem::UpdateSortOrder(int order)
+{
+    if (iconsp) iconsp->sortingOrder = order;
+    if (dragsp) dragsp->sortingOrder = order;
+    if (aniItemNode) aniItemNode->sortingOrder = order;
+}
+
+void SceneItem::SetToTop()
+{
+    if (iconsp) iconsp->SetSortingLayerName("popup");
+}
+
+void SceneItem::SetComposeSelect(bool selected)
+{
+    if (dragsp) dragsp->GetNode()->SetActive(selected);
+}
+
+void SceneItem::ItemIsInDrag() { SetComposeSelect(true); }
+
+void SceneItem::ShowMergeTips(bool show)
+{
+    if (mergeTips) mergeTips->SetActive(show);
+}
+
+bool SceneItem::IsMergeTipsShown() const { return mergeTips && mergeTips->ActiveSelf(); }
+bool SceneItem::IsFrameShown() const { return dragsp && dragsp->GetNode()->ActiveSelf(); }
+
+void SceneItem::SetColliderEnabled(bool enabled)
+{
+    if (auto* collider = GetComponent<engine::Collider2D>()) collider->SetEnabled(enabled);
+}
+
+void SceneItem::MoveBack()
+{
+    if (!_sceneitemdata) return;
+    const glm::vec3 world = SceneDataOps::GetWorldPos(*_sceneitemdata);
+    engine::DOKill(GetNode());
+    const engine::Ref<SceneItem> self(this);
+    engine::DOMove(GetNode(), glm::vec3(world.x, world.y + kLiftY, 0.0f), kMoveBackSeconds).OnComplete([self] {
+        if (SceneItem* item = self.Get()) {
+            item->UpdateSortOrder(0);
+            item->SetColliderEnabled(true);
+        }
+    });
+}
+
+void SceneItem::DOScaleCompose()
+{
+    if (iconsp) {
+        engine::Node* icon = iconsp->GetNode();
+        engine::SequenceRef pulse = engine::Tweens::Sequence();
+        pulse.Append(engine::DOScale(icon, 1.15f, 0.4f).SetEase(engine::Ease::OutSine))
+            .Append(engine::DOScale(icon, 1.0f, 0.2f).SetEase(engine::Ease::OutSine))
+            .SetTarget(icon);
+    }
+    PlayEffect(effectNewObj, newObjEffect, 1.0f);
+}
+
+void SceneItem::ShowMergeEffect() { PlayEffect(effectMerge, mergeEffect, 1.0f); }
+
+engine::Node* SceneItem::PlayEffect(engine::Ref<engine::Node>& slot, const std::string& path, float scale)
+{
+    if (!slot) {
+        if (path.empty()) return nullptr;
+        engine::Node* parent = GetNode()->Find("effect");
+        engine::Node* made = engine::Instantiate(path, parent ? parent : GetNode());
+        if (!made) return nullptr;
+        made->SetLocalPosition(glm::vec3(0.0f));
+        made->SetLocalScale(glm::vec3(scale));
+        slot = made;
+    }
+    slot->SetActive(true);
+    if (auto* burst = slot->GetComponentInChildren<engine::ParticleBurst>()) burst->Play();
+    return slot.Get();
+}
+
+// --- Taps -----------------------------------------------------------------------------------
+
+void SceneItem::ClickObjEvent(const std::function<void(SceneItem*)>& boxCallback)
+{
+    const ItemConfig* row = _itemconfig;
+    if (!row || !_sceneitemdata) return;
+    // The object may leave the map during the tap (collected, opened): keep what the end needs.
+    const std::function<void()> callback = ClickCallBack;
+    const int type = row->type;
+    const bool open = IsOpen();
+
+    if (type != 1 && type != 5 && open) {
+        SetComposeSelect(true);
+        SoundManager::PlaySound("object_tap");
+    }
+    if (iconsp) {
+        engine::Node* icon = iconsp->GetNode();
+        engine::SequenceRef squash = engine::Tweens::Sequence();
+        squash.Append(engine::DOScale(icon, glm::vec3(1.2f, 0.8f, 1.0f), 0.1f).SetEase(engine::Ease::InQuad))
+            .Append(engine::DOScale(icon, 1.0f, 0.1f).SetEase(engine::Ease::InQuad))
+            .SetTarget(icon);
+    }
+    if (!open) {
+        ShowUnLockTileTips();
+        return;
+    }
+    if (row->can_compose == 0) {
+        switch (type) {
+        case 2: EventManager::dispatchEvent(EventType::KILLSMALLMONSTEREVENT, this); break;
+        case 3:
+        case 4: GetTool(); break;
+        case 6: CollectGold(); break;
+        case 7: EventManager::dispatchEvent(EventType::REPAIRITEMEVENT, this); break;
+        case 8:
+        case 9: EventManager::dispatchEvent(EventType::REPAIRANDUSECROSSBOWEVENT, this); break;
+        default: break;
+        }
+    } else if (HasItemTips(type)) {
+        ShowOpenTips();
+    }
+    if (type == 5 && boxCallback) boxCallback(this);
+    if (callback) callback();
+}
+
+void SceneItem::ShowOpenTips()
+{
+    if (openTips || !_itemconfig) return;
+    engine::Node* tips = engine::Instantiate(kOpenTipsPath, nullptr);
+    if (!tips) return;
+    SetCanvasCamera(tips);
+    if (engine::Node* cont = tips->Find("cont")) cont->SetPosition(GetNode()->Position() + glm::vec3(0.0f, 0.5f, 0.0f));
+    openTips = tips;
+    if (OpenTips* panel = tips->GetComponent<OpenTips>()) {
+        panel->SetPanel(*_itemconfig);
+        const engine::Ref<SceneItem> self(this);
+        panel->cunfangCallBack = [self] {
+            if (SceneItem* item = self.Get()) item->CreateFloatItem();
+        };
+        panel->shiquCallBack = [self] {
+            if (SceneItem* item = self.Get()) item->CollectGold();
+        };
+        panel->chakanCallBack = [self] {
+            if (SceneItem* item = self.Get()) item->ShowTypeItems();
+        };
+    }
+}
+
+void SceneItem::HideOpenTips()
+{
+    if (engine::Node* tips = openTips.Get()) engine::Destroy(tips);
+    openTips = nullptr;
+}
+
+void SceneItem::HideAllUiTips()
+{
+    if (unlockTips) unlockTips->SetActive(false);
+    SetComposeSelect(false);
+    HideOpenTips();
+    ShowMergeTips(false);
+}
+
+void SceneItem::CreateFloatItem()
+{
+    HideOpenTips();
+    MainSceneView* view = View();
+    if (!view || !view->sceneData || !_sceneitemdata) return;
+    const SceneFloatData bundle{{GetItemId()}, SceneDataOps::PositionText(GetNode()->Position())};
+    view->RemoveSceneObj(GetNode());
+    view->CreateFloatObj(bundle);
+    SceneDataOps::AddSceneFloatData(*view->sceneData, bundle);
+    SceneDataOps::Save(*view->sceneData);
+}
+
+void SceneItem::CollectGold()
+{
+    if (!_itemconfig) return;
+    SoundManager::PlaySound("get_currency");
+    HideOpenTips();
+    const int coin = _itemconfig->add_coin;
+    if (GameDataManager* data = GameDataManager::Instance()) data->AddGold(coin);
+    if (IMapHud* hud = FindMapHud()) hud->FlyGoldItem("gold", GetNode()->Position(), coin);
+    if (MainSceneView* view = View()) view->RemoveSceneObj(GetNode());
+}
+
+void SceneItem::GetTool()
+{
+    if (!_itemconfig) return;
+    const int type = _itemconfig->type;
+    const int id = _itemconfig->id;
+    if (GameDataManager* data = GameDataManager::Instance()) {
+        if (type == 4) data->AddPropNum(PropType::TIMEUP, 1);
+        if (type == 3) data->AddPropNum(PropType::HAMMER, 1);
+    }
+    if (IMapHud* hud = FindMapHud()) hud->FlyGoldItem(std::to_string(id), GetNode()->Position(), 1);
+    if (MainSceneView* view = View()) view->RemoveSceneObj(GetNode());
+}
+
+void SceneItem::ShowTypeItems()
+{
+    HideOpenTips();
+    if (typeItems || !_itemconfig) return;
+    GameDataManager* data = GameDataManager::Instance();
+    const TujianInfo* row = data ? data->gameConfig.GeTujianById(_itemconfig->id) : nullptr;
+    if (!row) {
+        engine::Log::Error("ShowTypeItems: item {} has no collection row", _itemconfig->id);
+        return;
+    }
+    if (!uicanvas) uicanvas = GetNode()->Find("uicanvas");
+    engine::Node* strip = engine::Instantiate(kTypeItemsPath, uicanvas ? uicanvas.Get() : GetNode());
+    if (!strip) return;
+    typeItems = strip;
+    if (TypeItems* items = strip->GetComponent<TypeItems>()) {
+        items->UpdateItems(row->type, _itemconfig->type);
+        items->CloseAfter(2.0f);
+    }
+}
+
+void SceneItem::ShowUnLockTileTips()
+{
+    if (!unlockTips) {
+        engine::Node* tips = engine::Instantiate(kUnlockTipsPath, nullptr);
+        if (!tips) return;
+        SetCanvasCamera(tips);
+        unlockTips = tips;
+    } else {
+        unlockTips->SetActive(true);
+    }
+    if (engine::Node* tipobj = unlockTips->Find("tipobj")) {
+        const engine::Node* space = tipobj->Parent() ? tipobj->Parent() : unlockTips.Get();
+        tipobj->SetLocalPosition(space->InverseTransformPoint(GetNode()->Position()) + glm::vec3(0.0f, 100.0f, 0.0f));
+    }
+    if (auto* tips = unlockTips->GetComponent<UnLockTileTips>()) tips->ShowTips(GetUnLockTileNum(), nullptr);
+}
+
+// --- Energy slider --------------------------------------------------------------------------
+
+void SceneItem::ShowUnSlider(int prevalue, int addvalue)
+{
+    if (IsOpen()) {
+        UpdateSceneItem();
+        return;
+    }
+    if (!unlockslider) {
+        if (!uicanvas) uicanvas = GetNode()->Find("uicanvas");
+        engine::Node* slider = engine::Instantiate(kUnlockSliderPath, uicanvas ? uicanvas.Get() : GetNode());
+        if (!slider) return;
+        unlockslider = slider;
+        if (auto* bar = engine::RectTransform::Of(slider->Find("bar"))) slidertotalw = bar->Size().x;
+    } else {
+        unlockslider->SetActive(true);
+    }
+    const int need = std::max(GetUnLockTileNum(), 1);
+    engine::RectTransform* bar = engine::RectTransform::Of(unlockslider->Find("bar"));
+    engine::Node* labelNode = unlockslider->Find("slidertf ");
+    engine::Text* label = labelNode ? labelNode->GetComponent<engine::Text>() : nullptr;
+    const float total = slidertotalw;
+    const auto widthFor = [total, need](int value) { return static_cast<float>(value) / static_cast<float>(need) * total; };
+    if (bar) bar->SetSizeDelta(glm::vec2(widthFor(prevalue), bar->sizeDelta.y));
+    CommonUtils::SetText(label, std::to_string(prevalue) + "/" + std::to_string(GetUnLockTileNum()));
+    if (!bar) return;
+
+    const engine::Ref<engine::RectTransform> barRef(bar);
+    const engine::Ref<engine::Text> labelRef(label);
+    const engine::Ref<SceneItem> self(this);
+    const int shown = GetUnLockTileNum();
+    engine::DOValue<float>(
+        bar, [barRef] { return barRef ? barRef->sizeDelta.x : 0.0f; },
+        [barRef](float w) {
+            if (barRef) barRef->SetSizeDelta(glm::vec2(w, barRef->sizeDelta.y));
+        },
+        widthFor(prevalue + addvalue), 0.2f)
+        .OnComplete([self, labelRef, prevalue, addvalue, shown] {
+            CommonUtils::SetText(labelRef.Get(), std::to_string(prevalue + addvalue) + "/" + std::to_string(shown));
+            if (SceneItem* item = self.Get()) {
+                item->StopCoroutine(item->sliderRoutine);
+                item->sliderRoutine = item->StartCoroutine(item->SliderRoutine(prevalue, addvalue, shown));
+            }
+        });
+}
+
+engine::Routine SceneItem::SliderRoutine(int, int, int)
+{
+    co_await engine::wait(0.1f);
+    if (unlockslider) unlockslider->SetActive(false);
+}
+
+// --- Dump and registration ------------------------------------------------------------------
+
+void SceneItem::DumpState(nlohmann::ordered_json& out) const
+{
+    out["itemid"] = _sceneitemdata ? _sceneitemdata->itemid : 0;
+    out["cell"] = _sceneitemdata ? _sceneitemdata->localpos : std::string();
+    out["isopen"] = IsOpen();
+    out["busy"] = islocked;
+}
+
+namespace {
+[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<SceneItem>("SceneItem")
+                                             .Field("dragsp", &SceneItem::dragsp)
+                                             .Field("iconsp", &SceneItem::iconsp)
+                                             .Field("spriteList", &SceneItem::spriteList)
+                                             .Field("aniItemNode", &SceneItem::aniItemNode)
+                                             .Field("defaultmaterial", &SceneItem::defaultmaterial)
+                                             .Field("tapObj", &SceneItem::tapObj)
+                                             .Field("mergeTips", &SceneItem::mergeTips)
+                                             .Field("boxEffect", &SceneItem::boxEffect)
+                                             .Field("newObjEffect", &SceneItem::newObjEffect)
+                                             .Field("mergeEffect", &SceneItem::mergeEffect);
+}  // namespace

@@ -1,0 +1,60 @@
+#include "map/TypeItems.h"
+
+#include "data/GameDataManager.h"
+#include "framework/CommonUtils.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/core/Node.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+void TypeItems::UpdateItems(int type, int itemType)
+{
+    GameDataManager* data = GameDataManager::Instance();
+    if (!data || !prefabItem || !cont) return;
+    const std::vector<const TujianInfo*> rows = data->gameConfig.GetTujianTypeList(1, type);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool last = i + 1 == rows.size();
+        engine::Node* cell = engine::Instantiate(*prefabItem, cont.Get());
+        if (!cell) continue;
+        cell->SetActive(true);
+        if (auto* rect = engine::RectTransform::Of(cell)) {
+            const float centre = (static_cast<float>(rows.size()) - 1.0f) * 0.5f;
+            rect->SetAnchoredPosition(glm::vec2((static_cast<float>(i) - centre) * kCellSpacing, 0.0f));
+        }
+        const auto show = [cell](const char* name, bool visible) {
+            if (engine::Node* n = cell->Find(name)) n->SetActive(visible);
+        };
+        show("di", !last);
+        show("lastdi", last);
+        show("jt", !last);
+        show("js", last && (itemType == 2 || itemType == 8));
+        show("xf", last && (itemType == 7 || itemType == 9));
+        show("ck", last && (itemType == 3 || itemType == 4));
+        if (engine::Node* iconNode = cell->Find("icon")) {
+            if (auto* icon = iconNode->GetComponent<engine::Image>()) {
+                icon->SetSprite("ItemIcon/" + std::to_string(rows[i]->itemId));
+                icon->SetNativeSize();
+                icon->SetGrey(data->tujianData.GetTujianStatue(rows[i]->itemId) == 0);
+            }
+        }
+    }
+    if (!rows.empty()) CommonUtils::SetTextLanguageId(descTf.Get(), rows.front()->desc);
+}
+
+void TypeItems::CloseAfter(float seconds) { StartCoroutine(CloseRoutine(seconds)); }
+
+engine::Routine TypeItems::CloseRoutine(float seconds)
+{
+    co_await engine::wait(seconds);
+    engine::Destroy(GetNode());
+}
+
+namespace {
+[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<TypeItems>("TypeItems")
+                                             .Field("prefabItem", &TypeItems::prefabItem)
+                                             .Field("cont", &TypeItems::cont)
+                                             .Field("descTf", &TypeItems::descTf);
+}  // namespace
