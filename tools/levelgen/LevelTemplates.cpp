@@ -41,8 +41,16 @@ Json Text(const std::string& text, int fontSize) {
   label["text"] = text;
   label["fontSize"] = fontSize;
   label["color"] = {1, 1, 1, 1};
-  label["alignment"] = "center";
+  label["alignment"] = 4;  // middle centre
   return label;
+}
+
+// A nine-sliced picture: `border` texels (left, top, right, bottom) keep their size.
+Json SlicedImage(const std::string& sprite, Json border) {
+  Json image = Image(sprite, false);
+  image["imageType"] = 1;
+  image["border"] = std::move(border);
+  return image;
 }
 
 Json Ref(const std::string& path, const std::string& component = {}) {
@@ -129,20 +137,23 @@ Json ShelfTemplate() {
   lock["_totalcount"] = 4;
   Json skeleton;
   skeleton["type"] = "SkeletonGraphic";
-  skeleton["skeletonData"] = "skeleton/adlock";
-  skeleton["skin"] = "default";
+  skeleton["skeletonDataAsset"] = "spine/adlock_SkeletonData";
+  skeleton["initialSkinName"] = "default";
 
   Json children = ShelfChildren();
   // The lock covers the whole shelf and catches the pointer, so a locked shelf's goods
   // cannot be picked up.
   Json admask = Node("admask", Rect(0, 0, kShelfWidth, kShelfHeight),
-                     Json::array({Image("UIIcon/lock_mask", true), lock}),
-                     Json::array({Node("lock", Rect(0, 20, 150, 150), Json::array({Image("UIIcon/lock", false), skeleton})),
+                     Json::array({Image("UIIcon/ui_mask", true, Json{0.1, 0.08, 0.06, 0.55}), lock}),
+                     Json::array({Node("lock", Rect(0, 20, 150, 150), Json::array({skeleton})),
                                   Node("tmp_tf", Rect(0, -80, 200, 64), Json::array({Text("4", 52)}))}));
   admask["active"] = false;
   children.push_back(std::move(admask));
+  // The wooden board the goods stand on, drawn behind them.
+  children.insert(children.begin(), Node("board", Rect(0, -kShelfHeight / 2 + 24, kShelfWidth + 16, 56),
+                                         Json::array({SlicedImage("UIIcon/ui_shelf", Json{40, 0, 40, 0})})));
   return Node("cupboard", Rect(0, 0, kShelfWidth, kShelfHeight),
-              Json::array({cupboard, Image("UIIcon/shelf", false)}), std::move(children));
+              Json::array({cupboard, SlicedImage("UIIcon/ui_shelf_back", Json{48, 48, 48, 48})}), std::move(children));
 }
 
 Json SingleShelfTemplate() {
@@ -157,13 +168,15 @@ Json SingleShelfTemplate() {
   // The segment copied into "barparent" once per remaining layer; kept under a hidden
   // parent so the original never shows.
   Json bartemplate = Node("bartemplate", Rect(0, kShelfHeight / 2 + 22, 280, 20), Json::array(),
-                          Json::array({Node("barrect", Rect(0, 0, 30, 16), Json::array({Image("UIIcon/shelf_bar", false)}))}));
+                          Json::array({Node("barrect", Rect(0, 0, 30, 16), Json::array({Image("UIIcon/ui_bar_fill", false)}))}));
   bartemplate["active"] = false;
   children.push_back(std::move(bartemplate));
   children.push_back(Node("layertext", Rect(kShelfWidth / 2 - 20, kShelfHeight / 2 + 22, 60, 40),
                           Json::array({Text("0", 32)})));
+  children.insert(children.begin(), Node("board", Rect(0, -kShelfHeight / 2 + 24, kShelfWidth + 16, 56),
+                                         Json::array({SlicedImage("UIIcon/ui_shelf", Json{40, 0, 40, 0})})));
   return Node("singlecupboard", Rect(0, 0, kShelfWidth, kShelfHeight),
-              Json::array({single, Image("UIIcon/shelf_single", false)}), std::move(children));
+              Json::array({single, SlicedImage("UIIcon/ui_shelf_back", Json{48, 48, 48, 48})}), std::move(children));
 }
 
 Json GoodTemplate() {
@@ -173,7 +186,7 @@ Json GoodTemplate() {
   // The same picture again, darkened: the look of a good in the layer behind.
   Json mask = Node("maskicon", Rect(0, 0, kGoodWidth, kGoodHeight), Json::array({Image("", false, Json{0.2, 0.2, 0.25, 0.7})}));
   mask["active"] = false;
-  Json complete = Node("complete", Rect(0, 0, 180, 180), Json::array({Image("UIIcon/merge_flash", false)}));
+  Json complete = Node("complete", Rect(0, 0, 180, 180), Json::array({Image("UIIcon/ui_glow", false)}));
   complete["active"] = false;
   return Node("goodprefab", Rect(0, 0, kGoodWidth, kGoodHeight), Json::array({good}),
               Json::array({std::move(icon), std::move(mask), std::move(complete)}));
@@ -209,7 +222,7 @@ Json LevelPanelTemplate(int level, const Layout& layout, const std::vector<Move>
     const Move& first = solution.front();
     const Point shelf = ShelfCentre(layout, first.fromShelf);
     Json finger = Node("finger", Rect(shelf.x + (first.fromSlot - 1) * kSlotPitch, shelf.y, 140, 170),
-                       Json::array({Image("UIIcon/finger", false)}));
+                       Json::array({Image("UIIcon/ui_finger", false)}));
     finger["rect"]["pivot"] = {0.3, 0.9};
     children.push_back(std::move(finger));
   }
