@@ -1,0 +1,62 @@
+#include "boot/GameStartup.h"
+
+#include "boot/GameSettings.h"
+#include "boot/StartScene.h"
+
+#include "online/NetManager.h"
+
+#include "config/ConfigAsset.h"
+#include "framework/CommonUtils.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneSource.h"
+#include "engine/core/Log.h"
+#include "engine/platform/App.h"
+#include "engine/platform/AppOptions.h"
+#include "engine/platform/Device.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiRenderPass.h"
+
+#ifndef SHELFTOWN_APP_VERSION
+#define SHELFTOWN_APP_VERSION "1.0.0"
+#endif
+
+std::unique_ptr<DesktopHost> GameStartup::Start(const engine::AppOptions& options, engine::App* app)
+{
+    const std::string settingsFile = options.settingsFile.empty() ? GameSettings::DefaultFile() : options.settingsFile;
+    GameSettings settings;
+    if (settingsFile.empty()) {
+        engine::Log::Warning("no settings file: the game server will refuse unsigned requests");
+    } else if (std::optional<GameSettings> loaded = GameSettings::Load(settingsFile)) {
+        settings = *loaded;
+    }
+    settings.Apply(options.serverUrl);
+
+    SetConfigAssetRoot(engine::Resources::Root().string());
+    engine::PlayerPrefs::Open(engine::Device::DataDirectory());
+
+    DesktopHostSettings hostSettings;
+    hostSettings.language = options.lang;
+    hostSettings.dataDir = engine::Device::DataDirectory();
+    hostSettings.appVersion = SHELFTOWN_APP_VERSION;
+    hostSettings.appKey = settings.app_key;
+    hostSettings.appSecret = settings.app_secret;
+    hostSettings.adsFail = settings.desktop_ads_fail;
+    hostSettings.adSeconds = settings.desktop_ad_seconds;
+    auto host = std::make_unique<DesktopHost>(std::move(hostSettings));
+    engine::HostChannel::SetCurrent(host.get());
+
+    engine::InstallSceneSource();
+    engine::EventSystem::Install();
+    if (app) engine::UiRenderPass::InstallInto(app->Render());
+    StartScene::Initialize();
+    return host;
+}
+
+void GameStartup::ShutDown(std::unique_ptr<DesktopHost> host)
+{
+    if (NetManager* net = NetManager::Instance()) net->OnApplicationQuit();
+    if (engine::HostChannel::Current() == host.get()) engine::HostChannel::SetCurrent(nullptr);
+    host.reset();
+}
