@@ -1,0 +1,147 @@
+#pragma once
+// A clean game process for one test: a fresh preference store and data directory in a temp dir,
+// the packaged resource tree (scenes the map and level engineers have not delivered yet are
+// stood in for by an empty scene of that name, so scene switches can be seen), a reset scene
+// manager, event bus and start-up globals, every log line captured, and frames stepped by hand
+// (host callbacks drained first, as the app does).
+#include "boot/InitGameManager.h"
+#include "boot/SceneSwitcher.h"
+#include "host/NativeDriverInfo.h"
+
+#include "config/ConfigAsset.h"
+#include "framework/CommonUtils.h"
+#include "framework/EventManager.h"
+#include "framework/GlobalData.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/HostChannel.h"
+#include "engine/prefs/PlayerPrefs.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+class GameTestEnv : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() /
+               ("shelftown-boot-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "data");
+        BuildResourceRoot(dir_ / "assets");
+        engine::Resources::Clear();
+        engine::Resources::SetRoot(dir_ / "assets");
+        SetConfigAssetRoot(SHELFTOWN_TEST_ASSETS);
+        engine::Device::SetDataDirectory((dir_ / "data").string());
+        ASSERT_TRUE(engine::PlayerPrefs::Open((dir_ / "data").string()));
+        engine::SceneManager::Reset();
+        engine::InstallSceneSource();
+        EventManager::ResetForTests();
+        ResetGlobals();
+        NativeDriverInfo::SetDefaultKeys("", "");
+        log_ = std::make_unique<engine::LogCapture>();
+    }
+
+    void TearDown() override
+    {
+        engine::SceneManager::Reset();
+        engine::HostChannel::DrainDeliveries();
+        log_.reset();
+        engine::PlayerPrefs::Close();
+        engine::Resources::Clear();
+        engine::Resources::SetRoot(SHELFTOWN_TEST_ASSETS);
+        SetConfigAssetRoot("assets");
+        ResetGlobals();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    static void ResetGlobals()
+    {
+        GlobalData::servertime = 0;
+        GlobalData::gameLanguage.clear();
+        InitGameManager::IsInit = false;
+        HostGlobals::driverInfo = NativeDriverInfo{};
+        SceneSwitcher::currentscene = SceneName::MainScene;
+    }
+
+    // One frame as the app runs it.
+    static void Frame()
+    {
+        engine::HostChannel::DrainDeliveries();
+        engine::Engine::Step(kFrame);
+    }
+    // Frames until the condition holds or `wallSeconds` of real time have passed (the server
+    // answers in real time). True when it held.
+    static bool StepUntil(const std::function<bool()>& done, double wallSeconds = 10.0)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        while (!done()) {
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > wallSeconds) return false;
+            Frame();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return true;
+    }
+    static void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i) Frame();
+    }
+
+    static std::string ActiveScene() { return engine::SceneManager::GetActiveScene().Name(); }
+
+    const engine::LogCapture& Log() const { return *log_; }
+    const std::filesystem::path& Dir() const { return dir_; }
+
+    // The device record a phone would send, with the development key pair.
+    static std::string DeviceRecordJson(const std::string& uuid = "test-device-1")
+    {
+        return std::string(R"({"platformOs":"Pixel","drivers":"android","packageName":"town.shelf","uuid":")") + uuid +
+               R"(","version":"1.2","country":"de","appkey":"mTqjtLqoftjQnUd2PCffbelCfOeZ15zT3",)"
+               R"("app_secret":"KB0wGDM1vnSJt68bu1aklfj4T3cukZlGCGuVvJ75Twk","timestamp":"1700000000"})";
+    }
+
+private:
+    // The packaged tree through links, with an empty stand-in for each scene not delivered yet.
+    static void BuildResourceRoot(const std::filesystem::path& root)
+    {
+        namespace fs = std::filesystem;
+        const fs::path packaged(SHELFTOWN_TEST_ASSETS);
+        fs::create_directories(root / "scene");
+        for (const auto& entry : fs::directory_iterator(packaged)) {
+            if (entry.path().filename() == "scene") continue;
+            fs::create_directory_symlink(entry.path(), root / entry.path().filename());
+        }
+        if (fs::exists(packaged / "scene")) {
+            for (const auto& entry : fs::directory_iterator(packaged / "scene")) {
+                fs::create_symlink(entry.path(), root / "scene" / entry.path().filename());
+            }
+        }
+        for (const char* name : {"MainScene", "LevelScene"}) {
+            const fs::path file = root / "scene" / (std::string(name) + ".json");
+            if (fs::exists(file)) continue;
+            std::ofstream(file) << R"({"name": ")" << name << R"(", "scene": ")" << name
+                                << R"(", "children": [ { "name": "StandIn" } ]})";
+        }
+    }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<engine::LogCapture> log_;
+};
