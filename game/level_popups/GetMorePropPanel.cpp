@@ -1,0 +1,84 @@
+#include "level_popups/GetMorePropPanel.h"
+
+#include "level_popups/PopupHost.h"
+#include "level_popups/PopupUtils.h"
+
+#include "data/GameDataManager.h"
+#include "framework/CommonUtils.h"
+#include "framework/EventManager.h"
+#include "framework/LoadingManager.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+#include <string>
+
+const engine::OperationTable& GetMorePropPanel::Table()
+{
+    static const engine::OperationTable table{&BasePanel::Table(), {
+        engine::Op<&GetMorePropPanel::ClickGoldBtn>("ClickGoldBtn"),
+        engine::Op<&GetMorePropPanel::ClickVideoBtn>("ClickVideoBtn"),
+    }};
+    return table;
+}
+
+bool GetMorePropPanel::IsLargeIcon(const std::string& iconname)
+{
+    return iconname == "tool_5" || iconname == "tool_6" || iconname == "tool_7";
+}
+
+void GetMorePropPanel::SetPropData(PropData* propdata)
+{
+    _propData = propdata;
+    GameDataManager* data = PopupUtils::Data("GetMorePropPanel");
+    if (!_propData || !data) return;
+    const PropConfigInfo* row = data->propConfig.GetPropConfigInfo(_propData->type);
+    if (!row) {
+        engine::Log::Error("GetMorePropPanel: no booster row for type {}", static_cast<int>(_propData->type));
+        return;
+    }
+    propConfigInfo = *row;
+    if (engine::Image* image = prop_img.Get()) {
+        LoadingManager::LoadUIImage(propConfigInfo.iconname, image);
+        image->GetNode()->SetLocalScale(glm::vec3(IsLargeIcon(propConfigInfo.iconname) ? kLargeIconScale : 1.0f));
+    }
+    CommonUtils::SetText(tmp_gold.Get(), std::to_string(propConfigInfo.buycoin));
+    CommonUtils::SetTextLanguageId(tmp_desctf.Get(), propConfigInfo.desclan);
+}
+
+void GetMorePropPanel::ClickGoldBtn()
+{
+    GameDataManager* data = PopupUtils::Data("GetMorePropPanel");
+    if (!data || !_propData || !data->GetGoldIsEnough(propConfigInfo.buycoin)) return;
+    ++_propData->propnum;
+    EventManager::dispatchEvent(EventType::BUYPROPEVENT, *_propData);
+    data->AddGold(-propConfigInfo.buycoin);
+    PopupUtils::ClosePanel(*this);
+}
+
+void GetMorePropPanel::ClickVideoBtn()
+{
+    if (!_propData) return;
+    engine::Ref<GetMorePropPanel> self(this);
+    PopupHost::PlayRewardAds([self] {
+        GetMorePropPanel* me = self.Get();
+        if (!me || !me->_propData) return;
+        ++me->_propData->propnum;
+        if (GameDataManager* data = PopupUtils::Data("GetMorePropPanel")) data->SavePlayerInfoData();
+        EventManager::dispatchEvent(EventType::BUYPROPEVENT, *me->_propData);
+        PopupUtils::ClosePanel(*me);
+    });
+}
+
+namespace {
+
+[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<GetMorePropPanel>("GetMorePropPanel")
+                                             .Extends("BasePanel")
+                                             .Field("tmp_desctf", &GetMorePropPanel::tmp_desctf)
+                                             .Field("prop_img", &GetMorePropPanel::prop_img)
+                                             .Field("tmp_gold", &GetMorePropPanel::tmp_gold);
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "level_popups/SimpleSelectPanel.h"
+
+#include "level_popups/PopupHost.h"
+#include "level_popups/PopupUtils.h"
+
+#include "level/PropScript.h"
+
+#include "data/GameDataManager.h"
+#include "framework/CommonUtils.h"
+#include "framework/GlobalData.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Node.h"
+#include "engine/ui/Text.h"
+
+#include <string>
+
+const engine::OperationTable& SimpleSelectPanel::Table()
+{
+    static const engine::OperationTable table{&BasePanel::Table(), {
+        engine::Op<&SimpleSelectPanel::ClickPlayBtn>("ClickPlayBtn"),
+        engine::Op<&SimpleSelectPanel::WatchTvBackCall>("WatchTvBackCall"),
+        engine::Op<&SimpleSelectPanel::ClickWatchTvBtn>("ClickWatchTvBtn"),
+        engine::Op<&SimpleSelectPanel::ClickReplayCloseBtn>("ClickReplayCloseBtn"),
+    }};
+    return table;
+}
+
+void SimpleSelectPanel::InitPanel()
+{
+    BasePanel::InitPanel();
+    InitProp();
+    const PlayerData* player = PopupUtils::Player("SimpleSelectPanel");
+    const int next = player ? player->level + 1 : 1;
+    if (engine::Node* ad = watchadobj.Get()) ad->SetActive(next >= GlobalData::OpenAddStar);
+    CommonUtils::SetText(tmp_title.Get(), PopupUtils::TextWithParam(kTitleTextId, std::to_string(next)));
+    if (engine::Node* victors = vicgottran.Get()) victors->SetActive(GlobalData::OpenVitorsLevel < next);
+}
+
+void SimpleSelectPanel::InitProp()
+{
+    PlayerData* player = PopupUtils::Player("SimpleSelectPanel");
+    if (!player) return;
+    PropData* records[kPropButtons] = {&player->hammmerprop, &player->timeupprop, &player->starbuffprop};
+    propScripts.clear();
+    engine::Node* content = GetNode()->Find(kButtonsPath);
+    for (int i = 0; i < kPropButtons; ++i) {
+        engine::Node* button = content ? content->Find("propprefab" + std::to_string(i + 1)) : nullptr;
+        PropScript* script = button ? button->GetComponent<PropScript>() : nullptr;
+        propScripts.emplace_back(script);
+        if (script) script->propData(records[i]);
+    }
+}
+
+bool SimpleSelectPanel::OfferLivesWhenEmpty()
+{
+    const PlayerData* player = PopupUtils::Player("SimpleSelectPanel");
+    if (player && player->life > 0) return false;
+    PopupUtils::ShowPanel("GetMoreLifePanel");
+    return true;
+}
+
+void SimpleSelectPanel::ClickPlayBtn()
+{
+    if (OfferLivesWhenEmpty()) return;
+    for (const engine::Ref<PropScript>& script : propScripts) {
+        if (PropScript* s = script.Get()) s->ConfirmSelect();
+    }
+    PopupHost::SwitchScene("LevelScene");
+}
+
+void SimpleSelectPanel::ClickWatchTvBtn()
+{
+    if (OfferLivesWhenEmpty()) return;
+    engine::Ref<SimpleSelectPanel> self(this);
+    PopupHost::PlayRewardAds([self] {
+        if (SimpleSelectPanel* me = self.Get()) me->WatchTvBackCall();
+    });
+}
+
+void SimpleSelectPanel::GrantFreeBoosters()
+{
+    for (const engine::Ref<PropScript>& script : propScripts) {
+        PropScript* s = script.Get();
+        PropData* record = s ? s->propData() : nullptr;
+        if (!record) continue;
+        record->isselect = true;
+        ++record->propnum_free;
+        s->isselect = true;
+        s->UpdateObj();
+    }
+    // The reward is the player's as soon as the advertisement paid for it.
+    if (GameDataManager* data = PopupUtils::Data("SimpleSelectPanel")) data->SavePlayerInfoData();
+}
+
+void SimpleSelectPanel::WatchTvBackCall()
+{
+    GrantFreeBoosters();
+    if (OfferLivesWhenEmpty()) return;
+    PopupHost::SwitchScene("LevelScene");
+}
+
+void SimpleSelectPanel::ClickReplayCloseBtn() { PopupHost::SwitchScene("MainScene"); }
+
+namespace {
+
+[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<SimpleSelectPanel>("SimpleSelectPanel")
+                                             .Extends("BasePanel")
+                                             .Field("tmp_title", &SimpleSelectPanel::tmp_title)
+                                             .Field("watchadobj", &SimpleSelectPanel::watchadobj)
+                                             .Field("vicgottran", &SimpleSelectPanel::vicgottran)
+                                             .Field("propScripts", &SimpleSelectPanel::propScripts);
+
+}  // namespace
