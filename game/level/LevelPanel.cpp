@@ -383,10 +383,12 @@ void LevelPanel::AddStart(const glm::vec3& point)
         star->SetLocalScale(glm::vec3(0.0f));
         const float at = static_cast<float>(i) * kStarStagger;
         sequence.Insert(at, engine::DOScale(star, 1.0f, 0.0f));
-        sequence.Insert(at, engine::DOMove(star, to, kStarFlightSeconds).OnComplete([star, effect] {
+        sequence.Insert(at, engine::DOMove(star, to, kStarFlightSeconds));
+        engine::Ref<engine::Node> flown = star;
+        sequence.InsertCallback(at + kStarFlightSeconds, [flown, effect] {
             if (engine::Node* burst = effect.Get()) burst->SetActive(true);
-            engine::Destroy(star);
-        }));
+            if (engine::Node* arrived = flown.Get()) engine::Destroy(arrived);
+        });
     }
     engine::Ref<LevelMessagePanel> bar = _levelmessagepanel;
     sequence.SetTarget(GetNode()).OnComplete([bar] {
