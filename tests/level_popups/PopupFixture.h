@@ -1,0 +1,161 @@
+#pragma once
+// A level scene for the pop-up tests: a GameDataManager on a fresh preference store with the
+// shipped tables and language texts, a UI manager on a canvas, the packaged templates, a sound
+// output that records what plays, and scripted host answers (advertisements, scene switches).
+#include "level_popups/PopupHost.h"
+
+#include "config/ConfigAsset.h"
+#include "data/GameDataManager.h"
+#include "framework/EventManager.h"
+#include "framework/GlobalData.h"
+#include "framework/SoundManager.h"
+#include "framework/UIManager.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/world/SkeletonGraphic.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+class PopupTest : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    // The advertisement host's answer to the next request.
+    enum class AdAnswer { Success, Failure, Never };
+
+    void SetUp() override
+    {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("shelftown-popups-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        ASSERT_TRUE(engine::PlayerPrefs::Open((dir_ / "data").string()));
+        SetConfigAssetRoot(SHELFTOWN_SOURCE_DIR "/assets");
+        engine::Resources::SetRoot(SHELFTOWN_TEST_ASSETS);
+        engine::SceneManager::Reset(SceneName());
+        EventManager::ResetForTests();
+        PopupHost::Reset();
+        GlobalData::servertime = 0;
+        GlobalData::gameLanguage = Language();
+        engine::Random::Seed(7);
+        // Pictures and skeleton frames load through a renderer, as in the game.
+        renderer_ = engine::SdlRenderer::CreateOffscreen(540, 960);
+        ASSERT_NE(renderer_, nullptr);
+
+        engine::Node* dataNode = engine::Node::Create("GameDataManager");
+        data_ = dataNode->AddComponent<GameDataManager>();
+        data_->InitGameData();
+
+        engine::Node* soundNode = engine::Node::Create("SoundManager");
+        soundNode->AddComponent<SoundManager>();
+        SoundManager::SetOutput(SoundManager::Output{
+            [] { return false; }, [] {}, [] {},
+            [](const std::string& path) { return std::make_shared<const std::string>(path); },
+            [this](const SoundManager::Clip& clip) { sounds_.push_back(*static_cast<const std::string*>(clip.get())); }});
+
+        engine::Node* canvas = engine::Node::Create("UIManager");
+        canvas->AddComponent<engine::RectTransform>();
+        canvas->AddComponent<engine::Canvas>();
+        canvas->AddComponent<engine::CanvasScaler>();
+        ui_ = canvas->AddComponent<UIManager>();
+
+        PopupHost::SetAdPlayer([this](PopupHost::AdCallback success, PopupHost::AdCallback failure) {
+            ++adsPlayed_;
+            if (adAnswer_ == AdAnswer::Success && success) success();
+            if (adAnswer_ == AdAnswer::Failure && failure) failure();
+        });
+        PopupHost::SetSceneSwitcher([this](const std::string& scene) { switches_.push_back(scene); });
+    }
+
+    void TearDown() override
+    {
+        engine::SceneManager::Reset();
+        engine::Tweens::KillAll();
+        SoundManager::SetOutput({});
+        PopupHost::Reset();
+        EventManager::ResetForTests();
+        engine::PlayerPrefs::Close();
+        SetConfigAssetRoot("assets");
+        GlobalData::gameLanguage.clear();
+        renderer_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    virtual std::string SceneName() const { return "LevelScene"; }
+    virtual std::string Language() const { return "en"; }
+
+    static void Frames(float seconds)
+    {
+        const int count = static_cast<int>(seconds / kFrame + 0.5f);
+        for (int i = 0; i < count; ++i) engine::Engine::Step(kFrame);
+    }
+    static void Frame() { engine::Engine::Step(kFrame); }
+
+    engine::Node* Open(const std::string& name)
+    {
+        ui_->ShowPopup(name, true);
+        return ui_->GetPanelByName(name);
+    }
+    template <class T>
+    T* OpenPanel(const std::string& name)
+    {
+        engine::Node* node = Open(name);
+        return node ? node->GetComponent<T>() : nullptr;
+    }
+    bool IsOpen(const std::string& name) const
+    {
+        engine::Node* node = ui_->GetPanelByName(name);
+        return node && node->ActiveInHierarchy() && !node->IsDestroying();
+    }
+    static std::string TextAt(const engine::Node* root, const std::string& path)
+    {
+        engine::Node* node = root ? root->Find(path) : nullptr;
+        engine::Text* text = node ? node->GetComponent<engine::Text>() : nullptr;
+        return text ? text->GetText() : std::string("<no label " + path + ">");
+    }
+    // Presses the button at path as a player would.
+    static void Press(engine::Node* root, const std::string& path)
+    {
+        engine::Node* node = root ? root->Find(path) : nullptr;
+        ASSERT_NE(node, nullptr) << path;
+        engine::Button* button = node->GetComponent<engine::Button>();
+        ASSERT_NE(button, nullptr) << path;
+        button->Click();
+    }
+    int Count(const std::string& sound) const
+    {
+        int n = 0;
+        for (const std::string& s : sounds_) n += s == "Music/" + sound ? 1 : 0;
+        return n;
+    }
+
+    PlayerData& Player() { return data_->playerData; }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<engine::SdlRenderer> renderer_;
+    GameDataManager* data_ = nullptr;
+    UIManager* ui_ = nullptr;
+    std::vector<std::string> sounds_;
+    std::vector<std::string> switches_;
+    AdAnswer adAnswer_ = AdAnswer::Success;
+    int adsPlayed_ = 0;
+};
