@@ -29,29 +29,33 @@ struct DrawRank {
     bool operator<(const DrawRank& o) const { return std::tie(layer, order, path) < std::tie(o.layer, o.order, o.path); }
 };
 
-void TopmostDrawable(const Node& node, std::optional<DrawRank>& best)
+// A plain flag beside the rank rather than std::optional: g++ 12 misreads optionals moved
+// around by std::sort as uninitialised in release builds.
+void TopmostDrawable(const Node& node, bool& found, DrawRank& best)
 {
     if (!node.ActiveInHierarchy()) return;
     for (const auto& c : node.Components()) {
         const auto* d = dynamic_cast<const WorldDrawable*>(c.get());
         if (!d || !d->IsActiveAndEnabled()) continue;
         DrawRank rank{d->sortingLayer, d->sortingOrder, PathInHierarchy(node)};
-        if (!best || *best < rank) best = std::move(rank);
+        if (!found || best < rank) best = std::move(rank);
+        found = true;
     }
-    for (const auto& child : node.Children()) TopmostDrawable(*child, best);
+    for (const auto& child : node.Children()) TopmostDrawable(*child, found, best);
 }
 
 struct Hit {
     Collider2D* collider = nullptr;
-    std::optional<DrawRank> drawn;
+    bool isDrawn = false;
+    DrawRank drawn;
     HierarchyPath path;
 };
 
 // Topmost first.
 bool Above(const Hit& a, const Hit& b)
 {
-    if (a.drawn.has_value() != b.drawn.has_value()) return a.drawn.has_value();
-    if (a.drawn && b.drawn && (*a.drawn < *b.drawn || *b.drawn < *a.drawn)) return *b.drawn < *a.drawn;
+    if (a.isDrawn != b.isDrawn) return a.isDrawn;
+    if (a.isDrawn && (a.drawn < b.drawn || b.drawn < a.drawn)) return b.drawn < a.drawn;
     return b.path < a.path;
 }
 
@@ -105,7 +109,7 @@ std::vector<Collider2D*> Physics2D::OverlapPointAll(glm::vec2 point, int layerMa
         if (!c->IsActiveAndEnabled() || c->IsDestroying() || !InMask(*c, layerMask) || !c->OverlapPoint(point)) continue;
         Hit hit;
         hit.collider = c;
-        TopmostDrawable(*c->GetNode(), hit.drawn);
+        TopmostDrawable(*c->GetNode(), hit.isDrawn, hit.drawn);
         hit.path = PathInHierarchy(*c->GetNode());
         hits.push_back(std::move(hit));
     }
