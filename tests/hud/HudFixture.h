@@ -69,6 +69,8 @@ protected:
     {
         engine::Tweens::KillAll();
         engine::SceneManager::Reset();
+        // Cached templates hold prototype components; they must go while the engine is alive.
+        engine::Resources::Clear();
         EventManager::ResetForTests();
         SoundManager::SetOutput({});
         GlobalData::servertime = 0;

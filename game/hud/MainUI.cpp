@@ -1,0 +1,536 @@
+#include "hud/MainUI.h"
+
+#include "hud/GuideBase.h"
+
+#include "data/GameDataManager.h"
+#include "framework/BezierUtils.h"
+#include "framework/CommonUtils.h"
+#include "framework/EventManager.h"
+#include "framework/GlobalData.h"
+#include "framework/LoadingManager.h"
+#include "framework/SoundManager.h"
+#include "framework/TimeUtil.h"
+#include "framework/UIManager.h"
+#include "level_popups/PopupHost.h"
+#include "map/SceneDataOps.h"
+#include "online/NetManager.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/world/Camera.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+[[maybe_unused]] const bool kRegistered = engine::ComponentRegistry::Register<MainUI>("MainUI")
+                                              .Field("tmp_gold", &MainUI::tmp_gold)
+                                              .Field("tmp_life", &MainUI::tmp_life)
+                                              .Field("tmp_star", &MainUI::tmp_star)
+                                              .Field("tmp_lifenum", &MainUI::tmp_lifenum)
+                                              .Field("headImg", &MainUI::headImg)
+                                              .Field("headkImg", &MainUI::headkImg)
+                                              .Field("starBoxPro", &MainUI::starBoxPro)
+                                              .Field("starBoxProImg", &MainUI::starBoxProImg)
+                                              .Field("tMP_Texts", &MainUI::tMP_Texts);
+
+constexpr std::array<EventType, 6> kHandledEvents = {EventType::UPDATEAPPVERSION, EventType::SETHEADEVENT,
+                                                     EventType::UPDATEGOLDEVENT,  EventType::UPDATELIFEEVENT,
+                                                     EventType::COMPLETETASKEVENT, EventType::UPDATETUJIANRED};
+
+bool ParseWholeInt(const std::string& text, int& value)
+{
+    if (text.empty()) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+std::string ReplaceParam(std::string text, const std::string& value)
+{
+    static const std::string kParam = "|param1|";
+    const auto at = text.find(kParam);
+    if (at != std::string::npos) text.replace(at, kParam.size(), value);
+    return text;
+}
+
+UIManager* Ui() { return UIManager::Instance(); }
+
+void OpenPanel(const std::string& name)
+{
+    if (UIManager* ui = Ui()) ui->ShowPopup(name, true);
+}
+
+EventHandler HandlerFor(MainUI* self, EventType type)
+{
+    switch (type) {
+    case EventType::UPDATEAPPVERSION: return EventHandler(self, &MainUI::OnShowVersionPanel);
+    case EventType::SETHEADEVENT: return EventHandler(self, &MainUI::SetHeadImg);
+    case EventType::COMPLETETASKEVENT: return EventHandler(self, &MainUI::UpdateTaskBtn);
+    case EventType::UPDATETUJIANRED: return EventHandler(self, &MainUI::UpdateTujianRed);
+    default: return EventHandler(self, &MainUI::UpdatePlayerData);
+    }
+}
+
+// A world point of the map as a world point of a UI canvas (the same point on screen).
+glm::vec3 MapToCanvas(const glm::vec3& world, const engine::Canvas* canvas)
+{
+    const engine::Camera* camera = engine::Camera::Main();
+    if (!canvas || !camera || canvas->Mode() == engine::Canvas::RenderMode::WorldSpace) return world;
+    const glm::vec3 screen = camera->WorldToScreenPoint(world);
+    return canvas->ScreenToWorld({screen.x, screen.y});
+}
+
+// A UI point as a world point of the map (on the map's plane, z 0).
+glm::vec3 CanvasToMap(const glm::vec3& world, const engine::Canvas* canvas)
+{
+    const engine::Camera* camera = engine::Camera::Main();
+    if (!canvas || !camera || canvas->Mode() == engine::Canvas::RenderMode::WorldSpace) return world;
+    const glm::vec2 screen = canvas->WorldToScreen(world);
+    glm::vec3 point = camera->ScreenToWorldPoint({screen.x, screen.y, 0.0f});
+    point.z = 0.0f;
+    return point;
+}
+
+}  // namespace
+
+MainUI::MapLink& MainUI::Map()
+{
+    static MapLink link;
+    return link;
+}
+
+const engine::OperationTable& MainUI::Operations() const
+{
+    static const engine::OperationTable table{
+        engine::Op<&MainUI::ClickLevelBtnEvent>("ClickLevelBtnEvent"),
+        engine::Op<&MainUI::ClickLevelBoxEvent>("ClickLevelBoxEvent"),
+        engine::Op<&MainUI::ClickStarBoxBtn>("ClickStarBoxBtn"),
+        engine::Op<&MainUI::ClickSettingBtn>("ClickSettingBtn"),
+        engine::Op<&MainUI::ClickHeadBtn>("ClickHeadBtn"),
+        engine::Op<&MainUI::ClickTujianBtn>("ClickTujianBtn"),
+        engine::Op<&MainUI::ClickChapterTaskBtn>("ClickChapterTaskBtn"),
+        engine::Op<&MainUI::ShowGuide>("ShowGuide"),
+        engine::Op<&MainUI::ShowEnterLevelArrow>("ShowEnterLevelArrow"),
+    };
+    return table;
+}
+
+void MainUI::Awake()
+{
+    for (EventType type : kHandledEvents) EventManager::addEventListener(type, HandlerFor(this, type));
+}
+
+void MainUI::OnDestroy()
+{
+    for (EventType type : kHandledEvents) EventManager::removeEventListener(type, HandlerFor(this, type));
+}
+
+engine::Node* MainUI::FindChild(std::string_view path) const { return GetNode()->Find(path); }
+
+void MainUI::Start()
+{
+    tujianRed = FindChild("rightcontent/tujianbtn/red");
+    taskRed = FindChild("rightcontent/taskbtn/red");
+    for (const engine::Ref<engine::Text>& label : tMP_Texts) {
+        int id = 0;
+        if (label && ParseWholeInt(label->GetText(), id)) CommonUtils::SetTextLanguageId(label.Get(), id);
+    }
+
+    GameDataManager* data = GameDataManager::Instance();
+    if (!data) {
+        engine::Log::Error("MainUI: no GameDataManager");
+        return;
+    }
+    _playerdata = &data->playerData;
+    _playerdata->InitLife(TimeUtil::GetNowTime());
+    UpdateLifeNum();
+    UpdatePlayerData();
+    ShowLevelBtn();
+
+    // Back from a level: the stars and gold won fly home once.
+    if (PopupHost::PanelInfo()) {
+        for (const char* id : {"star", "gold", "starbox"}) FlyGoldItem(id, glm::vec3(0.0f), 10);
+        PopupHost::SetPanelInfo(nullptr);
+    }
+
+    SetHeadImg();
+    UpdateStarBoxBtn();
+    OnShowVersionPanel();
+    UpdateTaskBtn();
+    UpdateTujianRed();
+    ShowLevelBox();
+
+    if (_playerdata->guidindex == 0) {
+        if (UIManager* ui = Ui()) ui->OpenStory(kFirstStory, true, [this](int storyid) { CloseStoryPanel(storyid); });
+    } else if (_playerdata->guidindex == 1) {
+        ShowGuide(1250);
+    }
+}
+
+void MainUI::Update()
+{
+    dttime += engine::Time::deltaTime;
+    if (dttime >= 1.0f) {
+        dttime = 0.0f;
+        UpdateLifeNum();
+    }
+}
+
+// --- Counters -------------------------------------------------------------------------------
+
+void MainUI::UpdateLifeNum()
+{
+    if (!_playerdata) return;
+    if (_playerdata->life > PlayerData::kFullLives) {
+        CommonUtils::SetTextLanguageId(tmp_life.Get(), 920);
+        return;
+    }
+    const int now = TimeUtil::GetNowTime();
+    const int before = _playerdata->life;
+    _playerdata->UpdateLifeTime(now);
+    if (_playerdata->life != before) {
+        if (GameDataManager* data = GameDataManager::Instance()) data->SavePlayerInfoData();
+        EventManager::dispatchEvent(EventType::UPDATELIFEEVENT);
+    }
+    CommonUtils::SetText(tmp_life.Get(), TimeUtil::FormatTime(_playerdata->GetFreshTime(now)));
+}
+
+void MainUI::UpdatePlayerData(const EventData&)
+{
+    if (!_playerdata) return;
+    CommonUtils::SetText(tmp_gold.Get(), std::to_string(_playerdata->gold));
+    CommonUtils::SetText(tmp_lifenum.Get(), std::to_string(_playerdata->life));
+    CommonUtils::SetText(tmp_star.Get(), std::to_string(_playerdata->star));
+}
+
+void MainUI::SetHeadImg(const EventData&)
+{
+    if (!_playerdata) return;
+    LoadingManager::LoadUIImage(_playerdata->useHeadImg, headImg.Get());
+    LoadingManager::LoadUIImage(_playerdata->useHeadkImg, headkImg.Get());
+}
+
+void MainUI::OnShowVersionPanel(const EventData&)
+{
+    const NetManager* net = NetManager::Instance();
+    if (net && net->needupdate == 1) OpenPanel("AppVersionUpdate");
+}
+
+void MainUI::UpdateTaskBtn(const EventData&)
+{
+    const GameDataManager* data = GameDataManager::Instance();
+    if (taskRed && data) taskRed->SetActive(SceneDataOps::IsHaveTaskReward(data->sceneData));
+}
+
+void MainUI::UpdateTujianRed(const EventData&)
+{
+    const GameDataManager* data = GameDataManager::Instance();
+    if (tujianRed && data) tujianRed->SetActive(data->tujianData.IsHaveReward());
+}
+
+// --- Level button ---------------------------------------------------------------------------
+
+std::string MainUI::StartPanelFor(int difficult)
+{
+    if (difficult == 1) return "LevelSimple";
+    if (difficult == 2) return "LevelEasy";
+    return "LevelDifficulty";
+}
+
+std::string MainUI::LevelButtonFor(int difficult)
+{
+    if (difficult == 1) return "easylevelbtn";
+    if (difficult == 2) return "hardlevelbtn";
+    if (difficult == 3) return "superhardlevelbtn";
+    return {};
+}
+
+int MainUI::NextDifficulty() const
+{
+    const GameDataManager* data = GameDataManager::Instance();
+    if (!data || !_playerdata) return 0;
+    // After the last level there is no next row: the last level's button stays on show.
+    const int row = std::clamp(_playerdata->level, 0, kLastLevel - 1);
+    const ChapterConfig* config = data->gameConfig.GetChapterConfig(row);
+    return config ? config->difficult() : 0;
+}
+
+void MainUI::ShowLevelBtn()
+{
+    if (!_playerdata) return;
+    const int d = NextDifficulty();
+    const std::string shown = LevelButtonFor(d);
+    for (int difficult = 1; difficult <= 3; ++difficult) {
+        if (engine::Node* button = FindChild(LevelButtonFor(difficult))) button->SetActive(difficult == d);
+    }
+    if (engine::Node* combo = FindChild("superhardlevelbtn/combo")) {
+        CommonUtils::SetText(combo->GetComponent<engine::Text>(),
+                             ReplaceParam(CommonUtils::GetLanguageText(10), std::to_string(_playerdata->victories)));
+    }
+    const int number = std::min(_playerdata->level + 1, kLastLevel);
+    engine::Node* label = FindChild((shown.empty() ? std::string("easylevelbtn") : shown) + "/level");
+    if (label) {
+        CommonUtils::SetText(label->GetComponent<engine::Text>(),
+                             ReplaceParam(CommonUtils::GetLanguageText(20), std::to_string(number)));
+    }
+}
+
+void MainUI::ClickLevelBtnEvent()
+{
+    if (!_playerdata) return;
+    if (_playerdata->level >= kLastLevel) {
+        if (UIManager* ui = Ui()) ui->ShowTextTips(1211);
+        return;
+    }
+    if (_playerdata->level < GlobalData::OpenEasyLevel) {
+        PopupHost::SwitchScene("LevelScene");
+        return;
+    }
+    OpenPanel(StartPanelFor(NextDifficulty()));
+}
+
+void MainUI::ClickStarBoxBtn() { OpenPanel("StarBoxPanel"); }
+void MainUI::ClickSettingBtn() { OpenPanel("SettingPanel"); }
+void MainUI::ClickHeadBtn() { OpenPanel("SetHeadPanel"); }
+void MainUI::ClickTujianBtn() { OpenPanel("TujianPanel"); }
+void MainUI::ClickChapterTaskBtn() { OpenPanel("ChapterPanel"); }
+
+// --- Star box and level box -----------------------------------------------------------------
+
+int MainUI::StarBoxProgress(int star, int totalstars)
+{
+    int progress = star % kStarCycle;
+    if (totalstars == 1500) progress -= 1000;
+    if (totalstars == 2000) progress -= 2500;
+    return progress;
+}
+
+void MainUI::UpdateStarBoxBtn()
+{
+    if (!_playerdata) return;
+    GameDataManager* data = GameDataManager::Instance();
+    if (_playerdata->totalstars == 0 && data) data->UpdateTotalstar();
+    const int total = _playerdata->totalstars;
+    const int progress = StarBoxProgress(_playerdata->star, total);
+    CommonUtils::SetText(starBoxPro.Get(), std::to_string(progress) + "/" + std::to_string(total));
+    if (engine::RectTransform* bar = starBoxProImg.Get(); bar && total > 0) {
+        const float fill = std::min(1.0f, static_cast<float>(progress) / static_cast<float>(total));
+        bar->SetSizeDelta({fill * kStarBarSize.x, kStarBarSize.y});
+    }
+    if (total > 0 && progress >= total) OpenPanel("StarBoxPanel");
+}
+
+void MainUI::ShowLevelBox()
+{
+    if (!_playerdata) return;
+    engine::Node* numbg = FindChild("levelbox/numbg");
+    if (!numbg) return;
+    numbg->SetActive(_playerdata->levelboxnum > 0);
+    if (_playerdata->levelboxnum <= 0) return;
+    if (engine::Node* label = numbg->Find("tmptf")) {
+        CommonUtils::SetText(label->GetComponent<engine::Text>(), std::to_string(_playerdata->levelboxnum));
+    }
+}
+
+void MainUI::ClickLevelBoxEvent()
+{
+    if (!_playerdata) return;
+    if (_playerdata->levelboxnum <= 0) {
+        SoundManager::PlaySound("button2");
+        return;
+    }
+    SoundManager::PlaySound("drop_object");
+    if (engine::Node* box = FindChild("levelbox"); box && Map().CreateItemById) {
+        Map().CreateItemById(kLevelBoxItem, CanvasToMap(box->Position(), engine::Canvas::Of(box)));
+    }
+    _playerdata->levelboxnum -= 1;
+    if (engine::Node* guide = FindChild("guide")) guide->SetActive(false);
+    if (GameDataManager* data = GameDataManager::Instance()) data->SavePlayerInfoData();
+
+    if (_playerdata->guidindex == 1) _playerdata->guidindex = 2;
+    if (_playerdata->guidindex == 2) {
+        engine::Node* obj = Map().GetObjByItemId ? Map().GetObjByItemId(kLevelBoxItem) : nullptr;
+        if (obj) {
+            EventManager::dispatchEvent(EventType::MOVECAMERAEVENT, obj->Position());
+            StartCoroutine(ShowBoxGuid(obj));
+        }
+    }
+    ShowLevelBox();
+}
+
+// --- Guides ---------------------------------------------------------------------------------
+
+void MainUI::ShowGuide(int languageid)
+{
+    engine::Node* guide = FindChild("guide");
+    if (!guide) return;
+    guide->SetActive(true);
+    engine::Node* target = FindChild("easylevelbtn");
+    float offset = 20.0f;
+    if (languageid == 1250) {
+        target = FindChild("levelbox");
+        offset = 100.0f;
+        if (target) target->SetAsLastSibling();
+        // The guide stays in front of what it points at.
+        guide->SetAsLastSibling();
+    }
+    if (engine::Node* label = guide->Find("arrow/tmp_tf")) CommonUtils::SetTextLanguageId(label->GetComponent<engine::Text>(), languageid);
+    GuideBase* mask = guide->GetComponent<GuideBase>();
+    if (!mask || !target) return;
+    mask->Guid(engine::RectTransform::Of(target), GuideBase::Rounded, false, 1.0f, 0.0f);
+    mask->ShowArrowUI(target, 1, offset);
+}
+
+void MainUI::CloseStoryPanel(int storyid)
+{
+    if (storyid == kFirstStory) ShowGuide(1240);
+}
+
+void MainUI::ShowEnterLevelArrow()
+{
+    engine::Node* arrow = FindChild("prefab_arrowui");
+    if (!arrow) return;
+    arrow->SetActive(true);
+    StartCoroutine(HideArrowLater());
+}
+
+engine::Routine MainUI::HideArrowLater()
+{
+    co_await engine::wait(kArrowSeconds);
+    if (engine::Node* arrow = FindChild("prefab_arrowui")) arrow->SetActive(false);
+}
+
+engine::Routine MainUI::ShowBoxGuid(engine::Ref<engine::Node> obj)
+{
+    co_await engine::wait(0.5f);
+    if (!obj) co_return;
+    engine::Node* mask = Map().FindMapNode ? Map().FindMapNode("guidemask") : nullptr;
+    engine::Node* guide = mask ? mask->Find("guide") : nullptr;
+    if (!guide) co_return;
+    mask->SetActive(true);
+    guide->SetActive(true);
+    const engine::Canvas* canvas = engine::Canvas::Of(guide);
+    const glm::vec3 at = MapToCanvas(obj->Position(), canvas);
+    engine::Node* boxrect = guide->Find("boxrect");
+    if (boxrect) boxrect->SetPosition(at);
+    if (engine::Node* finger = guide->Find("finger")) finger->SetPosition(at);
+    if (Map().SetTapCallBack) Map().SetTapCallBack(obj.Get(), [this] { HideBoxGuid(); });
+    if (Map().ShowMaskBg) Map().ShowMaskBg(obj->Position());
+    if (engine::Node* label = guide->Find("arrow/tmp_tf")) CommonUtils::SetTextLanguageId(label->GetComponent<engine::Text>(), 1260);
+    if (GameDataManager* data = GameDataManager::Instance()) data->AddGuide();
+    if (GuideBase* base = guide->GetComponent<GuideBase>(); base && boxrect) {
+        base->Guid(engine::RectTransform::Of(boxrect), GuideBase::Rounded, false, 1.0f, 0.0f);
+    }
+}
+
+void MainUI::HideBoxGuid()
+{
+    if (Map().HideGuideMask) Map().HideGuideMask();
+}
+
+// --- Reward flights -------------------------------------------------------------------------
+
+void MainUI::FlyGoldItem(const std::string& itemId, const glm::vec3& startPos, int money)
+{
+    engine::Node* target = nullptr;
+    engine::Node* pattern = nullptr;  // what each flying icon is a copy of
+    bool isItem = false;
+    if (itemId == "gold") {
+        target = FindChild("topcontent/icon_gold");
+        SoundManager::PlaySound("add_gold");
+    } else if (itemId == "star") {
+        target = FindChild("topcontent/icon_star");
+    } else if (itemId == "starbox") {
+        target = FindChild("leftcontent/starbox/icon_star");
+    } else if (itemId == "life") {
+        target = FindChild("topcontent/icon_life");
+    } else {
+        target = FindChild("hardlevelbtn");
+        pattern = FindChild("leftcontent/starbox/icon_star");
+        isItem = true;
+    }
+    if (!pattern) pattern = target;
+    if (!target || !pattern) {
+        engine::Log::Error("MainUI: no target for flying {}", itemId);
+        return;
+    }
+    engine::Node* holder = Ui() ? Ui()->GetNode() : nullptr;
+    if (!holder) holder = GetNode()->Parent();
+
+    const int n = std::min(money, kMaxFlyIcons);
+    for (int index = 0; index < n; ++index) {
+        engine::Node* copy = engine::Instantiate(*pattern, holder);
+        if (!copy) continue;
+        copy->SetName(target->Name() + "_fly" + std::to_string(index));
+        if (isItem) {
+            if (auto* image = copy->GetComponent<engine::Image>()) {
+                image->SetSprite("ItemIcon/" + itemId);
+                image->SetNativeSize();
+            }
+        }
+        copy->SetPosition(startPos);
+        copy->SetActive(false);
+        StartCoroutine(FlySingleGold(copy, target, index, n - 1));
+    }
+}
+
+engine::Routine MainUI::FlySingleGold(engine::Ref<engine::Node> item, engine::Ref<engine::Node> target, int index,
+                                      int totalIndex)
+{
+    co_await engine::wait(static_cast<float>(totalIndex - index) * kFlyStagger);
+    if (!item || !target) {
+        if (item) engine::Destroy(item.Get());
+        co_return;
+    }
+    engine::Node* copy = item.Get();
+    copy->SetActive(true);
+    const glm::vec3 up{0.0f, 1.0f, 0.0f};
+    const glm::vec3 p = copy->LocalPosition();
+    const glm::vec3 e{p.x + 50.5f, p.y - 50.5f, 0.0f};
+    const auto firstLeg = BezierUtils::GetBeizerPointList(p, CommonUtils::CalcControlPosUp(p, e, 56.0f, up), e, 12);
+    // The counter's place in the space the copy moves in.
+    const glm::vec3 end = copy->Parent() ? copy->Parent()->InverseTransformPoint(target->Position()) : target->Position();
+    const auto secondLeg = BezierUtils::GetBeizerPointList(e, CommonUtils::CalcControlPosUp(e, end, -15.0f, up), end, 12);
+
+    engine::SequenceRef seq = engine::Tweens::Sequence();
+    seq.Append(engine::DOLocalPath(copy, firstLeg, kFlyFirstLegSeconds))
+        .Append(engine::DOLocalPath(copy, secondLeg, kFlySecondLegSeconds))
+        .Join(engine::DOScale(copy, 0.8f, kFlySecondLegSeconds))
+        .SetTarget(copy)
+        .OnComplete([item, target, index] {
+            if (engine::Node* counter = target.Get(); counter && index == 0 && !engine::Tweens::IsTweening(counter)) {
+                const glm::vec3 rest = counter->LocalScale();
+                engine::SequenceRef pulse = engine::Tweens::Sequence();
+                pulse.Append(engine::DOScale(counter, rest + glm::vec3(0.2f), 0.4f))
+                    .Append(engine::DOScale(counter, rest, 0.4f))
+                    .SetTarget(counter)
+                    .SetId(counter->Name());
+            }
+            if (engine::Node* done = item.Get()) {
+                engine::DOKill(done);
+                engine::Destroy(done);
+            }
+        });
+}
+
+void MainUI::DumpState(nlohmann::ordered_json& out) const
+{
+    if (!_playerdata) return;
+    out["level"] = _playerdata->level;
+    out["life"] = tmp_life ? tmp_life->GetText() : std::string();
+    out["starbox"] = starBoxPro ? starBoxPro->GetText() : std::string();
+    out["levelboxnum"] = _playerdata->levelboxnum;
+    out["guidindex"] = _playerdata->guidindex;
+}

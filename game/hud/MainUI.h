@@ -1,0 +1,128 @@
+#pragma once
+// The main screen over the merge map, on the node "mainpanel" of "MainScene": gold, lives and
+// the countdown to the next life, stars, the profile picture, the star-box progress, the level
+// button of the next level's difficulty, the level box, the red dots, the first-time guides and
+// the reward icons that fly home to the counters.
+#include "data/PlayerData.h"
+#include "framework/EventData.h"
+#include "map/IMapHud.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/routine/Routine.h"
+
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class Image;
+class Node;
+class RectTransform;
+class Text;
+}  // namespace engine
+
+class MainUI : public engine::Component, public IMapHud {
+public:
+    static constexpr std::string_view kTypeName = "MainUI";
+    std::string_view TypeName() const override { return kTypeName; }
+    const engine::OperationTable& Operations() const override;
+    void DumpState(nlohmann::ordered_json& out) const override;
+
+    static constexpr int kLastLevel = 70;  // no level after the 70th
+    static constexpr int kLevelBoxItem = 501;
+    static constexpr int kFirstStory = 1000;
+    static constexpr int kStarCycle = 4500;  // star-box targets 1000 + 1500 + 2000
+    static constexpr glm::vec2 kStarBarSize{176.0f, 39.0f};
+    static constexpr int kMaxFlyIcons = 5;
+    static constexpr float kFlyStagger = 0.08f;
+    static constexpr float kFlyFirstLegSeconds = 0.3f;
+    static constexpr float kFlySecondLegSeconds = 0.96f;
+    static constexpr float kArrowSeconds = 3.0f;
+
+    // What the HUD asks of the map scene. The map installs it when it starts (and clears it when
+    // it goes); every entry may be empty, in which case the HUD does without.
+    struct MapLink {
+        std::function<void(int itemid, const glm::vec3& worldPos)> CreateItemById;
+        std::function<engine::Node*(int itemid)> GetObjByItemId;
+        std::function<void(const glm::vec3& worldPos)> ShowMaskBg;
+        std::function<void()> HideGuideMask;
+        // Sets the tap callback of a map object (its SceneItem).
+        std::function<void(engine::Node* obj, std::function<void()> callback)> SetTapCallBack;
+        // A node of the map scene by its path below the map controller ("guidemask").
+        std::function<engine::Node*(std::string_view path)> FindMapNode;
+    };
+    static MapLink& Map();
+
+    // Layout fields.
+    engine::Ref<engine::Text> tmp_gold;
+    engine::Ref<engine::Text> tmp_life;
+    engine::Ref<engine::Text> tmp_star;
+    engine::Ref<engine::Text> tmp_lifenum;
+    engine::Ref<engine::Image> headImg;
+    engine::Ref<engine::Image> headkImg;
+    engine::Ref<engine::Text> starBoxPro;
+    engine::Ref<engine::RectTransform> starBoxProImg;
+    std::vector<engine::Ref<engine::Text>> tMP_Texts;
+
+    // State.
+    engine::Ref<engine::Node> tujianRed;
+    engine::Ref<engine::Node> taskRed;
+    PlayerData* _playerdata = nullptr;
+    float dttime = 0.0f;
+
+    // Event handlers.
+    void OnShowVersionPanel(const EventData& = {});
+    void SetHeadImg(const EventData& = {});
+    void UpdatePlayerData(const EventData& = {});
+    void UpdateTaskBtn(const EventData& = {});
+    void UpdateTujianRed(const EventData& = {});
+
+    void UpdateLifeNum();
+    void ShowLevelBtn();
+    void UpdateStarBoxBtn();
+    void ShowLevelBox();
+
+    // Buttons.
+    void ClickLevelBtnEvent();
+    void ClickLevelBoxEvent();
+    void ClickStarBoxBtn();
+    void ClickSettingBtn();
+    void ClickHeadBtn();
+    void ClickTujianBtn();
+    void ClickChapterTaskBtn();
+
+    // Guides.
+    void ShowGuide(int languageid) override;
+    void CloseStoryPanel(int storyid);
+    void ShowEnterLevelArrow() override;
+    engine::Routine ShowBoxGuid(engine::Ref<engine::Node> obj);
+    void HideBoxGuid();
+
+    // Reward flights.
+    void FlyGoldItem(const std::string& itemId, const glm::vec3& startPos, int money) override;
+    engine::Routine FlySingleGold(engine::Ref<engine::Node> item, engine::Ref<engine::Node> target, int index,
+                                  int totalIndex);
+
+    // The star box's progress towards totalstars (star mod 4500, less the targets already filled).
+    static int StarBoxProgress(int star, int totalstars);
+    // The start pop-up and the button of a difficulty (1, 2, 3; any other opens "LevelDifficulty"
+    // and shows no button).
+    static std::string StartPanelFor(int difficult);
+    static std::string LevelButtonFor(int difficult);
+    // The difficulty of the next level; past the last level, the last level's.
+    int NextDifficulty() const;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    engine::Node* FindChild(std::string_view path) const;
+    engine::Routine HideArrowLater();
+};

@@ -1,0 +1,264 @@
+#include "HudFixture.h"
+
+#include "hud/MainUI.h"
+#include "level_popups/PopupHost.h"
+
+#include "engine/assets/Instantiate.h"
+#include "engine/ui/Text.h"
+
+#include <optional>
+
+namespace {
+
+class MainUITest : public HudTest {
+protected:
+    void SetUp() override
+    {
+        HudTest::SetUp();
+        PopupHost::Reset();
+        PopupHost::SetSceneSwitcher([this](const std::string& scene) { switchedTo_ = scene; });
+        player().guidindex = 3;  // past the first-time guides unless a test says otherwise
+    }
+    void TearDown() override
+    {
+        PopupHost::Reset();
+        HudTest::TearDown();
+    }
+
+    PlayerData& player() { return data_->playerData; }
+
+    // The HUD as the map scene makes it, after its first frame.
+    MainUI* MakeHud()
+    {
+        engine::Node* node = engine::Instantiate("prefab/mainpanel", ui_->GetNode());
+        EXPECT_NE(node, nullptr);
+        if (!node) return nullptr;
+        node->SetName("mainpanel");
+        engine::Engine::Step(kFrame);
+        return node->GetComponent<MainUI>();
+    }
+    static std::string Label(MainUI* hud, const char* path)
+    {
+        engine::Node* node = hud->GetNode()->Find(path);
+        const engine::Text* text = node ? node->GetComponent<engine::Text>() : nullptr;
+        return text ? text->GetText() : "<none>";
+    }
+    static bool Shown(MainUI* hud, const char* path)
+    {
+        engine::Node* node = hud->GetNode()->Find(path);
+        return node && node->ActiveSelf();
+    }
+    std::size_t FlyingCopies(const std::string& prefix, bool activeOnly) const
+    {
+        std::size_t count = 0;
+        for (const auto& child : ui_->GetNode()->Children()) {
+            if (child->IsDestroying() || child->Name().rfind(prefix, 0) != 0) continue;
+            if (!activeOnly || child->ActiveSelf()) ++count;
+        }
+        return count;
+    }
+
+    std::optional<std::string> switchedTo_;
+};
+
+TEST_F(MainUITest, LifeClockCountsDownAndRefillsAtZero)
+{
+    player().life = 3;
+    player().freshLifetime = Now() - 1000;
+    MainUI* hud = MakeHud();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->tmp_life->GetText(), "13:20");
+    Frames(1.05f);
+    EXPECT_EQ(hud->tmp_life->GetText(), "13:19");
+
+    // Let the period run out: a life is added and the countdown starts again.
+    player().freshLifetime = Now() - PlayerData::kLifeSeconds;
+    Frames(1.05f);
+    EXPECT_EQ(player().life, 4);
+    EXPECT_EQ(Label(hud, "topcontent/tmp_lifenum"), "4");
+    EXPECT_EQ(hud->tmp_life->GetText(), "30:00");
+}
+
+TEST_F(MainUITest, FullLivesShowTheFullText)
+{
+    player().life = 5;
+    MainUI* hud = MakeHud();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->tmp_life->GetText(), CommonUtils::GetLanguageText(920));
+    EXPECT_EQ(hud->tmp_life->GetText(), "Full");
+}
+
+TEST_F(MainUITest, StarBoxShowsProgressTowardsItsTarget)
+{
+    const struct {
+        int star;
+        int totalstars;
+        const char* text;
+        float bar;
+    } cases[] = {
+        {2600, 2000, "100/2000", 8.8f},
+        {4500, 1000, "0/1000", 0.0f},
+        {1700, 1500, "700/1500", 176.0f * 700.0f / 1500.0f},
+        {500, 0, "500/1000", 88.0f},  // no target yet: the first one is 1000
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        player().star = c.star;
+        player().totalstars = c.totalstars;
+        MainUI* hud = MakeHud();
+        ASSERT_NE(hud, nullptr);
+        EXPECT_EQ(hud->starBoxPro->GetText(), c.text);
+        EXPECT_NEAR(hud->starBoxProImg->sizeDelta.x, c.bar, 0.01f);
+        EXPECT_FLOAT_EQ(hud->starBoxProImg->sizeDelta.y, 39.0f);
+        engine::Destroy(hud->GetNode());
+        engine::Engine::Step(kFrame);
+    }
+    EXPECT_EQ(MainUI::StarBoxProgress(1000, 1000), 1000);
+    EXPECT_EQ(MainUI::StarBoxProgress(4400, 2000), 1900);
+}
+
+TEST_F(MainUITest, LevelButtonFollowsTheNextLevelsDifficulty)
+{
+    // Rows of the shipped table: level 0 easy, 3 hard, 9 superhard; past the last level the
+    // last level's button and number stay.
+    const struct {
+        int level;
+        const char* shown;
+        const char* label;
+    } cases[] = {
+        {0, "easylevelbtn", "Level 1"},
+        {3, "hardlevelbtn", "Level 4"},
+        {9, "superhardlevelbtn", "Level 10"},
+        {70, nullptr, "Level 70"},
+    };
+    const GlobalGameConfig& config = data_->gameConfig;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        player().level = c.level;
+        player().victories = 4;
+        MainUI* hud = MakeHud();
+        ASSERT_NE(hud, nullptr);
+        std::string shown = c.shown ? c.shown : MainUI::LevelButtonFor(config.GetChapterConfig(69)->difficult());
+        for (const char* button : {"easylevelbtn", "hardlevelbtn", "superhardlevelbtn"}) {
+            EXPECT_EQ(Shown(hud, button), shown == button) << button;
+        }
+        EXPECT_EQ(Label(hud, (shown + "/level").c_str()), c.label);
+        EXPECT_EQ(Label(hud, "superhardlevelbtn/combo"), "Streak 4");
+        engine::Destroy(hud->GetNode());
+        engine::Engine::Step(kFrame);
+    }
+}
+
+TEST_F(MainUITest, StartPanelAndButtonByDifficulty)
+{
+    const struct {
+        int difficult;
+        const char* panel;
+        const char* button;
+    } cases[] = {{1, "LevelSimple", "easylevelbtn"},
+                 {2, "LevelEasy", "hardlevelbtn"},
+                 {3, "LevelDifficulty", "superhardlevelbtn"},
+                 {0, "LevelDifficulty", ""},
+                 {7, "LevelDifficulty", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(MainUI::StartPanelFor(c.difficult), c.panel) << c.difficult;
+        EXPECT_EQ(MainUI::LevelButtonFor(c.difficult), c.button) << c.difficult;
+    }
+}
+
+TEST_F(MainUITest, LevelButtonStartsEarlyLevelsAtOnceAndRefusesPastTheLast)
+{
+    player().level = 1;
+    MainUI* hud = MakeHud();
+    ASSERT_NE(hud, nullptr);
+    hud->ClickLevelBtnEvent();
+    EXPECT_EQ(switchedTo_, std::optional<std::string>("LevelScene"));
+
+    switchedTo_.reset();
+    player().level = MainUI::kLastLevel;
+    hud->ClickLevelBtnEvent();
+    EXPECT_FALSE(switchedTo_.has_value());
+    ASSERT_TRUE(ui_->textTip);
+    const auto* tip = ui_->textTip->GetComponentInChildren<engine::Text>(true);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->GetText(), CommonUtils::GetLanguageText(1211));
+}
+
+TEST_F(MainUITest, EmptyLevelBoxOnlyClicks)
+{
+    player().levelboxnum = 0;
+    int created = 0;
+    MainUI::Map().CreateItemById = [&created](int, const glm::vec3&) { ++created; };
+    MainUI* hud = MakeHud();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FALSE(Shown(hud, "levelbox/numbg"));
+    sounds_.clear();
+    hud->ClickLevelBoxEvent();
+    MainUI::Map() = {};
+    EXPECT_EQ(sounds_, std::vector<std::string>{"Music/button2"});
+    EXPECT_EQ(created, 0);
+    EXPECT_EQ(player().levelboxnum, 0);
+}
+
+TEST_F(MainUITest, FullLevelBoxDropsItsItemAndCountsDown)
+{
+    player().levelboxnum = 2;
+    std::optional<int> created;
+    MainUI::Map().CreateItemById = [&created](int item, const glm::vec3&) { created = item; };
+    MainUI* hud = MakeHud();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(Shown(hud, "levelbox/numbg"));
+    EXPECT_EQ(Label(hud, "levelbox/numbg/tmptf"), "2");
+    hud->ClickLevelBoxEvent();
+    MainUI::Map() = {};
+    EXPECT_EQ(created, std::optional<int>(MainUI::kLevelBoxItem));
+    EXPECT_TRUE(Played("drop_object"));
+    EXPECT_EQ(player().levelboxnum, 1);
+    EXPECT_EQ(Label(hud, "levelbox/numbg/tmptf"), "1");
+}
+
+TEST_F(MainUITest, FlyingIconsAreCappedAndLeaveHighestIndexFirst)
+{
+    MainUI* hud = MakeHud();
+    ASSERT_NE(hud, nullptr);
+    hud->FlyGoldItem("star", {0.0f, 0.0f, 0.0f}, 80);
+    EXPECT_EQ(FlyingCopies("icon_star_fly", false), 5u);
+    Frames(2.0f);
+    EXPECT_EQ(FlyingCopies("icon_star_fly", false), 0u) << "every copy is gone once it arrived";
+
+    // Money 3: three icons; index 2 leaves at once, index 1 after 0.08 s, index 0 after 0.16 s.
+    hud->FlyGoldItem("gold", {0.0f, 0.0f, 0.0f}, 3);
+    EXPECT_TRUE(Played("add_gold"));
+    ASSERT_EQ(FlyingCopies("icon_gold_fly", false), 3u);
+    auto active = [this](int index) {
+        engine::Node* copy = ui_->GetNode()->Find("icon_gold_fly" + std::to_string(index));
+        return copy && copy->ActiveSelf();
+    };
+    const struct {
+        float at;
+        bool a0, a1, a2;
+    } timeline[] = {{0.03f, false, false, true}, {0.11f, false, true, true}, {0.2f, true, true, true}};
+    float elapsed = 0.0f;
+    for (const auto& t : timeline) {
+        SCOPED_TRACE(t.at);
+        Frames(t.at - elapsed);
+        elapsed = t.at;
+        EXPECT_EQ(active(0), t.a0);
+        EXPECT_EQ(active(1), t.a1);
+        EXPECT_EQ(active(2), t.a2);
+    }
+}
+
+TEST_F(MainUITest, FirstStartPlaysStory1000ThenPointsAtTheLevelButton)
+{
+    player().guidindex = 0;
+    MainUI* hud = MakeHud();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(ui_->GetPanelByName("StoryPanel"), nullptr);
+    EXPECT_FALSE(Shown(hud, "guide"));
+    hud->CloseStoryPanel(MainUI::kFirstStory);
+    EXPECT_TRUE(Shown(hud, "guide"));
+    EXPECT_EQ(Label(hud, "guide/arrow/tmp_tf"), CommonUtils::GetLanguageText(1240));
+}
+
+}  // namespace
