@@ -121,8 +121,13 @@ void InitGameManager::RequestLoginInfo()
     const std::optional<LoginInfo>& login = data->loginInfo;
     if (login && login->loginState != LoginState::NOTLOGGEDIN && login->userid != 0) return;
     net->VisitorLogin([](const engine::json::Json& answer) {
-        if (GameDataManager* live = GameDataManager::Instance()) {
-            live->SetLoginInfo(engine::json::Dump(answer), LoginState::VISITORLOGIN);
+        GameDataManager* live = GameDataManager::Instance();
+        if (!live || !live->SetLoginInfo(engine::json::Dump(answer), LoginState::VISITORLOGIN)) return;
+        // The new account's token goes out at once: otherwise every upload of the player's
+        // first session would be refused.
+        NetManager* client = NetManager::Instance();
+        if (client && client->IsNetWorkReady() && !live->loginInfo->accesstoken.empty()) {
+            client->SetHeader("accesstoken", live->loginInfo->accesstoken);
         }
     });
 }

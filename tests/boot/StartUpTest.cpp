@@ -78,8 +78,10 @@ TEST_F(StartUpTest, FirstStartFromAnEmptyStoreReachesTheMainScene)
     EXPECT_EQ(stored->userid, Login()->userid);
     EXPECT_EQ(stored->loginState, LoginState::VISITORLOGIN);
     EXPECT_EQ(host_->LastArgs("setUserid"), std::vector<std::string>{std::to_string(Login()->userid)});
-    EXPECT_EQ(NetManager::Instance()->FindHeader("accesstoken"), nullptr)
-        << "a fresh guest's token is sent from the next start on";
+    ASSERT_NE(NetManager::Instance()->FindHeader("accesstoken"), nullptr) << "a fresh guest's token is sent at once";
+    EXPECT_EQ(*NetManager::Instance()->FindHeader("accesstoken"), Login()->accesstoken);
+    NetManager::Instance()->UpLoadGameData();
+    EXPECT_TRUE(StepUntil([&] { return Log().Contains("上传数据成功"); })) << "the first session's progress is kept";
 
     const std::string token = Login()->accesstoken;
     ASSERT_FALSE(token.empty());
