@@ -1,0 +1,183 @@
+// Merging on the real map: groups while dragging, merges in threes, results on the nearest empty
+// cells, the chain with its combo counter, energy, a target on a locked cell, guide steps.
+#include "MapSceneSupport.h"
+
+#include "map/ComboTips.h"
+
+#include "engine/ui/Text.h"
+#include "engine/world/SpriteRenderer.h"
+
+TEST_F(MapSceneTest, DraggingBuildsKeepsAndClearsTheGroup)
+{
+    LoadMap();
+    ClearMap();
+    const Cell a{1, 0, 0}, b{0, 1, 0}, c{-1, 0, 0}, other{1, 1, 0};  // other borders b
+    Place(a, 1010);
+    Place(b, 1010);
+    Place(c, 1010);
+    Place(other, 1030);
+    Seconds(0.6f);
+
+    lastPointer_ = CellPoint(a);
+    Press(CellPoint(a));
+    for (int i = 1; i <= 6; ++i) {
+        engine::Input::InjectPointerMove(CanvasPx(glm::mix(CellPoint(a), CellPoint(b), i / 6.0f)));
+        Frames(1);
+    }
+    lastPointer_ = CellPoint(b);
+    ASSERT_EQ(view_->composeList.size(), 3u);
+    EXPECT_EQ(view_->composeList[0].Get(), ItemAt(b)->GetNode());  // the target first, then the dragged one
+    EXPECT_EQ(view_->composeList[1].Get(), ItemAt(a)->GetNode());
+    EXPECT_TRUE(ItemAt(c)->IsFrameShown());
+    MoveTo(CellPoint(other));  // another id: the group stays
+    EXPECT_EQ(view_->composeList.size(), 3u);
+    MoveTo(CellPoint({0, 0, 0}));  // an empty cell: cleared
+    EXPECT_TRUE(view_->composeList.empty());
+    EXPECT_FALSE(ItemAt(c)->IsFrameShown());
+    Release(CellPoint({0, 0, 0}));
+    Seconds(1.0f);
+}
+
+TEST_F(MapSceneTest, MergesInThreesPlaceResultsNearTheTargetAndChain)
+{
+    struct Case {
+        int objects;
+        int resultsOf1011;  // after the first merge
+        int finalOf1011;
+        int finalOf1012;
+        int staying1010;
+        int maxCombo;
+    };
+    const Case cases[] = {
+        {3, 1, 1, 0, 0, 1},
+        {5, 1, 1, 0, 2, 1},
+        {6, 2, 2, 0, 0, 1},
+        {9, 3, 0, 1, 0, 2},
+    };
+    for (const Case& c : cases) {
+        LoadMap();
+        ClearMap();
+        const std::vector<Cell> cells = OpenCells();
+        for (int i = 0; i < c.objects; ++i) Place(cells[static_cast<std::size_t>(i) + 1], 1010);
+        Seconds(0.6f);
+        const Cell target = cells[1];
+        const Cell dragged = cells[2];
+        Drag(CellPoint(dragged), CellPoint(target));
+
+        int maxCombo = 0;
+        bool sawCountOnTip = false;
+        for (int f = 0; f < 200; ++f) {
+            Frames(1);
+            maxCombo = std::max(maxCombo, view_->composTime);
+            for (ComboTips* tip : engine::FindObjectsOfType<ComboTips>()) {
+                if (tip->numTf && tip->numTf->GetText() == "x" + std::to_string(c.maxCombo)) sawCountOnTip = true;
+            }
+            if (f == 40) {
+                EXPECT_EQ(CountOnMap(1011), c.resultsOf1011) << c.objects;
+            }
+        }
+        EXPECT_EQ(maxCombo, c.maxCombo) << c.objects;
+        EXPECT_TRUE(sawCountOnTip) << c.objects;
+        EXPECT_EQ(view_->composTime, 0) << c.objects;  // the chain ended
+        EXPECT_EQ(CountOnMap(1011), c.finalOf1011) << c.objects;
+        EXPECT_EQ(CountOnMap(1012), c.finalOf1012) << c.objects;
+        EXPECT_EQ(CountOnMap(1010), c.staying1010) << c.objects;
+        EXPECT_TRUE(IdAt(target) == 1011 || IdAt(target) == 1012) << c.objects;  // the first result on the target's cell
+        for (engine::Node* node : view_->ObjectsInTableOrder()) EXPECT_FALSE(node->GetComponent<SceneItem>()->IsBusy());
+        EXPECT_EQ(StoredScene()->sceneItemDatas, Scene().sceneItemDatas) << c.objects;
+    }
+}
+
+TEST_F(MapSceneTest, SixObjectsPutTheSecondResultOnTheNearestEmptyCell)
+{
+    LoadMap();
+    ClearMap();
+    // Fill every open cell but the merging ones, so the nearest empty cell is known.
+    const std::vector<Cell> cells = OpenCells();
+    for (std::size_t i = 0; i < 6; ++i) Place(cells[i], 1010);
+    for (std::size_t i = 6; i < cells.size(); ++i) Place(cells[i], 1030);
+    Seconds(0.6f);
+    Drag(CellPoint(cells[1]), CellPoint(cells[0]));
+    Seconds(0.5f);
+    // The merging cells are the only empty ones once the members leave: the results go on the
+    // target's cell (0, 0), then on (1, 0), whose offset comes first at distance 1.
+    ASSERT_EQ(cells[0], (Cell{0, 0, 0}));
+    const std::vector<Cell> expected = {{0, 0, 0}, {1, 0, 0}};
+    EXPECT_EQ(IdAt(expected[0]), 1011);
+    EXPECT_EQ(IdAt(expected[1]), 1011);
+    Seconds(1.0f);
+}
+
+TEST_F(MapSceneTest, EnergyOfEveryResultFlowsInOneAddition)
+{
+    LoadMap();
+    ClearMap();
+    // Put something on the current unlock tile so energy has somewhere to go.
+    const Cell unlock = *view_->curunlcoktile;
+    Place(unlock, 1030);
+    const std::vector<Cell> cells = OpenCells();
+    for (std::size_t i = 1; i <= 6; ++i) Place(cells[i], 1011);  // two 1012 results, 4 energy each
+    Seconds(0.6f);
+    const int cost = SceneDataOps::GetSceneItemDataByLocal(Scene(), unlock)->unlockenergies;
+    const int before = Scene().unlocktileenergies;
+    Drag(CellPoint(cells[2]), CellPoint(cells[1]));
+    Seconds(0.5f);
+    const int total = before + 8;
+    if (total >= cost) {
+        EXPECT_TRUE(SceneDataOps::GetSceneItemDataByLocal(Scene(), unlock)->isopen);
+        EXPECT_EQ(Scene().unlocktileenergies, total - cost);
+        EXPECT_EQ(Scene().opentilenum, 1);
+        EXPECT_EQ(CountEvents(EventType::OPENTILEEVENT), 1);
+        EXPECT_NE(view_->curunlcoktile, unlock);
+    } else {
+        EXPECT_EQ(Scene().unlocktileenergies, total);
+    }
+    Seconds(1.0f);
+}
+
+TEST_F(MapSceneTest, ATargetOnALockedCellMergesAndItsResultStaysGrey)
+{
+    LoadMap();
+    ClearMap();
+    // A locked cell next to open ones: (2, 2) is a locked corner of the start area.
+    const Cell locked{2, 2, 0};
+    ASSERT_FALSE(SceneDataOps::GetSceneItemDataByLocal(Scene(), locked)->isopen);
+    Place(locked, 1010);
+    Place({1, 1, 0}, 1010);
+    Place({2, 1, 0}, 1010);
+    Seconds(0.6f);
+    Drag(CellPoint({1, 1, 0}), CellPoint(locked));
+    Seconds(0.5f);
+    ASSERT_EQ(IdAt(locked), 1011);
+    EXPECT_TRUE(ItemAt(locked)->iconsp->IsGrey());
+    EXPECT_EQ(CountOnMap(1010), 0);
+    Seconds(1.0f);
+}
+
+TEST_F(MapSceneTest, AGroupOfTwoMovesInsteadOfMerging)
+{
+    LoadMap();
+    ClearMap();
+    Place({1, 0, 0}, 1071);  // can_compose 0: never joins a group
+    Place({0, 1, 0}, 1071);
+    Seconds(0.6f);
+    Drag(CellPoint({1, 0, 0}), CellPoint({0, 1, 0}));
+    Seconds(1.0f);
+    EXPECT_EQ(CountOnMap(1071), 2);  // swapped, not merged
+    EXPECT_EQ(view_->composTime, 0);
+}
+
+TEST_F(MapSceneTest, TheGuidedMergeAdvancesTheGuideFromFourToSix)
+{
+    data_->playerData.guidindex = 4;
+    LoadMap();
+    ClearMap();
+    Place({1, 0, 0}, 1010);
+    Place({0, 1, 0}, 1010);
+    Place({-1, 0, 0}, 1010);
+    Seconds(0.6f);
+    Drag(CellPoint({1, 0, 0}), CellPoint({0, 1, 0}));
+    Seconds(1.5f);
+    EXPECT_EQ(data_->playerData.guidindex, 6);
+    EXPECT_FALSE(view_->GetNode()->Find("guidemask")->ActiveSelf());
+}
