@@ -170,8 +170,16 @@ void GuideBase::ShowArrowUI(engine::Node* node, int direction, float offset)
     // hint stays upright, on the far side of the picture.
     if (engine::Node* icon = arrow->Find("icon")) icon->SetLocalEulerAngles({0.0f, 0.0f, dir > 0 ? 0.0f : 180.0f});
     if (engine::Node* label = arrow->Find("tmp_tf")) {
+        // Near a screen edge the hint slides sideways so that all of it stays on screen.
+        float x = 0.0f;
+        const engine::RectTransform* labelRect = engine::RectTransform::Of(label);
+        const engine::RectTransform* area = engine::RectTransform::Of(parent);
+        if (labelRect && area) {
+            const float room = std::max(0.0f, (area->Size().x - labelRect->Size().x) * 0.5f);
+            x = std::clamp(centre.x, -room, room) - centre.x;
+        }
         const glm::vec3 p = label->LocalPosition();
-        label->SetLocalPosition({p.x, std::abs(p.y) * static_cast<float>(dir), p.z});
+        label->SetLocalPosition({x, std::abs(p.y) * static_cast<float>(dir), p.z});
     }
     engine::DOLocalMoveY(arrow, y + static_cast<float>(dir) * kArrowBob, kArrowBobSeconds)
         .SetLoops(-1, engine::LoopType::Yoyo);
