@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/ScriptRunner.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -14,6 +15,10 @@
 #include "engine/ui/UiRenderPass.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -176,6 +181,31 @@ TEST_F(UiTest, ScreenshotShowsPanelsInDrawOrder)
     EXPECT_EQ(image.At(185, 240).b, 255);           // blue drawn over red
     EXPECT_EQ(image.At(185, 240).r, 0);
     EXPECT_EQ(image.At(10, 10).a, 255);  // cleared background
+}
+
+TEST_F(UiTest, ScriptTapOnAButtonShowsInTheDump)
+{
+    Node* button = Box(canvas_, "button", {540, 960}, {300, 120});
+    Node* label = Box(canvas_, "label", {540, 600}, {600, 100}, {0, 0, 0, 0});
+    auto* text = label->AddComponent<Text>();
+    text->text = "waiting";
+    button->AddComponent<Button>()->onClickListeners.Add([text] { text->text = "tapped"; });
+
+    const std::filesystem::path dump = std::filesystem::temp_directory_path() / "shelftown_ui_dump.json";
+    std::string error;
+    auto script = ScriptRunner::FromLines({R"({"tapNode": "Canvas/button"})", R"({"dump": ")" + dump.string() + R"("})"}, error);
+    ASSERT_TRUE(script) << error;
+    for (int i = 0; i < 100 && script->BeforeFrame() == ScriptRunner::Status::RunFrame; ++i) Frame();
+    EXPECT_EQ(script->Error(), "");
+
+    std::ifstream in(dump);
+    const nlohmann::json state = nlohmann::json::parse(in);
+    std::string shown;
+    for (const auto& node : state["nodes"]) {
+        if (node["path"] == "Canvas/label") shown = node.value("text", "");
+    }
+    EXPECT_EQ(shown, "tapped");
+    std::filesystem::remove(dump);
 }
 
 }  // namespace
