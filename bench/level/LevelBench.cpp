@@ -1,0 +1,168 @@
+// Costs of the sort-puzzle level on the shipped content: opening the last level's panel, one
+// drop offered to every shelf, and one frame of that level (update, routines, tweens and the
+// UI draw submission on an offscreen renderer). Run from a Release build.
+#include "level/CupBoard.h"
+#include "level/GoodItem.h"
+#include "level/LevelPanel.h"
+
+#include "config/ConfigAsset.h"
+#include "data/GameDataManager.h"
+#include "framework/EventManager.h"
+#include "framework/ObjectPoolManager.h"
+#include "framework/SoundManager.h"
+#include "framework/UIManager.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRenderPass.h"
+#include "engine/world/Camera.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr const char* kFullest = "levelpanel70";
+
+struct LevelWorld {
+    UIManager* ui = nullptr;
+
+    LevelWorld()
+    {
+        engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+        const std::filesystem::path data = std::filesystem::temp_directory_path() / "shelftown-level-bench";
+        std::filesystem::remove_all(data);
+        engine::PlayerPrefs::Open(data.string());
+        engine::Resources::SetRoot(SHELFTOWN_TEST_ASSETS);
+        SetConfigAssetRoot(SHELFTOWN_TEST_ASSETS);
+        engine::SceneManager::Reset("LevelBench");
+        EventManager::ResetForTests();
+
+        engine::Node* cameraNode = engine::Node::Create("Main Camera");
+        cameraNode->SetTag("MainCamera");
+        cameraNode->SetPosition({0.0f, 0.0f, -10.0f});
+        auto* camera = cameraNode->AddComponent<engine::Camera>();
+        engine::Node* services = engine::Node::Create("GameServices");
+        services->AddComponent<GameDataManager>()->InitGameData();
+        services->AddComponent<ObjectPoolManager>();
+        services->AddComponent<SoundManager>();
+        engine::Node* canvasNode = engine::Node::Create("UIManager");
+        canvasNode->AddComponent<engine::RectTransform>();
+        auto* canvas = canvasNode->AddComponent<engine::Canvas>();
+        canvas->renderMode = static_cast<int>(engine::Canvas::RenderMode::CameraSpace);
+        canvas->worldCamera = camera;
+        canvasNode->AddComponent<engine::CanvasScaler>();
+        ui = canvasNode->AddComponent<UIManager>();
+        engine::Engine::Step(kFrame);
+    }
+    ~LevelWorld()
+    {
+        engine::Tweens::KillAll();
+        engine::SceneManager::Reset();
+        EventManager::ResetForTests();
+        engine::PlayerPrefs::Close();
+    }
+
+    LevelPanel* Open(const std::string& name)
+    {
+        ui->ShowPopup(name, true);
+        engine::Engine::Step(kFrame);
+        engine::Node* node = ui->GetPanelByName(name);
+        return node ? node->GetComponent<LevelPanel>() : nullptr;
+    }
+    void Close(const std::string& name)
+    {
+        ui->RemovePopup(name, true);
+        engine::Engine::Step(kFrame);
+    }
+};
+
+// Opening "levelpanel70": instantiate, pool, bar, layout, relabelling, deal. Target ≤ 20 ms.
+void BM_OpenLevelPanel70(benchmark::State& state)
+{
+    LevelWorld world;
+    for (auto _ : state) {
+        LevelPanel* panel = world.Open(kFullest);
+        benchmark::DoNotOptimize(panel);
+        state.PauseTiming();
+        if (!panel) {
+            state.SkipWithError("levelpanel70 did not open");
+            break;
+        }
+        world.Close(kFullest);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenLevelPanel70)->Unit(benchmark::kMillisecond);
+
+// One drop handled: a good let go where no shelf is, offered to every shelf of the level and
+// sent back. Target ≤ 20 µs.
+void BM_DropOverAllShelves(benchmark::State& state)
+{
+    LevelWorld world;
+    LevelPanel* panel = world.Open(kFullest);
+    GoodItem* good = panel ? panel->GetNode()->GetComponentInChildren<GoodItem>() : nullptr;
+    if (!good) {
+        state.SkipWithError("no good on levelpanel70");
+        return;
+    }
+    engine::Node* node = good->GetNode();
+    good->preparent = node->Parent();
+    good->starlocalpos = node->LocalPosition();
+    // The pointer rests off the shelves, at the screen's bottom edge.
+    good->offset = node->Position() - glm::vec3(0.0f, -4.99f, 0.0f);
+    for (auto _ : state) {
+        panel->OnDragItemEvent(node);
+        engine::DOKill(node);
+    }
+    state.counters["shelves"] = static_cast<double>(panel->cupBoards.size());
+}
+BENCHMARK(BM_DropOverAllShelves)->Unit(benchmark::kMicrosecond);
+
+// One frame of the fullest level: the countdown, routines, tweens and drawing every UI element
+// into an offscreen picture. Target ≤ 1.5 ms.
+void BM_FrameOfTheFullestLevel(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
+    if (!renderer) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    {
+        LevelWorld world;
+        LevelPanel* panel = world.Open(kFullest);
+        if (!panel) {
+            state.SkipWithError("levelpanel70 did not open");
+        } else {
+            engine::UiRenderPass pass;
+            const bool draw = state.range(0) != 0;
+            for (auto _ : state) {
+                engine::Engine::Step(kFrame);
+                if (draw) pass.Draw(*renderer, {1080.0f, 1920.0f});
+            }
+            int goods = 0;
+            for (const auto& shelf : panel->cupBoards) goods += static_cast<int>(shelf->GetCurLayerItems().size());
+            state.counters["front_goods"] = goods;
+        }
+    }
+}
+// Arg 0: update only; 1: update and draw.
+BENCHMARK(BM_FrameOfTheFullestLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
