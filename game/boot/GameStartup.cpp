@@ -1,12 +1,15 @@
 #include "boot/GameStartup.h"
 
 #include "boot/GameSettings.h"
+#include "boot/SceneSwitcher.h"
 #include "boot/StartScene.h"
 
+#include "host/AdManager.h"
 #include "online/NetManager.h"
 
 #include "config/ConfigAsset.h"
 #include "framework/CommonUtils.h"
+#include "level_popups/PopupHost.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneSource.h"
@@ -21,6 +24,18 @@
 #ifndef SHELFTOWN_APP_VERSION
 #define SHELFTOWN_APP_VERSION "1.0.0"
 #endif
+
+void GameStartup::InstallGameHooks()
+{
+    PopupHost::SetSceneSwitcher([](const std::string& sceneName) { SceneSwitcher::SwitchScene(sceneName); });
+    PopupHost::SetAdPlayer([](PopupHost::AdCallback success, PopupHost::AdCallback failure) {
+        if (AdManager* bridge = AdManager::Instance()) {
+            bridge->PlayRewardAds(std::move(success), std::move(failure));
+        } else if (failure) {
+            failure();
+        }
+    });
+}
 
 std::unique_ptr<DesktopHost> GameStartup::Start(const engine::AppOptions& options, engine::App* app)
 {
@@ -47,6 +62,7 @@ std::unique_ptr<DesktopHost> GameStartup::Start(const engine::AppOptions& option
     auto host = std::make_unique<DesktopHost>(std::move(hostSettings));
     engine::HostChannel::SetCurrent(host.get());
 
+    InstallGameHooks();
     engine::InstallSceneSource();
     engine::EventSystem::Install();
     if (app) engine::UiRenderPass::InstallInto(app->Render());

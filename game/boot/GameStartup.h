@@ -16,6 +16,9 @@ public:
     // `app` may be null (tests drive the frames themselves): then no render pass is installed.
     // The returned host is the current host channel until ShutDown.
     static std::unique_ptr<DesktopHost> Start(const engine::AppOptions& options, engine::App* app);
+    // Points the game's replaceable hooks (scene switches and rewarded ads of the pop-ups) at
+    // the scene flow and the host bridge.
+    static void InstallGameHooks();
     // The quit upload, then the host channel and the preference store are let go.
     static void ShutDown(std::unique_ptr<DesktopHost> host);
 };

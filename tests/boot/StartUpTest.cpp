@@ -7,6 +7,7 @@
 
 #include "boot/ConnectFailePanel.h"
 #include "boot/GameSettings.h"
+#include "boot/GameStartup.h"
 #include "boot/LoadingScene.h"
 #include "boot/StartScene.h"
 #include "host/AdManager.h"
@@ -15,6 +16,7 @@
 #include "data/GameDataManager.h"
 #include "data/SaveDataKey.h"
 #include "framework/TimeUtil.h"
+#include "level_popups/PopupHost.h"
 
 #include "engine/json/JsonCodec.h"
 #include "engine/net/Md5.h"
@@ -40,6 +42,7 @@ protected:
     void TearDown() override
     {
         GameTestEnv::TearDown();
+        PopupHost::Reset();
         host_.reset();
     }
 
@@ -101,7 +104,8 @@ TEST_F(StartUpTest, LaterPassesThroughTheLoadingSceneOnlyLoadTheTarget)
     ASSERT_TRUE(RunStartUp());
     ASSERT_TRUE(StepUntil([] { return Login().has_value(); }));
     const std::size_t calls = host_->Calls().size();
-    SceneSwitcher::SwitchScene(SceneName::LevelScene);
+    GameStartup::InstallGameHooks();
+    PopupHost::SwitchScene(SceneName::LevelScene);  // as the level entry pop-up does
     Frame();
     EXPECT_EQ(ActiveScene(), SceneName::LoadingScene);
     ASSERT_TRUE(StepUntil([] { return ActiveScene() == SceneName::LevelScene; }));
