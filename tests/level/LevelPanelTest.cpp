@@ -10,6 +10,9 @@
 #include "data/PlayerData.h"
 
 #include "engine/core/Log.h"
+
+#include <map>
+#include <set>
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
@@ -325,6 +328,60 @@ TEST_F(LevelPanelTest, AMissingLayoutIsOneLineAndNoShelves)
     EXPECT_TRUE(log.Contains("level 903: no layout"));
     EXPECT_TRUE(panel->cupBoards.empty());
     Seconds(1.0f);  // no countdown without a run
+}
+
+}  // namespace
+
+namespace {
+
+// Which stored shelf each fixed shelf node shows, by the layout's relabelled ids.
+std::vector<int> DealtOrder(LevelPanel& panel)
+{
+    const std::map<int, int>& dic = GameDataManager::Instance()->levelGoodChangeDic;
+    std::vector<int> order;
+    for (const auto& shelf : panel.fixCupBoard) {
+        int found = -1;
+        for (std::size_t i = 0; i < panel._levelconfig->cupboardDatas.size() && found < 0; ++i) {
+            if (shelf->cupboardData() == &panel._levelconfig->cupboardDatas[i]) found = static_cast<int>(i);
+        }
+        order.push_back(found);
+        // Every slot shows the stored id under the draw.
+        const CupboardData& stored = *shelf->cupboardData();
+        for (std::size_t l = 0; l < stored.layeritems.size(); ++l) {
+            for (std::size_t s = 0; s < stored.layeritems[l].itemids.size(); ++s) {
+                const int id = stored.layeritems[l].itemids[s];
+                EXPECT_EQ(shelf->gridnodelayer[l][s].goodid, id == 0 ? 0 : dic.at(id));
+            }
+        }
+    }
+    return order;
+}
+
+class ShippedLevelTest : public LevelTestScene {};
+
+TEST_F(ShippedLevelTest, LevelOneDealsInStoredOrderAndLevelTwoShuffles)
+{
+    std::vector<int> stored;
+    std::set<std::vector<int>> levelTwoOrders;
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        engine::Random::Seed(seed);
+        LevelPanel* one = OpenLevel(1);
+        ASSERT_NE(one, nullptr);
+        const std::vector<int> order = DealtOrder(*one);
+        ASSERT_EQ(order.size(), one->_levelconfig->cupboardDatas.size());
+        stored.resize(order.size());
+        for (std::size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<int>(i);
+        EXPECT_EQ(order, stored);
+        ui_->RemovePopup("levelpanel1", true);
+        Frames(1);
+
+        LevelPanel* two = OpenLevel(2);
+        ASSERT_NE(two, nullptr);
+        levelTwoOrders.insert(DealtOrder(*two));
+        ui_->RemovePopup("levelpanel2", true);
+        Frames(1);
+    }
+    EXPECT_GT(levelTwoOrders.size(), 1u);
 }
 
 }  // namespace
