@@ -22,9 +22,16 @@ void ComboTips::Start()
 
 void ComboTips::ShowCombo(int n)
 {
-    if (img) img->SetSprite("UIIcon/combo" + std::to_string(std::min(n, 3)));
-    CommonUtils::SetText(numTf.Get(), "x" + std::to_string(n));
-    SoundManager::PlaySound("merge_yin" + std::to_string(std::min(n, 5)));
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on literal + temporary here.
+    std::string picture = "UIIcon/combo";
+    picture += std::to_string(std::min(n, 3));
+    if (img) img->SetSprite(picture);
+    std::string count = "x";
+    count += std::to_string(n);
+    CommonUtils::SetText(numTf.Get(), count);
+    std::string sound = "merge_yin";
+    sound += std::to_string(std::min(n, 5));
+    SoundManager::PlaySound(sound);
     StartCoroutine(DestroyLater());
 }
 
