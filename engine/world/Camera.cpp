@@ -1,5 +1,7 @@
 #include "engine/world/Camera.h"
 
+#include "engine/assets/ComponentRegistry.h"
+
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
@@ -69,4 +71,16 @@ void Camera::DumpState(nlohmann::ordered_json& out) const
     out["orthographicSize"] = orthographicSize;
 }
 
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+[[maybe_unused]] const bool registered = ComponentRegistry::Register<Camera>("Camera")
+                                              .Field("orthographicSize", &Camera::orthographicSize)
+                                              .Field("backgroundColor", &Camera::backgroundColor)
+                                              .Field("depth", &Camera::depth)
+                                              .Field("clearBackground", &Camera::clearBackground);
+
+}  // namespace
 }  // namespace engine

@@ -41,19 +41,6 @@ void CameraMove::SetDragItemPos(engine::Node* node) const
 }
 
 namespace {
-// The scene file needs the engine's camera as a template component; until the world layer
-// registers it itself, the map does (only when nobody has).
-bool RegisterCameraIfMissing()
-{
-    if (engine::ComponentRegistry::Find("Camera")) return false;
-    engine::ComponentRegistry::Register<engine::Camera>("Camera")
-        .Field("orthographicSize", &engine::Camera::orthographicSize)
-        .Field("backgroundColor", &engine::Camera::backgroundColor)
-        .Field("depth", &engine::Camera::depth)
-        .Field("clearBackground", &engine::Camera::clearBackground);
-    return true;
-}
-[[maybe_unused]] const bool cameraRegistered = RegisterCameraIfMissing();
 
 [[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<CameraMove>("CameraMove")
                                              .Field("maxothersize", &CameraMove::maxothersize)
