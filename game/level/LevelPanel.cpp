@@ -2,6 +2,7 @@
 
 #include "level/CupBoard.h"
 #include "level/GoodItem.h"
+#include "level/LevelBoosters.h"
 #include "level/LevelConfig.h"
 #include "level/LevelData.h"
 
@@ -449,46 +450,36 @@ void LevelPanel::ShowRunPanel(const std::string& name)
 void LevelPanel::BackToMap() { engine::SceneManager::LoadScene("MainScene"); }
 
 // --- Boosters -------------------------------------------------------------------------------
-// The booster rules are filled in by the booster code; until then each entry point says so.
+// The rules live in LevelBoosters; these are the controller's entry points.
 
-void LevelPanel::NotAvailableYet(std::string_view booster) const
+void LevelPanel::UseSceneProp(int index) { LevelBoosters::UseSceneProp(*this, index); }
+void LevelPanel::UseTimeUpProp() { LevelBoosters::UseTimeUpProp(*this); }
+void LevelPanel::UseStarAddProp() { LevelBoosters::UseStarAddProp(*this); }
+bool LevelPanel::CanUseProp(PropType type) { return LevelBoosters::CanUse(*this, type); }
+
+void LevelPanel::UseHammerTool(int kindcount, const std::vector<engine::Ref<CupBoard>>& cupBoardslist)
 {
-    engine::Log::Warning("{}: not available yet", booster);
+    LevelBoosters::UseHammerTool(*this, kindcount, cupBoardslist);
 }
 
-void LevelPanel::UseSceneProp(int index)
+void LevelPanel::UseMagicTool(const std::vector<engine::Ref<CupBoard>>& cupboardlist)
 {
-    for (std::size_t i = static_cast<std::size_t>(std::max(0, index)); i < propDatas.size(); ++i) {
-        if (propDatas[i] && propDatas[i]->isselect) {
-            NotAvailableYet("UseSceneProp");
-            return;
-        }
-    }
+    LevelBoosters::UseMagicTool(*this, cupboardlist);
 }
 
-void LevelPanel::UseHammerTool(int /*kindcount*/, const std::vector<engine::Ref<CupBoard>>& /*cupBoardslist*/)
+void LevelPanel::ClickHammerEvent() { UseHammerTool(LevelBoosters::kLevelHammerKinds, cupBoards); }
+void LevelPanel::ClickMagicEvent() { UseMagicTool(cupBoards); }
+void LevelPanel::ClickTimeStopEvent() { LevelBoosters::TimeStop(*this); }
+void LevelPanel::UseShFulleEvent() { LevelBoosters::UseShuffle(*this); }
+
+void LevelPanel::ShfullEvent(const std::vector<engine::Ref<CupBoard>>& shfullleboards)
 {
-    NotAvailableYet("UseHammerTool");
+    LevelBoosters::ShfullEvent(*this, shfullleboards);
 }
 
-void LevelPanel::UseMagicTool(const std::vector<engine::Ref<CupBoard>>& /*cupboardlist*/)
+void LevelPanel::ClickShfullleEvent(const std::vector<engine::Ref<CupBoard>>& shfullleboards)
 {
-    NotAvailableYet("UseMagicTool");
-}
-
-void LevelPanel::ClickHammerEvent() { NotAvailableYet("ClickHammerEvent"); }
-void LevelPanel::ClickMagicEvent() { NotAvailableYet("ClickMagicEvent"); }
-void LevelPanel::ClickTimeStopEvent() { NotAvailableYet("ClickTimeStopEvent"); }
-void LevelPanel::UseShFulleEvent() { NotAvailableYet("UseShFulleEvent"); }
-
-void LevelPanel::ShfullEvent(const std::vector<engine::Ref<CupBoard>>& /*shfullleboards*/)
-{
-    NotAvailableYet("ShfullEvent");
-}
-
-void LevelPanel::ClickShfullleEvent(const std::vector<engine::Ref<CupBoard>>& /*shfullleboards*/)
-{
-    NotAvailableYet("ClickShfullleEvent");
+    LevelBoosters::ClickShfullleEvent(*this, shfullleboards);
 }
 
 // --- Dump -----------------------------------------------------------------------------------

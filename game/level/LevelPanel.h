@@ -4,6 +4,7 @@
 // locked shelves counting, decides win and loss, and hosts the boosters' entry points.
 #include "level/LevelPanelInfo.h"
 
+#include "data/PropType.h"
 #include "framework/BasePanel.h"
 #include "framework/EventData.h"
 
@@ -66,6 +67,8 @@ public:
     bool hideuimask = false;  // unused
     float stopTime = 0.0f;
     float dttime = 0.0f;
+    // The pre-level chain waits for its hammer; the hammer's end carries it on.
+    bool isSceneHammerPending = false;
 
     void InitPanel() override;
     virtual void InitStarUI();
@@ -96,6 +99,11 @@ public:
     int GetAddStar() const;
     // The pre-level booster chain, from `index` on (hammer, time-up, star buff).
     void UseSceneProp(int index);
+    void UseTimeUpProp();
+    void UseStarAddProp();
+    // Whether an in-level booster has something to work on now; the bar asks before it takes a
+    // use from stock (the magic can come up empty).
+    bool CanUseProp(PropType type);
     // Every shelf of the run shows an empty current layer.
     bool AllShelvesEmpty() const;
     // Seconds the win streak adds: 10 × v × (v + 1) / 2.
@@ -116,7 +124,6 @@ private:
     void PlaceShelves(const char* contentPath, std::vector<CupboardData*> datas, bool fixed);
     void ShowRunPanel(const std::string& name);
     void BackToMap();
-    void NotAvailableYet(std::string_view booster) const;
     engine::Routine WinLater();
     engine::Routine DestroyLater(engine::Ref<engine::Node> node, float seconds);
 
