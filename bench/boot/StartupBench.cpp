@@ -1,7 +1,7 @@
 // Start-up time as a player meets it: from starting the shelftown process (headless, a fresh data
 // directory, the dev server on loopback) until "MainScene" is the active scene. The process runs
-// a script that waits for the scene and quits at once, so the wall time of the process is the
-// start-up (plus its shut-down, which the game keeps short).
+// a script that waits for the scene, writes a state dump and quits; the clock stops when the dump
+// file appears (polled every 0.2 ms), so the shut-down is not counted.
 #include "tests/online/GameServerProcess.h"
 
 #include <benchmark/benchmark.h>
@@ -34,8 +34,10 @@ fs::path ResourceRoot(const fs::path& dir)
     return root;
 }
 
-int RunGame(const std::vector<std::string>& arguments)
+// Starts the game; returns the seconds until `marker` exists and the exit code.
+std::pair<double, int> RunGame(const std::vector<std::string>& arguments, const fs::path& marker)
 {
+    const auto start = std::chrono::steady_clock::now();
     const std::string path = std::string(SHELFTOWN_BIN_DIR) + "/shelftown";
     std::vector<std::string> args = arguments;
     args.insert(args.begin(), path);
@@ -48,10 +50,19 @@ int RunGame(const std::vector<std::string>& arguments)
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
+    if (spawned != 0) return {0.0, -1};
     int status = 0;
+    double seconds = 0.0;
+    while (true) {
+        if (fs::exists(marker)) {
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            break;
+        }
+        if (waitpid(pid, &status, WNOHANG) == pid) return {0.0, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+        usleep(200);
+    }
     waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return {seconds, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 void BM_StartUpToMainScene(benchmark::State& state)
@@ -61,7 +72,9 @@ void BM_StartUpToMainScene(benchmark::State& state)
     fs::create_directories(dir);
     const fs::path assets = ResourceRoot(dir);
     const fs::path script = dir / "script.jsonl";
-    std::ofstream(script) << "{\"waitScene\": \"MainScene\", \"timeout\": 30}\n{\"quit\": 0}\n";
+    const fs::path marker = dir / "main-scene.json";
+    std::ofstream(script) << "{\"waitScene\": \"MainScene\", \"timeout\": 30}\n{\"dump\": \"" << marker.string()
+                          << "\"}\n{\"quit\": 0}\n";
     GameServerProcess server;
     if (!server.IsUp()) {
         state.SkipWithError("shelftown-server did not start");
@@ -70,9 +83,12 @@ void BM_StartUpToMainScene(benchmark::State& state)
     int run = 0;
     for (auto _ : state) {
         const fs::path data = dir / ("data" + std::to_string(run++));
-        const int code = RunGame({"--headless", "--assets", assets.string(), "--data-dir", data.string(), "--server",
-                                  server.BaseUrl(), "--settings", GameServerProcess::kSettings, "--script",
-                                  script.string()});
+        fs::remove(marker);
+        const auto [seconds, code] = RunGame({"--headless", "--assets", assets.string(), "--data-dir", data.string(),
+                                              "--server", server.BaseUrl(), "--settings", GameServerProcess::kSettings,
+                                              "--script", script.string()},
+                                             marker);
+        state.SetIterationTime(seconds);
         if (code != 0) {
             state.SkipWithError("the game did not reach MainScene");
             break;
@@ -80,7 +96,7 @@ void BM_StartUpToMainScene(benchmark::State& state)
     }
     fs::remove_all(dir);
 }
-BENCHMARK(BM_StartUpToMainScene)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_StartUpToMainScene)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace
 
