@@ -6,6 +6,7 @@
 #include "map/SceneItem.h"
 
 #include "data/GameDataManager.h"
+#include "hud/MainUI.h"
 #include "framework/CommonUtils.h"
 #include "framework/GlobalData.h"
 #include "framework/ObjectPoolManager.h"
@@ -63,7 +64,20 @@ void MainSceneView::Awake()
 {
     // Objects flying into the story objects draw above everything else of the map.
     if (!engine::SortingLayers::Has("popup")) engine::SortingLayers::Define("popup", 10);
+
+    // What the HUD over the map asks of it; the link goes with this scene.
+    MainUI::MapLink& link = MainUI::Map();
+    link.CreateItemById = [this](int itemid, const glm::vec3& worldPos) { CreateItemById(itemid, worldPos); };
+    link.GetObjByItemId = [this](int itemid) { return GetObjByItemId(itemid); };
+    link.ShowMaskBg = [this](const glm::vec3& worldPos) { ShowMaskBg(worldPos); };
+    link.HideGuideMask = [this] { HideGuideMask(); };
+    link.SetTapCallBack = [](engine::Node* obj, std::function<void()> callback) {
+        if (SceneItem* item = obj ? obj->GetComponent<SceneItem>() : nullptr) item->ClickCallBack = std::move(callback);
+    };
+    link.FindMapNode = [this](std::string_view path) { return FindNode(path); };
 }
+
+void MainSceneView::OnDestroy() { MainUI::Map() = {}; }
 
 void MainSceneView::Start()
 {
