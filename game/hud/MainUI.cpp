@@ -13,6 +13,7 @@
 #include "framework/UIManager.h"
 #include "level_popups/PopupHost.h"
 #include "map/SceneDataOps.h"
+#include "meta/StarBoxPanel.h"
 #include "online/NetManager.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -309,13 +310,7 @@ void MainUI::ClickChapterTaskBtn() { OpenPanel("ChapterPanel"); }
 
 // --- Star box and level box -----------------------------------------------------------------
 
-int MainUI::StarBoxProgress(int star, int totalstars)
-{
-    int progress = star % kStarCycle;
-    if (totalstars == 1500) progress -= 1000;
-    if (totalstars == 2000) progress -= 2500;
-    return progress;
-}
+int MainUI::StarBoxProgress(int star, int totalstars) { return StarBoxPanel::Progress(star, totalstars); }
 
 void MainUI::UpdateStarBoxBtn()
 {

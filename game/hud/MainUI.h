@@ -6,6 +6,7 @@
 #include "data/PlayerData.h"
 #include "framework/EventData.h"
 #include "map/IMapHud.h"
+#include "meta/StarBoxPanel.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -25,7 +26,7 @@ class RectTransform;
 class Text;
 }  // namespace engine
 
-class MainUI : public engine::Component, public IMapHud {
+class MainUI : public engine::Component, public IMapHud, public IMainScreenHud {
 public:
     static constexpr std::string_view kTypeName = "MainUI";
     std::string_view TypeName() const override { return kTypeName; }
@@ -35,7 +36,6 @@ public:
     static constexpr int kLastLevel = 70;  // no level after the 70th
     static constexpr int kLevelBoxItem = 501;
     static constexpr int kFirstStory = 1000;
-    static constexpr int kStarCycle = 4500;  // star-box targets 1000 + 1500 + 2000
     static constexpr glm::vec2 kStarBarSize{176.0f, 39.0f};
     static constexpr int kMaxFlyIcons = 5;
     static constexpr float kFlyStagger = 0.08f;
@@ -83,11 +83,11 @@ public:
 
     void UpdateLifeNum();
     void ShowLevelBtn();
-    void UpdateStarBoxBtn();
+    void UpdateStarBoxBtn() override;
     void ShowLevelBox();
 
     // Buttons.
-    void ClickLevelBtnEvent();
+    void ClickLevelBtnEvent() override;
     void ClickLevelBoxEvent();
     void ClickStarBoxBtn();
     void ClickSettingBtn();
@@ -107,7 +107,7 @@ public:
     engine::Routine FlySingleGold(engine::Ref<engine::Node> item, engine::Ref<engine::Node> target, int index,
                                   int totalIndex);
 
-    // The star box's progress towards totalstars (star mod 4500, less the targets already filled).
+    // The star box's progress towards totalstars, counted as the star box itself counts it.
     static int StarBoxProgress(int star, int totalstars);
     // The start pop-up and the button of a difficulty (1, 2, 3; any other opens "LevelDifficulty"
     // and shows no button).
