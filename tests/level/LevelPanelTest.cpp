@@ -279,7 +279,8 @@ TEST_F(LevelPanelTest, BoosterMessagesReachTheControllerAfterTakingAUse)
 
     engine::LogCapture log;
     magic->GetComponent<engine::Button>()->Click();
-    EXPECT_TRUE(log.Contains("ClickMagicEvent: not available yet"));
+    // The message reaches the controller: the magic runs and its pop-up opens.
+    EXPECT_TRUE(PopupRequested("MagicProp", log));
     EXPECT_EQ(Player().magicprop.propnum_free, 0);
     EXPECT_EQ(Player().magicprop.propnum, 2);
 
