@@ -85,7 +85,8 @@ void GameDataManager::UpdateLifeNum(int num)
 
 void GameDataManager::DeduceLife()
 {
-    playerData.UseSceneProp();
+    // The boosters chosen before the level were paid for when the level started (the level
+    // panel's pre-level chain); charging them again here would take two uses for one.
     const bool wasFull = playerData.life > PlayerData::kFullLives;
     playerData.life = AddClamped(playerData.life, -1);
     // Losing the fifth life starts the regeneration clock.
@@ -120,7 +121,7 @@ void GameDataManager::AddLevel(int addstar)
     for (const PropType type : PropsUnlockedAtLevel(playerData.level)) {
         *playerData.GetPropData(type) = UnlockedProp(type);
     }
-    playerData.UseSceneProp();
+    // No second charge for the pre-level boosters: the level paid for them when it started.
     SavePlayerInfoData();
 }
 

@@ -1,5 +1,7 @@
 #include "level_popups/LevelMessagePanel.h"
 
+#include "level/LevelPanel.h"
+
 #include "level/LevelData.h"
 #include "level/PropScript.h"
 
@@ -140,7 +142,11 @@ const char* LevelMessagePanel::MessageFor(PropType type)
 
 void LevelMessagePanel::ClickBtnEvent(PropScript* script)
 {
-    if (!script || !script->IsCanUse()) return;
+    if (!script) return;
+    // Ask the level first: a booster with nothing to work on must not cost a use.
+    LevelPanel* level = GetNode()->GetComponentInParent<LevelPanel>();
+    if (level && !level->CanUseProp(script->propData()->type)) return;
+    if (!script->IsCanUse()) return;
     if (const char* message = MessageFor(script->propData()->type)) GetNode()->SendMessageUpwards(message);
 }
 

@@ -234,18 +234,16 @@ TEST_F(GameDataTest, LosingTheFifthLifeStartsTheClock)
     }
 }
 
-TEST_F(GameDataTest, QuittingALevelUsesUpTheChosenBoosters)
+// The level takes the chosen boosters when it starts; ending it, won or lost, takes nothing more.
+TEST_F(GameDataTest, QuittingALevelDoesNotChargeTheChosenBoostersAgain)
 {
     GameDataManager& manager = StartedManager();
     manager.playerData.hammmerprop = {PropType::HAMMER, 1, true, 2, true};
     manager.playerData.timeupprop = PaidProp(PropType::TIMEUP, 2, true);
-    manager.playerData.starbuffprop = PaidProp(PropType::STARBUFF, 2, false);
     manager.DeduceLife();
     const PlayerData stored = StoredPlayer();
-    EXPECT_EQ(stored.hammmerprop.propnum_free, 0);
-    EXPECT_EQ(stored.hammmerprop.propnum, 2);
-    EXPECT_EQ(stored.timeupprop.propnum, 1);
-    EXPECT_EQ(stored.starbuffprop.propnum, 2);
+    EXPECT_EQ(stored.hammmerprop, (PropData{PropType::HAMMER, 1, true, 2, true}));
+    EXPECT_EQ(stored.timeupprop.propnum, 2);
 }
 
 TEST_F(GameDataTest, LivesComeBackOnePerPeriodAfterTheClockStarts)
@@ -329,7 +327,7 @@ TEST_F(GameDataTest, WinningALevelCountsItAndUnlocksBoostersByLevel)
     }
 }
 
-TEST_F(GameDataTest, WinningUsesUpTheBoostersChosenForThatLevel)
+TEST_F(GameDataTest, WinningDoesNotChargeTheChosenBoostersAgain)
 {
     GameDataManager& manager = StartedManager();
     manager.playerData.level = 11;
@@ -337,8 +335,8 @@ TEST_F(GameDataTest, WinningUsesUpTheBoostersChosenForThatLevel)
     manager.playerData.starbuffprop = PaidProp(PropType::STARBUFF, 2, true);
     manager.AddLevel(0);
     const PlayerData stored = StoredPlayer();
-    EXPECT_EQ(stored.hammmerprop, (PropData{PropType::HAMMER, 0, true, 3, true}));
-    EXPECT_EQ(stored.starbuffprop.propnum, 1);
+    EXPECT_EQ(stored.hammmerprop, (PropData{PropType::HAMMER, 1, true, 3, true}));
+    EXPECT_EQ(stored.starbuffprop.propnum, 2);
 
     // A booster chosen at level 2 is replaced by the fresh one level 3 brings, not used.
     manager.playerData.level = 2;
