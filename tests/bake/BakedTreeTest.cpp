@@ -205,9 +205,11 @@ TEST(BakedTree, GoodsAndSoundsAreAllDifferent) {
   std::set<std::string> emoji;
   for (const bake::GoodArt& g : bake::Goods()) EXPECT_TRUE(emoji.insert(g.emoji).second) << "good " << g.id << " repeats a glyph";
   for (const Group& group : {Group{goods, ".png"}, Group{bake::SoundPaths(), ".wav"}}) {
-    std::map<std::vector<uint8_t>, std::string> seen;
+    // Keyed by the bytes as text: g++ 12 misreports memcmp bounds on byte-vector keys.
+    std::map<std::string, std::string> seen;
     for (const std::string& p : group.paths) {
-      const auto [it, fresh] = seen.emplace(ReadBytes(kTree / (p + group.extension)), p);
+      const std::vector<uint8_t> bytes = ReadBytes(kTree / (p + group.extension));
+      const auto [it, fresh] = seen.emplace(std::string(bytes.begin(), bytes.end()), p);
       EXPECT_TRUE(fresh) << p << " is the same file as " << it->second;
     }
   }
