@@ -28,6 +28,7 @@ public:
 
 private:
     friend class SdlRenderer;
+    friend class RecordingRenderer;
     Texture() = default;
 
     std::string name_;
