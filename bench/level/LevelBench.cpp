@@ -1,6 +1,6 @@
 // Costs of the sort-puzzle level on the shipped content: opening the last level's panel, one
 // drop offered to every shelf, and one frame of that level (update, routines, tweens and the
-// UI draw submission on an offscreen renderer). Run from a Release build.
+// draw submission; the rasterised frame beside it). Run from a Release build.
 #include "level/CupBoard.h"
 #include "level/GoodItem.h"
 #include "level/LevelPanel.h"
@@ -18,12 +18,15 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/RecordingRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRenderPass.h"
 #include "engine/world/Camera.h"
+#include "engine/world/WorldRenderPass.h"
 
 #include <benchmark/benchmark.h>
 
@@ -132,14 +135,28 @@ void BM_DropOverAllShelves(benchmark::State& state)
 }
 BENCHMARK(BM_DropOverAllShelves)->Unit(benchmark::kMicrosecond);
 
-// One frame of the fullest level: the countdown, routines, tweens and drawing every UI element
-// into an offscreen picture. Target ≤ 1.5 ms.
-void BM_FrameOfTheFullestLevel(benchmark::State& state)
+enum class FrameWork { Update, Submission, Rasterised };
+
+// One frame of the fullest level: the countdown, routines, tweens and, after them, the frame the
+// render system draws (clear, world pass, UI pass, present). `submission` draws into a recording
+// renderer, so it costs what the passes do to hand every element over (target update +
+// submission ≤ 1.5 ms); `rasterised` draws the same frame into an offscreen software picture, for
+// information (a phone's GPU does that part).
+void BM_FrameOfTheFullestLevel(benchmark::State& state, FrameWork work)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
+    std::unique_ptr<engine::Renderer> renderer;
+    engine::RecordingRenderer* recorder = nullptr;
+    if (work == FrameWork::Rasterised) {
+        renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
+    } else {
+        auto recording = std::make_unique<engine::RecordingRenderer>();
+        recording->MakeActive();
+        recorder = recording.get();
+        renderer = std::move(recording);
+    }
     if (!renderer) {
-        state.SkipWithError("no offscreen renderer");
+        state.SkipWithError("no renderer");
         return;
     }
     {
@@ -148,20 +165,29 @@ void BM_FrameOfTheFullestLevel(benchmark::State& state)
         if (!panel) {
             state.SkipWithError("levelpanel70 did not open");
         } else {
-            engine::UiRenderPass pass;
-            const bool draw = state.range(0) != 0;
+            engine::RenderSystem system(*renderer);
+            engine::WorldRenderPass worldPass;
+            engine::UiRenderPass uiPass;
+            system.AddPass(&worldPass, engine::RenderSystem::kWorldOrder);
+            system.AddPass(&uiPass, engine::RenderSystem::kUiOrder);
+            const bool draw = work != FrameWork::Update;
             for (auto _ : state) {
                 engine::Engine::Step(kFrame);
-                if (draw) pass.Draw(*renderer, {1080.0f, 1920.0f});
+                if (draw) system.DrawFrame();
             }
             int goods = 0;
             for (const auto& shelf : panel->cupBoards) goods += static_cast<int>(shelf->GetCurLayerItems().size());
             state.counters["front_goods"] = goods;
+            if (recorder) {
+                state.counters["draws"] = static_cast<double>(recorder->DrawCount());
+                state.counters["texts"] = static_cast<double>(recorder->Count(engine::RecordingRenderer::Op::Text));
+            }
         }
     }
 }
-// Arg 0: update only; 1: update and draw.
-BENCHMARK(BM_FrameOfTheFullestLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrameOfTheFullestLevel, update, FrameWork::Update)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrameOfTheFullestLevel, submission, FrameWork::Submission)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrameOfTheFullestLevel, rasterised, FrameWork::Rasterised)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

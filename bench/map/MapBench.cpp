@@ -1,5 +1,5 @@
 // The map's start on the shipped chapter, the nearest-empty search and one map frame with every
-// object, headless (Release).
+// object: updated, submitted to a recording renderer and, for information, rasterised (Release).
 #include "data/GameDataManager.h"
 #include "map/MainSceneView.h"
 #include "map/SceneDataOps.h"
@@ -13,12 +13,20 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/RecordingRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/UiRenderPass.h"
 #include "engine/world/World.h"
 #include "engine/world/WorldDrawable.h"
+#include "engine/world/WorldRenderPass.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -56,8 +64,17 @@ struct MapWorld {
     GameDataManager* data = nullptr;
 };
 
+// The renderer textures load for while no picture is drawn: sizes from the PNG headers, no pixels.
+// Never destroyed: its destructor would empty the resource cache after that cache is gone at exit.
+engine::RecordingRenderer& Recorder()
+{
+    static engine::RecordingRenderer* recorder = new engine::RecordingRenderer();
+    return *recorder;
+}
+
 MapWorld& World()
 {
+    Recorder().MakeActive();
     static MapWorld world;
     return world;
 }
@@ -93,6 +110,49 @@ void BM_MapFrame(benchmark::State& state)
     state.counters["quads"] = static_cast<double>(quads.size());
 }
 BENCHMARK(BM_MapFrame)->Unit(benchmark::kMillisecond);
+
+// The same frame as the render system draws it after the update: clear, the world pass (sort,
+// cull, every sprite, tile and skeleton quad handed over) and the UI pass (the HUD), then present.
+// `submission` hands it to a recording renderer: update + submission, target ≤ 1.5 ms.
+// `rasterised` draws it into an offscreen software picture, for information.
+void BM_MapFrameDrawn(benchmark::State& state, bool rasterise)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::unique_ptr<engine::SdlRenderer> picture;
+    if (rasterise) {
+        picture = engine::SdlRenderer::CreateOffscreen(540, 960);
+        if (!picture) {
+            state.SkipWithError("no offscreen renderer");
+            return;
+        }
+    }
+    engine::Renderer& renderer = picture ? static_cast<engine::Renderer&>(*picture) : Recorder();
+    // Textures already loaded belong to the other renderer; a fresh scene loads its own.
+    engine::TextureCache::Clear();
+    World().Load();
+    {
+        engine::RenderSystem system(renderer);
+        engine::WorldRenderPass worldPass;
+        engine::UiRenderPass uiPass;
+        system.AddPass(&worldPass, engine::RenderSystem::kWorldOrder);
+        system.AddPass(&uiPass, engine::RenderSystem::kUiOrder);
+        for (auto _ : state) {
+            engine::Engine::Step(1.0f / 60.0f);
+            system.DrawFrame();
+        }
+        state.counters["quads"] = static_cast<double>(worldPass.LastDrawnQuads());
+        state.counters["culled"] = static_cast<double>(worldPass.LastCulledQuads());
+        if (!picture) state.counters["draws"] = static_cast<double>(Recorder().DrawCount());
+    }
+    if (picture) {
+        picture.reset();
+        Recorder().MakeActive();
+        engine::TextureCache::Clear();
+        World().Load();
+    }
+}
+BENCHMARK_CAPTURE(BM_MapFrameDrawn, submission, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MapFrameDrawn, rasterised, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
