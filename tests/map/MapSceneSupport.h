@@ -19,6 +19,7 @@
 class MapSceneTest : public MapTest {
 protected:
     static constexpr float kStep = 1.0f / 60.0f;
+    static constexpr int kPastTheGuides = 7;
 
     void SetUp() override
     {
@@ -27,6 +28,10 @@ protected:
         engine::Engine::AddSystem(input_.get());
         engine::EventSystem::Install();
         engine::InstallSceneSource();
+        // The HUD over the map opens the first story (and then its guides) for a new player,
+        // covering the map; these tests play a player who is past them. A test that needs a
+        // guide step sets it before loading the map.
+        data_->playerData.guidindex = kPastTheGuides;
     }
     void TearDown() override
     {
