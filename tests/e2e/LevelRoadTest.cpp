@@ -87,8 +87,8 @@ TEST_F(LevelRoadTest, FirstLevelWonFromAFreshStartIsCreditedAndKeptAcrossARestar
         EXPECT_GT(road.MovesPlayed(), 0);
         const nlohmann::json* won = e2e::Component(road.Last(), "UIManager/levelpanel1", "LevelPanel");
         ASSERT_TRUE(won);
-        EXPECT_TRUE((*won)["iscomplte"].get<bool>());
-        EXPECT_FALSE((*won)["isfaile"].get<bool>());
+        EXPECT_TRUE(won->value("iscomplte", false));
+        EXPECT_FALSE(won->value("isfaile", true));
 
         game->Send({{"tapNode", std::string(e2e::LevelRoad::kWinPanel) + "/buttom/completebtn"}});
         ASSERT_TRUE(road.WaitScene("MainScene")) << road.Error();
@@ -123,6 +123,56 @@ TEST_F(LevelRoadTest, FirstLevelWonFromAFreshStartIsCreditedAndKeptAcrossARestar
     EXPECT_EQ(TextOf(road.Last(), "UIManager/mainpanel/topcontent/tmp_star"), std::to_string(player.value("star", 0)));
     EXPECT_EQ(again->Quit(0), 0) << again->LogTail();
     EXPECT_EQ(StoredPlayer().value("level", 0), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelRoadTest, FirstLevelLostByTheCountdownCostsALifeAfterGivingUp)
+{
+    {
+        std::unique_ptr<GameRun> game = StartGame();
+        e2e::LevelRoad road(*game);
+        ASSERT_TRUE(road.WaitScene("MainScene")) << road.Error();
+        ASSERT_TRUE(road.WaitNode(e2e::LevelRoad::kStoryPanel)) << road.Error();
+        ASSERT_TRUE(road.TapThroughStory()) << road.Error();
+        road.TapLevelButton();
+        ASSERT_TRUE(road.WaitScene("LevelScene")) << road.Error();
+        ASSERT_TRUE(road.WaitNode("UIManager/levelpanel1")) << road.Error();
+        game->Send({{"wait", 0.5}});  // the deal starts the clock
+        ASSERT_TRUE(road.DumpNow()) << road.Error();
+        const nlohmann::json* level = e2e::Component(road.Last(), "UIManager/levelpanel1", "LevelPanel");
+        ASSERT_TRUE(level);
+        const int seconds = level->value("remaining_time", 0);
+        EXPECT_GT(seconds, 0);
+
+        // Hands off until the clock has run out.
+        ASSERT_TRUE(road.WaitForLoss(seconds + 1.0)) << road.Error();
+        const nlohmann::json* lost = e2e::Component(road.Last(), "UIManager/levelpanel1", "LevelPanel");
+        ASSERT_TRUE(lost);
+        EXPECT_TRUE(lost->value("isfaile", false));
+        EXPECT_FALSE(lost->value("iscomplte", true));
+        EXPECT_EQ(lost->value("remaining_time", -1), 0);
+
+        // Giving up takes the life and offers the level again; closing that goes home.
+        game->Send({{"tapNode", std::string(e2e::LevelRoad::kFailPanel) + "/popupview/content/giveupbtn"}});
+        ASSERT_TRUE(road.WaitNode("UIManager/LevelReplayPanel")) << road.Error();
+        game->Send({{"tapNode", "UIManager/LevelReplayPanel/popupview/closebtn"}});
+        ASSERT_TRUE(road.WaitScene("MainScene")) << road.Error();
+        game->Send({{"wait", 0.5}});
+        ASSERT_TRUE(road.DumpNow()) << road.Error();
+        const nlohmann::json* hud = e2e::Component(road.Last(), e2e::LevelRoad::kHud, "MainUI");
+        ASSERT_TRUE(hud);
+        EXPECT_EQ((*hud)["level"], 0) << "a lost level is not passed";
+        EXPECT_EQ(TextOf(road.Last(), "UIManager/mainpanel/topcontent/tmp_lifenum"), "4");
+        EXPECT_EQ(game->Quit(0), 0) << game->LogTail();
+    }
+    const nlohmann::json player = StoredPlayer();
+    ASSERT_TRUE(player.is_object());
+    EXPECT_EQ(player.value("level", -1), 0);
+    EXPECT_EQ(player.value("life", 0), 4);
+    EXPECT_EQ(player.value("gold", -1), 0);
 }
 
 }  // namespace
