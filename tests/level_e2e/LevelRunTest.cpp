@@ -3,6 +3,7 @@
 // taps, drags and waits on script lines, the outcome read from state dumps.
 #include "GameProcess.h"
 #include "LevelBot.h"
+#include "LevelConfigJson.h"
 
 #include "data/GameDataManager.h"
 #include "data/PlayerData.h"
@@ -314,6 +315,22 @@ TEST_F(LevelRunTest, QuitFromThePausePanelCostsOneLifeAndKeepsTheLevel)
     EXPECT_EQ(player->level, 0);
 }
 
+// Goods in the stored layout of a level, every layer counted.
+int StoredGoods(int level)
+{
+    const std::string file = std::string(SHELFTOWN_TEST_ASSETS) + "/ConfigData/levelconfig/level" + std::to_string(level) + ".json";
+    const std::optional<nlohmann::json> config = levels::ReadJsonFile(file);
+    const std::optional<levels::Layout> layout = config ? levels::LayoutFromLevelConfig(*config) : std::nullopt;
+    int goods = 0;
+    if (!layout) return goods;
+    for (const levels::ShelfData& shelf : layout->shelves) {
+        for (const std::vector<int>& layer : shelf.layers) {
+            for (const int id : layer) goods += id > 0 ? 1 : 0;
+        }
+    }
+    return goods;
+}
+
 struct PreLevelBooster {
     const char* name;
     PropType type;
@@ -342,6 +359,13 @@ TEST_P(PreLevelBoosterTest, SelectedBoosterIsTakenOnceAndTheLevelIsWon)
         // The effect pop-ups close by themselves; the hammer's board change comes with its own.
         run->Game().Send({{"wait", 3.0}});
         ASSERT_TRUE(run->Refresh()) << run->Failure();
+        const int goodsShown = level_e2e::ReadBoard(run->Last()).goodsLeft;
+        if (booster.type == PropType::HAMMER) {
+            EXPECT_LT(goodsShown, StoredGoods(2)) << "the hammer has taken whole kinds off the board";
+            EXPECT_EQ((StoredGoods(2) - goodsShown) % 3, 0);
+        } else {
+            EXPECT_EQ(goodsShown, StoredGoods(2));
+        }
         if (booster.type == PropType::TIMEUP) {
             EXPECT_GT(run->Run().value("remaining_time", 0), 70) << "the extra minute is on the clock";
         } else {
