@@ -427,6 +427,8 @@ engine::Routine MainUI::ShowBoxGuid(engine::Ref<engine::Node> obj)
     if (GameDataManager* data = GameDataManager::Instance()) data->AddGuide();
     if (GuideBase* base = guide->GetComponent<GuideBase>(); base && boxrect) {
         base->Guid(engine::RectTransform::Of(boxrect), GuideBase::Rounded, false, 1.0f, 0.0f);
+        // The hint above the box, clear of the finger.
+        base->ShowArrowUI(boxrect, 1, 20.0f);
     }
 }
 
