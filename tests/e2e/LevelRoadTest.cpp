@@ -92,7 +92,8 @@ TEST_F(LevelRoadTest, FirstLevelWonFromAFreshStartIsCreditedAndKeptAcrossARestar
 
         game->Send({{"tapNode", std::string(e2e::LevelRoad::kWinPanel) + "/buttom/completebtn"}});
         ASSERT_TRUE(road.WaitScene("MainScene")) << road.Error();
-        game->Send({{"wait", 2.0}});  // the rewards fly home
+        EXPECT_TRUE(road.WaitNode("UIManager/icon_gold_fly0", 3.0)) << "the gold won flies home\n" << road.Error();
+        game->Send({{"wait", 2.0}});  // the rewards land
         ASSERT_TRUE(road.DumpNow()) << road.Error();
         const nlohmann::json* hud = e2e::Component(road.Last(), e2e::LevelRoad::kHud, "MainUI");
         ASSERT_TRUE(hud);
@@ -100,6 +101,10 @@ TEST_F(LevelRoadTest, FirstLevelWonFromAFreshStartIsCreditedAndKeptAcrossARestar
         EXPECT_FALSE(road.IsActive(e2e::LevelRoad::kStoryPanel));
         EXPECT_EQ(TextOf(road.Last(), "UIManager/mainpanel/topcontent/tmp_gold"), "10") << "a first-difficulty win pays 10";
         EXPECT_EQ(game->Quit(0), 0) << game->LogTail();
+        // Both ways between the map and the level go through the loading scene.
+        const std::string log = game->Log();
+        EXPECT_NE(log.find("LoadingScene: loading LevelScene"), std::string::npos);
+        EXPECT_NE(log.find("LoadingScene: loading MainScene", log.find("LoadingScene: loading LevelScene")), std::string::npos);
     }
 
     const nlohmann::json player = StoredPlayer();
@@ -121,6 +126,16 @@ TEST_F(LevelRoadTest, FirstLevelWonFromAFreshStartIsCreditedAndKeptAcrossARestar
     EXPECT_FALSE(road.IsActive(e2e::LevelRoad::kStoryPanel));
     EXPECT_EQ(TextOf(road.Last(), "UIManager/mainpanel/topcontent/tmp_gold"), std::to_string(storedGold));
     EXPECT_EQ(TextOf(road.Last(), "UIManager/mainpanel/topcontent/tmp_star"), std::to_string(player.value("star", 0)));
+
+    // The first win's level box: the HUD's guide points at it, a tap puts the box on the map and
+    // the map's own guide mask shows it.
+    EXPECT_EQ((*hud)["levelboxnum"], 1);
+    EXPECT_TRUE(road.IsActive("UIManager/mainpanel/guide"));
+    again->Send({{"tapNode", "UIManager/mainpanel/levelbox"}});
+    ASSERT_TRUE(road.WaitNode("MainSceneView/guidemask/guide/finger", 3.0)) << road.Error();
+    const nlohmann::json* after = e2e::Component(road.Last(), e2e::LevelRoad::kHud, "MainUI");
+    ASSERT_TRUE(after);
+    EXPECT_EQ((*after)["levelboxnum"], 0);
     EXPECT_EQ(again->Quit(0), 0) << again->LogTail();
     EXPECT_EQ(StoredPlayer().value("level", 0), 1);
 }
