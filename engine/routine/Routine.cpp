@@ -21,10 +21,12 @@ struct SchedulerState {
     bool stepping = false;
 };
 
+// Never destroyed: components held by caches (template prototypes) may be destroyed during
+// static destruction and still stop their routines here.
 SchedulerState& State()
 {
-    static SchedulerState state;
-    return state;
+    static SchedulerState* state = new SchedulerState;
+    return *state;
 }
 
 bool IsReady(const RoutineWait& w)
