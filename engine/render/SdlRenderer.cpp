@@ -422,6 +422,12 @@ std::shared_ptr<Texture> SdlRenderer::LoadTextureFile(const std::string& file)
     }
     std::shared_ptr<Texture> t = FromSurface(loaded, file);
     SDL_FreeSurface(loaded);
+    if (t) {
+        // The grey look decodes the file again when first asked for; no pixel copy is kept.
+        SDL_FreeSurface(t->pixels_);
+        t->pixels_ = nullptr;
+        t->sourceFile_ = file;
+    }
     return t;
 }
 

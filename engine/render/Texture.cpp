@@ -5,6 +5,7 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 
 namespace engine {
@@ -23,9 +24,21 @@ SDL_Texture* Texture::Handle() const { return rendererAlive_.expired() ? nullptr
 SDL_Texture* Texture::GreyHandle() const
 {
     if (rendererAlive_.expired()) return nullptr;
-    if (grey_ || !pixels_) return grey_;
-    SDL_Surface* copy = SDL_DuplicateSurface(pixels_);
-    if (!copy) return nullptr;
+    if (grey_ || greyFailed_) return grey_;
+    SDL_Surface* copy = nullptr;
+    if (pixels_) {
+        copy = SDL_DuplicateSurface(pixels_);
+    } else if (!sourceFile_.empty()) {
+        if (SDL_Surface* loaded = IMG_Load(sourceFile_.c_str())) {
+            copy = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    if (!copy) {
+        greyFailed_ = true;
+        Log::Error("grey look of {} could not be made", name_);
+        return nullptr;
+    }
     auto* p = static_cast<Uint8*>(copy->pixels);
     for (int y = 0; y < copy->h; ++y) {
         Uint8* row = p + y * copy->pitch;

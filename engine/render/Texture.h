@@ -36,8 +36,12 @@ private:
     int height_ = 0;
     SDL_Texture* texture_ = nullptr;
     mutable SDL_Texture* grey_ = nullptr;
-    // RGBA copy kept to build the grey texture when it is first asked for.
+    // RGBA copy kept to build the grey texture when it is first asked for — only for textures
+    // made from memory; pictures loaded from a file decode the file again instead, so a loaded
+    // picture costs its GPU texture alone.
     SDL_Surface* pixels_ = nullptr;
+    std::string sourceFile_;
+    mutable bool greyFailed_ = false;
     void* sdlRenderer_ = nullptr;
     std::weak_ptr<bool> rendererAlive_;
     bool linear_ = true;

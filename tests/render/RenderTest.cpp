@@ -132,6 +132,31 @@ TEST_F(RenderTest, GreyLookDesaturatesAndKeepsBrightness)
     EXPECT_EQ(faded.r, faded.b);
 }
 
+// Pictures loaded from files keep no pixel copy; their grey look decodes the file again.
+TEST_F(RenderTest, GreyLookOfALoadedPictureComesFromItsFile)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "shelftown_grey_test.png";
+    SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(red);
+    SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(red, file.c_str()), 0);
+    SDL_FreeSurface(red);
+    auto texture = renderer->LoadTextureFile(file.string());
+    ASSERT_TRUE(texture);
+    renderer->Clear({0, 0, 0, 1});
+    SpriteDraw d;
+    d.center = {500, 500};
+    d.size = {200, 200};
+    d.grey = true;
+    renderer->DrawTexture(*texture, d);
+    renderer->Present();
+    const PixelImage image = renderer->ReadPixels();
+    const glm::u8vec4 grey = At(image, renderer->OutputScale(), {500, 500});
+    EXPECT_EQ(grey.r, grey.b);
+    EXPECT_NEAR(grey.r, 76, 2);
+    std::filesystem::remove(file);
+}
+
 TEST_F(RenderTest, ClipRectanglesNestAndPop)
 {
     renderer->Clear({0, 0, 0, 1});
