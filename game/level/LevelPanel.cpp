@@ -7,6 +7,7 @@
 #include "level/LevelData.h"
 
 #include "level_popups/LevelMessagePanel.h"
+#include "level_popups/PopupHost.h"
 
 #include "config/GlobalGameConfig.h"
 #include "data/PlayerData.h"
@@ -447,7 +448,8 @@ void LevelPanel::ShowRunPanel(const std::string& name)
     }
 }
 
-void LevelPanel::BackToMap() { engine::SceneManager::LoadScene("MainScene"); }
+// Through the loading scene, like every other switch.
+void LevelPanel::BackToMap() { PopupHost::SwitchScene("MainScene"); }
 
 // --- Boosters -------------------------------------------------------------------------------
 // The rules live in LevelBoosters; these are the controller's entry points.
