@@ -1,7 +1,7 @@
 // Levels played on the real game binary: headless, offline, the player record prepared through
 // the preference store before the start and read back after the exit, the level driven only by
 // taps, drags and waits on script lines, the outcome read from state dumps.
-#include "GameProcess.h"
+#include "GameRun.h"
 #include "LevelBot.h"
 #include "LevelConfigJson.h"
 
@@ -22,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using level_e2e::Component;
-using level_e2e::GameProcess;
 using level_e2e::IsShown;
 
 constexpr const char* kWinPanel = "UIManager/LevelWinPanel";
@@ -41,14 +40,14 @@ public:
     {
     }
 
-    GameProcess& Game() { return game_; }
+    GameRun& Game() { return game_; }
     const nlohmann::json& Last() const { return last_; }
     const std::string& Error() const { return error_; }
 
     // Up offline, on the map, then straight into the level scene with its panel on screen.
     bool EnterLevel()
     {
-        if (!game_.IsStarted()) return Fail("shelftown did not start");
+        if (!game_.IsRunning()) return Fail("shelftown did not start");
         game_.Send({{"waitNode", kOfflineButton}, {"timeout", 60}});
         game_.Send({{"tapNode", kOfflineButton}});
         game_.Send({{"waitScene", "MainScene"}, {"timeout", 60}});
@@ -63,7 +62,8 @@ public:
 
     bool Refresh()
     {
-        std::optional<nlohmann::json> dump = game_.Dump();
+        // Long game waits (a whole countdown) take minutes under the sanitizers.
+        std::optional<nlohmann::json> dump = game_.Dump(300.0);
         if (!dump) return Fail("the game stopped or hung before the dump");
         last_ = std::move(*dump);
         return true;
@@ -141,7 +141,7 @@ private:
         return false;
     }
 
-    GameProcess game_;
+    GameRun game_;
     nlohmann::json last_;
     std::string panelPath_;
     std::string error_;
