@@ -17,6 +17,8 @@
 #include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -306,19 +308,27 @@ struct RunResult {
 
 RunResult RunShelftown(const std::string& args, const std::string& stdinText = "")
 {
-    const fs::path dir = fs::temp_directory_path();
-    const fs::path errFile = dir / "shelftown_platform_err.txt";
-    std::string command = std::string("'") + SHELFTOWN_BIN_DIR + "/shelftown' --headless " + args + " 2>'" + errFile.string() + "'";
+    // CTest runs these cases in parallel: each run gets its own files and its own data directory,
+    // never the user's.
+    const std::string tag = std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const fs::path dir = fs::temp_directory_path() / ("shelftown_platform_" + tag);
+    fs::create_directories(dir);
+    const fs::path errFile = dir / "err.txt";
+    std::string command = std::string("'") + SHELFTOWN_BIN_DIR + "/shelftown' --headless --data-dir '" + (dir / "data").string() +
+                          "' " + args + " 2>'" + errFile.string() + "'";
     if (!stdinText.empty()) {
-        const fs::path inFile = dir / "shelftown_platform_in.txt";
+        const fs::path inFile = dir / "in.txt";
         std::ofstream(inFile) << stdinText;
         command += " <'" + inFile.string() + "'";
     }
     const int status = std::system(command.c_str());
     RunResult r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream e(errFile);
-    r.err.assign(std::istreambuf_iterator<char>(e), {});
+    {
+        std::ifstream e(errFile);
+        r.err.assign(std::istreambuf_iterator<char>(e), {});
+    }
+    fs::remove_all(dir);
     return r;
 }
 
