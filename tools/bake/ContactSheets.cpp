@@ -101,14 +101,14 @@ bool WriteContactSheets(Glyphs& glyphs, const std::string& treeDir, const std::s
   std::vector<Entry> strips;
   int itemLoops = 0;
   const int stripFrames = 12;
-  for (const SkeletonSpec& spec : Skeletons(items)) {
-    if (spec.name.rfind("ani_", 0) == 0 && ++itemLoops > 3) continue;
-    for (const AnimationSpec& anim : spec.animations) {
+  for (const SkeletonSpec& recipe : Skeletons(items)) {
+    if (recipe.name.rfind("ani_", 0) == 0 && ++itemLoops > 3) continue;
+    for (const AnimationSpec& anim : recipe.animations) {
       const int n = FrameCount(anim);
       for (int k = 0; k < stripFrames; ++k) {
         if (k < n) {
-          strips.push_back({"spine/" + spec.name + "/" + anim.name + "_" + std::to_string(k),
-                            k == 0 ? spec.name + ":" + anim.name : std::to_string(k)});
+          strips.push_back({"spine/" + recipe.name + "/" + anim.name + "_" + std::to_string(k),
+                            k == 0 ? recipe.name + ":" + anim.name : std::to_string(k)});
         } else {
           strips.push_back({"", ""});
         }

@@ -136,13 +136,13 @@ Frame Pose(Motion motion, float t, float framePx) {
   return f;
 }
 
-bool BakeSkeleton(Glyphs& glyphs, const SkeletonSpec& spec, const std::string& outDir) {
+bool BakeSkeleton(Glyphs& glyphs, const SkeletonSpec& recipe, const std::string& outDir) {
   namespace fs = std::filesystem;
-  const int px = spec.framePx;
+  const int px = recipe.framePx;
   // The subject takes about 60 % of the frame, leaving room to move, grow and burst.
   const int subjectPx = static_cast<int>(px * 0.62f);
-  const Canvas subject = Sticker(glyphs, spec.emoji, subjectPx, 0.86f, spec.name);
-  const std::string frameDir = "spine/" + spec.name;
+  const Canvas subject = Sticker(glyphs, recipe.emoji, subjectPx, 0.86f, recipe.name);
+  const std::string frameDir = "spine/" + recipe.name;
   std::error_code ec;
   fs::create_directories(fs::path(outDir) / frameDir, ec);
   if (ec) {
@@ -160,7 +160,7 @@ bool BakeSkeleton(Glyphs& glyphs, const SkeletonSpec& spec, const std::string& o
     std::string sprite;
   };
   std::vector<FrameJob> jobs;
-  for (const AnimationSpec& anim : spec.animations) {
+  for (const AnimationSpec& anim : recipe.animations) {
     const int n = FrameCount(anim);
     nlohmann::ordered_json frames = nlohmann::ordered_json::array();
     for (int k = 0; k < n; ++k) {
@@ -189,7 +189,7 @@ bool BakeSkeleton(Glyphs& glyphs, const SkeletonSpec& spec, const std::string& o
   worker();
   for (std::thread& t : pool) t.join();
   doc["animations"] = animations;
-  const fs::path jsonPath = fs::path(outDir) / (SkeletonPath(spec.name) + ".json");
+  const fs::path jsonPath = fs::path(outDir) / (SkeletonPath(recipe.name) + ".json");
   std::ofstream out(jsonPath, std::ios::binary | std::ios::trunc);
   out << doc.dump(1) << "\n";
   if (!out) {

@@ -24,7 +24,7 @@ struct Frame {
 Frame Pose(Motion motion, float t, float framePx);
 
 // Bakes one skeleton into outDir; false when a file could not be written.
-bool BakeSkeleton(Glyphs& glyphs, const SkeletonSpec& spec, const std::string& outDir);
+bool BakeSkeleton(Glyphs& glyphs, const SkeletonSpec& recipe, const std::string& outDir);
 int FrameCount(const AnimationSpec& animation);
 
 }  // namespace bake

@@ -164,9 +164,9 @@ int main(int argc, char** argv) {
       ok = SavePicture(it->second(glyphs), options.out, "maptile/" + name) && ok;
       ++written;
     }
-    for (const bake::SkeletonSpec& spec : bake::Skeletons(items)) {
-      if (!options.Wants(bake::SkeletonPath(spec.name))) continue;
-      ok = bake::BakeSkeleton(glyphs, spec, options.out) && ok;
+    for (const bake::SkeletonSpec& recipe : bake::Skeletons(items)) {
+      if (!options.Wants(bake::SkeletonPath(recipe.name))) continue;
+      ok = bake::BakeSkeleton(glyphs, recipe, options.out) && ok;
       ++written;
     }
     for (const std::string& path : bake::SoundPaths()) {

@@ -119,7 +119,7 @@ const std::vector<std::string>& FixedClips()
 }
 
 // One table row with its fields under the names the checks use (plain or underscored as the
-// table spec lists them).
+// table layout lists them).
 struct Row {
     size_t index = 0;
     std::map<std::string, Json> fields;
@@ -197,48 +197,48 @@ private:
     void ReadTables(const Json& doc, const std::vector<TableSpec>& specs, const std::string& path)
     {
         size_t expected = 0;
-        for (const TableSpec& spec : specs) {
-            const auto it = doc.find(spec.name);
+        for (const TableSpec& layout : specs) {
+            const auto it = doc.find(layout.name);
             if (it == doc.end() || !it->is_array()) {
-                Problem(spec.name, fmt::format("table is missing from {}", path));
+                Problem(layout.name, fmt::format("table is missing from {}", path));
                 continue;
             }
             const auto position = static_cast<size_t>(std::distance(doc.begin(), it));
             if (position != expected) {
-                Problem(spec.name, fmt::format("table is at position {} of {}, expected {}", position + 1, path,
+                Problem(layout.name, fmt::format("table is at position {} of {}, expected {}", position + 1, path,
                                                expected + 1));
             }
             ++expected;
-            auto& rows = tables_[spec.name];
+            auto& rows = tables_[layout.name];
             for (size_t i = 0; i < it->size(); ++i) {
-                rows.push_back(ReadRow(spec, (*it)[i], i));
+                rows.push_back(ReadRow(layout, (*it)[i], i));
             }
         }
     }
 
-    Row ReadRow(const TableSpec& spec, const Json& value, size_t index)
+    Row ReadRow(const TableSpec& layout, const Json& value, size_t index)
     {
         Row row;
         row.index = index;
         if (!value.is_object()) {
-            Problem(spec.name, index, "", "row is not an object");
+            Problem(layout.name, index, "", "row is not an object");
             return row;
         }
-        for (const FieldSpec& field : spec.fields) {
+        for (const FieldSpec& field : layout.fields) {
             const std::string name = field.name;
             auto it = value.find(name);
             if (it == value.end() && name[0] != '_') {
                 it = value.find("_" + name);
             }
             if (it == value.end()) {
-                Problem(spec.name, index, name, "field is missing");
+                Problem(layout.name, index, name, "field is missing");
                 continue;
             }
             const bool fits = field.kind == Kind::Int    ? it->is_number_integer()
                               : field.kind == Kind::Text ? it->is_string()
                                                          : it->is_number();
             if (!fits) {
-                Problem(spec.name, index, name,
+                Problem(layout.name, index, name,
                         fmt::format("must be {}, is {}",
                                     field.kind == Kind::Int    ? "an integer"
                                     : field.kind == Kind::Text ? "a string"
