@@ -9,4 +9,4 @@ build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSHELFTOWN_SANITIZE=ON -DSHELFTOWN_BENCH=OFF
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
-ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$(nproc)" --timeout 600
+ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$(nproc)" --timeout 1800

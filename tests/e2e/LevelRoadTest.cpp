@@ -37,7 +37,8 @@ protected:
         return std::make_unique<GameRun>(dir_, std::vector<std::string>{
                                                    "--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir",
                                                    (dir_ / "data").string(), "--server", server_.BaseUrl(),
-                                                   "--settings", GameServerProcess::kSettings, "--seed", "7"});
+                                                   "--settings", GameServerProcess::kSettings, "--seed", "7",
+                                                   "--dt", "0.05"});  // 20 frames a second: a countdown is waited out
     }
 
     // The player record the game stored, read the way the game reads it.

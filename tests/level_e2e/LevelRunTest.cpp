@@ -35,8 +35,10 @@ constexpr const char* kOfflineButton = "OpenConnectFaile(Clone)/popupview/offlin
 class LevelSession {
 public:
     LevelSession(const fs::path& dir, int seed)
+        // 20 frames a second: the countdown cases wait out a whole minute of game time, and the
+        // game's rules do not depend on the frame length.
         : game_(dir, {"--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir", (dir / "data").string(), "--seed",
-                      std::to_string(seed)})
+                      std::to_string(seed), "--dt", "0.05"})
     {
     }
 
