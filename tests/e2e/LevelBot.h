@@ -25,6 +25,13 @@ inline const nlohmann::json* FindNode(const nlohmann::json& dump, const std::str
 }
 
 // Active nodes carrying a component of this type, in dump order.
+// True when the node at `path` is there and active in the hierarchy.
+inline bool IsShown(const nlohmann::json& dump, const std::string& path)
+{
+    const nlohmann::json* node = FindNode(dump, path);
+    return node && node->value("activeInHierarchy", false);
+}
+
 inline std::vector<const nlohmann::json*> NodesWith(const nlohmann::json& dump, const std::string& type)
 {
     std::vector<const nlohmann::json*> found;
@@ -65,6 +72,7 @@ struct ShelfView {
 struct BoardView {
     levels::Layout layout;  // shelves in dump order, front layer first
     std::vector<ShelfView> shelves;
+    int goodsLeft = 0;  // goods on the board, front layers and behind
 };
 
 inline BoardView ReadBoard(const nlohmann::json& dump)
@@ -79,6 +87,7 @@ inline BoardView ReadBoard(const nlohmann::json& dump)
         const nlohmann::json& layers = state["layers"];
         for (int layer = std::max(front, 0); layer < static_cast<int>(layers.size()); ++layer) {
             std::vector<int> ids = layers[static_cast<std::size_t>(layer)].get<std::vector<int>>();
+            for (const int id : ids) board.goodsLeft += id > 0 ? 1 : 0;
             shelf.layers.push_back(std::move(ids));
         }
         if (state.value("locked", false)) shelf.adlock = std::max(1, state.value("adlock", 0) - state.value("unlocknum", 0));

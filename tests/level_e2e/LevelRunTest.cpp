@@ -21,8 +21,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using level_e2e::Component;
-using level_e2e::IsShown;
+using e2e::Component;
+using e2e::IsShown;
 
 constexpr const char* kWinPanel = "UIManager/LevelWinPanel";
 constexpr const char* kFailPanel = "UIManager/LevelFailePanel";
@@ -56,7 +56,7 @@ public:
         game_.Send({{"loadScene", "LevelScene"}});
         game_.Send({{"wait", 1.0}});  // the deal
         if (!Refresh()) return false;
-        for (const nlohmann::json* node : level_e2e::ShownNodesWith(last_, "LevelPanel")) {
+        for (const nlohmann::json* node : e2e::NodesWith(last_, "LevelPanel")) {
             panelPath_ = (*node)["path"].get<std::string>();
         }
         return !panelPath_.empty() || Fail("no level panel in the level scene");
@@ -99,7 +99,7 @@ public:
     bool PlayOneMove()
     {
         std::string why;
-        const std::optional<nlohmann::json> drag = level_e2e::NextDrag(level_e2e::ReadBoard(last_), why);
+        const std::optional<nlohmann::json> drag = e2e::NextDrag(e2e::ReadBoard(last_), why);
         if (!drag) return Fail(why);
         game_.Send(*drag);
         game_.Send({{"wait", 0.4}});  // a completed layer clears after 0.3 s
@@ -112,7 +112,7 @@ public:
     {
         for (int move = 0; move < maxMoves; ++move) {
             if (IsShown(last_, kWinPanel)) return true;
-            if (level_e2e::ReadBoard(last_).goodsLeft == 0) return WaitShown(kWinPanel);
+            if (e2e::ReadBoard(last_).goodsLeft == 0) return WaitShown(kWinPanel);
             if (!PlayOneMove()) {
                 // The board may be between a clear and the next layer: look once more.
                 game_.Send({{"wait", 0.5}});
@@ -228,14 +228,14 @@ TEST_F(LevelRunTest, FirstLevelLeftAloneRunsOutOfTimeIntoTheFailPanel)
     {
         std::unique_ptr<LevelSession> run = Start();
         ASSERT_TRUE(run->EnterLevel()) << run->Failure();
-        const int boardGoods = level_e2e::ReadBoard(run->Last()).goodsLeft;
+        const int boardGoods = e2e::ReadBoard(run->Last()).goodsLeft;
         ASSERT_TRUE(run->WaitOutTheClock()) << run->Failure();
         const nlohmann::json result = run->Run();
         EXPECT_TRUE(result.value("isfaile", false));
         EXPECT_FALSE(result.value("iscomplte", true));
         EXPECT_EQ(result.value("remaining_time", -1), 0);
         EXPECT_FALSE(IsShown(run->Last(), kWinPanel));
-        EXPECT_EQ(level_e2e::ReadBoard(run->Last()).goodsLeft, boardGoods) << "the board is left as it was";
+        EXPECT_EQ(e2e::ReadBoard(run->Last()).goodsLeft, boardGoods) << "the board is left as it was";
 
         // The clock stays at zero while the pop-up waits for an answer.
         run->Game().Send({{"wait", 3.0}});
@@ -361,7 +361,7 @@ TEST_P(PreLevelBoosterTest, SelectedBoosterIsTakenOnceAndTheLevelIsWon)
         // The effect pop-ups close by themselves; the hammer's board change comes with its own.
         run->Game().Send({{"wait", 3.0}});
         ASSERT_TRUE(run->Refresh()) << run->Failure();
-        const int goodsShown = level_e2e::ReadBoard(run->Last()).goodsLeft;
+        const int goodsShown = e2e::ReadBoard(run->Last()).goodsLeft;
         if (booster.type == PropType::HAMMER) {
             EXPECT_LT(goodsShown, StoredGoods(2)) << "the hammer has taken whole kinds off the board";
             EXPECT_EQ((StoredGoods(2) - goodsShown) % 3, 0);
