@@ -52,19 +52,7 @@ std::optional<GlobalGameConfig> GlobalGameConfig::FromJsonText(std::string_view 
     return config;
 }
 
-std::optional<GlobalGameConfig> GlobalGameConfig::Load()
-{
-    const std::optional<std::string> text = ReadConfigAsset(kAssetPath);
-    if (!text) {
-        return std::nullopt;
-    }
-    std::string error;
-    auto config = FromJsonText(*text, &error);
-    if (!config) {
-        engine::Log::Error("Configuration {} is not valid: {}", kAssetPath, error);
-    }
-    return config;
-}
+std::optional<GlobalGameConfig> GlobalGameConfig::Load() { return LoadConfigAsset<GlobalGameConfig>(kAssetPath); }
 
 void GlobalGameConfig::BuildDictionaries()
 {

@@ -11,19 +11,7 @@ std::optional<PropConfig> PropConfig::FromJsonText(std::string_view text, std::s
     return engine::json::FromJsonText<PropConfig>(text, error);
 }
 
-std::optional<PropConfig> PropConfig::Load()
-{
-    const std::optional<std::string> text = ReadConfigAsset(kAssetPath);
-    if (!text) {
-        return std::nullopt;
-    }
-    std::string error;
-    auto config = FromJsonText(*text, &error);
-    if (!config) {
-        engine::Log::Error("Configuration {} is not valid: {}", kAssetPath, error);
-    }
-    return config;
-}
+std::optional<PropConfig> PropConfig::Load() { return LoadConfigAsset<PropConfig>(kAssetPath); }
 
 const PropConfigInfo* PropConfig::GetPropConfigInfo(PropType propType) const
 {
