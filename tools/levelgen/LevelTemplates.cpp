@@ -153,7 +153,7 @@ Json FallingPanelTemplate(int level, const Layout& layout) {
     Json column;
     column["type"] = "ColumnScroll";
     column["cupboardprefab"] = "prefab/cupboard";
-    column["spacing"] = kFallingSpacing;
+    column["spacing"] = static_cast<int>(kFallingSpacing);
     column["scaledt"] = 1;
     const double height = (layout.columnCapacity[i] - 1) * (kShelfHeight + kFallingSpacing);
     children.push_back(Node(name, Rect((i - (columns - 1) / 2.0) * kColumnPitch, kFallingColumnY, kColumnPitch, height),
