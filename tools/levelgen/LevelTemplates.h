@@ -32,7 +32,7 @@ inline constexpr double kColumnListHeight = 780;
 // Falling columns: shelves kShelfHeight + kFallingSpacing apart; a column of height
 // (capacity - 1) × that pitch stands `capacity` shelves.
 inline constexpr double kFallingSpacing = 10;
-inline constexpr double kFallingColumnY = -80;
+inline constexpr double kFallingColumnY = -240;
 
 nlohmann::ordered_json ShelfTemplate();
 nlohmann::ordered_json SingleShelfTemplate();
