@@ -56,10 +56,11 @@ void InfiniteScrollList::LayoutItems()
     for (std::size_t i = 0; i < items_.size(); ++i) {
         CupBoard* shelf = items_[i].Get();
         if (!shelf) continue;
-        float u = std::fmod(pitch_ * static_cast<float>(i) + offset_, loop);
+        float u = std::fmod(pitch_ * (static_cast<float>(i) + 0.5f) + offset_, loop);
         if (u < 0.0f) u += loop;
-        // Centred on the list: at offset 0 the shelves stand evenly around its middle.
-        const float along = u - loop * 0.5f + pitch_ * 0.5f;
+        // Centred on the list: at offset 0 the shelves stand evenly around its middle, and a shelf
+        // comes back at the other end as far out as it went.
+        const float along = u - loop * 0.5f;
         shelf->GetNode()->SetLocalPosition(vertical ? glm::vec3(0.0f, -along, 0.0f) : glm::vec3(along, 0.0f, 0.0f));
     }
 }

@@ -423,7 +423,6 @@ TEST_F(LevelRunTest, SlidingColumnsLevelIsWonByDragsReadFromTheDump)
     EXPECT_EQ(run->Run().value("level", 0), kLevel);
     const std::vector<const nlohmann::json*> lists = e2e::NodesWith(run->Last(), "InfiniteScrollList");
     ASSERT_EQ(lists.size(), 2u);
-    run->Game().Send({{"screenshot", "/tmp/s17/sliding.png"}});
     const std::string listPath = (*lists[0])["path"].get<std::string>();
     const float offset = (*lists[0])["components"]["InfiniteScrollList"].value("offset", 0.0f);
     run->Game().Send({{"wait", 0.5}});
@@ -452,7 +451,6 @@ TEST_F(LevelRunTest, AlternatePanelLevelIsWonWhenEveryStoredShelfHasLeft)
     EXPECT_EQ(run->Run().value("level", 0), kLevel);
     const std::vector<const nlohmann::json*> columns = e2e::NodesWith(run->Last(), "ColumnScroll");
     ASSERT_EQ(columns.size(), 3u);
-    run->Game().Send({{"screenshot", "/tmp/s17/falling.png"}});
     for (const nlohmann::json* column : columns) {
         const nlohmann::json& state = (*column)["components"]["ColumnScroll"];
         EXPECT_EQ(state.value("built", 0), state.value("totalcount", -1));
