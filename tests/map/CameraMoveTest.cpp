@@ -3,6 +3,7 @@
 #include "MapSceneSupport.h"
 
 #include "map/CameraMove.h"
+#include "map/ColiderCtl.h"
 
 #include "engine/world/Collider2D.h"
 
@@ -261,6 +262,47 @@ TEST_F(CameraMoveTest, AnObjectPushedPastAnEdgeScrollsTheViewByItsOverhang)
     Frames(1);
     move_->SetDragItemPos(node);
     EXPECT_EQ(Eye(), glm::vec3(0.0f, 0.6f, -10.0f));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CameraMoveTest, TheTriggerPicturesSwapWhileSomethingOverlapsFromAbove)
+{
+    engine::Engine::AddSystem(&engine::Physics2D::TriggerSystem());
+    engine::Node* area = engine::Node::Create("area");
+    auto* box = area->AddComponent<engine::BoxCollider2D>();
+    box->size = {2.0f, 2.0f};
+    box->isTrigger = true;
+    auto* swap = area->AddComponent<ColiderCtl>();
+    engine::Node* plain = engine::Node::Create("leftimg_1");
+    engine::Node* lit = engine::Node::Create("leftimg_2");
+    plain->SetParent(area, false);
+    lit->SetParent(area, false);
+    lit->SetActive(false);
+    swap->leftimg_1 = plain;
+    swap->leftimg_2 = lit;
+    engine::Node* mover = engine::Node::Create("mover");
+    mover->AddComponent<engine::BoxCollider2D>()->size = {1.0f, 1.0f};
+
+    struct Step {
+        glm::vec2 at;
+        bool litShown;
+    };
+    const Step steps[] = {
+        {{5.0f, 0.5f}, false},   // apart
+        {{0.5f, 0.8f}, true},    // enters standing higher
+        {{5.0f, 0.8f}, false},   // leaves
+        {{0.5f, -0.8f}, false},  // enters from below: no swap
+    };
+    for (const Step& s : steps) {
+        mover->SetPosition(glm::vec3(s.at, 0.0f));
+        for (int i = 0; i < 2; ++i) engine::Engine::Step(1.0f / 60.0f);
+        EXPECT_EQ(lit->ActiveSelf(), s.litShown) << s.at.x << ", " << s.at.y;
+        EXPECT_EQ(plain->ActiveSelf(), !s.litShown);
+    }
+    engine::Engine::RemoveSystem(&engine::Physics2D::TriggerSystem());
 }
 
 }  // namespace
