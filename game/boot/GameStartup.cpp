@@ -9,6 +9,7 @@
 
 #include "config/ConfigAsset.h"
 #include "framework/CommonUtils.h"
+#include "framework/LoadingManager.h"
 #include "level_popups/PopupHost.h"
 
 #include "engine/assets/Resources.h"
@@ -27,7 +28,7 @@
 
 void GameStartup::InstallGameHooks()
 {
-    PopupHost::SetSceneSwitcher([](const std::string& sceneName) { SceneSwitcher::SwitchScene(sceneName); });
+    LoadingManager::SetSceneSwitcher([](const std::string& sceneName) { SceneSwitcher::SwitchScene(sceneName); });
     PopupHost::SetAdPlayer([](PopupHost::AdCallback success, PopupHost::AdCallback failure) {
         if (AdManager* bridge = AdManager::Instance()) {
             bridge->PlayRewardAds(std::move(success), std::move(failure));

@@ -18,7 +18,7 @@
 #include "data/HeadData.h"
 #include "data/LoginInfo.h"
 #include "data/PlayerData.h"
-#include "data/PropType.h"
+#include "config/PropType.h"
 #include "data/SceneData.h"
 #include "data/TujianData.h"
 

@@ -6,7 +6,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Text.h"
-#include "engine/world/SkeletonGraphic.h"
+#include "engine/ui/SkeletonGraphic.h"
 
 #include <nlohmann/json.hpp>
 

@@ -6,8 +6,7 @@
 #include "level/LevelConfig.h"
 #include "level/LevelData.h"
 
-#include "level_popups/LevelMessagePanel.h"
-#include "level_popups/PopupHost.h"
+#include "level/LevelMessagePanel.h"
 
 #include "config/GlobalGameConfig.h"
 #include "data/PlayerData.h"
@@ -449,7 +448,7 @@ void LevelPanel::ShowRunPanel(const std::string& name)
 }
 
 // Through the loading scene, like every other switch.
-void LevelPanel::BackToMap() { PopupHost::SwitchScene("MainScene"); }
+void LevelPanel::BackToMap() { LoadingManager::SwitchScene("MainScene"); }
 
 // --- Boosters -------------------------------------------------------------------------------
 // The rules live in LevelBoosters; these are the controller's entry points.

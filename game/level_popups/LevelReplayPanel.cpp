@@ -1,9 +1,9 @@
 #include "level_popups/LevelReplayPanel.h"
 
-#include "level_popups/PopupHost.h"
 #include "level_popups/PopupUtils.h"
 
 #include "data/PlayerData.h"
+#include "framework/LoadingManager.h"
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
 
@@ -38,7 +38,7 @@ void LevelReplayPanel::WatchTvBackCall()
 void LevelReplayPanel::ClickCloseEvent()
 {
     SoundManager::PlaySound("button0");
-    PopupHost::SwitchScene("MainScene");
+    LoadingManager::SwitchScene("MainScene");
 }
 
 namespace {

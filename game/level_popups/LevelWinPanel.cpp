@@ -6,6 +6,7 @@
 
 #include "data/GameDataManager.h"
 #include "framework/CommonUtils.h"
+#include "framework/LoadingManager.h"
 #include "framework/TimeUtil.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -164,7 +165,7 @@ engine::Routine LevelWinPanel::ReturnHome()
 {
     co_await engine::wait(kReturnDelaySeconds);
     PopupHost::SetPanelInfo(_panelInfo);
-    PopupHost::SwitchScene("MainScene");
+    LoadingManager::SwitchScene("MainScene");
 }
 
 void LevelWinPanel::FlyAddCoin(engine::Node* coin, engine::Node* cointf)

@@ -6,7 +6,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Node.h"
 #include "engine/tween/Tween.h"
-#include "engine/world/SkeletonGraphic.h"
+#include "engine/ui/SkeletonGraphic.h"
 
 #include <nlohmann/json.hpp>
 

@@ -8,6 +8,7 @@
 #include "data/GameDataManager.h"
 #include "framework/CommonUtils.h"
 #include "framework/GlobalData.h"
+#include "framework/LoadingManager.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
@@ -66,7 +67,7 @@ void SimpleSelectPanel::ClickPlayBtn()
     for (const engine::Ref<PropScript>& script : propScripts) {
         if (PropScript* s = script.Get()) s->ConfirmSelect();
     }
-    PopupHost::SwitchScene("LevelScene");
+    LoadingManager::SwitchScene("LevelScene");
 }
 
 void SimpleSelectPanel::ClickWatchTvBtn()
@@ -97,10 +98,10 @@ void SimpleSelectPanel::WatchTvBackCall()
 {
     GrantFreeBoosters();
     if (OfferLivesWhenEmpty()) return;
-    PopupHost::SwitchScene("LevelScene");
+    LoadingManager::SwitchScene("LevelScene");
 }
 
-void SimpleSelectPanel::ClickReplayCloseBtn() { PopupHost::SwitchScene("MainScene"); }
+void SimpleSelectPanel::ClickReplayCloseBtn() { LoadingManager::SwitchScene("MainScene"); }
 
 namespace {
 

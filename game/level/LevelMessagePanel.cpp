@@ -1,4 +1,4 @@
-#include "level_popups/LevelMessagePanel.h"
+#include "level/LevelMessagePanel.h"
 
 #include "level/LevelPanel.h"
 

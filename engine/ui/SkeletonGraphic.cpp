@@ -1,4 +1,4 @@
-#include "engine/world/SkeletonGraphic.h"
+#include "engine/ui/SkeletonGraphic.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Screen.h"
