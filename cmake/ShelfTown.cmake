@@ -67,7 +67,16 @@ endfunction()
 function(shelftown_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+  # Programs on the engine or the game start from tests/support's main, which registers the
+  # components before any test runs; the others from GoogleTest's own.
+  if(game IN_LIST T_LIBS)
+    set(main shelftown_test_main_game)
+  elseif(engine IN_LIST T_LIBS OR shelftown_server_core IN_LIST T_LIBS)
+    set(main shelftown_test_main_engine)
+  else()
+    set(main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     SHELFTOWN_TEST_ASSETS="${SHELFTOWN_ASSET_DIR}"
     SHELFTOWN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -1,5 +1,6 @@
 #include "boot/GameStartup.h"
 
+#include "boot/GameComponents.h"
 #include "boot/GameSettings.h"
 #include "boot/SceneSwitcher.h"
 #include "boot/StartScene.h"
@@ -40,6 +41,7 @@ void GameStartup::InstallGameHooks()
 
 std::unique_ptr<DesktopHost> GameStartup::Start(const engine::AppOptions& options, engine::App* app)
 {
+    RegisterGameComponents();
     const std::string settingsFile = options.settingsFile.empty() ? GameSettings::DefaultFile() : options.settingsFile;
     GameSettings settings;
     if (settingsFile.empty()) {

@@ -38,7 +38,8 @@ public:
     static constexpr const char* kLevelSceneName = "LevelScene";
     static constexpr const char* kLevelBuyPanel = "LevelBuyPanel";
 
-    std::string_view TypeName() const override { return "GameDataManager"; }
+    static constexpr std::string_view kTypeName = "GameDataManager";
+    std::string_view TypeName() const override { return kTypeName; }
 
     // Configuration (read-only after SetGameConfig).
     GlobalGameConfig gameConfig;

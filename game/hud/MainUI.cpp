@@ -16,7 +16,6 @@
 #include "meta/StarBoxPanel.h"
 #include "online/NetManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -35,17 +34,6 @@
 #include <charconv>
 
 namespace {
-
-[[maybe_unused]] const bool kRegistered = engine::ComponentRegistry::Register<MainUI>("MainUI")
-                                              .Field("tmp_gold", &MainUI::tmp_gold)
-                                              .Field("tmp_life", &MainUI::tmp_life)
-                                              .Field("tmp_star", &MainUI::tmp_star)
-                                              .Field("tmp_lifenum", &MainUI::tmp_lifenum)
-                                              .Field("headImg", &MainUI::headImg)
-                                              .Field("headkImg", &MainUI::headkImg)
-                                              .Field("starBoxPro", &MainUI::starBoxPro)
-                                              .Field("starBoxProImg", &MainUI::starBoxProImg)
-                                              .Field("tMP_Texts", &MainUI::tMP_Texts);
 
 constexpr std::array<EventType, 6> kHandledEvents = {EventType::UPDATEAPPVERSION, EventType::SETHEADEVENT,
                                                      EventType::UPDATEGOLDEVENT,  EventType::UPDATELIFEEVENT,

@@ -17,7 +17,6 @@
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -495,10 +494,3 @@ void LevelPanel::DumpState(nlohmann::ordered_json& out) const
     out["iscomplte"] = _panelinfo->iscomplte;
     out["isfaile"] = _panelinfo->isfaile;
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered =
-    engine::ComponentRegistry::Register<LevelPanel>("LevelPanel").Extends("BasePanel").Field("level", &LevelPanel::level);
-
-}  // namespace

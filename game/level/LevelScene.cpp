@@ -6,7 +6,6 @@
 #include "framework/LoadingManager.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
@@ -30,9 +29,3 @@ void LevelScene::OpenLevelPanel()
     engine::Log::Error("LevelScene: no panel {}; back to the map", name);
     LoadingManager::SwitchScene("MainScene");
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<LevelScene>("LevelScene");
-
-}  // namespace

@@ -7,7 +7,6 @@
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 
 std::string LevelReplayPanel::RunningLevelPanel()
@@ -40,10 +39,3 @@ void LevelReplayPanel::ClickCloseEvent()
     SoundManager::PlaySound("button0");
     LoadingManager::SwitchScene("MainScene");
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered =
-    engine::ComponentRegistry::Register<LevelReplayPanel>("LevelReplayPanel").Extends("SimpleSelectPanel");
-
-}  // namespace

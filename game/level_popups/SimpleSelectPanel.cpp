@@ -10,7 +10,6 @@
 #include "framework/GlobalData.h"
 #include "framework/LoadingManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Text.h"
 
@@ -102,14 +101,3 @@ void SimpleSelectPanel::WatchTvBackCall()
 }
 
 void SimpleSelectPanel::ClickReplayCloseBtn() { LoadingManager::SwitchScene("MainScene"); }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<SimpleSelectPanel>("SimpleSelectPanel")
-                                             .Extends("BasePanel")
-                                             .Field("tmp_title", &SimpleSelectPanel::tmp_title)
-                                             .Field("watchadobj", &SimpleSelectPanel::watchadobj)
-                                             .Field("vicgottran", &SimpleSelectPanel::vicgottran)
-                                             .Field("propScripts", &SimpleSelectPanel::propScripts);
-
-}  // namespace

@@ -13,7 +13,6 @@
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -801,11 +800,3 @@ const engine::OperationTable& MainSceneView::Operations() const
     };
     return table;
 }
-
-namespace {
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<MainSceneView>("MainSceneView")
-                                             .Field("sceneid", &MainSceneView::sceneid)
-                                             .Field("smallmonsternum", &MainSceneView::smallmonsternum)
-                                             .Field("gridLayout", &MainSceneView::gridLayout)
-                                             .Field("tilemap", &MainSceneView::tilemap);
-}  // namespace

@@ -9,7 +9,6 @@
 #include "framework/LoadingManager.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -202,13 +201,3 @@ void OpenBoxPanel::DumpState(nlohmann::ordered_json& out) const
     out["propnum"] = boxReard.propnum;
     out["isGet"] = isGet;
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<OpenBoxPanel>("OpenBoxPanel")
-                                             .Extends("BasePanel")
-                                             .Field("linquTf", &OpenBoxPanel::linquTf)
-                                             .Field("boxanis", &OpenBoxPanel::boxanis)
-                                             .Field("rewardlist", &OpenBoxPanel::rewardlist);
-
-}  // namespace

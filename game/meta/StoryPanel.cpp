@@ -5,7 +5,6 @@
 #include "framework/TimeUtil.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Selectable.h"
@@ -17,16 +16,6 @@
 #include <string>
 
 namespace {
-
-[[maybe_unused]] const bool kRegistered = engine::ComponentRegistry::Register<StoryPanel>("StoryPanel")
-                                              .Extends("BasePanel")
-                                              .Field("tmp_story", &StoryPanel::tmp_story)
-                                              .Field("tran_leftname", &StoryPanel::tran_leftname)
-                                              .Field("tran_rightname", &StoryPanel::tran_rightname)
-                                              .Field("skeletons", &StoryPanel::skeletons)
-                                              .Field("trans_front", &StoryPanel::trans_front)
-                                              .Field("trans_back", &StoryPanel::trans_back)
-                                              .Field("clickbtn", &StoryPanel::clickbtn);
 
 engine::Text* NameLabel(const engine::Ref<engine::Node>& box)
 {

@@ -7,6 +7,8 @@
 
 #include "level/PropScript.h"
 
+#include "boot/GameComponents.h"
+
 #include "config/ConfigAsset.h"
 #include "data/GameDataManager.h"
 #include "framework/GlobalData.h"
@@ -50,6 +52,7 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path out = argv[1];
     const std::string lang = argc > 2 ? argv[2] : "en";
+    RegisterGameComponents();
     std::filesystem::create_directories(out);
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
