@@ -4,7 +4,7 @@
 // locked shelves counting, decides win and loss, and hosts the boosters' entry points.
 #include "level/LevelPanelInfo.h"
 
-#include "data/PropType.h"
+#include "config/PropType.h"
 #include "framework/BasePanel.h"
 #include "framework/EventData.h"
 

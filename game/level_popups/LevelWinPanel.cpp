@@ -6,9 +6,9 @@
 
 #include "data/GameDataManager.h"
 #include "framework/CommonUtils.h"
+#include "framework/LoadingManager.h"
 #include "framework/TimeUtil.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Node.h"
 #include "engine/tween/Tween.h"
@@ -164,7 +164,7 @@ engine::Routine LevelWinPanel::ReturnHome()
 {
     co_await engine::wait(kReturnDelaySeconds);
     PopupHost::SetPanelInfo(_panelInfo);
-    PopupHost::SwitchScene("MainScene");
+    LoadingManager::SwitchScene("MainScene");
 }
 
 void LevelWinPanel::FlyAddCoin(engine::Node* coin, engine::Node* cointf)
@@ -199,20 +199,3 @@ void LevelWinPanel::DumpState(nlohmann::ordered_json& out) const
         out["totaladdgold"] = _panelInfo->totaladdgold;
     }
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<LevelWinPanel>("LevelWinPanel")
-                                             .Extends("BasePanel")
-                                             .Field("tmp_remainingtime", &LevelWinPanel::tmp_remainingtime)
-                                             .Field("tmp_level", &LevelWinPanel::tmp_level)
-                                             .Field("tmp_star", &LevelWinPanel::tmp_star)
-                                             .Field("tmp_boxslider", &LevelWinPanel::tmp_boxslider)
-                                             .Field("tmp_adgold", &LevelWinPanel::tmp_adgold)
-                                             .Field("tmp_gold", &LevelWinPanel::tmp_gold)
-                                             .Field("tmp_get", &LevelWinPanel::tmp_get)
-                                             .Field("sliderbar", &LevelWinPanel::sliderbar)
-                                             .Field("zhizheng", &LevelWinPanel::zhizheng)
-                                             .Field("_advancedpingping", &LevelWinPanel::_advancedpingping);
-
-}  // namespace

@@ -2,15 +2,17 @@
 // looked at: render_popups OUTDIR [lang] (lang as the game stores it: en, ry, cn, …).
 #include "level_popups/LevelFailePanel.h"
 #include "level_popups/LevelWinPanel.h"
-#include "level_popups/PopupHost.h"
 #include "level_popups/PopupUtils.h"
 #include "meta/OpenBoxPanel.h"
 
 #include "level/PropScript.h"
 
+#include "boot/GameComponents.h"
+
 #include "config/ConfigAsset.h"
 #include "data/GameDataManager.h"
 #include "framework/GlobalData.h"
+#include "framework/LoadingManager.h"
 #include "framework/UIManager.h"
 
 #include "engine/assets/Resources.h"
@@ -50,6 +52,7 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path out = argv[1];
     const std::string lang = argc > 2 ? argv[2] : "en";
+    RegisterGameComponents();
     std::filesystem::create_directories(out);
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -82,7 +85,7 @@ int main(int argc, char** argv)
     player.timeupprop = {PropType::TIMEUP, 0, true, 3, false};
     player.starbuffprop = {PropType::STARBUFF, 0, true, 0, false};
     player.magicprop = {PropType::MAGICPROP, 0, true, 0, false};
-    PopupHost::SetSceneSwitcher([](const std::string&) {});
+    LoadingManager::SetSceneSwitcher([](const std::string&) {});
 
     engine::Node* canvas = engine::Node::Create("UIManager");
     canvas->AddComponent<engine::RectTransform>();

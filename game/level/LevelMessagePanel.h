@@ -3,7 +3,7 @@
 // at the top; the four in-level booster buttons and the pause button at the bottom.
 #include "level/LevelPanelInfo.h"
 
-#include "data/PropType.h"
+#include "config/PropType.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"

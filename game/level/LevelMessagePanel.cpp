@@ -1,4 +1,4 @@
-#include "level_popups/LevelMessagePanel.h"
+#include "level/LevelMessagePanel.h"
 
 #include "level/LevelPanel.h"
 
@@ -10,7 +10,6 @@
 #include "framework/TimeUtil.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/ui/RectTransform.h"
@@ -173,15 +172,3 @@ void LevelMessagePanel::DumpState(nlohmann::ordered_json& out) const
     out["combo"] = tmp_lanji && tmp_lanji->GetNode()->ActiveSelf() ? tmp_lanji->GetText() : std::string();
     out["combobar"] = lanjirect ? lanjirect->Size().x : 0.0f;
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<LevelMessagePanel>("LevelMessagePanel")
-                                             .Field("tmp_level", &LevelMessagePanel::tmp_level)
-                                             .Field("tmp_time", &LevelMessagePanel::tmp_time)
-                                             .Field("tmp_lanji", &LevelMessagePanel::tmp_lanji)
-                                             .Field("lanjirect", &LevelMessagePanel::lanjirect)
-                                             .Field("tmp_star", &LevelMessagePanel::tmp_star)
-                                             .Field("propScripts", &LevelMessagePanel::propScripts);
-
-}  // namespace
