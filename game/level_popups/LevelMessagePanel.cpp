@@ -99,7 +99,7 @@ void LevelMessagePanel::UpdatePanel()
     if (engine::Text* label = tmp_lanji.Get()) {
         label->GetNode()->SetActive(combo);
         if (combo) {
-            CommonUtils::SetText(label, CommonUtils::GetLanguageText(kComboTextId) + "x" +
+            CommonUtils::SetText(label, CommonUtils::GetLanguageText(kComboTextId) + " x" +
                                             std::to_string(_panelInfo->combos_number));
         }
     }
