@@ -317,12 +317,16 @@ TEST_F(LevelResultsTest, PauseShowsAndTogglesTheSwitches)
     EXPECT_TRUE(pause->trans_voice->IsGrey());
     EXPECT_FALSE(pause->trans_vibrate->IsGrey());
 
+    EXPECT_EQ(pause->trans_voice->sprite, PausePanel::kSwitchOffSprite) << "the knob shows the state";
+
     Press(node, "popupview/content/music/switch");
     EXPECT_FALSE(Player().isOpenBgMusic);
     EXPECT_TRUE(pause->trans_music->IsGrey());
+    EXPECT_EQ(pause->trans_music->sprite, PausePanel::kSwitchOffSprite);
     Press(node, "popupview/content/voice/switch");
     EXPECT_TRUE(Player().isOpenMusicEffect);
     EXPECT_FALSE(pause->trans_voice->IsGrey());
+    EXPECT_EQ(pause->trans_voice->sprite, PausePanel::kSwitchOnSprite);
     Press(node, "popupview/content/vibrate/switch");
     EXPECT_FALSE(Player().isOpenShake);
     EXPECT_TRUE(pause->trans_vibrate->IsGrey());
