@@ -47,6 +47,7 @@ void LevelMessagePanel::Awake()
 {
     _lanjitime = kDefaultComboSeconds;
     if (const engine::RectTransform* bar = lanjirect.Get()) totalw = bar->Size().x;
+    if (const engine::Text* time = tmp_time.Get()) timeColor_ = time->color;
 }
 
 void LevelMessagePanel::InitPanel(std::shared_ptr<LevelPanelInfo> panelInfo)
@@ -94,11 +95,15 @@ void LevelMessagePanel::UpdatePanel()
 {
     if (!_panelInfo) return;
     CommonUtils::SetText(tmp_time.Get(), TimeUtil::FormatTime(_panelInfo->remaining_time));
+    if (engine::Text* time = tmp_time.Get()) {
+        // The last seconds turn the countdown red, so 00:07 cannot be read as 00:58.
+        time->color = _panelInfo->remaining_time <= LevelPanel::kFinalSeconds ? kFinalSecondsColor : timeColor_;
+    }
     const bool combo = _panelInfo->combos_number > 0;
     if (engine::Text* label = tmp_lanji.Get()) {
         label->GetNode()->SetActive(combo);
         if (combo) {
-            CommonUtils::SetText(label, CommonUtils::GetLanguageText(kComboTextId) + "x" +
+            CommonUtils::SetText(label, CommonUtils::GetLanguageText(kComboTextId) + " x" +
                                             std::to_string(_panelInfo->combos_number));
         }
     }
