@@ -1,6 +1,5 @@
 #include "map/CameraBounds.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Screen.h"
@@ -22,8 +21,3 @@ void CameraBounds::Start()
     engine::Log::Info("视口边界：左={0}, 右={1}, 下={2}, 上={3} 世界最小=({4}, {5}) 世界最大=({6}, {7})", -horizontalBound,
                       horizontalBound, -verticalBound, verticalBound, min.x, min.y, max.x, max.y);
 }
-
-namespace {
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<CameraBounds>("CameraBounds")
-                                             .Field("mainCamera", &CameraBounds::mainCamera);
-}  // namespace

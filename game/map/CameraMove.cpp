@@ -5,7 +5,6 @@
 #include "framework/GlobalData.h"
 #include "framework/SoundManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Screen.h"
@@ -245,13 +244,3 @@ void CameraMove::DumpState(nlohmann::ordered_json& out) const
     out["bounds"] = {_minx, _maxx, _miny, _maxy};
     out["_ismousedown"] = _ismousedown;
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<CameraMove>("CameraMove")
-                                             .Field("maxothersize", &CameraMove::maxothersize)
-                                             .Field("minothersize", &CameraMove::minothersize)
-                                             .Field("boundaryCollider", &CameraMove::boundaryCollider)
-                                             .Field("zoomRate", &CameraMove::zoomRate)
-                                             .Field("zoomDampening", &CameraMove::zoomDampening);
-}  // namespace

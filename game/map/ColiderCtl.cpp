@@ -1,6 +1,5 @@
 #include "map/ColiderCtl.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 
 void ColiderCtl::OnTriggerEnter2D(engine::Collider2D& other)
@@ -15,9 +14,3 @@ void ColiderCtl::OnTriggerExit2D(engine::Collider2D&)
     if (leftimg_1) leftimg_1->SetActive(true);
     if (leftimg_2) leftimg_2->SetActive(false);
 }
-
-namespace {
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<ColiderCtl>("ColiderCtl")
-                                             .Field("leftimg_1", &ColiderCtl::leftimg_1)
-                                             .Field("leftimg_2", &ColiderCtl::leftimg_2);
-}  // namespace

@@ -8,7 +8,6 @@
 #include "framework/EventManager.h"
 #include "framework/SoundManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/tween/Tween.h"
 #include "engine/world/SkeletonAnimation.h"
@@ -166,16 +165,3 @@ void Crossbow::DumpState(nlohmann::ordered_json& out) const
     const engine::Node* boss = NodeOf(bossskeleton);
     out["bossShown"] = boss && boss->ActiveSelf();
 }
-
-namespace {
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<Crossbow>("Crossbow")
-                                             .Field("crossbowsp", &Crossbow::crossbowsp)
-                                             .Field("skeleton", &Crossbow::skeleton)
-                                             .Field("fairyskeleton", &Crossbow::fairyskeleton)
-                                             .Field("bossskeleton", &Crossbow::bossskeleton)
-                                             .Field("saveskeleton", &Crossbow::saveskeleton)
-                                             .Field("wangzuo", &Crossbow::wangzuo)
-                                             .Field("completerepair", &Crossbow::completerepair)
-                                             .Field("completekillid", &Crossbow::completekillid)
-                                             .Field("_state", &Crossbow::_state);
-}  // namespace

@@ -8,7 +8,6 @@
 #include "framework/EventManager.h"
 #include "framework/SoundManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/world/SkeletonAnimation.h"
 
@@ -106,11 +105,3 @@ void RepairItem::DumpState(nlohmann::ordered_json& out) const
     const engine::Node* sp = Sp();
     out["repaired"] = sp ? !sp->ActiveSelf() : false;
 }
-
-namespace {
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<RepairItem>("RepairItem")
-                                             .Field("repairid", &RepairItem::repairid)
-                                             .Field("repairneedid", &RepairItem::repairneedid)
-                                             .Field("fairyskeleton", &RepairItem::fairyskeleton)
-                                             .Field("completetask", &RepairItem::completetask);
-}  // namespace

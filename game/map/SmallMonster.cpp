@@ -8,7 +8,6 @@
 #include "framework/EventManager.h"
 #include "framework/SoundManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/tween/Tween.h"
 #include "engine/world/SkeletonAnimation.h"
@@ -117,11 +116,3 @@ void SmallMonster::DumpState(nlohmann::ordered_json& out) const
     out["monsterid"] = monsterid;
     out["shown"] = monstertran && monstertran->ActiveSelf();
 }
-
-namespace {
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<SmallMonster>("SmallMonster")
-                                             .Field("monsterid", &SmallMonster::monsterid)
-                                             .Field("fairyanimation", &SmallMonster::fairyanimation)
-                                             .Field("monstertran", &SmallMonster::monstertran)
-                                             .Field("completetaskid", &SmallMonster::completetaskid);
-}  // namespace
