@@ -2,6 +2,8 @@
 // buttons they carry, against their packaged templates.
 #include "PopupFixture.h"
 
+#include <gmock/gmock.h>
+
 #include "level_popups/EasySelectPanel.h"
 #include "level_popups/GetMoreLifePanel.h"
 #include "level_popups/GetMorePropPanel.h"
@@ -223,7 +225,8 @@ TEST_F(LevelEntryTest, LifeForAnAdvertisementAndTheClockToTheNextLife)
     Player().freshLifetime = TimeUtil::GetNowTime() - 100;
     engine::Node* panel = Open("GetMoreLifePanel");
     Frame();
-    EXPECT_EQ(TextAt(panel, "popupview/content/tmp_time"), "28:20");
+    // The wall clock may tick a second between the set-up and the first frame.
+    EXPECT_THAT(TextAt(panel, "popupview/content/tmp_time"), testing::AnyOf("28:20", "28:19"));
     adAnswer_ = AdAnswer::Failure;
     Press(panel, "popupview/content/videobtn");
     EXPECT_EQ(Player().life, 1);
