@@ -3,7 +3,6 @@
 #include "level/CupBoard.h"
 #include "level/LevelData.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -280,12 +279,3 @@ void ColumnScroll::DumpState(nlohmann::ordered_json& out) const
     }
     out["shelves"] = std::move(shelves);
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<ColumnScroll>("ColumnScroll")
-                                             .Field("cupboardprefab", &ColumnScroll::cupboardprefab)
-                                             .Field("spacing", &ColumnScroll::spacing)
-                                             .Field("scaledt", &ColumnScroll::scaledt);
-
-}  // namespace

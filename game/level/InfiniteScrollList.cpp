@@ -5,7 +5,6 @@
 
 #include "framework/CommonUtils.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -108,12 +107,3 @@ void InfiniteScrollList::DumpState(nlohmann::ordered_json& out) const
     }
     out["shelves"] = std::move(shelves);
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<InfiniteScrollList>("InfiniteScrollList")
-                                             .Field("itemprefab", &InfiniteScrollList::itemprefab)
-                                             .Field("spacing", &InfiniteScrollList::spacing)
-                                             .Field("speed", &InfiniteScrollList::speed);
-
-}  // namespace

@@ -5,9 +5,8 @@
 #include "level/GoodItem.h"
 #include "level/LevelConfig.h"
 
-#include "level_popups/LevelMessagePanel.h"
+#include "level/LevelMessagePanel.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 
@@ -148,11 +147,3 @@ void LeveDownPanel::DumpState(nlohmann::ordered_json& out) const
     out["columns"] = static_cast<int>(columnlist.size());
     out["allcomplete"] = AllColumnsComplete();
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<LeveDownPanel>("LeveDownPanel")
-                                             .Extends("LevelPanel")
-                                             .Ref("columnlist", &LeveDownPanel::columnlist);
-
-}  // namespace
