@@ -73,6 +73,12 @@ bool InfiniteScrollList::Contains(const glm::vec3& world) const
            world.y <= area.origin.y + area.height;
 }
 
+const InfiniteScrollList* InfiniteScrollList::Of(const CupBoard& shelf)
+{
+    const engine::Node* parent = shelf.GetNode()->Parent();
+    return parent ? parent->GetComponent<InfiniteScrollList>() : nullptr;
+}
+
 bool InfiniteScrollList::IsPaused() const
 {
     const GoodItem* carried = GoodItem::Dragged();

@@ -39,12 +39,15 @@ public:
     float Pitch() const { return pitch_; }
     // Places every shelf for the current offset.
     void LayoutItems();
+    // The world point lies in the list's window (shelves outside it are hidden under the mask).
+    bool Contains(const glm::vec3& world) const;
+    // The list a shelf glides in, or null.
+    static const InfiniteScrollList* Of(const CupBoard& shelf);
 
 protected:
     void Update() override;
 
 private:
-    bool Contains(const glm::vec3& world) const;
 
     std::vector<CupboardData*> datas_;
     std::vector<engine::Ref<CupBoard>> items_;

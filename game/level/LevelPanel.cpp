@@ -256,14 +256,18 @@ void LevelPanel::OnDragItemEvent(engine::Node* good)
     if (!good) return;
     if (engine::Node* finger = fintertran.Get()) finger->SetActive(false);
     // The shelves' rectangles do not overlap, so at most one holds the pointer.
+    const GoodItem* item = good->GetComponent<GoodItem>();
     for (const engine::Ref<CupBoard>& shelf : cupBoards) {
         if (!shelf || !shelf->GetNode()->ActiveInHierarchy()) continue;
+        // A sliding shelf takes drops only where its list shows it, never under the mask.
+        const InfiniteScrollList* list = InfiniteScrollList::Of(*shelf);
+        if (list && item && !list->Contains(item->GetClickPosition())) continue;
         if (shelf->IsMoveIn(good)) {
             MoveComplete();
             return;
         }
     }
-    if (GoodItem* item = good->GetComponent<GoodItem>()) item->MoveBack();
+    if (GoodItem* back = good->GetComponent<GoodItem>()) back->MoveBack();
 }
 
 bool LevelPanel::AllShelvesEmpty() const

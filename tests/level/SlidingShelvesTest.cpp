@@ -223,6 +223,10 @@ TEST_F(SlidingRowTest, RowStandsStillWhileItsGoodIsCarriedAndADropLandsUnderTheP
         if (shelf.Get() != from && shelf->GetCurLayerItems().empty()) onto = shelf.Get();
     }
     ASSERT_NE(onto, nullptr);
+    // Both shelves in the window, away from its edges.
+    const auto inView = [](const CupBoard* shelf) { return std::abs(shelf->GetNode()->LocalPosition().x) < 360.0f; };
+    for (int frame = 0; frame < 8000 && !(inView(from) && inView(onto)); ++frame) Frames(1);
+    ASSERT_TRUE(inView(from) && inView(onto));
     GridNode& slot = (*from->GetCurGridNodes())[0];
     engine::Node* good = slot.nodeobj.Get();
     const int id = slot.goodid;
@@ -244,6 +248,27 @@ TEST_F(SlidingRowTest, RowStandsStillWhileItsGoodIsCarriedAndADropLandsUnderTheP
     EXPECT_FALSE(row_->IsPaused());
     Frames(2);
     EXPECT_GT(row_->Offset(), offset);
+}
+
+TEST_F(SlidingRowTest, AShelfUnderTheMaskTakesNoDrop)
+{
+    CupBoard* empty = nullptr;
+    for (const auto& shelf : row_->GetCupBoards()) {
+        if (shelf->GetCurLayerItems().empty()) empty = shelf.Get();
+    }
+    ASSERT_NE(empty, nullptr);
+    // Wait until the empty shelf glides out past the right edge of the row's window.
+    for (int frame = 0; frame < 6000 && empty->GetNode()->LocalPosition().x < 620.0f; ++frame) Frames(1);
+    ASSERT_GT(empty->GetNode()->LocalPosition().x, 620.0f);
+    CupBoard* fixed = panel_->fixCupBoard.front().Get();
+    GridNode& slot = (*fixed->GetCurGridNodes())[0];
+    engine::Node* good = slot.nodeobj.Get();
+    ASSERT_NE(good, nullptr);
+    const glm::vec3 hidden = empty->GetNode()->TransformPoint(empty->gridnodelayer[0][2].position);
+    ASSERT_FALSE(row_->Contains(hidden));
+    Drag(good, ScreenOf(hidden));
+    EXPECT_TRUE(empty->GetCurLayerItems().empty()) << "nothing disappears under the mask";
+    EXPECT_NE(slot.goodid, 0);
 }
 
 }  // namespace
