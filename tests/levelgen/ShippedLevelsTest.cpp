@@ -29,6 +29,11 @@ TEST(ShippedLevels, EveryLevelLoadsMatchesItsPanelAndReplaysToAWin) {
   ASSERT_TRUE(solutions) << error;
   const nlohmann::json& list = (*solutions)["levels"];
   ASSERT_EQ(static_cast<int>(list.size()), kLevelCount);
+  // The countdown the game plays is the chapter table's, tuned to each level's solution.
+  const auto tables = ReadJsonFile(kAssets + "/ConfigData/gameconfig1.json", &error);
+  ASSERT_TRUE(tables) << error;
+  const nlohmann::json& chapters = (*tables)["chapterConfigs"];
+  ASSERT_GE(static_cast<int>(chapters.size()), kLevelCount);
 
   for (int n = 1; n <= kLevelCount; ++n) {
     SCOPED_TRACE("level " + std::to_string(n));
@@ -70,6 +75,7 @@ TEST(ShippedLevels, EveryLevelLoadsMatchesItsPanelAndReplaysToAWin) {
 
     const nlohmann::json& entry = list[n - 1];
     ASSERT_EQ(entry.value("level", 0), n);
+    EXPECT_EQ(chapters[n - 1].value("_totaltime", 0), entry.value("totaltime", -1));
     const std::vector<Move> moves = MovesFromJson(entry["moves"]);
     ASSERT_EQ(moves.size(), entry["moves"].size());
     // The controller's shelf order is shuffled at run time: try every order of the locks.

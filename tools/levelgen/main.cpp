@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,6 +96,35 @@ std::string LevelTable(const std::vector<GeneratedLevel>& all) {
   return md;
 }
 
+// The chapter table's countdown of each level ("_totaltime" on its row of "chapterConfigs") is the
+// one the generator computed from the stored solution; rows are rewritten in place, one a line.
+// Without the table in the output tree there is nothing to tune.
+bool SyncCountdowns(const fs::path& file, const std::vector<GeneratedLevel>& all) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return true;
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  const std::regex row(R"re(\{"_level": (\d+), "_difficulty": (\d+), "_totaltime": (\d+)\})re");
+  std::string result;
+  std::string line;
+  std::istringstream lines(text.str());
+  while (std::getline(lines, line)) {
+    std::smatch m;
+    if (std::regex_search(line, m, row)) {
+      const int level = std::stoi(m[1].str());
+      if (level >= 1 && level <= static_cast<int>(all.size())) {
+        line = m.prefix().str() +
+               fmt::format(R"re({{"_level": {}, "_difficulty": {}, "_totaltime": {}}})re", level, m[2].str(),
+                           all[level - 1].totalTime) +
+               m.suffix().str();
+      }
+    }
+    result += line + "\n";
+  }
+  return WriteFile(file, result);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,6 +186,7 @@ int main(int argc, char** argv) {
   ok = WriteFile(out / "prefab/singlecupboard.json", levels::WriteJsonText(levels::SingleShelfTemplate())) && ok;
   ok = WriteFile(out / "prefab/goodprefab.json", levels::WriteJsonText(levels::GoodTemplate())) && ok;
   ok = WriteFile(out / "levels.md", LevelTable(all)) && ok;
+  ok = SyncCountdowns(out / "ConfigData/gameconfig1.json", all) && ok;
   fmt::print("generated {} levels in {:.1f} s\n", all.size(), seconds);
   return ok ? 0 : 1;
 }
