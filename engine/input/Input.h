@@ -12,6 +12,7 @@
 // - injection (tests and scripts): pointer 0 behaves as the mouse, pointers 1+ as fingers.
 #include <glm/glm.hpp>
 
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -77,6 +78,12 @@ public:
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
     static bool anyKeyDown();
+    // Text typed this frame, in UTF-8: the platform's text input (an input method's composed
+    // text included) and the clipboard's text on Ctrl+V.
+    static const std::string& inputString();
+    // Asks the platform for text input (shows the phone's keyboard); off again when done.
+    static void StartTextInput();
+    static void StopTextInput();
 
     // Injection, in canvas pixels (origin top left, y down): the events join the queue the SDL
     // events use and take effect at the next frame's input update.
@@ -87,6 +94,7 @@ public:
     static void InjectKeyDown(KeyCode key);
     static void InjectKeyUp(KeyCode key);
     static void InjectScroll(float notches);
+    static void InjectText(std::string utf8);
 
     // Canvas pixels (top left, y down) ↔ screen points (bottom left, y up).
     static glm::vec2 CanvasToScreen(glm::vec2 canvasPx);

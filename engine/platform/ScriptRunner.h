@@ -7,6 +7,7 @@
 //   {"drag": [[x1, y1], [x2, y2]], "seconds": s}  press, move every frame for s seconds, release
 //   {"dragNode": ["from", "to"], "seconds": s}    drag between two nodes' centres
 //   {"key": "Escape"}                             key down one frame, up the next
+//   {"text": "名前"}                               typed into the focused text field (one frame)
 //   {"loadScene": "LevelScene"}                   load and run the frame that switches
 //   {"waitScene": "MainScene", "timeout": s}      frames until that scene is active
 //   {"waitNode": "path", "timeout": s}            frames until the node exists and is active in the hierarchy

@@ -160,7 +160,9 @@ public:
     void Focus();
     void EndEdit();
     void SetText(std::string value);
-    // Keyboard input for the focused field (the input layer forwards typed text and keys).
+    // Keyboard input for the focused field (the event system forwards typed text and keys).
+    // Typed or pasted text is cut to the character limit; line breaks become blanks, other
+    // control characters and malformed UTF-8 are dropped.
     static void TypeText(std::string_view utf8);
     static void Backspace();
     static void Submit();

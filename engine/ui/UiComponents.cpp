@@ -3,6 +3,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/world/Camera.h"
@@ -92,6 +93,9 @@ namespace {
                                                .Field("textComponent", &InputField::textComponent)
                                                .Field("placeholder", &InputField::placeholder)
                                                .Field("onEndEdit", &InputField::onEndEdit);
+
+[[maybe_unused]] const bool kScrollRect = ComponentRegistry::Register<ScrollRect>("ScrollRect")
+                                               .Field("content", &ScrollRect::content);
 
 [[maybe_unused]] const bool kRectMask = ComponentRegistry::Register<RectMask2D>("RectMask2D");
 
