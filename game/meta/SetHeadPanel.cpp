@@ -219,6 +219,7 @@ void SetHeadPanel::WatchAd(int typeBig, int index)
         HeadInfo& info = *watched.list[static_cast<std::size_t>(index)];
         if (info.state == 2) return;
         info.cdTimes += 1;
+        info.UpdateState();
         data->UpdateHeadList();
         me->DrawItem(typeBig, index);
     });
