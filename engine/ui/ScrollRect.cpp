@@ -1,7 +1,9 @@
 #include "engine/ui/ScrollRect.h"
 
 #include "engine/core/Node.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +39,16 @@ float ScrollRect::LocalDeltaY(const PointerEventData& event) const
     const glm::vec3 now = GetNode()->InverseTransformPoint(canvas->ScreenToWorld(event.position));
     const glm::vec3 before = GetNode()->InverseTransformPoint(canvas->ScreenToWorld(event.position - event.delta));
     return now.y - before.y;
+}
+
+void ScrollRect::Update()
+{
+    // The axis reads 0.1 per notch, positive away from the player: the content comes down.
+    const float notches = Input::GetAxis("Mouse ScrollWheel") * 10.0f;
+    if (notches == 0.0f) return;
+    const Graphic* area = GetNode()->GetComponent<Graphic>();
+    if (!area || !area->ContainsScreenPoint(glm::vec2(Input::mousePosition()))) return;
+    SetOffset(Offset() - notches * wheelStep);
 }
 
 void ScrollRect::OnBeginDrag(const PointerEventData&) {}

@@ -95,7 +95,8 @@ namespace {
                                                .Field("onEndEdit", &InputField::onEndEdit);
 
 [[maybe_unused]] const bool kScrollRect = ComponentRegistry::Register<ScrollRect>("ScrollRect")
-                                               .Field("content", &ScrollRect::content);
+                                               .Field("content", &ScrollRect::content)
+                                               .Field("wheelStep", &ScrollRect::wheelStep);
 
 [[maybe_unused]] const bool kRectMask = ComponentRegistry::Register<RectMask2D>("RectMask2D");
 

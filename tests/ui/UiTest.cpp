@@ -310,4 +310,12 @@ TEST_F(UiTest, ScrollViewFollowsTheDragAndStopsAtBothEnds)
     drag(600, 1300);
     drag(600, 1300);
     EXPECT_FLOAT_EQ(scroll->Offset(), 0.0f);
+
+    // Two wheel notches toward the player over the view (the pointer was released inside it).
+    Input::InjectScroll(-2.0f);
+    Frame();
+    EXPECT_FLOAT_EQ(scroll->Offset(), 2.0f * scroll->wheelStep);
+    Input::InjectScroll(50.0f);
+    Frame();
+    EXPECT_FLOAT_EQ(scroll->Offset(), 0.0f);
 }
