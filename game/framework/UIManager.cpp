@@ -4,7 +4,6 @@
 #include "framework/CommonUtils.h"
 #include "framework/LoadingManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
@@ -16,8 +15,6 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-
-[[maybe_unused]] const bool kRegistered = engine::ComponentRegistry::Register<UIManager>("UIManager");
 
 engine::Routine DestroyTipLater(engine::Ref<engine::Node> tip, engine::Ref<engine::Node>* slot, float seconds)
 {

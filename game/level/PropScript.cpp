@@ -7,7 +7,6 @@
 #include "framework/EventManager.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
@@ -130,15 +129,3 @@ void PropScript::DumpState(nlohmann::ordered_json& out) const
     out["isopen"] = _propData->isopen;
     out["isselect"] = isselect;
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<PropScript>("PropScript")
-                                             .Field("tmp_num", &PropScript::tmp_num)
-                                             .Field("tmp_free", &PropScript::tmp_free)
-                                             .Field("selectobj", &PropScript::selectobj)
-                                             .Field("freeobj", &PropScript::freeobj)
-                                             .Field("numobj", &PropScript::numobj)
-                                             .Field("addobj", &PropScript::addobj);
-
-}  // namespace

@@ -8,8 +8,8 @@
 #include "data/GameDataManager.h"
 #include "framework/CommonUtils.h"
 #include "framework/GlobalData.h"
+#include "framework/LoadingManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Text.h"
 
@@ -66,7 +66,7 @@ void SimpleSelectPanel::ClickPlayBtn()
     for (const engine::Ref<PropScript>& script : propScripts) {
         if (PropScript* s = script.Get()) s->ConfirmSelect();
     }
-    PopupHost::SwitchScene("LevelScene");
+    LoadingManager::SwitchScene("LevelScene");
 }
 
 void SimpleSelectPanel::ClickWatchTvBtn()
@@ -97,18 +97,7 @@ void SimpleSelectPanel::WatchTvBackCall()
 {
     GrantFreeBoosters();
     if (OfferLivesWhenEmpty()) return;
-    PopupHost::SwitchScene("LevelScene");
+    LoadingManager::SwitchScene("LevelScene");
 }
 
-void SimpleSelectPanel::ClickReplayCloseBtn() { PopupHost::SwitchScene("MainScene"); }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<SimpleSelectPanel>("SimpleSelectPanel")
-                                             .Extends("BasePanel")
-                                             .Field("tmp_title", &SimpleSelectPanel::tmp_title)
-                                             .Field("watchadobj", &SimpleSelectPanel::watchadobj)
-                                             .Field("vicgottran", &SimpleSelectPanel::vicgottran)
-                                             .Field("propScripts", &SimpleSelectPanel::propScripts);
-
-}  // namespace
+void SimpleSelectPanel::ClickReplayCloseBtn() { LoadingManager::SwitchScene("MainScene"); }

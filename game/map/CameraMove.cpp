@@ -1,6 +1,5 @@
 #include "map/CameraMove.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/input/Input.h"
 #include "engine/world/Camera.h"
@@ -39,13 +38,3 @@ void CameraMove::SetDragItemPos(engine::Node* node) const
     const glm::vec3 pointer = GetWorldPostion();
     node->SetPosition(glm::vec3(pointer.x, pointer.y, node->Position().z));
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<CameraMove>("CameraMove")
-                                             .Field("maxothersize", &CameraMove::maxothersize)
-                                             .Field("minothersize", &CameraMove::minothersize)
-                                             .Field("boundaryCollider", &CameraMove::boundaryCollider)
-                                             .Field("zoomRate", &CameraMove::zoomRate)
-                                             .Field("zoomDampening", &CameraMove::zoomDampening);
-}  // namespace

@@ -1,12 +1,10 @@
 #include "meta/ChoseLanguage.h"
 
-#include "level_popups/PopupHost.h"
-
 #include "framework/CommonUtils.h"
 #include "framework/GlobalData.h"
+#include "framework/LoadingManager.h"
 #include "framework/SoundManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -98,7 +96,7 @@ void ChoseLanguage::ClickBtnEvent(int index)
     engine::PlayerPrefs::SetString(GlobalData::languageSaveKey, GlobalData::gameLanguage);
     UpdateMarks();
     // The scene comes back through "LoadingScene", drawn in the new language.
-    PopupHost::SwitchScene(engine::SceneManager::GetActiveScene().Name());
+    LoadingManager::SwitchScene(engine::SceneManager::GetActiveScene().Name());
 }
 
 void ChoseLanguage::DumpState(nlohmann::ordered_json& out) const
@@ -106,15 +104,3 @@ void ChoseLanguage::DumpState(nlohmann::ordered_json& out) const
     out["chosen"] = ChosenIndex();
     out["language"] = GlobalData::gameLanguage;
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<ChoseLanguage>("ChoseLanguage")
-                                             .Extends("BasePanel")
-                                             .Field("btns", &ChoseLanguage::btns)
-                                             .Field("greenMaterial", &ChoseLanguage::greenMaterial)
-                                             .Field("blueMaterial", &ChoseLanguage::blueMaterial)
-                                             .Field("strs", &ChoseLanguage::strs)
-                                             .Field("languages", &ChoseLanguage::languages);
-
-}  // namespace

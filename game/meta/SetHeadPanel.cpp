@@ -10,7 +10,6 @@
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -275,19 +274,3 @@ void SetHeadPanel::DumpState(nlohmann::ordered_json& out) const
     out["choseHeadkPic"] = choseHeadkPic;
     out["newName"] = newName ? *newName : std::string();
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<SetHeadPanel>("SetHeadPanel")
-                                             .Extends("BasePanel")
-                                             .Field("nameTf", &SetHeadPanel::nameTf)
-                                             .Field("headImg", &SetHeadPanel::headImg)
-                                             .Field("headkImg", &SetHeadPanel::headkImg)
-                                             .Field("toggleList", &SetHeadPanel::toggleList)
-                                             .Field("panelList", &SetHeadPanel::panelList)
-                                             .Field("headItem", &SetHeadPanel::headItem)
-                                             .Field("headCont", &SetHeadPanel::headCont)
-                                             .Field("headkItem", &SetHeadPanel::headkItem)
-                                             .Field("headkCont", &SetHeadPanel::headkCont);
-
-}  // namespace

@@ -9,7 +9,6 @@
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/platform/Device.h"
@@ -52,7 +51,10 @@ void SettingPanel::InitPanel()
 
 void SettingPanel::ShowSwitch(engine::Image* image, bool on) const
 {
-    if (image) image->material = on ? std::string() : gray;
+    if (!image) return;
+    image->material = on ? std::string() : gray;
+    // The knob sits on the side of the state, not only the colour.
+    image->SetSprite(on ? kSwitchOnSprite : kSwitchOffSprite);
 }
 
 void SettingPanel::UpdateSwitches()
@@ -113,17 +115,3 @@ void SettingPanel::DumpState(nlohmann::ordered_json& out) const
     out["vibrate"] = shakeBtn && shakeBtn->material.empty();
     if (tmp_version) out["version"] = tmp_version->GetText();
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<SettingPanel>("SettingPanel")
-                                             .Extends("BasePanel")
-                                             .Field("musicBtn", &SettingPanel::musicBtn)
-                                             .Field("effectBtn", &SettingPanel::effectBtn)
-                                             .Field("shakeBtn", &SettingPanel::shakeBtn)
-                                             .Field("gray", &SettingPanel::gray)
-                                             .Field("tmp_version", &SettingPanel::tmp_version)
-                                             .Field("saveDataBtn", &SettingPanel::saveDataBtn)
-                                             .Field("deleteBtn", &SettingPanel::deleteBtn);
-
-}  // namespace

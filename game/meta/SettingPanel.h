@@ -27,6 +27,8 @@ public:
     static constexpr const char* kLanguagePanel = "ChoseLanguage";
     static constexpr const char* kAgreementPage = "v1/index/otherGameContent/itemid/192";
     static constexpr const char* kPrivacyPage = "v1/index/otherGameContent/itemid/191";
+    static constexpr const char* kSwitchOnSprite = "UIIcon/ui_toggle_on";
+    static constexpr const char* kSwitchOffSprite = "UIIcon/ui_toggle_off";
 
     engine::Ref<engine::Image> musicBtn;
     engine::Ref<engine::Image> effectBtn;

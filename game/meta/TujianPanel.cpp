@@ -6,7 +6,6 @@
 #include "framework/CommonUtils.h"
 #include "framework/SoundManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -159,13 +158,3 @@ void TujianPanel::DumpState(nlohmann::ordered_json& out) const
     out["chains"] = _tujianList.size();
     out["blocks"] = blocks_.size();
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<TujianPanel>("TujianPanel")
-                                             .Extends("BasePanel")
-                                             .Field("content", &TujianPanel::content)
-                                             .Field("typeItem", &TujianPanel::typeItem)
-                                             .Field("prefabItem", &TujianPanel::prefabItem);
-
-}  // namespace

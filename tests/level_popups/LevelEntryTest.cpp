@@ -140,7 +140,7 @@ TEST_F(LevelEntryTest, AdvertisementGivesAFreeSelectedUseOfEachBooster)
 TEST_F(LevelEntryTest, ReplayStartsAFreshRunOfTheSameLevel)
 {
     Player().level = 9;
-    Player().life = 0;  // no life check on a replay
+    Player().life = 1;
     Open("levelpanel10");
     engine::Node* before = ui_->GetPanelByName("levelpanel10");
     SimpleSelectPanel* replay = Entry("LevelReplayPanel");
@@ -157,6 +157,19 @@ TEST_F(LevelEntryTest, ReplayStartsAFreshRunOfTheSameLevel)
     replay = Entry("LevelReplayPanel");
     Press(replay->GetNode(), "popupview/closebtn");
     EXPECT_EQ(switches_, std::vector<std::string>{"MainScene"});
+}
+
+TEST_F(LevelEntryTest, ReplayWithoutALifeOffersLivesInsteadOfStarting)
+{
+    Player().level = 9;
+    Player().life = 0;
+    Open("levelpanel10");
+    engine::Node* before = ui_->GetPanelByName("levelpanel10");
+    SimpleSelectPanel* replay = Entry("LevelReplayPanel");
+    Press(replay->GetNode(), "popupview/content/playbtn");
+    EXPECT_TRUE(IsOpen("GetMoreLifePanel"));
+    EXPECT_EQ(ui_->GetPanelByName("levelpanel10"), before) << "the run is not restarted";
+    EXPECT_TRUE(switches_.empty());
 }
 
 TEST_F(LevelEntryTest, ALifeCostsMoreThanEightHundredGold)

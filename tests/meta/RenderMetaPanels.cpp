@@ -1,12 +1,14 @@
 // Draws the collection book, the profile panel, the settings, the language chooser and the
 // update notice to PNG in each of the seven languages, headless, so they can be looked at:
 // render_meta OUTDIR [lang …] (langs as the game stores them: en, fy, dy, ry, hy, cn, ft).
+#include "boot/GameComponents.h"
 #include "level_popups/PopupHost.h"
 #include "level_popups/PopupUtils.h"
 
 #include "config/ConfigAsset.h"
 #include "data/GameDataManager.h"
 #include "framework/GlobalData.h"
+#include "framework/LoadingManager.h"
 #include "framework/UIManager.h"
 
 #include "engine/assets/Resources.h"
@@ -72,6 +74,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::filesystem::path out = argv[1];
+    RegisterGameComponents();
     std::vector<std::string> langs(argv + 2, argv + argc);
     if (langs.empty()) langs = {"en", "fy", "dy", "ry", "hy", "cn", "ft"};
     std::filesystem::create_directories(out);
@@ -99,7 +102,7 @@ int main(int argc, char** argv)
     gm->UpdateItemTujianStatue(1011, 1);
     gm->UpdateItemTujianStatue(1010, 2);
     gm->UpdateItemTujianStatue(1020, 1);
-    PopupHost::SetSceneSwitcher([](const std::string&) {});
+    LoadingManager::SetSceneSwitcher([](const std::string&) {});
 
     engine::Node* canvas = engine::Node::Create("UIManager");
     canvas->AddComponent<engine::RectTransform>();

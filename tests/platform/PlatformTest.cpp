@@ -10,7 +10,7 @@
 #include "engine/platform/AppOptions.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/HostChannel.h"
-#include "engine/platform/NodeScreenRect.h"
+#include "engine/render/NodeScreenRect.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/platform/StateDump.h"
 
