@@ -2,6 +2,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
@@ -210,6 +211,8 @@ void InputField::Focus()
     if (!IsInteractable()) return;
     if (InputField* other = Focused(); other && other != this) other->EndEdit();
     FocusedField() = this;
+    caretClock_ = 0.0f;
+    RefreshLabel();
     Input::StartTextInput();
 }
 
@@ -217,6 +220,7 @@ void InputField::EndEdit()
 {
     if (!IsFocused()) return;
     FocusedField() = nullptr;
+    RefreshLabel();
     Input::StopTextInput();
     Invoke(WithArgument(onEndEdit, Value(text)));
     onEndEditListeners.Invoke(text);
@@ -228,9 +232,18 @@ void InputField::SetText(std::string value)
     RefreshLabel();
 }
 
+void InputField::Update()
+{
+    if (!IsFocused()) return;
+    caretClock_ += Time::unscaledDeltaTime;
+    RefreshLabel();
+}
+
 void InputField::RefreshLabel()
 {
-    if (Text* label = textComponent.Get()) label->text = text;
+    constexpr float kBlinkSeconds = 0.5f;
+    const bool caret = IsFocused() && std::fmod(caretClock_, 2.0f * kBlinkSeconds) < kBlinkSeconds;
+    if (Text* label = textComponent.Get()) label->text = caret ? text + "|" : text;
     if (Graphic* p = placeholder.Get()) p->SetEnabled(text.empty());
 }
 

@@ -142,7 +142,8 @@ private:
 class Text;
 
 // A one-line text entry: a tap focuses it, typed text goes in, Enter or a tap elsewhere ends the
-// edit and calls onEndEdit with the text.
+// edit and calls onEndEdit with the text. While it is focused its label shows a blinking caret
+// after the text (the label only: `text` never holds it).
 class InputField : public Selectable, public IPointerClickHandler {
 public:
     static constexpr std::string_view kTypeName = "InputField";
@@ -173,9 +174,11 @@ public:
 protected:
     void OnDisable() override;
     void Start() override { RefreshLabel(); }
+    void Update() override;
 
 private:
     void RefreshLabel();
+    float caretClock_ = 0.0f;
 };
 
 // Clips everything below it to its rectangle, for drawing and for hits.

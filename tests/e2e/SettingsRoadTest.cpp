@@ -163,4 +163,30 @@ TEST_F(SettingsRoadTest, MusicSwitchStopsTheMapLoopAndStaysOffAfterARestart)
     }
 }
 
+TEST_F(SettingsRoadTest, NameTypedInTheProfileIsCutToTheFieldAndKeptAfterSaving)
+{
+    constexpr const char* kProfile = "UIManager/SetHeadPanel";
+    {
+        std::unique_ptr<GameRun> game = StartGame();
+        e2e::LevelRoad road(*game);
+        ASSERT_TRUE(road.WaitScene("MainScene")) << road.Error();
+        game->Send({{"wait", 0.5}});
+        game->Send({{"tapNode", "UIManager/mainpanel/topcontent/headbtn"}});
+        ASSERT_TRUE(road.WaitNode(kProfile)) << road.Error();
+        game->Send({{"wait", 0.5}});
+        game->Send({{"tapNode", std::string(kProfile) + "/popupview/content/name"}});
+        for (int i = 0; i < 12; ++i) game->Send({{"key", "Backspace"}});
+        // A paste longer than the field's twelve characters keeps its first twelve.
+        game->Send({{"text", "小林Hana\nの店はとても大きい"}});
+        game->Send({{"tapNode", std::string(kProfile) + "/popupview/content/savebtn"}});
+        game->Send({{"wait", 0.5}});
+        ASSERT_TRUE(road.DumpNow()) << road.Error();
+        EXPECT_FALSE(road.IsActive(kProfile));
+        EXPECT_EQ(game->Quit(), 0);
+    }
+    const nlohmann::json login = nlohmann::json::parse(Stored(SaveDataKey::loginInfoKey), nullptr, false);
+    ASSERT_TRUE(login.is_object());
+    EXPECT_EQ(login.value("nickname", std::string()), "小林Hana の店はとて");
+}
+
 }  // namespace

@@ -238,8 +238,18 @@ TEST_F(UiTest, TextFieldTakesTypedAndPastedTextCutToItsLimit)
         Input::InjectText(c.typed);
         Frame();
         EXPECT_EQ(field->text, c.shown) << c.typed;
-        EXPECT_EQ(field->textComponent->GetText(), c.shown) << c.typed;
     }
+    // The label blinks a caret after the text while the field is being edited.
+    const std::string shown = field->textComponent->GetText();
+    EXPECT_TRUE(shown == "Hana李小|" || shown == "Hana李小") << shown;
+    bool sawCaret = false;
+    bool sawPlain = false;
+    for (int i = 0; i < 70; ++i) {
+        Frame();
+        sawCaret = sawCaret || field->textComponent->GetText() == "Hana李小|";
+        sawPlain = sawPlain || field->textComponent->GetText() == "Hana李小";
+    }
+    EXPECT_TRUE(sawCaret && sawPlain);
     Input::InjectKeyDown(KeyCode::Backspace);
     Frame();
     Input::InjectKeyUp(KeyCode::Backspace);
@@ -249,6 +259,7 @@ TEST_F(UiTest, TextFieldTakesTypedAndPastedTextCutToItsLimit)
     Frame();
     EXPECT_FALSE(field->IsFocused());
     EXPECT_EQ(ended, std::vector<std::string>{"Hana李"});
+    EXPECT_EQ(field->textComponent->GetText(), "Hana李");
 
     // Nothing reaches a field that is not being edited.
     Input::InjectText("zz");
