@@ -114,6 +114,16 @@ std::vector<PropType> GameDataManager::PropsUnlockedAtLevel(int level)
     }
 }
 
+int GameDataManager::LevelThatUnlocks(PropType type)
+{
+    for (const int level : {1, 3, 5, 7}) {
+        for (const PropType unlocked : PropsUnlockedAtLevel(level)) {
+            if (unlocked == type) return level;
+        }
+    }
+    return 0;
+}
+
 void GameDataManager::AddLevel(int addstar)
 {
     static constexpr int kLevelsBeforeVictories = 10;

@@ -64,6 +64,8 @@ void LevelMessagePanel::InitProp()
 {
     PlayerData* player = LevelData::Player();
     PropData* records[kPropButtons] = {nullptr, nullptr, nullptr, nullptr};
+    static constexpr PropType kSlotTypes[kPropButtons] = {PropType::LEVELHAMMER, PropType::MAGICPROP, PropType::TIMESTOP,
+                                                          PropType::SHFUFFLEORDER};
     if (player) {
         records[0] = &player->levelhammerprop;
         records[1] = &player->magicprop;
@@ -79,7 +81,7 @@ void LevelMessagePanel::InitProp()
             continue;
         }
         propScripts.push_back(script);
-        script->propData(records[i]);
+        script->propData(records[i], kSlotTypes[i]);
         if (engine::Button* button = node->GetComponent<engine::Button>()) {
             button->onClick.clear();
             button->onClickListeners.Clear();
@@ -147,6 +149,10 @@ const char* LevelMessagePanel::MessageFor(PropType type)
 void LevelMessagePanel::ClickBtnEvent(PropScript* script)
 {
     if (!script) return;
+    if (script->IsLocked()) {
+        script->ShowLockedTip();
+        return;
+    }
     // Ask the level first: a booster with nothing to work on must not cost a use.
     LevelPanel* level = GetNode()->GetComponentInParent<LevelPanel>();
     if (level && !level->CanUseProp(script->propData()->type)) return;

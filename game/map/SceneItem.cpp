@@ -182,6 +182,7 @@ void SceneItem::ResetItem()
         iconsp->SetSortingLayerName("Default");
     }
     engine::DOKill(GetNode());
+    GetNode()->SetLocalScale(glm::vec3(1.0f));  // a story object's flight shrinks it to nothing
     UpdateSortOrder(0);
     SetColliderEnabled(true);
     ShowMergeTips(false);

@@ -2,6 +2,8 @@
 // buttons they carry, against their packaged templates.
 #include "PopupFixture.h"
 
+#include <gmock/gmock.h>
+
 #include "level_popups/EasySelectPanel.h"
 #include "level_popups/GetMoreLifePanel.h"
 #include "level_popups/GetMorePropPanel.h"
@@ -172,6 +174,25 @@ TEST_F(LevelEntryTest, ReplayWithoutALifeOffersLivesInsteadOfStarting)
     EXPECT_TRUE(switches_.empty());
 }
 
+TEST_F(LevelEntryTest, LockedBoosterShowsItsLevelAndSaysSoWhenTapped)
+{
+    Player().level = 1;
+    Player().life = 5;
+    Player().hammmerprop = {PropType::HAMMER, 0, false, 0, false};  // opens after the third win
+    Player().timeupprop = {PropType::TIMEUP, 2, true, 0, false};
+    SimpleSelectPanel* panel = Entry("LevelSimple");
+    PropScript* hammer = Button(panel, 1);
+    ASSERT_TRUE(hammer->lockobj);
+    EXPECT_TRUE(hammer->lockobj->ActiveSelf());
+    EXPECT_EQ(hammer->tmp_lock->GetText(), "Lv. 4");
+    EXPECT_FALSE(Button(panel, 2)->lockobj->ActiveSelf()) << "an open booster has no lock badge";
+
+    Press(panel->GetNode(), "popupview/content/buffcontent/propprefab1");
+    EXPECT_FALSE(hammer->isselect) << "a locked booster cannot be chosen";
+    ASSERT_TRUE(ui_->textTip);
+    EXPECT_EQ(TextAt(ui_->textTip.Get(), "text"), "Unlocks at level 4");
+}
+
 TEST_F(LevelEntryTest, ALifeCostsMoreThanEightHundredGold)
 {
     struct Case {
@@ -204,7 +225,8 @@ TEST_F(LevelEntryTest, LifeForAnAdvertisementAndTheClockToTheNextLife)
     Player().freshLifetime = TimeUtil::GetNowTime() - 100;
     engine::Node* panel = Open("GetMoreLifePanel");
     Frame();
-    EXPECT_EQ(TextAt(panel, "popupview/content/tmp_time"), "28:20");
+    // The wall clock may tick a second between the set-up and the first frame.
+    EXPECT_THAT(TextAt(panel, "popupview/content/tmp_time"), testing::AnyOf("28:20", "28:19"));
     adAnswer_ = AdAnswer::Failure;
     Press(panel, "popupview/content/videobtn");
     EXPECT_EQ(Player().life, 1);
