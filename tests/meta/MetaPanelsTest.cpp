@@ -313,6 +313,36 @@ TEST_F(MetaPanelsTest, SettingsShowSwitchesTheIdLineAndOnlyTheDoorsThatExist)
     }
 }
 
+TEST_F(MetaPanelsTest, AccountDoorsShowOnlyOnceTheirPanelsArePackagedAndThenOpenThem)
+{
+    // A resource tree with the settings alone, then with stand-ins for the account panels.
+    const std::filesystem::path root = dir_ / "assets";
+    std::filesystem::create_directories(root / "prefab");
+    std::filesystem::copy(SHELFTOWN_TEST_ASSETS "/prefab/uikit", root / "prefab/uikit");
+    std::filesystem::copy_file(SHELFTOWN_TEST_ASSETS "/prefab/SettingPanel.json", root / "prefab/SettingPanel.json");
+    engine::Resources::SetRoot(root);
+    auto* panel = OpenPanel<SettingPanel>("SettingPanel");
+    Frame();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->saveDataBtn->ActiveSelf());
+    EXPECT_FALSE(panel->deleteBtn->ActiveSelf());
+    ui_->RemovePopup("SettingPanel", true);
+    Frame();
+
+    for (const char* door : {"SaveDataPanel", "DeleteData"}) {
+        std::filesystem::copy_file(SHELFTOWN_TEST_ASSETS "/prefab/AppVersionUpdate.json", root / "prefab" / (std::string(door) + ".json"));
+    }
+    panel = OpenPanel<SettingPanel>("SettingPanel");
+    Frame();
+    EXPECT_TRUE(panel->saveDataBtn->ActiveSelf());
+    EXPECT_TRUE(panel->deleteBtn->ActiveSelf());
+    Press(panel->GetNode(), "popupview/content/savedatabtn");
+    EXPECT_TRUE(IsOpen("SaveDataPanel"));
+    Press(panel->GetNode(), "popupview/content/deletebtn");
+    EXPECT_TRUE(IsOpen("DeleteData"));
+    engine::Resources::SetRoot(SHELFTOWN_TEST_ASSETS);
+}
+
 TEST_F(MetaPanelsTest, SettingsOpenThePagesOnTheContentSiteAndTheLanguageChooser)
 {
     std::vector<std::string> opened;
