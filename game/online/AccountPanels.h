@@ -77,6 +77,9 @@ public:
 
     void InitPanel() override;
     void ClickContinue();
+
+protected:
+    std::string_view PopupViewPath() const override { return "view"; }
 };
 
 class LoginFaile : public BasePanel {
@@ -94,6 +97,9 @@ public:
 
     void InitPanel() override;
     void ClickReTryEvent();
+
+protected:
+    std::string_view PopupViewPath() const override { return "view"; }
 };
 
 // The progress choice ("CoverData"): this device on the left, the cloud copy on the right.
@@ -121,6 +127,9 @@ public:
 
 private:
     void FillColumn(std::string_view column, const PlayerData& record);
+
+protected:
+    std::string_view PopupViewPath() const override { return "view"; }
 };
 
 class LoginOut : public BasePanel {
