@@ -8,6 +8,7 @@
 #include "data/GameDataManager.h"
 #include "data/SaveDataKey.h"
 #include "framework/CommonUtils.h"
+#include "framework/EventManager.h"
 #include "framework/GlobalData.h"
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
@@ -455,6 +456,8 @@ void LoginCoverDataPanel::ClickCoverEvent()
     }
     data->playerData = gameServerData.playerdata;
     SetChoicePending(false);
+    // The top bar shows the new gold, lives and stars at once rather than after the next scene.
+    EventManager::dispatchEvent(EventType::UPDATEGOLDEVENT);
     ClosePanel(GetNode()->Name());
     ClosePanel(kSaveDataPanel);
 }
