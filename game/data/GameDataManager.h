@@ -140,6 +140,8 @@ public:
 
     // The booster records a new level unlocks, in slot order (levels 1, 3, 5 and 7).
     static std::vector<PropType> PropsUnlockedAtLevel(int level);
+    // The number of won levels that unlocks the booster; 0 when no level does.
+    static int LevelThatUnlocks(PropType type);
 
 protected:
     void Awake() override;

@@ -126,13 +126,15 @@ void UIManager::ShowUIMask() { ShowPopup("uimask", true); }
 
 void UIManager::HideUIMask() { RemovePopup("uimask", false); }
 
-void UIManager::ShowTextTips(int textId)
+void UIManager::ShowTextTips(int textId) { ShowTextTipsText(CommonUtils::GetLanguageText(textId)); }
+
+void UIManager::ShowTextTipsText(const std::string& text)
 {
     if (textTip) return;
     engine::Node* tip = engine::Instantiate(LoadingManager::LoadPopupUI("prefab_text"), GetNode());
     if (!tip) return;
     textTip = tip;
-    CommonUtils::SetTextLanguageId(tip->GetComponentInChildren<engine::Text>(true), textId);
+    CommonUtils::SetText(tip->GetComponentInChildren<engine::Text>(true), text);
     StartCoroutine(DestroyTipLater(tip, &textTip, kTextTipSeconds));
 }
 

@@ -278,6 +278,11 @@ void MainUI::ClickLevelBtnEvent()
         return;
     }
     if (_playerdata->level < GlobalData::OpenEasyLevel) {
+        // The early levels start at once, so the life check of the start pop-up is made here.
+        if (_playerdata->life <= 0) {
+            OpenPanel("GetMoreLifePanel");
+            return;
+        }
         LoadingManager::SwitchScene("LevelScene");
         return;
     }

@@ -38,6 +38,8 @@ void RegisterLevelComponents()
     engine::ComponentRegistry::Register<LevelScene>();
     engine::ComponentRegistry::Register<PropScript>()
         .Field("tmp_num", &PropScript::tmp_num)
+        .Field("lockobj", &PropScript::lockobj)
+        .Field("tmp_lock", &PropScript::tmp_lock)
         .Field("tmp_free", &PropScript::tmp_free)
         .Field("selectobj", &PropScript::selectobj)
         .Field("freeobj", &PropScript::freeobj)

@@ -47,6 +47,7 @@ void LevelMessagePanel::Awake()
 {
     _lanjitime = kDefaultComboSeconds;
     if (const engine::RectTransform* bar = lanjirect.Get()) totalw = bar->Size().x;
+    if (const engine::Text* time = tmp_time.Get()) timeColor_ = time->color;
 }
 
 void LevelMessagePanel::InitPanel(std::shared_ptr<LevelPanelInfo> panelInfo)
@@ -63,6 +64,8 @@ void LevelMessagePanel::InitProp()
 {
     PlayerData* player = LevelData::Player();
     PropData* records[kPropButtons] = {nullptr, nullptr, nullptr, nullptr};
+    static constexpr PropType kSlotTypes[kPropButtons] = {PropType::LEVELHAMMER, PropType::MAGICPROP, PropType::TIMESTOP,
+                                                          PropType::SHFUFFLEORDER};
     if (player) {
         records[0] = &player->levelhammerprop;
         records[1] = &player->magicprop;
@@ -78,7 +81,7 @@ void LevelMessagePanel::InitProp()
             continue;
         }
         propScripts.push_back(script);
-        script->propData(records[i]);
+        script->propData(records[i], kSlotTypes[i]);
         if (engine::Button* button = node->GetComponent<engine::Button>()) {
             button->onClick.clear();
             button->onClickListeners.Clear();
@@ -94,11 +97,15 @@ void LevelMessagePanel::UpdatePanel()
 {
     if (!_panelInfo) return;
     CommonUtils::SetText(tmp_time.Get(), TimeUtil::FormatTime(_panelInfo->remaining_time));
+    if (engine::Text* time = tmp_time.Get()) {
+        // The last seconds turn the countdown red, so 00:07 cannot be read as 00:58.
+        time->color = _panelInfo->remaining_time <= LevelPanel::kFinalSeconds ? kFinalSecondsColor : timeColor_;
+    }
     const bool combo = _panelInfo->combos_number > 0;
     if (engine::Text* label = tmp_lanji.Get()) {
         label->GetNode()->SetActive(combo);
         if (combo) {
-            CommonUtils::SetText(label, CommonUtils::GetLanguageText(kComboTextId) + "x" +
+            CommonUtils::SetText(label, CommonUtils::GetLanguageText(kComboTextId) + " x" +
                                             std::to_string(_panelInfo->combos_number));
         }
     }
@@ -142,6 +149,10 @@ const char* LevelMessagePanel::MessageFor(PropType type)
 void LevelMessagePanel::ClickBtnEvent(PropScript* script)
 {
     if (!script) return;
+    if (script->IsLocked()) {
+        script->ShowLockedTip();
+        return;
+    }
     // Ask the level first: a booster with nothing to work on must not cost a use.
     LevelPanel* level = GetNode()->GetComponentInParent<LevelPanel>();
     if (level && !level->CanUseProp(script->propData()->type)) return;

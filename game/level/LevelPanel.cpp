@@ -285,6 +285,8 @@ void LevelPanel::Update()
                 GameFaile();
             } else if (info->remaining_time == kWarningSeconds) {
                 SoundManager::PlaySound("jinbao");
+            } else if (info->remaining_time > 0 && info->remaining_time <= kFinalSeconds) {
+                SoundManager::PlaySound("chilunsheng");
             }
         }
     }

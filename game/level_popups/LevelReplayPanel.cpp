@@ -19,6 +19,7 @@ void LevelReplayPanel::ClickPlayBtn()
 {
     UIManager* ui = UIManager::Instance();
     if (!ui) return;
+    if (OfferLivesWhenEmpty()) return;
     const std::string level = RunningLevelPanel();
     const std::string self = GetNode()->Name();
     ui->RemovePopup(level, true);

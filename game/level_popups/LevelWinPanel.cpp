@@ -87,7 +87,8 @@ engine::Routine LevelWinPanel::TimeBonusFlight(int bonus)
     }
     copy->SetLocalScale(glm::vec3(0.8f));
     copy->SetPosition(time->GetNode()->Position());
-    time->GetNode()->SetActive(false);
+    // The time has become stars: the row reads 00:00 rather than ending without a value.
+    CommonUtils::SetText(time, TimeUtil::FormatTime(0));
 
     const glm::vec3 from = panel->InverseTransformPoint(copy->Position());
     const glm::vec3 to = panel->InverseTransformPoint(counter->Position());
@@ -117,7 +118,7 @@ void LevelWinPanel::Update()
     if (!_panelInfo || isPaid_) return;
     const int m = Multiple();
     CommonUtils::SetText(tmp_adgold.Get(), std::to_string(m * _panelInfo->GetAddGold()));
-    CommonUtils::SetText(tmp_get.Get(), CommonUtils::GetLanguageText(kGetTextId) + "x" + std::to_string(m));
+    CommonUtils::SetText(tmp_get.Get(), CommonUtils::GetLanguageText(kGetTextId) + " x" + std::to_string(m));
 }
 
 void LevelWinPanel::StopNeedle()

@@ -30,6 +30,8 @@ void PausePanel::ShowSwitch(engine::Image* image, bool on) const
 {
     if (!image) return;
     image->material = on ? std::string() : graymaterial;
+    // The knob sits on the side of the state, not only the colour.
+    image->SetSprite(on ? kSwitchOnSprite : kSwitchOffSprite);
 }
 
 void PausePanel::UpdateSetting()

@@ -42,13 +42,14 @@ void SimpleSelectPanel::InitProp()
     PlayerData* player = PopupUtils::Player("SimpleSelectPanel");
     if (!player) return;
     PropData* records[kPropButtons] = {&player->hammmerprop, &player->timeupprop, &player->starbuffprop};
+    static constexpr PropType kSlotTypes[kPropButtons] = {PropType::HAMMER, PropType::TIMEUP, PropType::STARBUFF};
     propScripts.clear();
     engine::Node* content = GetNode()->Find(kButtonsPath);
     for (int i = 0; i < kPropButtons; ++i) {
         engine::Node* button = content ? content->Find("propprefab" + std::to_string(i + 1)) : nullptr;
         PropScript* script = button ? button->GetComponent<PropScript>() : nullptr;
         propScripts.emplace_back(script);
-        if (script) script->propData(records[i]);
+        if (script) script->propData(records[i], kSlotTypes[i]);
     }
 }
 

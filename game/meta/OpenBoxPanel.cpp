@@ -57,7 +57,7 @@ BoxReard OpenBoxPanel::Roll(int index)
 void OpenBoxPanel::InitPanel()
 {
     BasePanel::InitPanel();
-    CommonUtils::SetText(linquTf.Get(), CommonUtils::GetLanguageText(kGetTextId) + "x2");
+    CommonUtils::SetText(linquTf.Get(), CommonUtils::GetLanguageText(kGetTextId) + " x2");
     if (listening_) return;
     listening_ = true;
     engine::Ref<OpenBoxPanel> self(this);

@@ -1,6 +1,9 @@
 #include "tests/support/HudFixture.h"
 
 #include "hud/MainUI.h"
+
+#include "framework/TimeUtil.h"
+#include "level_popups/PopupHost.h"
 #include "framework/LoadingManager.h"
 
 #include "engine/assets/Instantiate.h"
@@ -176,6 +179,18 @@ TEST_F(MainUITest, LevelButtonStartsEarlyLevelsAtOnceAndRefusesPastTheLast)
     const auto* tip = ui_->textTip->GetComponentInChildren<engine::Text>(true);
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->GetText(), CommonUtils::GetLanguageText(1211));
+}
+
+TEST_F(MainUITest, LevelButtonWithoutALifeOffersLivesInsteadOfStarting)
+{
+    player().level = 1;
+    player().life = 0;
+    player().freshLifetime = TimeUtil::GetNowTime();  // no life has come back yet
+    MainUI* hud = MakeHud();
+    ASSERT_NE(hud, nullptr);
+    hud->ClickLevelBtnEvent();
+    EXPECT_FALSE(switchedTo_.has_value());
+    EXPECT_NE(ui_->GetPanelByName("GetMoreLifePanel"), nullptr);
 }
 
 TEST_F(MainUITest, EmptyLevelBoxOnlyClicks)
