@@ -7,7 +7,6 @@ struct SaveDataKey {
     static constexpr const char* scenedatekey = "scenedatekey";  // followed by the scene index
     static constexpr const char* headDataKey = "headDataKey";
     static constexpr const char* tujianDataKey = "tujianDataKey";
-    static constexpr const char* chapterTaskDataKey = "chapterTaskDataKey";  // unused: tasks live in SceneData
     static constexpr const char* loginInfoKey = "loginInfoKey";
     static constexpr const char* gameserverdata = "gameserverdata";  // last progress downloaded
 

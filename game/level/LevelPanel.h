@@ -67,7 +67,6 @@ public:
     std::string preIconId;
     const ComboConfig* _comboconfig = nullptr;
     int xiaochutime = 0;
-    bool hideuimask = false;  // unused
     float stopTime = 0.0f;
     float dttime = 0.0f;
     // The pre-level chain waits for its hammer; the hammer's end carries it on.

@@ -138,7 +138,7 @@ TEST_F(GameDataTest, EveryPlayerOperationSavesTheWholeRecordAndDispatchesNothing
 TEST_F(GameDataTest, GoldCheckOpensTheBuyPanelOnlyInsideALevel)
 {
     // A resource tree whose "prefab/LevelBuyPanel" is a plain panel template.
-    const std::filesystem::path resources = dir_ / "resources";
+    const std::filesystem::path resources = dir_.Path() / "resources";
     std::filesystem::create_directories(resources / "prefab");
     std::filesystem::copy_file(SHELFTOWN_SOURCE_DIR "/assets/prefab/uimask.json",
                                resources / "prefab" / "LevelBuyPanel.json");

@@ -1,9 +1,9 @@
 // Cloud save end to end: the real game binary plays and wins the first level against the dev
 // server and uploads on quit; then, on the wiped phone and on a second phone, the account panels
 // sign in to the desktop host's test account and bring that progress back.
-#include "AccountFixture.h"
-#include "GameRun.h"
-#include "LevelRoad.h"
+#include "tests/support/AccountFixture.h"
+#include "tests/support/GameRun.h"
+#include "tests/support/LevelRoad.h"
 
 #include "host/DesktopHost.h"
 

@@ -1,6 +1,6 @@
 // Sliding rows and falling columns in real level panels: a recycling row on the level panel
 // (912) and two falling columns on the alternate panel (911, columns 1000 high, shelves 200 high).
-#include "LevelTestScene.h"
+#include "tests/support/LevelTestScene.h"
 
 #include "level/ColumnScroll.h"
 #include "level/InfiniteScrollList.h"
@@ -21,7 +21,7 @@ protected:
         ui_->ShowPopup("levelpanel911", true);
         engine::Node* node = ui_->GetPanelByName("levelpanel911");
         ASSERT_NE(node, nullptr);
-        Frames(1);
+        StepFrames(1);
         panel_ = node->GetComponent<LeveDownPanel>();
         ASSERT_NE(panel_, nullptr);
         ASSERT_EQ(panel_->columnlist.size(), 2u);
@@ -90,11 +90,11 @@ TEST_F(FallingColumnsTest, AShelfThatEmptiesLeavesAndTheOneAboveSlidesDown)
     ASSERT_EQ(short_->childrenitems.size(), 2u) << "the emptied shelf left at once";
     EXPECT_EQ(short_->completedatalist.size(), 1u);
     EXPECT_EQ(short_->childrenitems[1].Get(), upper);
-    Seconds(ColumnScroll::kSlideSeconds + 0.02f);
+    StepSeconds(ColumnScroll::kSlideSeconds + 0.02f);
     EXPECT_NEAR(upper->GetNode()->LocalPosition().y, upperY - short_->itemsize, 0.5f);
 
     // The three cleared shelves of the tall column leave; its last stored shelf comes in on top.
-    Seconds(CupBoard::kClearSeconds + 0.1f);
+    StepSeconds(CupBoard::kClearSeconds + 0.1f);
     EXPECT_EQ(tall_->childrenitems.size(), 4u);
     EXPECT_EQ(tall_->curindex, 7);
     EXPECT_EQ(tall_->StoredLeft(), 0);
@@ -109,14 +109,14 @@ TEST_F(FallingColumnsTest, LevelIsWonWhenTheLastStoredShelfHasLeft)
     CupBoard* middle = short_->childrenitems[1].Get();
     for (const int id : {1, 2, 3}) Move(*first, id, *Holding(*tall_, id));
     for (const int id : {4, 5, 6}) Move(*middle, id, *Holding(*tall_, id));
-    Seconds(CupBoard::kClearSeconds + 0.1f);
+    StepSeconds(CupBoard::kClearSeconds + 0.1f);
     ASSERT_EQ(short_->childrenitems.size(), 1u);
     ASSERT_EQ(tall_->childrenitems.size(), 1u);
     // The last stored shelf's good completes the other column's last shelf: both columns are through.
     Move(*tall_->childrenitems[0].Get(), 7, *short_->childrenitems[0].Get());
     EXPECT_TRUE(tall_->CheckIsAllComplete());
     EXPECT_FALSE(panel_->_panelinfo->iscomplte);
-    Seconds(CupBoard::kClearSeconds + 0.05f);
+    StepSeconds(CupBoard::kClearSeconds + 0.05f);
     EXPECT_TRUE(short_->CheckIsAllComplete());
     EXPECT_TRUE(panel_->AllColumnsComplete());
     EXPECT_TRUE(panel_->_panelinfo->iscomplte);
@@ -132,7 +132,7 @@ TEST_F(FallingColumnsTest, ADropOutsideEveryColumnFliesBackAndLeavesTheFinger)
     engine::Node* good = slot.nodeobj.Get();
     const int id = slot.goodid;
     Drag(good, ScreenOf({0.0f, 800.0f, 0.0f}));
-    Seconds(GoodItem::kFlySeconds + 0.05f);
+    StepSeconds(GoodItem::kFlySeconds + 0.05f);
     EXPECT_EQ(slot.goodid, id);
     EXPECT_EQ(slot.nodeobj.Get(), good);
     EXPECT_NEAR(glm::distance(good->Position(), shelf->GetNode()->TransformPoint(slot.position)), 0.0f, 0.5f);
@@ -191,14 +191,14 @@ TEST_F(SlidingRowTest, ShelvesGlideRoundTheLoopWithTheirGoods)
     std::vector<std::vector<int>> fronts;
     for (const auto& shelf : shelves) fronts.push_back(shelf->GetCurLayerItems());
     const float x0 = shelves[0]->GetNode()->LocalPosition().x;
-    Seconds(1.0f);
+    StepSeconds(1.0f);
     EXPECT_NEAR(shelves[0]->GetNode()->LocalPosition().x - x0, row_->speed, 1.0f);
     // A whole loop later every shelf stood at both ends once, and kept what it holds.
     const float loop = row_->Pitch() * 5.0f;
     float lowest = 1e9f;
     float highest = -1e9f;
     for (int step = 0; step < 60; ++step) {
-        Seconds(loop / row_->speed / 60.0f);
+        StepSeconds(loop / row_->speed / 60.0f);
         for (const auto& shelf : shelves) {
             lowest = std::min(lowest, shelf->GetNode()->LocalPosition().x);
             highest = std::max(highest, shelf->GetNode()->LocalPosition().x);
@@ -225,7 +225,7 @@ TEST_F(SlidingRowTest, RowStandsStillWhileItsGoodIsCarriedAndADropLandsUnderTheP
     ASSERT_NE(onto, nullptr);
     // Both shelves in the window, away from its edges.
     const auto inView = [](const CupBoard* shelf) { return std::abs(shelf->GetNode()->LocalPosition().x) < 360.0f; };
-    for (int frame = 0; frame < 8000 && !(inView(from) && inView(onto)); ++frame) Frames(1);
+    for (int frame = 0; frame < 8000 && !(inView(from) && inView(onto)); ++frame) StepFrames(1);
     ASSERT_TRUE(inView(from) && inView(onto));
     GridNode& slot = (*from->GetCurGridNodes())[0];
     engine::Node* good = slot.nodeobj.Get();
@@ -235,7 +235,7 @@ TEST_F(SlidingRowTest, RowStandsStillWhileItsGoodIsCarriedAndADropLandsUnderTheP
     event.position = ScreenOf(good->Position());
     item->OnBeginDrag(event);
     const float offset = row_->Offset();
-    Seconds(0.5f);
+    StepSeconds(0.5f);
     EXPECT_TRUE(row_->IsPaused());
     EXPECT_FLOAT_EQ(row_->Offset(), offset);
     // Let go over the empty shelf wherever it stands now.
@@ -246,7 +246,7 @@ TEST_F(SlidingRowTest, RowStandsStillWhileItsGoodIsCarriedAndADropLandsUnderTheP
     EXPECT_EQ(slot.goodid, 0);
     EXPECT_EQ(onto->GetCurLayerItems().size(), 1u);
     EXPECT_FALSE(row_->IsPaused());
-    Frames(2);
+    StepFrames(2);
     EXPECT_GT(row_->Offset(), offset);
 }
 
@@ -258,7 +258,7 @@ TEST_F(SlidingRowTest, AShelfUnderTheMaskTakesNoDrop)
     }
     ASSERT_NE(empty, nullptr);
     // Wait until the empty shelf glides out past the right edge of the row's window.
-    for (int frame = 0; frame < 6000 && empty->GetNode()->LocalPosition().x < 620.0f; ++frame) Frames(1);
+    for (int frame = 0; frame < 6000 && empty->GetNode()->LocalPosition().x < 620.0f; ++frame) StepFrames(1);
     ASSERT_GT(empty->GetNode()->LocalPosition().x, 620.0f);
     CupBoard* fixed = panel_->fixCupBoard.front().Get();
     GridNode& slot = (*fixed->GetCurGridNodes())[0];

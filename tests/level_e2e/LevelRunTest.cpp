@@ -1,8 +1,8 @@
 // Levels played on the real game binary: headless, offline, the player record prepared through
 // the preference store before the start and read back after the exit, the level driven only by
 // taps, drags and waits on script lines, the outcome read from state dumps.
-#include "GameRun.h"
-#include "LevelBot.h"
+#include "tests/support/GameRun.h"
+#include "tests/support/LevelBot.h"
 #include "LevelConfigJson.h"
 
 #include "data/GameDataManager.h"

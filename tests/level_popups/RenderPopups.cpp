@@ -12,7 +12,6 @@
 
 #include "boot/GameComponents.h"
 
-#include "config/ConfigAsset.h"
 #include "data/GameDataManager.h"
 #include "framework/GlobalData.h"
 #include "framework/LoadingManager.h"
@@ -70,7 +69,6 @@ int main(int argc, char** argv)
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("shelftown-render-popups-" + lang);
     std::filesystem::remove_all(data);
     if (!engine::PlayerPrefs::Open((data / "prefs").string())) return 1;
-    SetConfigAssetRoot(SHELFTOWN_SOURCE_DIR "/assets");
     engine::Resources::SetRoot(SHELFTOWN_TEST_ASSETS);
     auto renderer = engine::SdlRenderer::CreateOffscreen(width, height);
     if (!renderer) return 1;

@@ -1,6 +1,6 @@
 // The account panels against the real dev server: the Google sign-in sequence with its retries,
 // the choice between this device's progress and the cloud copy, sign-out and the data wipe.
-#include "AccountFixture.h"
+#include "tests/support/AccountFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -45,10 +45,7 @@ Layout Tutorial(int level) {
 bool HasCompleteLayer(const Layout& layout) {
   for (const ShelfData& shelf : layout.shelves) {
     for (const std::vector<int>& slots : shelf.layers) {
-      if (slots.size() >= static_cast<size_t>(kCompleteSlots) && slots[0] != 0 &&
-          std::all_of(slots.begin(), slots.end(), [&](int id) { return id == slots[0]; })) {
-        return true;
-      }
+      if (LayerClears(slots)) return true;
     }
   }
   return false;

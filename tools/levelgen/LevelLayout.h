@@ -3,28 +3,25 @@
 // solver and the level generator.
 #pragma once
 
+#include "rules/PuzzleRules.h"
+
 #include <string>
 #include <vector>
 
 namespace levels {
 
-// Shelf kinds as stored in a level layout (`CupboardData.type`).
-enum ShelfType : int {
-  kFixedShelf = 0,
-  kVerticalColumnShelf = 2,
-  kSingleShelf = 3,
-  kHorizontalRowShelf = 4,
-  kVerticalClosedShelf = 5,
-  kVerticalOpenShelf = 6,
-};
-
-// Slot anchors on a shelf ("postion1" ... "postion3").
-inline constexpr int kMaxSlots = 3;
-// A layer clears only when it has at least this many slots, all holding one good.
-inline constexpr int kCompleteSlots = 3;
-
-// Kinds 3 and 5 never take a dropped good.
-inline bool AcceptsDrops(int type) { return type != kSingleShelf && type != kVerticalClosedShelf; }
+// The shelf kinds, drop and clear rules the game plays by.
+using puzzle::AcceptsDrops;
+using puzzle::kCompleteSlots;
+using puzzle::kFixedShelf;
+using puzzle::kHorizontalRowShelf;
+using puzzle::kMaxSlots;
+using puzzle::kSingleShelf;
+using puzzle::kVerticalClosedShelf;
+using puzzle::kVerticalColumnShelf;
+using puzzle::kVerticalOpenShelf;
+using puzzle::LayerClears;
+using puzzle::ShelfType;
 // Kinds stored in the vertical sliding columns.
 inline bool IsVerticalKind(int type) {
   return type == kVerticalColumnShelf || type == kVerticalClosedShelf || type == kVerticalOpenShelf;

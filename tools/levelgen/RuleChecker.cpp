@@ -72,9 +72,7 @@ bool Board::IsLocked(int shelf) const {
 }
 
 bool Board::IsComplete(int shelf) const {
-  const std::vector<int>& front = Front(shelf);
-  if (front.size() < static_cast<size_t>(kCompleteSlots) || front[0] == 0) return false;
-  return std::all_of(front.begin(), front.end(), [&](int id) { return id == front[0]; });
+  return LayerClears(Front(shelf));
 }
 
 // Skips empty layers; a layer that arrives complete clears and the next one comes forward.

@@ -1,9 +1,9 @@
 #pragma once
 // A game process for the account panels: the panel manager, the host bridge on a scripted host,
 // the data owner and the HTTP client, pointed at a real dev server on a loopback port.
-#include "GameServerProcess.h"
-#include "GameTestEnv.h"
-#include "ScriptedHost.h"
+#include "tests/support/GameServerProcess.h"
+#include "tests/support/GameTestEnv.h"
+#include "tests/support/ScriptedHost.h"
 
 #include "online/AccountPanels.h"
 #include "online/NetManager.h"
