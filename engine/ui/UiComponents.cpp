@@ -3,6 +3,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/world/Camera.h"
@@ -94,6 +95,8 @@ namespace {
                                                .Field("onEndEdit", &InputField::onEndEdit);
 
 [[maybe_unused]] const bool kRectMask = ComponentRegistry::Register<RectMask2D>("RectMask2D");
+[[maybe_unused]] const bool kScrollRect = ComponentRegistry::Register<ScrollRect>("ScrollRect")
+                                              .Field("content", &ScrollRect::content);
 
 }  // namespace
 }  // namespace engine
