@@ -101,7 +101,14 @@ void ShopPanel::GrantProduct(const ShopProduct& product)
     for (std::size_t i = 0; i < count; ++i) {
         const int amount = product.goods[i];
         if (const std::optional<int> type = GoodsPositionType(static_cast<int>(i), count)) {
-            data->AddPropNum(static_cast<PropType>(*type), amount);
+            const PropType kind = static_cast<PropType>(*type);
+            // A booster not unlocked yet still gets its record, so what was paid for is kept
+            // (locked until the level that unlocks it).
+            if (PropData* slot = data->playerData.GetPropData(kind); slot && slot->type != kind) {
+                *slot = PropData{};
+                slot->type = kind;
+            }
+            data->AddPropNum(kind, amount);
         } else {
             data->UpdateLifeNum(amount);
         }

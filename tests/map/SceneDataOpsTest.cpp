@@ -279,3 +279,38 @@ TEST_F(MapTest, NearestEmptySearchOnTheShippedMapFindsEveryEmptyCellByDistance)
                   std::max(std::abs(found[i].x), std::abs(found[i].y)));
     }
 }
+
+TEST_F(MapTest, MergesCountTowardsUnlockedMadeItemTasksOnly)
+{
+    const auto rows = data_->gameConfig.GetChapterTaskByScene(1);
+    auto setTask = [this](int id, int state, int done) {
+        ChapterTaskData* task = SceneDataOps::GetChapterTaskData(Scene(), id);
+        task->state = state;
+        task->completenum = done;
+    };
+    // 109 (a tulip, open from the start), 110 (two croissants, behind 102).
+    struct Case {
+        const char* what;
+        int task, state, done, prerequisiteState;
+        int item, made;
+        int expectState, expectDone, expectEvents;
+    } const cases[] = {
+        {"in progress, reaches its target", 109, 0, 0, 0, 1012, 1, 1, 1, 1},
+        {"another item does not count", 109, 0, 0, 0, 1011, 1, 0, 0, 0},
+        {"locked, prerequisite not done", 110, 2, 0, 0, 1022, 1, 2, 0, 0},
+        {"locked, prerequisite done: unlocks and counts", 110, 2, 0, 3, 1022, 1, 0, 1, 0},
+        {"two at once reach the target of two", 110, 0, 0, 3, 1022, 3, 1, 2, 1},
+        {"collected stays collected", 109, 3, 1, 0, 1012, 1, 3, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setTask(c.task, c.state, c.done);
+        setTask(102, c.prerequisiteState, c.prerequisiteState == 3 ? 1 : 0);
+        events.clear();
+        SceneDataOps::CountMadeItem(Scene(), rows, c.item, c.made);
+        const ChapterTaskData* task = SceneDataOps::GetChapterTaskData(Scene(), c.task);
+        EXPECT_EQ(task->state, c.expectState);
+        EXPECT_EQ(task->completenum, c.expectDone);
+        EXPECT_EQ(CountEvents(EventType::COMPLETETASKEVENT), c.expectEvents);
+    }
+}
