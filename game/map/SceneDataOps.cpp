@@ -250,9 +250,8 @@ SceneFloatData* SceneDataOps::FindSceneFloatData(SceneData& data, const SceneFlo
 
 void SceneDataOps::InitChapterTask(SceneData& data, const std::vector<const ChapterTaskInfo*>& rows)
 {
-    if (!data.chapterTaskDatas.empty()) return;
     for (const ChapterTaskInfo* row : rows) {
-        if (!row) continue;
+        if (!row || GetChapterTaskData(data, row->id)) continue;
         ChapterTaskData task;
         task.taskId = row->id;
         task.completenum = 0;

@@ -94,7 +94,8 @@ public:
 
     // --- Chapter tasks ------------------------------------------------------------------
 
-    // Fills the tasks from the scene's rows, only while the record has none.
+    // Fills the tasks from the scene's rows: a row without a task in the record gets one (a new
+    // chapter all of them, a chapter grown since the record was saved its new rows).
     static void InitChapterTask(SceneData& data, const std::vector<const ChapterTaskInfo*>& rows);
     static ChapterTaskData* GetChapterTaskData(SceneData& data, int id);
     // Progress + 1 on every task of that id; reaching the target sets state 1 and dispatches

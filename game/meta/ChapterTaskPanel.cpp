@@ -161,6 +161,7 @@ void ChapterTaskPanel::UpdateItem(engine::Node* row, int taskId)
     CommonUtils::SetTextLanguageId(LabelAt(row, "gobtn/text"), 510);
     CommonUtils::SetTextLanguageId(LabelAt(row, "gobtn/gray"), 510);
     CommonUtils::SetTextLanguageId(LabelAt(row, "collectbtn/text"), 520);
+    CommonUtils::SetTextLanguageId(LabelAt(row, "mask/text"), 2058);
 
     if (task->state == 2 && SceneDataOps::GetTaskIsCompete(data->sceneData, info->needTask)) {
         SceneDataOps::UpdateTaskState(data->sceneData, taskId, 0);

@@ -173,7 +173,17 @@ TEST_F(MapTest, ChapterTasksCompleteSaveAndReport)
     ASSERT_FALSE(Scene().chapterTaskDatas.empty());
     const std::size_t count = Scene().chapterTaskDatas.size();
     SceneDataOps::InitChapterTask(Scene(), data_->gameConfig.GetChapterTaskByScene(1));
-    EXPECT_EQ(Scene().chapterTaskDatas.size(), count);  // a record with tasks gains none
+    EXPECT_EQ(Scene().chapterTaskDatas.size(), count);  // a record with every task gains none
+    // A record saved before the chapter grew gains the new rows and keeps its own progress.
+    auto& tasks = Scene().chapterTaskDatas;
+    std::erase_if(tasks, [](const ChapterTaskData& t) { return t.taskId == 109; });
+    tasks.front().state = 3;
+    SceneDataOps::InitChapterTask(Scene(), data_->gameConfig.GetChapterTaskByScene(1));
+    ASSERT_EQ(tasks.size(), count);
+    EXPECT_EQ(tasks.front().state, 3);
+    EXPECT_EQ(tasks.back().taskId, 109);
+    EXPECT_EQ(tasks.back().state, 0);
+    tasks.front().state = 0;
 
     ChapterTaskData* task = SceneDataOps::GetChapterTaskData(Scene(), 101);
     ASSERT_NE(task, nullptr);
