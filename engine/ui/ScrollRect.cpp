@@ -39,7 +39,8 @@ void ScrollRect::SetOffset(float offset)
     list->SetAnchoredPosition({at.x, std::clamp(offset, 0.0f, MaxOffset())});
 }
 
-void ScrollRect::OnBeginDrag(const PointerEventData& event) { lastY_ = LocalY(event.position); }
+// From where the press began: the movement that started the drag scrolls too.
+void ScrollRect::OnBeginDrag(const PointerEventData& event) { lastY_ = LocalY(event.pressPosition); }
 
 void ScrollRect::OnDrag(const PointerEventData& event)
 {

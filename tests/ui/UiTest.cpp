@@ -10,6 +10,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRenderPass.h"
@@ -121,6 +122,43 @@ TEST_F(UiTest, DragSendsBeginMovesEndAndNoClick)
     rec->events.clear();
     Tap({300, 300});
     EXPECT_EQ(rec->events, (std::vector<std::string>{"click"}));
+}
+
+TEST_F(UiTest, ScrollListFollowsTheDragAndStopsAtBothEnds)
+{
+    // A 400-high viewport over a 1000-high list anchored at its top; a button on a row.
+    Node* view = Box(canvas_, "view", {540, 960}, {600, 400});
+    Node* list = Node::Create("list", view);
+    auto* rect = list->AddComponent<RectTransform>();
+    rect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    rect->SetPivot({0.5f, 1.0f});
+    rect->SetSizeDelta({600, 1000});
+    auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->content = rect;
+    Node* row = Box(list, "row", {540, 900}, {500, 80});
+    row->GetComponent<RectTransform>()->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    int clicks = 0;
+    row->AddComponent<Button>()->onClickListeners.Add([&] { ++clicks; });
+    EXPECT_FLOAT_EQ(scroll->MaxOffset(), 600.0f);
+
+    auto drag = [this](float fromY, float toY) {
+        Input::InjectPointerDown({540, fromY});
+        Frame();
+        for (int i = 1; i <= 4; ++i) {
+            Input::InjectPointerMove({540, fromY + (toY - fromY) * static_cast<float>(i) / 4.0f});
+            Frame();
+        }
+        Input::InjectPointerUp({540, toY});
+        Frame();
+    };
+    drag(1100, 850);  // up by 250 canvas pixels, started on the row
+    EXPECT_FLOAT_EQ(scroll->Offset(), 250.0f);
+    EXPECT_EQ(clicks, 0) << "a drag is not a tap";
+    drag(1100, 700);
+    EXPECT_FLOAT_EQ(scroll->Offset(), 600.0f) << "the list's end stops at the viewport's bottom";
+    drag(800, 1150);
+    drag(800, 1150);
+    EXPECT_FLOAT_EQ(scroll->Offset(), 0.0f) << "the list's top stops at the viewport's top";
 }
 
 TEST_F(UiTest, CanvasScalerBlendsWidthAndHeightInLogSpace)
