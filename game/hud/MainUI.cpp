@@ -388,6 +388,13 @@ void MainUI::ShowGuide(int languageid)
     mask->ShowArrowUI(target, 1, offset);
 }
 
+bool MainUI::IsGuideShowing() const
+{
+    const engine::Node* guide = FindChild("guide");
+    const engine::Node* mapGuide = Map().FindMapNode ? Map().FindMapNode("guidemask") : nullptr;
+    return (guide && guide->ActiveInHierarchy()) || (mapGuide && mapGuide->ActiveInHierarchy());
+}
+
 void MainUI::CloseStoryPanel(int storyid)
 {
     if (storyid == kFirstStory) ShowGuide(1240);

@@ -1,6 +1,7 @@
 #include "meta/ChosePanel.h"
 
 #include "meta/AreaPanel.h"
+#include "meta/StarBoxPanel.h"
 
 #include "framework/SoundManager.h"
 
@@ -8,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/world/SkeletonGraphic.h"
 
@@ -53,6 +55,14 @@ void ChosePanel::Start()
     ClickBtn(kStartPage);
     // The bar is part of the screen: no opening sound.
     InitLanguageText();
+}
+
+void ChosePanel::Update()
+{
+    engine::CanvasGroup* group = bar.Get();
+    if (!group) return;
+    const IMainScreenHud* hud = IMainScreenHud::Find();
+    group->blocksRaycasts = !(hud && hud->IsGuideShowing());
 }
 
 void ChosePanel::ClickBtn(int p)
@@ -133,6 +143,7 @@ namespace {
 [[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<ChosePanel>("ChosePanel")
                                              .Extends("BasePanel")
                                              .Field("content", &ChosePanel::content)
+                                             .Field("bar", &ChosePanel::bar)
                                              .Field("btnList", &ChosePanel::btnList)
                                              .Field("aniList", &ChosePanel::aniList);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace engine {
+class CanvasGroup;
 class Node;
 class SkeletonGraphic;
 }  // namespace engine
@@ -33,6 +34,8 @@ public:
     static constexpr std::array<float, kPageCount> kNormalScale{1.0f, 1.1f, 1.0f};
 
     engine::Ref<engine::Node> content;
+    // The tab bar: it takes no taps while a first-time guide waits for its own.
+    engine::Ref<engine::CanvasGroup> bar;
     std::vector<engine::Ref<engine::Node>> btnList;
     std::vector<engine::Ref<engine::SkeletonGraphic>> aniList;
     int choseNum = -1;
@@ -49,6 +52,7 @@ public:
 
 protected:
     void Start() override;
+    void Update() override;
 
 private:
     void LayoutTabs();

@@ -34,6 +34,8 @@ public:
     void ClickLevelBtnEvent() override {}
     void FlyGoldItem(const std::string& itemId, const glm::vec3&, int money) override { flights.push_back({itemId, money}); }
     void ShowEnterLevelArrow() override { ++arrows; }
+    bool IsGuideShowing() const override { return guiding; }
+    bool guiding = false;
 };
 
 class MetaTest : public PopupTest {

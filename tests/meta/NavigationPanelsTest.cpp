@@ -36,6 +36,16 @@ TEST_F(NavigationTest, BarStartsOnTheMapPageAndLeavesTheScreenAboveItToTheHudAnd
     EXPECT_EQ(Count("button0"), 0);
     EXPECT_EQ(Count("openJiemian"), 0);
 
+    // While a first-time guide waits for its tap, the tabs take none.
+    ASSERT_NE(bar->bar.Get(), nullptr);
+    EXPECT_TRUE(bar->bar->blocksRaycasts);
+    hud_->guiding = true;
+    Frame();
+    EXPECT_FALSE(bar->bar->blocksRaycasts);
+    hud_->guiding = false;
+    Frame();
+    EXPECT_TRUE(bar->bar->blocksRaycasts);
+
     // Nothing of the bar catches a pointer over the map; only the tab bar at the bottom does.
     const glm::vec2 screen = engine::Screen::Size();
     for (const glm::vec2 point : {screen * 0.5f, glm::vec2(screen.x * 0.5f, screen.y * 0.8f)}) {
