@@ -6,15 +6,12 @@
 #include "framework/CommonUtils.h"
 #include "framework/SoundManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace {
-
-[[maybe_unused]] const bool registeredType = engine::ComponentRegistry::Register<GameDataManager>("GameDataManager");
 
 // The chapter tasks of a map scene, from its configuration rows: a task per row, locked (2)
 // when it waits for another task, else open (0). Tasks the record already holds are kept as they

@@ -3,7 +3,6 @@
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 
 const engine::OperationTable& LevelBuyPanel::Table()
@@ -22,10 +21,3 @@ void LevelBuyPanel::ClickShopBtn()
     ui->RemovePopup(GetNode()->Name(), true);
     ui->ShowPopup(kShopPanel, true);
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered =
-    engine::ComponentRegistry::Register<LevelBuyPanel>("LevelBuyPanel").Extends("BasePanel");
-
-}  // namespace

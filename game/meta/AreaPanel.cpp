@@ -6,7 +6,6 @@
 #include "framework/UIManager.h"
 #include "map/SceneDataOps.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -136,12 +135,3 @@ void AreaPanel::DumpState(nlohmann::ordered_json& out) const
     }
     out["rows"] = rows;
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<AreaPanel>("AreaPanel")
-                                             .Field("areaItem", &AreaPanel::areaItem)
-                                             .Field("content", &AreaPanel::content)
-                                             .Field("grayMaterial", &AreaPanel::grayMaterial);
-
-}  // namespace

@@ -10,7 +10,6 @@
 #include "framework/UIManager.h"
 #include "map/SceneDataOps.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -237,15 +236,3 @@ void ChapterTaskPanel::DumpState(nlohmann::ordered_json& out) const
     }
     out["tasks"] = rows;
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<ChapterTaskPanel>("ChapterTaskPanel")
-                                             .Extends("BasePanel")
-                                             .Field("titleTf", &ChapterTaskPanel::titleTf)
-                                             .Field("chapterTf", &ChapterTaskPanel::chapterTf)
-                                             .Field("numTf", &ChapterTaskPanel::numTf)
-                                             .Field("prefabItem", &ChapterTaskPanel::prefabItem)
-                                             .Field("content", &ChapterTaskPanel::content);
-
-}  // namespace

@@ -5,13 +5,12 @@
 
 #include "framework/SoundManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/world/SkeletonGraphic.h"
+#include "engine/ui/SkeletonGraphic.h"
 
 #include <nlohmann/json.hpp>
 
@@ -137,14 +136,3 @@ void ChosePanel::DumpState(nlohmann::ordered_json& out) const
     out["choseNum"] = choseNum;
     out["sceenw"] = sceenw;
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<ChosePanel>("ChosePanel")
-                                             .Extends("BasePanel")
-                                             .Field("content", &ChosePanel::content)
-                                             .Field("bar", &ChosePanel::bar)
-                                             .Field("btnList", &ChosePanel::btnList)
-                                             .Field("aniList", &ChosePanel::aniList);
-
-}  // namespace

@@ -7,7 +7,6 @@
 #include "framework/SoundManager.h"
 #include "host/AdManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/tween/Tween.h"
@@ -224,19 +223,3 @@ void ShopActivityItem::DumpState(nlohmann::ordered_json& out) const
     out["gold"] = gold;
     out["goods"] = goods;
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<ShopActivityItem>("ShopActivityItem")
-                                             .Field("icon", &ShopActivityItem::icon)
-                                             .Field("shopname", &ShopActivityItem::shopname)
-                                             .Field("xianname", &ShopActivityItem::xianname)
-                                             .Field("coinnum", &ShopActivityItem::coinnum)
-                                             .Field("price", &ShopActivityItem::price)
-                                             .Field("dztf1", &ShopActivityItem::dztf1)
-                                             .Field("dztf2", &ShopActivityItem::dztf2)
-                                             .Field("cont1", &ShopActivityItem::cont1)
-                                             .Field("cont2", &ShopActivityItem::cont2)
-                                             .Field("cont3", &ShopActivityItem::cont3);
-
-}  // namespace

@@ -10,7 +10,6 @@
 #include "host/AdManager.h"
 #include "level_popups/PopupHost.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
@@ -139,17 +138,3 @@ void ShopNormalItem::DumpState(nlohmann::ordered_json& out) const
     out["gold"] = gold;
     if (freeTf && m_info.type == kFreeType) out["free"] = freeTf->GetText();
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<ShopNormalItem>("ShopNormalItem")
-                                             .Field("icon", &ShopNormalItem::icon)
-                                             .Field("coinnum", &ShopNormalItem::coinnum)
-                                             .Field("price", &ShopNormalItem::price)
-                                             .Field("freebtn", &ShopNormalItem::freebtn)
-                                             .Field("buybtn", &ShopNormalItem::buybtn)
-                                             .Field("freeTf", &ShopNormalItem::freeTf)
-                                             .Field("gray", &ShopNormalItem::gray)
-                                             .Field("blue", &ShopNormalItem::blue);
-
-}  // namespace

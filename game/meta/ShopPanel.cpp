@@ -10,7 +10,6 @@
 #include "framework/EventData.h"
 #include "framework/EventManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -256,14 +255,3 @@ void ShopPanel::DumpState(nlohmann::ordered_json& out) const
     }
     out["entries"] = entries;
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<ShopPanel>("ShopPanel")
-                                             .Extends("BasePanel")
-                                             .Field("activityItem", &ShopPanel::activityItem)
-                                             .Field("normalItem", &ShopPanel::normalItem)
-                                             .Field("content", &ShopPanel::content)
-                                             .Field("goldTf", &ShopPanel::goldTf);
-
-}  // namespace

@@ -8,7 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/Image.h"
-#include "engine/world/SkeletonGraphic.h"
+#include "engine/ui/SkeletonGraphic.h"
 
 namespace {
 
