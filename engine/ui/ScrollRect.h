@@ -1,15 +1,14 @@
 #pragma once
-// A vertical list the player drags up and down: `content` (a child of the viewport node this
-// component sits on, anchored at the viewport's top) moves with the drag, kept so that its top
-// never comes below the viewport's top and its bottom never above the viewport's bottom. The
-// viewport usually carries a RectMask2D so rows outside it are not drawn.
-#include "engine/core/Component.h"
+// A vertical scroll view: dragging anywhere over the viewport (this node, usually with a
+// RectMask2D) slides `content` up and down, kept so that the content never leaves a gap above
+// or below it. The content is expected to be anchored and pivoted at its top; its height is the
+// scrolled range. A press that becomes a drag gives no click to the buttons inside. The mouse
+// wheel over the viewport's own graphic scrolls it too.
 #include "engine/core/Ref.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
-
-class RectTransform;
 
 class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
 public:
@@ -18,21 +17,23 @@ public:
     void DumpState(nlohmann::ordered_json& out) const override;
 
     Ref<RectTransform> content;
+    float wheelStep = 120.0f;  // canvas units per wheel notch
 
-    // How far the content is scrolled down from its top position, in canvas units.
+    // 0 at the top; grows as the content slides up. Clamped to [0, MaxOffset()].
     float Offset() const;
-    // Scrolls to an offset, clamped to what the content's height allows.
     void SetOffset(float offset);
-    // The largest offset: content height beyond the viewport's.
     float MaxOffset() const;
 
     void OnBeginDrag(const PointerEventData& event) override;
     void OnDrag(const PointerEventData& event) override;
     void OnEndDrag(const PointerEventData& event) override;
 
+protected:
+    void Update() override;
+
 private:
-    float LocalY(glm::vec2 screen) const;
-    float lastY_ = 0.0f;
+    // How far the pointer moved along the content, in this node's units.
+    float LocalDeltaY(const PointerEventData& event) const;
 };
 
 }  // namespace engine

@@ -88,7 +88,9 @@ void RegisterUiComponents()
         .Field("placeholder", &InputField::placeholder)
         .Field("onEndEdit", &InputField::onEndEdit);
     ComponentRegistry::Register<RectMask2D>();
-    ComponentRegistry::Register<ScrollRect>().Field("content", &ScrollRect::content);
+    ComponentRegistry::Register<ScrollRect>()
+        .Field("content", &ScrollRect::content)
+        .Field("wheelStep", &ScrollRect::wheelStep);
     ComponentRegistry::Register<SkeletonGraphic>()
         .Field("skeletonDataAsset", &SkeletonGraphic::skeletonDataAsset)
         .Field("initialSkinName", &SkeletonGraphic::initialSkinName)
