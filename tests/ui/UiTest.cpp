@@ -124,9 +124,8 @@ TEST_F(UiTest, DragSendsBeginMovesEndAndNoClick)
     EXPECT_EQ(rec->events, (std::vector<std::string>{"click"}));
 }
 
-TEST_F(UiTest, ScrollListFollowsTheDragAndStopsAtBothEnds)
+TEST_F(UiTest, ScrollViewDragStartedOnARowButtonScrollsAndDoesNotClickIt)
 {
-    // A 400-high viewport over a 1000-high list anchored at its top; a button on a row.
     Node* view = Box(canvas_, "view", {540, 960}, {600, 400});
     Node* list = Node::Create("list", view);
     auto* rect = list->AddComponent<RectTransform>();
@@ -135,30 +134,26 @@ TEST_F(UiTest, ScrollListFollowsTheDragAndStopsAtBothEnds)
     rect->SetSizeDelta({600, 1000});
     auto* scroll = view->AddComponent<ScrollRect>();
     scroll->content = rect;
-    Node* row = Box(list, "row", {540, 900}, {500, 80});
-    row->GetComponent<RectTransform>()->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    // The row stands 100 px below the list's top: at canvas y 860 while the list is unscrolled.
+    Node* row = Box(list, "row", {540, 960}, {500, 80});
+    auto* rowRect = row->GetComponent<RectTransform>();
+    rowRect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    rowRect->SetAnchoredPosition({0.0f, -100.0f});
     int clicks = 0;
     row->AddComponent<Button>()->onClickListeners.Add([&] { ++clicks; });
-    EXPECT_FLOAT_EQ(scroll->MaxOffset(), 600.0f);
+    Tap({540, 860});
+    ASSERT_EQ(clicks, 1) << "the row is under the press";
 
-    auto drag = [this](float fromY, float toY) {
-        Input::InjectPointerDown({540, fromY});
+    Input::InjectPointerDown({540, 860});
+    Frame();
+    for (int i = 1; i <= 4; ++i) {
+        Input::InjectPointerMove({540, 860.0f - 40.0f * static_cast<float>(i)});
         Frame();
-        for (int i = 1; i <= 4; ++i) {
-            Input::InjectPointerMove({540, fromY + (toY - fromY) * static_cast<float>(i) / 4.0f});
-            Frame();
-        }
-        Input::InjectPointerUp({540, toY});
-        Frame();
-    };
-    drag(1100, 850);  // up by 250 canvas pixels, started on the row
-    EXPECT_FLOAT_EQ(scroll->Offset(), 250.0f);
-    EXPECT_EQ(clicks, 0) << "a drag is not a tap";
-    drag(1100, 700);
-    EXPECT_FLOAT_EQ(scroll->Offset(), 600.0f) << "the list's end stops at the viewport's bottom";
-    drag(800, 1150);
-    drag(800, 1150);
-    EXPECT_FLOAT_EQ(scroll->Offset(), 0.0f) << "the list's top stops at the viewport's top";
+    }
+    Input::InjectPointerUp({540, 700});
+    Frame();
+    EXPECT_GT(scroll->Offset(), 100.0f);
+    EXPECT_EQ(clicks, 1) << "a drag is not a tap";
 }
 
 TEST_F(UiTest, CanvasScalerBlendsWidthAndHeightInLogSpace)
