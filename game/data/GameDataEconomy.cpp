@@ -136,7 +136,11 @@ void GameDataManager::AddLevel(int addstar)
         playerData.victories = AddClamped(playerData.victories, 1);
     }
     for (const PropType type : PropsUnlockedAtLevel(playerData.level)) {
-        *playerData.GetPropData(type) = UnlockedProp(type);
+        PropData* slot = playerData.GetPropData(type);
+        // Boosters bought before the level that unlocks them stay with the player.
+        const int bought = slot->type == type ? slot->propnum : 0;
+        *slot = UnlockedProp(type);
+        slot->propnum = bought;
     }
     // No second charge for the pre-level boosters: the level paid for them when it started.
     SavePlayerInfoData();

@@ -375,6 +375,14 @@ void MainUI::ShowGuide(int languageid)
     mask->ShowArrowUI(target, 1, offset);
 }
 
+bool MainUI::IsGuideShowing() const
+{
+    const engine::Node* guide = FindChild("guide");
+    const MapLink& map = MapLink::Current();
+    const engine::Node* mapGuide = map.FindMapNode ? map.FindMapNode("guidemask") : nullptr;
+    return (guide && guide->ActiveInHierarchy()) || (mapGuide && mapGuide->ActiveInHierarchy());
+}
+
 void MainUI::CloseStoryPanel(int storyid)
 {
     if (storyid == kFirstStory) ShowGuide(1240);

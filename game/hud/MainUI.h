@@ -87,6 +87,7 @@ public:
     void ShowGuide(int languageid) override;
     void CloseStoryPanel(int storyid);
     void ShowEnterLevelArrow() override;
+    bool IsGuideShowing() const override;
     engine::Routine ShowBoxGuid(engine::Ref<engine::Node> obj);
     void HideBoxGuid();
 

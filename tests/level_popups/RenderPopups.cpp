@@ -132,7 +132,7 @@ int main(int argc, char** argv)
     };
 
     for (const char* name : {"LevelSimple", "LevelEasy", "LevelDifficulty", "LevelReplayPanel", "GetMoreLifePanel",
-                             "LevelBuyPanel", "StarBoxPanel"}) {
+                             "LevelBuyPanel", "StarBoxPanel", "ShopPanel", "ChapterPanel"}) {
         shoot(name, nullptr, 0.45f);
     }
     shoot("GetMorePropPanel", [&](engine::Node* p) {

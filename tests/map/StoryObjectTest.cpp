@@ -106,8 +106,12 @@ TEST_F(StoryObjectTest, EveryRepairTakesTheNextFormAndTheLineShowsRepairedUpToIt
     // and after the fourth repair it keeps the list's last entry.
     const int needs[] = {3101, 3102, 3103, 3104};
     const int left[] = {3102, 3103, 3104, 3105};
+    const glm::vec3 home = CameraAt();
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
+        // Each repair glides the camera to its object; back to the start view, so the item is
+        // tapped in the open map and not through the HUD's buttons.
+        engine::Camera::Main()->GetNode()->SetPosition(home);
         Place({1, 0, 0}, needs[k]);
         Place({-1, 0, 0}, needs[k]);
         TapCell({1, 0, 0});
