@@ -102,6 +102,10 @@ public:
     // The item of that id; nullptr, with one log line naming the id, when there is none.
     const ItemConfig* GetItemConfig(int id) const;
     const LanguageInfo* GetLanguageById(int id) const;
+    // A roll of the drop table dropid, its story items turned into the form that matches the
+    // story's progress (sceneData's repairLine, crossbowstate, currentkillid). Empty, with one
+    // error line naming the dropid, when there is no such table or its texts do not parse.
+    std::vector<int> GetDropList(int dropid) const;
 
     // --- Economy ------------------------------------------------------------------------
 

@@ -13,6 +13,8 @@ public:
     virtual void FlyGoldItem(const std::string& itemId, const glm::vec3& startPos, int money) = 0;
     virtual void ShowGuide(int languageid) = 0;
     virtual void ShowEnterLevelArrow() = 0;
+    // The HUD's level entry (the level button's tap).
+    virtual void ClickLevelBtnEvent() = 0;
 };
 
 // The HUD on "mainpanel" of the loaded scenes, or null.

@@ -2,6 +2,7 @@
 
 #include "map/CameraMove.h"
 #include "map/IMapHud.h"
+#include "map/MapCloud.h"
 #include "map/SceneFloatItem.h"
 #include "map/SceneItem.h"
 
@@ -84,6 +85,8 @@ void MainSceneView::Start()
     camermove = engine::FindObjectOfType<CameraMove>();
     if (UIManager* ui = UIManager::Instance()) ui->ShowPopup("ChosePanel", true);
     InitMap();
+    // The map's music loop starts with the map (the switch decides whether it sounds).
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayBgMusic();
     started_ = true;
 }
 
@@ -430,7 +433,16 @@ void MainSceneView::HandleInput()
         if (CommonUtils::IsPointerOverUIObject()) return;
         HideAllOpenTips();
         const glm::vec3 point = camermove ? camermove->GetWorldPostion() : glm::vec3(0.0f);
-        engine::Collider2D* hit = engine::Physics2D::OverlapPoint(glm::vec2(point));
+        // A floating bundle floats above the objects: it takes the tap before any object under
+        // it, whatever their pictures' draw order.
+        const std::vector<engine::Collider2D*> hits = engine::Physics2D::OverlapPointAll(glm::vec2(point));
+        engine::Collider2D* hit = hits.empty() ? nullptr : hits.front();
+        for (engine::Collider2D* c : hits) {
+            if (c->GetNode()->GetComponent<SceneFloatItem>()) {
+                hit = c;
+                break;
+            }
+        }
         if (hit && hit->GetNode()->Name() != kBoundName) {
             ismouseclickdown = true;
             selectobj = hit->GetNode();
@@ -665,11 +677,17 @@ void MainSceneView::ClickObjCallBack(SceneItem* box)
     if (!row || row->type != 5) return;
     const Cell cell = box->GetLocalPos();
     const glm::vec3 from = CellToWorld(cell);
-    if (!DropSource()) {
-        engine::Log::Warning("Box {} not opened: no drop roll is installed", row->id);
+    std::vector<int> drops;
+    if (DropSource()) {
+        drops = DropSource()(row->drop_id);
+    } else if (GameDataManager* data = GameDataManager::Instance()) {
+        drops = data->GetDropList(row->drop_id);
+    }
+    if (drops.empty()) {
+        // A broken drop table: the box stays where it is rather than vanish for nothing.
+        engine::Log::Warning("Box {} not opened: drop table {} rolls nothing", row->id, row->drop_id);
         return;
     }
-    const std::vector<int> drops = DropSource()(row->drop_id);
     RemoveSceneObj(box->GetNode());
 
     const std::vector<Cell> empty = SceneDataOps::GetEmptyItemLocals(*sceneData);
@@ -749,7 +767,11 @@ void MainSceneView::InitSceneCloud()
             SaveScene();
         }
         cloud->SetActive(true);
-        // The cloud's own component takes its row and shows its counter once it exists.
+        if (MapCloud* component = cloud->GetComponent<MapCloud>()) {
+            component->SetCloudConfig(row);
+        } else {
+            engine::Log::Error("Map: cloud node yun{} has no MapCloud", row->quyu);
+        }
         SortYunOrder(cloud);
     }
 }
