@@ -7,6 +7,7 @@
 #include "map/SceneItem.h"
 
 #include "data/GameDataManager.h"
+#include "hud/GuideBase.h"
 #include "hud/MainUI.h"
 #include "framework/CommonUtils.h"
 #include "framework/GlobalData.h"
@@ -22,6 +23,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/world/Camera.h"
@@ -340,6 +342,7 @@ void MainSceneView::HideGuideMask()
 {
     if (engine::Node* mask = FindNode("maskbg")) mask->SetActive(false);
     if (engine::Node* guide = FindNode("guidemask")) guide->SetActive(false);
+    if (IMapHud* hud = FindMapHud()) hud->HideGuide();
     GameDataManager* data = GameDataManager::Instance();
     if (!data) return;
     data->AddGuide();
@@ -351,23 +354,46 @@ engine::Routine MainSceneView::ShowDragGuide()
 {
     co_await engine::wait(0.3f);
     const std::vector<engine::Node*> objs = GetObjs(kGuideItemId, 3);
-    if (objs.size() < 3) co_return;
+    if (objs.size() < 3) {
+        // Nothing to merge: the guide is not shown rather than ask for a drag that cannot be made.
+        engine::Log::Warning("Drag guide skipped: fewer than three {} on the map", kGuideItemId);
+        co_return;
+    }
     if (engine::Node* mask = FindNode("maskbg")) mask->SetActive(true);
+    glm::vec3 lo(1e9f);
+    glm::vec3 hi(-1e9f);
     for (int i = 0; i < 3; ++i) {
+        const glm::vec3 at = objs[static_cast<std::size_t>(i)]->Position();
+        lo = glm::min(lo, at);
+        hi = glm::max(hi, at);
         if (engine::Node* sprite = FindNode("maskbg/sprite" + std::to_string(i + 1))) {
-            sprite->SetPosition(objs[static_cast<std::size_t>(i)]->Position());
+            sprite->SetPosition(at);
             sprite->SetActive(true);
         }
     }
-    if (engine::Node* guide = FindNode("guidemask")) guide->SetActive(true);
+    engine::Node* guidemask = FindNode("guidemask");
+    if (guidemask) guidemask->SetActive(true);
     if (engine::Node* finger = FindNode("guidemask/guide/finger")) {
         finger->SetActive(true);
         engine::DOKill(finger);
         finger->SetPosition(objs[0]->Position());
         engine::DOMove(finger, objs[1]->Position(), 1.2f).SetLoops(-1, engine::LoopType::Restart);
     }
-    if (engine::Node* label = FindNode("guidemask/guide/arrow/tmp_tf")) {
-        CommonUtils::SetTextLanguageId(label->GetComponent<engine::Text>(), 1270);
+    if (engine::Node* arrow = FindNode("guidemask/guide/arrow")) arrow->SetActive(false);
+    // The hole covers the three objects with a cell's margin around them.
+    engine::Node* boxrect = FindNode("guidemask/guide/boxrect");
+    engine::RectTransform* rect = boxrect ? engine::RectTransform::Of(boxrect) : nullptr;
+    auto* base = FindNode("guidemask/guide") ? FindNode("guidemask/guide")->GetComponent<GuideBase>() : nullptr;
+    if (!rect || !base || !guidemask) co_return;
+    const glm::vec3 centre = (lo + hi) * 0.5f;
+    boxrect->SetPosition(glm::vec3(centre.x, centre.y, boxrect->Position().z));
+    const glm::vec3 scale = guidemask->LocalScale();
+    const glm::vec2 worldSize = glm::vec2(hi - lo) + glm::vec2(1.4f);
+    rect->SetSizeDelta(worldSize / glm::vec2(std::max(scale.x, 1e-4f), std::max(scale.y, 1e-4f)));
+    base->color.a = 0.0f;  // the HUD's mask darkens; this one keeps the map's taps to the hole
+    base->Guid(rect, GuideBase::Rounded, false, 1.0f, 0.0f);
+    if (IMapHud* hud = FindMapHud()) {
+        hud->ShowGuideOver(base->HoleCenter() - base->HoleHalfSize(), base->HoleCenter() + base->HoleHalfSize(), 1270);
     }
 }
 
@@ -802,7 +828,12 @@ void MainSceneView::DumpState(nlohmann::ordered_json& out) const
         out["sceneData"] = {{"unlocktileenergies", sceneData->unlocktileenergies},
                             {"opentilenum", sceneData->opentilenum},
                             {"openmaxclound", sceneData->openmaxclound},
-                            {"repairLine", sceneData->repairLine}};
+                            {"repairLine", sceneData->repairLine},
+                            {"openclouds", sceneData->openclouds}};
+        int locked = 0;
+        for (const SceneItemData& record : sceneData->sceneItemDatas) locked += record.isopen ? 0 : 1;
+        out["lockedcells"] = locked;
+        out["bundles"] = sceneData->sceneFloatDatas.size();
     }
 }
 

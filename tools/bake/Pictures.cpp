@@ -237,7 +237,8 @@ std::map<std::string, Drawer> UiIconDrawers() {
       return BannerText(g, words[i], 72 + i * 2, Hex(tops[i]), Hex(bottoms[i]), kInk);
     };
   }
-  const char* mapWords[] = {"Nice x2", "Great x3", "Perfect!"};
+  // The map's merge banners carry the word only; the tip's label beside them gives the count.
+  const char* mapWords[] = {"Nice!", "Great!", "Perfect!"};
   for (int i = 0; i < 3; ++i) {
     d["combo" + std::to_string(i + 1)] = [=](Glyphs& g) {
       return BannerText(g, mapWords[i], 64, Hex(0xFFF6A0), Hex(bottoms[2 + i * 3]), Hex(0xFFFFFF));
