@@ -119,6 +119,8 @@ TEST_F(FirstHourRoadTest, ANewPlayerReachesTheFirstCloudWithoutADeadEnd)
         game->Send({{"wait", 2.5}});
         ASSERT_TRUE(road.DumpNow()) << road.Error();
         EXPECT_FALSE(road.IsActive(e2e::LevelRoad::kStoryPanel)) << "the story is not told again";
+        const int lockedAtStart = LockedCells(road.Last());
+        ASSERT_GT(lockedAtStart, 0);
 
         // The box guide: the HUD points at the level box, its tap puts the box on the map.
         ASSERT_EQ(Hud(road.Last(), "levelboxnum"), 1);
@@ -171,15 +173,12 @@ TEST_F(FirstHourRoadTest, ANewPlayerReachesTheFirstCloudWithoutADeadEnd)
         int sproutsAfter = 0;
         for (const e2e::MapThing& t : e2e::MapThings(road.Last())) sproutsAfter += t.itemid == 1011;
         EXPECT_GT(sproutsAfter, sprouts) << "the guided drag merged the seedlings";
-        std::cout << "after the guided merge: locked " << LockedCells(road.Last()) << " energy "
-                  << SceneState(road.Last()).value("unlocktileenergies", -1) << "\n";
         EXPECT_FALSE(road.IsActive("MainSceneView/guidemask")) << "the drag guide is gone";
 
         // Levels and map play until the first cloud lifts.
         int levels = 1;
-        std::vector<std::pair<int, int>> curve;  // (levels played, locked cells left)
-        const int lockedAtStart = LockedCells(road.Last());
-        int firstCellAt = 0;
+        std::vector<std::pair<int, int>> curve;  // (levels played, cells opened)
+        int firstCellAt = LockedCells(road.Last()) < lockedAtStart ? 1 : 0;
         for (int round = 0; round < 40 && SceneState(road.Last()).value("openmaxclound", 1) == 1; ++round) {
             // The map until the bot finds nothing more to do.
             for (int step = 0; step < 60; ++step) {
