@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -93,6 +94,14 @@ protected:
         return road.DumpNow() || (why = road.Error(), false);
     }
 
+    // With SHELFTOWN_E2E_SHOTS set to a folder, pictures of the road's screens go there.
+    static void Shot(GameRun& game, const std::string& name)
+    {
+        if (const char* folder = std::getenv("SHELFTOWN_E2E_SHOTS")) {
+            game.Send({{"screenshot", (fs::path(folder) / (name + ".png")).string()}});
+        }
+    }
+
     GameServerProcess server_;
     fs::path dir_;
 };
@@ -128,6 +137,7 @@ TEST_F(FirstHourRoadTest, ANewPlayerReachesTheFirstCloudWithoutADeadEnd)
         game->Send({{"tapNode", std::string(kHud) + "/levelbox"}});
         ASSERT_TRUE(road.WaitNode("MainSceneView/guidemask/guide/finger", 3.0)) << road.Error();
         game->Send({{"wait", 1.0}});  // the box has landed
+        Shot(*game, "1-box-guide");
         ASSERT_TRUE(road.DumpNow()) << road.Error();
         std::optional<e2e::MapThing> box;
         for (const e2e::MapThing& t : e2e::MapThings(road.Last())) {
@@ -147,6 +157,7 @@ TEST_F(FirstHourRoadTest, ANewPlayerReachesTheFirstCloudWithoutADeadEnd)
 
         // The drag guide's hole is over three seedlings, and the drag it asks for merges them.
         ASSERT_TRUE(road.IsActive("MainSceneView/guidemask/guide/finger")) << "the drag guide";
+        Shot(*game, "2-drag-guide");
         std::vector<e2e::MapThing> seedlings;
         for (const e2e::MapThing& t : e2e::MapThings(road.Last())) {
             if (t.itemid == 1010 && t.isopen) seedlings.push_back(t);
@@ -173,6 +184,7 @@ TEST_F(FirstHourRoadTest, ANewPlayerReachesTheFirstCloudWithoutADeadEnd)
         int sproutsAfter = 0;
         for (const e2e::MapThing& t : e2e::MapThings(road.Last())) sproutsAfter += t.itemid == 1011;
         EXPECT_GT(sproutsAfter, sprouts) << "the guided drag merged the seedlings";
+        Shot(*game, "3-after-merge");
         EXPECT_FALSE(road.IsActive("MainSceneView/guidemask")) << "the drag guide is gone";
 
         // Levels and map play until the first cloud lifts.
@@ -214,6 +226,10 @@ TEST_F(FirstHourRoadTest, ANewPlayerReachesTheFirstCloudWithoutADeadEnd)
         EXPECT_LE(firstCellAt, 3) << "the first locked cell opens within three levels";
         EXPECT_LE(levels, 12) << "the first cloud lifts within twelve levels";
         game->Send({{"wait", 1.0}});
+        Shot(*game, "4-first-cloud-lifted");
+        game->Send({{"tapNode", "MainSceneView/Grid/Tilemap/yun2/counter/canvas/bg"}});
+        game->Send({{"wait", 0.5}});
+        Shot(*game, "5-next-cloud");
         ASSERT_TRUE(road.DumpNow()) << road.Error();
         mapAtQuit = Cells(road.Last());
         EXPECT_EQ(game->Quit(0), 0) << game->LogTail();
