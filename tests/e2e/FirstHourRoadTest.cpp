@@ -189,9 +189,16 @@ TEST_F(FirstHourRoadTest, ANewPlayerReachesTheFirstCloudWithoutADeadEnd)
 
         // Levels and map play until the first cloud lifts.
         int levels = 1;
-        std::vector<std::pair<int, int>> curve;  // (levels played, cells opened)
+        struct Point {
+            int levels, cells, clouds;
+        };
+        std::vector<Point> curve;
         int firstCellAt = LockedCells(road.Last()) < lockedAtStart ? 1 : 0;
-        for (int round = 0; round < 40 && SceneState(road.Last()).value("openmaxclound", 1) == 1; ++round) {
+        // SHELFTOWN_E2E_LEVELS=n plays on to n levels to measure the pace further (tools only).
+        const int measureTo = std::getenv("SHELFTOWN_E2E_LEVELS") ? std::atoi(std::getenv("SHELFTOWN_E2E_LEVELS")) : 0;
+        const auto goOn = [&] { return SceneState(road.Last()).value("openmaxclound", 1) == 1 || levels < measureTo; };
+        int firstCloudAt = 0;
+        for (int round = 0; round < 40 + 3 * measureTo && goOn(); ++round) {
             // The map until the bot finds nothing more to do.
             for (int step = 0; step < 60; ++step) {
                 const std::optional<nlohmann::json> command = bot.Next(road.Last());
@@ -199,12 +206,14 @@ TEST_F(FirstHourRoadTest, ANewPlayerReachesTheFirstCloudWithoutADeadEnd)
                 game->Send(*command);
                 game->Send({{"wait", 1.2}});
                 ASSERT_TRUE(road.DumpNow()) << road.Error();
-                if (SceneState(road.Last()).value("openmaxclound", 1) != 1) break;
+                if (SceneState(road.Last()).value("openmaxclound", 1) != 1 && measureTo == 0) break;
             }
             const int locked = LockedCells(road.Last());
-            curve.emplace_back(levels, lockedAtStart - locked);
+            const int clouds = static_cast<int>(SceneState(road.Last()).value("openclouds", nlohmann::json::array()).size());
+            curve.push_back({levels, lockedAtStart - locked, clouds});
             if (firstCellAt == 0 && locked < lockedAtStart) firstCellAt = levels;
-            if (SceneState(road.Last()).value("openmaxclound", 1) != 1) break;
+            if (firstCloudAt == 0 && clouds > 0) firstCloudAt = levels;
+            if (!goOn()) break;
             // Any guide or box on the HUD is taken on the way to the next level.
             if (Hud(road.Last(), "levelboxnum") > 0) {
                 game->Send({{"tapNode", std::string(kHud) + "/levelbox"}});
@@ -219,12 +228,14 @@ TEST_F(FirstHourRoadTest, ANewPlayerReachesTheFirstCloudWithoutADeadEnd)
         const nlohmann::json& scene = SceneState(road.Last());
         ASSERT_GE(scene.value("openmaxclound", 1), 2) << "the first cloud lifted after " << levels << " levels";
         EXPECT_FALSE(road.IsActive("MainSceneView/Grid/Tilemap/yun1"));
-        std::cout << "first-hour road: first cell after " << firstCellAt << " levels, first cloud after " << levels
+        std::cout << "first-hour road: first cell after " << firstCellAt << " levels, first cloud after " << firstCloudAt
                   << " levels, " << bot.MergesTried() << " merges tried, " << bot.BoxesTapped() << " boxes, game time "
                   << road.Last().value("time", 0.0) << " s\n";
-        for (const auto& [l, cells] : curve) std::cout << "  levels " << l << ": cells opened " << cells << "\n";
+        for (const Point& p : curve) {
+            std::cout << "  levels " << p.levels << ": cells opened " << p.cells << ", clouds " << p.clouds << "\n";
+        }
         EXPECT_LE(firstCellAt, 3) << "the first locked cell opens within three levels";
-        EXPECT_LE(levels, 12) << "the first cloud lifts within twelve levels";
+        EXPECT_LE(firstCloudAt, 12) << "the first cloud lifts within twelve levels";
         game->Send({{"wait", 1.0}});
         Shot(*game, "4-first-cloud-lifted");
         game->Send({{"tapNode", "MainSceneView/Grid/Tilemap/yun2/counter/canvas/bg"}});
