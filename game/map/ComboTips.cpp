@@ -5,7 +5,9 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/world/Camera.h"
 #include "engine/world/SpriteRenderer.h"
@@ -25,7 +27,18 @@ void ComboTips::ShowCombo(int n)
     // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on literal + temporary here.
     std::string picture = "UIIcon/combo";
     picture += std::to_string(std::min(n, 3));
-    if (img) img->SetSprite(picture);
+    if (img) {
+        img->SetSprite(picture);
+        // The banners differ in width: keep the tip's height and the picture's proportions, and
+        // stand the count just past the banner's right end.
+        if (const engine::Texture* texture = img->GetTexture(); texture && texture->Height() > 0 && img->size.y > 0.0f) {
+            img->size.x = img->size.y * static_cast<float>(texture->Width()) / static_cast<float>(texture->Height());
+            if (engine::RectTransform* label = numTf ? engine::RectTransform::Of(numTf->GetNode()) : nullptr) {
+                const float canvasPerWorld = uicanvas && uicanvas->LocalScale().x > 0.0f ? 1.0f / uicanvas->LocalScale().x : 100.0f;
+                label->SetAnchoredPosition({img->size.x * 0.5f * canvasPerWorld + label->sizeDelta.x * 0.5f, label->anchoredPosition.y});
+            }
+        }
+    }
     std::string count = "x";
     count += std::to_string(n);
     CommonUtils::SetText(numTf.Get(), count);

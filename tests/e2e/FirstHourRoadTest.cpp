@@ -88,6 +88,13 @@ protected:
         game.Send({{"wait", 0.5}});
         if (!road.PlayToWin()) return (why = road.Error(), false);
         game.Send({{"wait", 1.0}});
+        // A win may open a reward box over the win pop-up: it is taken first.
+        if (!road.DumpNow()) return (why = road.Error(), false);
+        const std::string take = "UIManager/OpenBoxPanel/popupview/content/getbtn";
+        if (road.IsActive(take)) {
+            game.Send({{"tapNode", take}});
+            game.Send({{"wait", 2.0}});
+        }
         game.Send({{"tapNode", std::string(e2e::LevelRoad::kWinPanel) + "/buttom/completebtn"}});
         if (!road.WaitScene("MainScene")) return (why = road.Error(), false);
         game.Send({{"wait", 2.5}});  // the rewards fly home
