@@ -68,6 +68,23 @@ protected:
         return cells;
     }
 
+    // Closes any pop-up a stray tap opened over the map (its close button), so that the map and
+    // the level button take taps again. True when one was closed.
+    static bool ClosePopups(GameRun& game, e2e::LevelRoad& road)
+    {
+        bool closed = false;
+        for (const auto& node : road.Last()["nodes"]) {
+            const std::string path = node.value("path", std::string());
+            if (path.rfind("UIManager/", 0) != 0 || !node.value("activeInHierarchy", false)) continue;
+            const std::size_t at = path.find("/popupview/closebtn");
+            if (at == std::string::npos || at + 19 != path.size() || path.find('/', 10) != at) continue;
+            game.Send({{"tapNode", path}});
+            game.Send({{"wait", 0.6}});
+            closed = true;
+        }
+        return closed && road.DumpNow();
+    }
+
     // Plays the next level from the map: its button, the start pop-up's play button when the
     // level has one, the solver to a win, back home.
     bool PlayNextLevel(GameRun& game, e2e::LevelRoad& road, std::string& why)
@@ -208,6 +225,7 @@ TEST_F(FirstHourRoadTest, ANewPlayerReachesTheFirstCloudWithoutADeadEnd)
         for (int round = 0; round < 40 + 3 * measureTo && goOn(); ++round) {
             // The map until the bot finds nothing more to do.
             for (int step = 0; step < 60; ++step) {
+                ClosePopups(*game, road);
                 const std::optional<nlohmann::json> command = bot.Next(road.Last());
                 if (!command) break;
                 game->Send(*command);
@@ -228,6 +246,7 @@ TEST_F(FirstHourRoadTest, ANewPlayerReachesTheFirstCloudWithoutADeadEnd)
                 ASSERT_TRUE(road.DumpNow()) << road.Error();
                 continue;
             }
+            ClosePopups(*game, road);
             std::string why;
             ASSERT_TRUE(PlayNextLevel(*game, road, why)) << "level " << levels + 1 << ": " << why;
             ++levels;
