@@ -3,7 +3,6 @@
 #include "hud/GuideBase.h"
 
 #include "data/GameDataManager.h"
-#include "data/SaveDataKey.h"
 #include "framework/BezierUtils.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
@@ -17,13 +16,11 @@
 #include "meta/StarBoxPanel.h"
 #include "online/NetManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -37,17 +34,6 @@
 #include <charconv>
 
 namespace {
-
-[[maybe_unused]] const bool kRegistered = engine::ComponentRegistry::Register<MainUI>("MainUI")
-                                              .Field("tmp_gold", &MainUI::tmp_gold)
-                                              .Field("tmp_life", &MainUI::tmp_life)
-                                              .Field("tmp_star", &MainUI::tmp_star)
-                                              .Field("tmp_lifenum", &MainUI::tmp_lifenum)
-                                              .Field("headImg", &MainUI::headImg)
-                                              .Field("headkImg", &MainUI::headkImg)
-                                              .Field("starBoxPro", &MainUI::starBoxPro)
-                                              .Field("starBoxProImg", &MainUI::starBoxProImg)
-                                              .Field("tMP_Texts", &MainUI::tMP_Texts);
 
 constexpr std::array<EventType, 6> kHandledEvents = {EventType::UPDATEAPPVERSION, EventType::SETHEADEVENT,
                                                      EventType::UPDATEGOLDEVENT,  EventType::UPDATELIFEEVENT,
@@ -107,12 +93,6 @@ glm::vec3 CanvasToMap(const glm::vec3& world, const engine::Canvas* canvas)
 }
 
 }  // namespace
-
-MainUI::MapLink& MainUI::Map()
-{
-    static MapLink link;
-    return link;
-}
 
 const engine::OperationTable& MainUI::Operations() const
 {
@@ -177,7 +157,7 @@ void MainUI::Start()
 
     if (_playerdata->guidindex == 0) {
         // The first story is told once; until level 1 is won the guide points at its button.
-        if (engine::PlayerPrefs::GetInt(SaveDataKey::firstStorySeen) == 1) {
+        if (GameDataManager::FirstStorySeen()) {
             ShowGuide(1240);
         } else if (UIManager* ui = Ui()) {
             ui->OpenStory(kFirstStory, true, [this](int storyid) { CloseStoryPanel(storyid); });
@@ -303,7 +283,12 @@ void MainUI::ClickLevelBtnEvent()
         return;
     }
     if (_playerdata->level < GlobalData::OpenEasyLevel) {
-        PopupHost::SwitchScene("LevelScene");
+        // The early levels start at once, so the life check of the start pop-up is made here.
+        if (_playerdata->life <= 0) {
+            OpenPanel("GetMoreLifePanel");
+            return;
+        }
+        LoadingManager::SwitchScene("LevelScene");
         return;
     }
     OpenPanel(StartPanelFor(NextDifficulty()));
@@ -354,8 +339,8 @@ void MainUI::ClickLevelBoxEvent()
         return;
     }
     SoundManager::PlaySound("drop_object");
-    if (engine::Node* box = FindChild("levelbox"); box && Map().CreateItemById) {
-        Map().CreateItemById(kLevelBoxItem, CanvasToMap(box->Position(), engine::Canvas::Of(box)));
+    if (engine::Node* box = FindChild("levelbox"); box && MapLink::Current().CreateItemById) {
+        MapLink::Current().CreateItemById(kLevelBoxItem, CanvasToMap(box->Position(), engine::Canvas::Of(box)));
     }
     _playerdata->levelboxnum -= 1;
     if (engine::Node* guide = FindChild("guide")) guide->SetActive(false);
@@ -363,7 +348,7 @@ void MainUI::ClickLevelBoxEvent()
 
     if (_playerdata->guidindex == 1) _playerdata->guidindex = 2;
     if (_playerdata->guidindex == 2) {
-        engine::Node* obj = Map().GetObjByItemId ? Map().GetObjByItemId(kLevelBoxItem) : nullptr;
+        engine::Node* obj = MapLink::Current().GetObjByItemId ? MapLink::Current().GetObjByItemId(kLevelBoxItem) : nullptr;
         if (obj) {
             EventManager::dispatchEvent(EventType::MOVECAMERAEVENT, obj->Position());
             StartCoroutine(ShowBoxGuid(obj));
@@ -433,7 +418,7 @@ void MainUI::HideGuide()
 void MainUI::CloseStoryPanel(int storyid)
 {
     if (storyid != kFirstStory) return;
-    engine::PlayerPrefs::SetInt(SaveDataKey::firstStorySeen, 1);
+    GameDataManager::SetFirstStorySeen();
     ShowGuide(1240);
 }
 
@@ -455,7 +440,7 @@ engine::Routine MainUI::ShowBoxGuid(engine::Ref<engine::Node> obj)
 {
     co_await engine::wait(0.5f);
     if (!obj) co_return;
-    engine::Node* mask = Map().FindMapNode ? Map().FindMapNode("guidemask") : nullptr;
+    engine::Node* mask = MapLink::Current().FindMapNode ? MapLink::Current().FindMapNode("guidemask") : nullptr;
     engine::Node* guide = mask ? mask->Find("guide") : nullptr;
     if (!guide) co_return;
     mask->SetActive(true);
@@ -466,8 +451,8 @@ engine::Routine MainUI::ShowBoxGuid(engine::Ref<engine::Node> obj)
     if (boxrect) boxrect->SetPosition(at);
     if (engine::Node* finger = guide->Find("finger")) finger->SetPosition(at);
     if (engine::Node* arrow = guide->Find("arrow")) arrow->SetActive(false);
-    if (Map().SetTapCallBack) Map().SetTapCallBack(obj.Get(), [this] { HideBoxGuid(); });
-    if (Map().ShowMaskBg) Map().ShowMaskBg(obj->Position());
+    if (MapLink::Current().SetTapCallBack) MapLink::Current().SetTapCallBack(obj.Get(), [this] { HideBoxGuid(); });
+    if (MapLink::Current().ShowMaskBg) MapLink::Current().ShowMaskBg(obj->Position());
     if (GameDataManager* data = GameDataManager::Instance()) data->AddGuide();
     // The map's own mask keeps its taps to the hole; the HUD's darkens and blocks the rest,
     // itself included, and carries the hint.
@@ -480,7 +465,7 @@ engine::Routine MainUI::ShowBoxGuid(engine::Ref<engine::Node> obj)
 
 void MainUI::HideBoxGuid()
 {
-    if (Map().HideGuideMask) Map().HideGuideMask();
+    if (MapLink::Current().HideGuideMask) MapLink::Current().HideGuideMask();
 }
 
 // --- Reward flights -------------------------------------------------------------------------

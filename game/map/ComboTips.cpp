@@ -3,9 +3,7 @@
 #include "framework/CommonUtils.h"
 #include "framework/SoundManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
-#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -31,8 +29,13 @@ void ComboTips::ShowCombo(int n)
         img->SetSprite(picture);
         // The banners differ in width: keep the tip's height and the picture's proportions, and
         // stand the count just past the banner's right end.
-        if (const engine::Texture* texture = img->GetTexture(); texture && texture->Height() > 0 && img->size.y > 0.0f) {
-            img->size.x = img->size.y * static_cast<float>(texture->Width()) / static_cast<float>(texture->Height());
+        const glm::vec2 shown = img->size;
+        const float height = shown.y;
+        img->size = glm::vec2(0.0f);
+        const glm::vec2 native = img->LocalSize();
+        img->size = shown;
+        if (native.y > 0.0f && height > 0.0f) {
+            img->size.x = height * native.x / native.y;
             if (engine::RectTransform* label = numTf ? engine::RectTransform::Of(numTf->GetNode()) : nullptr) {
                 const float canvasPerWorld = uicanvas && uicanvas->LocalScale().x > 0.0f ? 1.0f / uicanvas->LocalScale().x : 100.0f;
                 label->SetAnchoredPosition({img->size.x * 0.5f * canvasPerWorld + label->sizeDelta.x * 0.5f, label->anchoredPosition.y});
@@ -53,10 +56,3 @@ engine::Routine ComboTips::DestroyLater()
     co_await engine::wait(0.5f);
     engine::Destroy(GetNode());
 }
-
-namespace {
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<ComboTips>("ComboTips")
-                                             .Field("img", &ComboTips::img)
-                                             .Field("numTf", &ComboTips::numTf)
-                                             .Field("uicanvas", &ComboTips::uicanvas);
-}  // namespace

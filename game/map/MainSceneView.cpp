@@ -3,19 +3,17 @@
 #include "map/CameraMove.h"
 #include "map/IMapHud.h"
 #include "map/MapCloud.h"
+#include "map/MapLink.h"
 #include "map/SceneFloatItem.h"
 #include "map/SceneItem.h"
 
 #include "data/GameDataManager.h"
-#include "hud/GuideBase.h"
-#include "hud/MainUI.h"
 #include "framework/CommonUtils.h"
 #include "framework/GlobalData.h"
 #include "framework/ObjectPoolManager.h"
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -23,7 +21,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/tween/Tween.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/world/Camera.h"
@@ -61,6 +59,12 @@ bool ParseWholeInt(std::string_view text, int& out)
 
 void MainSceneView::SetDropListSource(DropListSource source) { DropSource() = std::move(source); }
 
+MapLink& MapLink::Current()
+{
+    static MapLink link;
+    return link;
+}
+
 // --- Life -----------------------------------------------------------------------------------
 
 void MainSceneView::Awake()
@@ -69,7 +73,7 @@ void MainSceneView::Awake()
     if (!engine::SortingLayers::Has("popup")) engine::SortingLayers::Define("popup", 10);
 
     // What the HUD over the map asks of it; the link goes with this scene.
-    MainUI::MapLink& link = MainUI::Map();
+    MapLink& link = MapLink::Current();
     link.CreateItemById = [this](int itemid, const glm::vec3& worldPos) { CreateItemById(itemid, worldPos); };
     link.GetObjByItemId = [this](int itemid) { return GetObjByItemId(itemid); };
     link.ShowMaskBg = [this](const glm::vec3& worldPos) { ShowMaskBg(worldPos); };
@@ -80,15 +84,13 @@ void MainSceneView::Awake()
     link.FindMapNode = [this](std::string_view path) { return FindNode(path); };
 }
 
-void MainSceneView::OnDestroy() { MainUI::Map() = {}; }
+void MainSceneView::OnDestroy() { MapLink::Current() = {}; }
 
 void MainSceneView::Start()
 {
     camermove = engine::FindObjectOfType<CameraMove>();
     if (UIManager* ui = UIManager::Instance()) ui->ShowPopup("ChosePanel", true);
     InitMap();
-    // The map's music loop starts with the map (the switch decides whether it sounds).
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlayBgMusic();
     started_ = true;
 }
 
@@ -380,21 +382,21 @@ engine::Routine MainSceneView::ShowDragGuide()
         engine::DOMove(finger, objs[1]->Position(), 1.2f).SetLoops(-1, engine::LoopType::Restart);
     }
     if (engine::Node* arrow = FindNode("guidemask/guide/arrow")) arrow->SetActive(false);
-    // The hole covers the three objects with a cell's margin around them.
-    engine::Node* boxrect = FindNode("guidemask/guide/boxrect");
-    engine::RectTransform* rect = boxrect ? engine::RectTransform::Of(boxrect) : nullptr;
-    auto* base = FindNode("guidemask/guide") ? FindNode("guidemask/guide")->GetComponent<GuideBase>() : nullptr;
-    if (!rect || !base || !guidemask) co_return;
-    const glm::vec3 centre = (lo + hi) * 0.5f;
-    boxrect->SetPosition(glm::vec3(centre.x, centre.y, boxrect->Position().z));
-    const glm::vec3 scale = guidemask->LocalScale();
-    const glm::vec2 worldSize = glm::vec2(hi - lo) + glm::vec2(1.4f);
-    rect->SetSizeDelta(worldSize / glm::vec2(std::max(scale.x, 1e-4f), std::max(scale.y, 1e-4f)));
-    base->color.a = 0.0f;  // the HUD's mask darkens; this one keeps the map's taps to the hole
-    base->Guid(rect, GuideBase::Rounded, false, 1.0f, 0.0f);
-    if (IMapHud* hud = FindMapHud()) {
-        hud->ShowGuideOver(base->HoleCenter() - base->HoleHalfSize(), base->HoleCenter() + base->HoleHalfSize(), 1270);
+    // The map's own mask neither darkens nor blocks: the HUD's covers the whole screen, HUD
+    // included, with its hole over the three objects and a cell's margin around them.
+    if (engine::Node* guide = FindNode("guidemask/guide")) {
+        if (auto* mask = guide->GetComponent<engine::Graphic>()) mask->color.a = 0.0f;
+        for (const auto& child : guide->Children()) {
+            if (child->Name().rfind("block_", 0) == 0) child->SetActive(false);
+        }
     }
+    const engine::Camera* camera = engine::Camera::Main();
+    IMapHud* hud = FindMapHud();
+    if (!camera || !hud) co_return;
+    const glm::vec3 margin(0.7f, 0.7f, 0.0f);
+    const glm::vec2 a(camera->WorldToScreenPoint(lo - margin));
+    const glm::vec2 b(camera->WorldToScreenPoint(hi + margin));
+    hud->ShowGuideOver(glm::min(a, b), glm::max(a, b), 1270);
 }
 
 void MainSceneView::ClickAddTestObj()
@@ -848,11 +850,3 @@ const engine::OperationTable& MainSceneView::Operations() const
     };
     return table;
 }
-
-namespace {
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<MainSceneView>("MainSceneView")
-                                             .Field("sceneid", &MainSceneView::sceneid)
-                                             .Field("smallmonsternum", &MainSceneView::smallmonsternum)
-                                             .Field("gridLayout", &MainSceneView::gridLayout)
-                                             .Field("tilemap", &MainSceneView::tilemap);
-}  // namespace

@@ -9,7 +9,6 @@
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Node.h"
 #include "engine/tween/Tween.h"
@@ -142,8 +141,3 @@ const engine::OperationTable& MapCloud::Operations() const
     };
     return table;
 }
-
-namespace {
-[[maybe_unused]] const bool registered =
-    engine::ComponentRegistry::Register<MapCloud>("MapCloud").Field("tmp_unlock", &MapCloud::tmp_unlock);
-}  // namespace

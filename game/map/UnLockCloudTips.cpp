@@ -6,7 +6,6 @@
 #include "framework/CommonUtils.h"
 #include "framework/SoundManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -111,11 +110,3 @@ const engine::OperationTable& UnLockCloudTips::Operations() const
     };
     return table;
 }
-
-namespace {
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<UnLockCloudTips>("UnLockCloudTips")
-                                             .Field("tmp_languages", &UnLockCloudTips::tmp_languages)
-                                             .Field("title", &UnLockCloudTips::title)
-                                             .Field("rewardcontent", &UnLockCloudTips::rewardcontent)
-                                             .Field("needNum", &UnLockCloudTips::needNum);
-}  // namespace
