@@ -2,6 +2,7 @@
 // save of the whole record it changed and, for what the main screen shows, an event.
 // The operations check no prices or counts: the callers check before they spend.
 #include "data/GameDataManager.h"
+#include "data/SaveDataKey.h"
 
 #include "data/LoginHost.h"
 #include "data/SavedRecord.h"
@@ -13,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/prefs/PlayerPrefs.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -272,3 +274,7 @@ LoginState GameDataManager::GetLoginState() const
 {
     return loginInfo ? loginInfo->loginState : LoginState::NOTLOGGEDIN;
 }
+
+bool GameDataManager::FirstStorySeen() { return engine::PlayerPrefs::GetInt(SaveDataKey::firstStorySeen) == 1; }
+
+void GameDataManager::SetFirstStorySeen() { engine::PlayerPrefs::SetInt(SaveDataKey::firstStorySeen, 1); }

@@ -85,6 +85,8 @@ public:
 
     // Guides.
     void ShowGuide(int languageid) override;
+    void ShowGuideOver(glm::vec2 screenMin, glm::vec2 screenMax, int languageid) override;
+    void HideGuide() override;
     void CloseStoryPanel(int storyid);
     void ShowEnterLevelArrow() override;
     bool IsGuideShowing() const override;

@@ -268,6 +268,30 @@ TEST_F(MainUITest, FirstStartPlaysStory1000ThenPointsAtTheLevelButton)
     hud->CloseStoryPanel(MainUI::kFirstStory);
     EXPECT_TRUE(Shown(hud, "guide"));
     EXPECT_EQ(Label(hud, "guide/arrow/tmp_tf"), CommonUtils::GetLanguageText(1240));
+
+    // Back on the map before level 1 is won: no story again, the guide at the level button.
+    engine::Destroy(hud->GetNode());
+    ui_->RemovePopup("StoryPanel", true);
+    engine::Engine::Step(kFrame);
+    MainUI* again = MakeHud();
+    ASSERT_NE(again, nullptr);
+    const engine::Node* story = ui_->GetPanelByName("StoryPanel");
+    EXPECT_TRUE(!story || !story->ActiveSelf()) << "the first story is told once";
+    EXPECT_TRUE(Shown(again, "guide"));
+    EXPECT_EQ(Label(again, "guide/arrow/tmp_tf"), CommonUtils::GetLanguageText(1240));
+}
+
+TEST_F(MainUITest, TheWinLevelsHintGivesWayToAWaitingLevelBox)
+{
+    for (const int waiting : {0, 1}) {
+        player().levelboxnum = waiting;
+        MainUI* hud = MakeHud();
+        ASSERT_NE(hud, nullptr);
+        hud->ShowGuide(1280);
+        EXPECT_EQ(Label(hud, "guide/arrow/tmp_tf"), CommonUtils::GetLanguageText(waiting > 0 ? 1250 : 1280)) << waiting;
+        engine::Destroy(hud->GetNode());
+        engine::Engine::Step(kFrame);
+    }
 }
 
 }  // namespace

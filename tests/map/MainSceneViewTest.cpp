@@ -3,6 +3,7 @@
 #include "MapSceneSupport.h"
 
 #include "framework/ObjectPoolManager.h"
+#include "framework/SoundManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/world/SpriteRenderer.h"
@@ -224,4 +225,23 @@ TEST_F(MapSceneTest, CreateItemByIdUsesTheFirstEmptyRecordAndLogsAFullMap)
     engine::LogCapture log;
     view_->CreateItemById(501, glm::vec3(0.0f));
     EXPECT_TRUE(log.Contains("没有空位置"));
+}
+
+TEST_F(MapSceneTest, TheMapStartsItsMusicUnlessTheMusicSwitchIsOff)
+{
+    for (const bool musicOn : {true, false}) {
+        int started = 0;
+        int stopped = 0;
+        SoundManager::Output output;
+        output.isPlaying = [] { return false; };
+        output.playMusic = [&started] { ++started; };
+        output.stop = [&stopped] { ++stopped; };
+        output.loadClip = [](const std::string&) { return SoundManager::Clip(); };
+        output.playOneShot = [](const SoundManager::Clip&) {};
+        SoundManager::SetOutput(output);
+        data_->playerData.isOpenBgMusic = musicOn;
+        LoadMap();
+        EXPECT_EQ(started, musicOn ? 1 : 0) << musicOn;
+        SoundManager::SetOutput({});
+    }
 }

@@ -165,7 +165,8 @@ TEST_F(SceneItemTest, TapOnABoxHandsItToTheDropsWithoutAFrame)
     int callbacks = 0;
     box->ClickCallBack = [&callbacks] { ++callbacks; };
 
-    // Until the drops are installed the box stays where it is; a box never shows the frame.
+    // A box whose table rolls nothing stays where it is; a box never shows the frame.
+    MainSceneView::SetDropListSource([](int) { return std::vector<int>{}; });
     Tap(StoodAt(cell));
     EXPECT_EQ(IdAt(cell), 502);
     EXPECT_FALSE(box->IsFrameShown());

@@ -155,6 +155,11 @@ std::vector<SkeletonSpec> Skeletons(const std::vector<ItemArt>& items) {
   return list;
 }
 
+const std::vector<std::string>& MapComboWords() {
+  static const std::vector<std::string> words = {"Nice!", "Great!", "Perfect!"};
+  return words;
+}
+
 const std::vector<std::string>& UiIconNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> n = {"gold", "life", "star"};
