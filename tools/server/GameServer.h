@@ -1,14 +1,13 @@
 #pragma once
 // The development game server: the game's HTTP JSON API (accounts, progress, time, version)
-// over cpp-httplib, answering every call in the envelope {"error", "msg", "data"}.
+// over HttpServer, answering every call in the envelope {"error", "msg", "data"}.
 #include <cstdint>
+#include "tools/server/HttpServer.h"
+
 #include <functional>
 #include <memory>
 #include <string>
-
-namespace httplib {
-class Server;
-}
+#include <unordered_map>
 
 namespace server {
 
@@ -33,6 +32,8 @@ struct GameServerConfig {
     int64_t tokenLifetimeSeconds = 30 * 24 * 3600;
     // Seconds since the epoch; tests replace it.
     std::function<int64_t()> clock;
+    // Time-outs, caps and the worker count of the HTTP layer.
+    HttpLimits limits;
 };
 
 class GameServer {
@@ -52,10 +53,13 @@ public:
 
 private:
     void Route();
+    void Serve(const HttpRequest& req, HttpResponse& res);
+    static void ContentPage(const std::string& item, HttpResponse& res);
 
     GameServerConfig config_;
     ServerStore& store_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unordered_map<std::string, HttpServer::Handler> posts_;
+    std::unique_ptr<HttpServer> http_;
 };
 
 }  // namespace server

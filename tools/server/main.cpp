@@ -43,6 +43,8 @@ int main(int argc, char** argv)
     config.appSecret = options.appSecret;
     config.appVersion = options.appVersion;
     config.versionStatue = options.versionStatue;
+    config.limits.workerThreads = options.workerThreads;
+    config.limits.maxConnectionsPerAddress = options.maxConnectionsPerAddress;
     server::GameServer gameServer(config, store);
 
     const int port = gameServer.Bind(options.bindAddress, options.port);
