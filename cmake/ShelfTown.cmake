@@ -15,6 +15,17 @@ macro(shelftown_find_dependencies)
   find_package(fmt REQUIRED)
   find_package(Threads REQUIRED)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  # The Android host bridge over JNI builds wherever jni.h is found; on the desktop that is
+  # Debian's JDK 17, which also runs the bridge's tests in an embedded VM.
+  if(NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
+    file(GLOB _debian_jdk17 LIST_DIRECTORIES true /usr/lib/jvm/java-17-openjdk-*)
+    if(_debian_jdk17)
+      list(GET _debian_jdk17 0 JAVA_HOME)
+      set(ENV{JAVA_HOME} ${JAVA_HOME})
+    endif()
+  endif()
+  find_package(JNI COMPONENTS JVM)
+  find_package(Java COMPONENTS Development)
   if(SHELFTOWN_TESTS)
     find_package(GTest REQUIRED)
   endif()
@@ -29,11 +40,14 @@ function(shelftown_add_if_present dir)
   endif()
 endfunction()
 
-# shelftown_add_test(NAME SOURCES a.cpp b.cpp LIBS engine ...)
+# shelftown_add_test(NAME SOURCES a.cpp b.cpp LIBS engine ... [ENVIRONMENT VAR=VALUE])
 # One GoogleTest program; each TEST becomes a CTest case run from the build directory,
 # with the packaged resource tree reachable through SHELFTOWN_ASSETS.
 function(shelftown_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  if(NOT T_ENVIRONMENT)
+    set(T_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
@@ -44,7 +58,7 @@ function(shelftown_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+    PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
