@@ -1,5 +1,7 @@
 #include "tools/server/HttpServer.h"
 
+#include "tools/server/HttpRequestReader.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -32,31 +34,7 @@ using Clock = std::chrono::steady_clock;
 constexpr uint64_t kListenId = 0;
 constexpr uint64_t kWakeId = 1;
 constexpr size_t kReadChunk = 16 * 1024;
-constexpr size_t kMaxChunkLine = 1024;
 constexpr int kTickMs = 50;
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-bool IsTokenChar(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    if (u <= 0x20 || u >= 0x7f) return false;
-    return std::strchr("()<>@,;:\\\"/[]?={}", c) == nullptr;
-}
-
-bool IsToken(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), IsTokenChar); }
 
 const char* Reason(int status)
 {
@@ -97,30 +75,17 @@ std::string PeerAddress(const sockaddr_storage& address)
 
 }  // namespace
 
-std::string HttpRequest::Header(std::string_view name) const
-{
-    for (const auto& [key, value] : headers) {
-        if (EqualsNoCase(key, name)) return value;
-    }
-    return {};
-}
-
 // Everything the I/O thread owns, plus the worker pool it feeds.
 struct HttpServer::Loop {
-    enum class Phase { Idle, Header, Body, Busy };
+    using Phase = HttpRequestReader::Phase;
 
     struct Connection {
+        explicit Connection(const HttpLimits& limits) : reader(limits) {}
         int fd = -1;
         std::string peer;
-        std::string in;
-        Phase phase = Phase::Idle;
+        HttpRequestReader reader;
+        bool busy = false;  // a request is with the workers or its answer is being written
         Clock::time_point deadline;
-        HttpRequest request;
-        bool keepAlive = true;
-        bool chunked = false;
-        size_t contentLength = 0;
-        size_t chunkPos = 0;  // where the undecoded part of a chunked body starts in `in`
-        bool chunksDone = false;
         std::string out;
         size_t outPos = 0;
         bool finalQueued = false;  // `out` holds the request's answer (not only a 100 Continue)
@@ -215,8 +180,9 @@ struct HttpServer::Loop {
             const int on = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
             const uint64_t id = nextId++;
-            Connection& connection = connections[id];
+            Connection& connection = connections.try_emplace(id, limits).first->second;
             connection.fd = fd;
+            connection.reader.SetPeer(peer);
             connection.peer = std::move(peer);
             connection.deadline = Clock::now() + std::chrono::milliseconds(limits.idleTimeoutMs);
             connection.events = EPOLLIN;
@@ -233,130 +199,19 @@ struct HttpServer::Loop {
         connection.outPos = 0;
         connection.finalQueued = true;
         connection.closeAfterWrite = true;
-        connection.phase = Phase::Busy;
+        connection.busy = true;
         connection.reading = false;
-        connection.in.clear();
         connection.deadline = Clock::now() + std::chrono::milliseconds(limits.writeTimeoutMs);
         Flush(id, connection);
     }
 
-    // Parses the header block at the front of `in` (it ends at headerEnd). 0, or the status to refuse with.
-    int ParseHead(Connection& connection, size_t headerEnd)
-    {
-        HttpRequest& request = connection.request;
-        request = HttpRequest{};
-        request.peer = connection.peer;
-        const std::string_view head(connection.in.data(), headerEnd);
-        size_t lineStart = 0;
-        bool first = true;
-        std::optional<size_t> contentLength;
-        bool hasTransferEncoding = false;
-        bool closeAsked = false;
-        bool keepAliveAsked = false;
-        bool http10 = false;
-        while (lineStart < head.size()) {
-            size_t lineEnd = head.find("\r\n", lineStart);
-            if (lineEnd == std::string_view::npos) lineEnd = head.size();
-            const std::string_view line = head.substr(lineStart, lineEnd - lineStart);
-            lineStart = lineEnd + 2;
-            if (line.find('\0') != std::string_view::npos) return 400;
-            if (first) {
-                first = false;
-                const size_t space1 = line.find(' ');
-                const size_t space2 = space1 == std::string_view::npos ? space1 : line.find(' ', space1 + 1);
-                if (space2 == std::string_view::npos) return 400;
-                const std::string_view method = line.substr(0, space1);
-                const std::string_view target = line.substr(space1 + 1, space2 - space1 - 1);
-                const std::string_view version = line.substr(space2 + 1);
-                if (!IsToken(method) || target.empty() || target.front() != '/') return 400;
-                if (version == "HTTP/1.0") {
-                    http10 = true;
-                } else if (version != "HTTP/1.1") {
-                    return 400;
-                }
-                request.method = method;
-                const size_t question = target.find('?');
-                request.path = target.substr(0, question);
-                if (question != std::string_view::npos) request.query = target.substr(question + 1);
-                continue;
-            }
-            // Folded lines and names with spaces before the colon are how requests get smuggled.
-            const size_t colon = line.find(':');
-            if (colon == std::string_view::npos || !IsToken(line.substr(0, colon))) return 400;
-            if (request.headers.size() >= limits.maxHeaderCount) return 431;
-            const std::string_view name = line.substr(0, colon);
-            const std::string_view value = Trim(line.substr(colon + 1));
-            if (EqualsNoCase(name, "Content-Length")) {
-                size_t length = 0;
-                const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
-                if (value.empty() || error != std::errc() || end != value.data() + value.size()) return 400;
-                if (contentLength && *contentLength != length) return 400;
-                contentLength = length;
-            } else if (EqualsNoCase(name, "Transfer-Encoding")) {
-                if (!EqualsNoCase(value, "chunked") || hasTransferEncoding) return 501;
-                hasTransferEncoding = true;
-            } else if (EqualsNoCase(name, "Connection")) {
-                closeAsked = closeAsked || EqualsNoCase(value, "close");
-                keepAliveAsked = keepAliveAsked || EqualsNoCase(value, "keep-alive");
-            }
-            request.headers.emplace_back(name, value);
-        }
-        if (first) return 400;
-        if (hasTransferEncoding && contentLength) return 400;
-        if (contentLength && *contentLength > limits.maxBodyBytes) return 413;
-        connection.keepAlive = http10 ? keepAliveAsked && !closeAsked : !closeAsked;
-        connection.chunked = hasTransferEncoding;
-        connection.contentLength = contentLength.value_or(0);
-        connection.chunkPos = 0;
-        connection.chunksDone = false;
-        return 0;
-    }
-
-    // Decodes as much of a chunked body as has arrived. 0 while going, 1 when complete, or a status.
-    int DecodeChunks(Connection& connection)
-    {
-        std::string& in = connection.in;
-        std::string& body = connection.request.body;
-        while (!connection.chunksDone) {
-            const size_t lineEnd = in.find("\r\n", connection.chunkPos);
-            if (lineEnd == std::string::npos) return in.size() - connection.chunkPos > kMaxChunkLine ? 400 : 0;
-            if (lineEnd - connection.chunkPos > kMaxChunkLine) return 400;
-            std::string_view sizeText(in.data() + connection.chunkPos, lineEnd - connection.chunkPos);
-            sizeText = Trim(sizeText.substr(0, sizeText.find(';')));
-            size_t size = 0;
-            const auto [end, error] = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size, 16);
-            if (sizeText.empty() || error != std::errc() || end != sizeText.data() + sizeText.size()) {
-                return error == std::errc::result_out_of_range ? 413 : 400;
-            }
-            if (size > limits.maxBodyBytes - body.size()) return 413;
-            if (size == 0) {
-                connection.chunkPos = lineEnd + 2;
-                connection.chunksDone = true;
-                break;
-            }
-            if (in.size() < lineEnd + 2 + size + 2) return 0;
-            if (in.compare(lineEnd + 2 + size, 2, "\r\n") != 0) return 400;
-            body.append(in, lineEnd + 2, size);
-            connection.chunkPos = lineEnd + 2 + size + 2;
-        }
-        // Trailer lines, up to the empty line; they are read and dropped.
-        for (;;) {
-            const size_t lineEnd = in.find("\r\n", connection.chunkPos);
-            if (lineEnd == std::string::npos) return in.size() - connection.chunkPos > limits.maxHeaderBytes ? 431 : 0;
-            const bool isEnd = lineEnd == connection.chunkPos;
-            connection.chunkPos = lineEnd + 2;
-            if (isEnd) break;
-        }
-        in.erase(0, connection.chunkPos);
-        return 1;
-    }
-
     void Dispatch(uint64_t id, Connection& connection)
     {
-        connection.phase = Phase::Busy;
+        connection.busy = true;
+        const bool keepAlive = connection.reader.KeepAlive();
         {
             std::lock_guard lock(mutex);
-            jobs.push_back(Job{id, std::move(connection.request), connection.keepAlive});
+            jobs.push_back(Job{id, connection.reader.Take(), keepAlive});
         }
         jobReady.notify_one();
     }
@@ -365,53 +220,34 @@ struct HttpServer::Loop {
     void Advance(uint64_t id, Connection& connection)
     {
         const auto now = Clock::now();
-        while (connection.phase != Phase::Busy) {
-            if (connection.phase == Phase::Idle) {
-                if (connection.in.empty()) {
-                    connection.deadline = now + std::chrono::milliseconds(limits.idleTimeoutMs);
-                    break;
-                }
-                connection.phase = Phase::Header;
-                connection.deadline = now + std::chrono::milliseconds(limits.headerTimeoutMs);
+        while (!connection.busy) {
+            const Phase before = connection.reader.CurrentPhase();
+            const Phase phase = connection.reader.Advance();
+            if (phase == Phase::Refused) return Refuse(id, connection, connection.reader.RefusalStatus());
+            if (phase == Phase::Ready) {
+                Dispatch(id, connection);
+                break;
             }
-            if (connection.phase == Phase::Header) {
-                const size_t headerEnd = connection.in.find("\r\n\r\n");
-                if (headerEnd == std::string::npos) {
-                    if (connection.in.size() > limits.maxHeaderBytes) return Refuse(id, connection, 431);
-                    break;
-                }
-                if (headerEnd + 4 > limits.maxHeaderBytes) return Refuse(id, connection, 431);
-                if (const int status = ParseHead(connection, headerEnd); status != 0) {
-                    return Refuse(id, connection, status);
-                }
-                const bool expectsContinue = EqualsNoCase(connection.request.Header("Expect"), "100-continue");
-                connection.in.erase(0, headerEnd + 4);
-                connection.phase = Phase::Body;
+            if (phase == before) {
+                if (phase == Phase::Idle) connection.deadline = now + std::chrono::milliseconds(limits.idleTimeoutMs);
+                break;
+            }
+            // A new stage began: its own deadline, counted from now.
+            if (phase == Phase::Header) connection.deadline = now + std::chrono::milliseconds(limits.headerTimeoutMs);
+            if (phase == Phase::Body) {
                 connection.deadline = now + std::chrono::milliseconds(limits.bodyTimeoutMs);
-                if (expectsContinue && (connection.chunked || connection.contentLength > 0)) {
+                if (connection.reader.ExpectsContinue()) {
                     connection.out += "HTTP/1.1 100 Continue\r\n\r\n";
                     Flush(id, connection);
                     if (!connections.contains(id)) return;
                 }
             }
-            if (connection.phase == Phase::Body) {
-                if (connection.chunked) {
-                    const int state = DecodeChunks(connection);
-                    if (state == 0) break;
-                    if (state != 1) return Refuse(id, connection, state);
-                } else {
-                    if (connection.in.size() < connection.contentLength) break;
-                    connection.request.body = connection.in.substr(0, connection.contentLength);
-                    connection.in.erase(0, connection.contentLength);
-                }
-                Dispatch(id, connection);
-            }
         }
         // Read on only while what is buffered could still belong to the request being read;
         // pipelined requests behind a busy one wait in the socket.
         const size_t cap = limits.maxHeaderBytes + limits.maxBodyBytes + kReadChunk;
-        connection.reading = connection.phase != Phase::Busy ? connection.in.size() < cap
-                                                              : connection.in.size() < kReadChunk * 4;
+        const size_t buffered = connection.reader.Buffered();
+        connection.reading = !connection.busy ? buffered < cap : buffered < kReadChunk * 4;
         if (connection.closeAfterWrite || connection.peerClosed) connection.reading = false;
         UpdateEvents(id, connection);
     }
@@ -428,10 +264,10 @@ struct HttpServer::Loop {
         if (got == 0) {
             connection.peerClosed = true;
             connection.reading = false;
-            if (connection.phase != Phase::Busy) return Close(id);
+            if (!connection.busy) return Close(id);
             return UpdateEvents(id, connection);
         }
-        connection.in.append(buffer, static_cast<size_t>(got));
+        connection.reader.Append(std::string_view(buffer, static_cast<size_t>(got)));
         Advance(id, connection);
     }
 
@@ -456,9 +292,9 @@ struct HttpServer::Loop {
         if (!connection.finalQueued) return UpdateEvents(id, connection);
         connection.finalQueued = false;
         if (connection.closeAfterWrite) return Close(id);
-        connection.phase = Phase::Idle;
+        connection.busy = false;
         Advance(id, connection);
-        if (connections.contains(id) && connection.peerClosed && connection.phase != Phase::Busy) Close(id);
+        if (connections.contains(id) && connection.peerClosed && !connection.busy) Close(id);
     }
 
     void TakeAnswers()
@@ -483,22 +319,19 @@ struct HttpServer::Loop {
     void ExpireDeadlines()
     {
         const auto now = Clock::now();
-        std::vector<std::pair<uint64_t, Phase>> expired;
+        std::vector<uint64_t> expired;
         for (auto& [id, connection] : connections) {
             const bool writing = connection.outPos < connection.out.size();
-            if ((connection.phase != Phase::Busy || writing) && now >= connection.deadline) {
-                expired.emplace_back(id, writing ? Phase::Busy : connection.phase);
-            }
+            if ((!connection.busy || writing) && now >= connection.deadline) expired.push_back(id);
         }
-        for (const auto& [id, phase] : expired) {
-            Connection& connection = connections[id];
-            if (phase == Phase::Header || phase == Phase::Body) {
-                Refuse(id, connection, 408);
-                // Refuse leaves the answer in the socket's buffer or closes; never wait on a slow reader.
-                Close(id);
-            } else {
-                Close(id);
-            }
+        for (const uint64_t id : expired) {
+            Connection& connection = connections.at(id);
+            const Phase phase = connection.reader.CurrentPhase();
+            const bool midRequest = !connection.busy && (phase == Phase::Header || phase == Phase::Body);
+            // A request cut off by its deadline is told so; the answer goes to the socket's
+            // buffer or nowhere, never waiting on a slow reader.
+            if (midRequest) Refuse(id, connection, 408);
+            Close(id);
         }
         if (acceptPaused && now >= acceptPausedUntil) {
             acceptPaused = false;
@@ -560,7 +393,7 @@ struct HttpServer::Loop {
                         continue;
                     }
                     if (events[i].events & EPOLLOUT) Flush(id, found->second);
-                    if ((events[i].events & EPOLLIN) && connections.contains(id)) Read(id, connections[id]);
+                    if ((events[i].events & EPOLLIN) && connections.contains(id)) Read(id, connections.at(id));
                 }
             }
             ExpireDeadlines();
