@@ -21,12 +21,8 @@ std::shared_ptr<LevelConfig> ReadLevelConfig(const engine::AssetFile& file)
     std::string text;
     if (!engine::Resources::ReadFile(file.file, text)) return nullptr;
     std::string error;
-    auto config = std::make_shared<LevelConfig>();
-    const auto document = engine::json::Parse(text, &error);
-    if (!document || !engine::json::FromJson(*document, *config, &error)) {
-        engine::Log::Error("{}: not a level layout: {}", file.path, error);
-        return nullptr;
-    }
+    std::shared_ptr<LevelConfig> config = LevelConfig::FromText(text, error);
+    if (!config) engine::Log::Error("{}: not a level layout: {}", file.path, error);
     return config;
 }
 
@@ -57,6 +53,14 @@ std::vector<int> CupboardData::AllGoodIds() const
 }
 
 void SlidingCupBoard::AddCupBoardDatas(const CupboardData& cupboardData) { cupboardDatas.push_back(cupboardData); }
+
+std::shared_ptr<LevelConfig> LevelConfig::FromText(std::string_view text, std::string& error)
+{
+    auto config = std::make_shared<LevelConfig>();
+    const auto document = engine::json::Parse(text, &error);
+    if (!document || !engine::json::FromJson(*document, *config, &error)) return nullptr;
+    return config;
+}
 
 std::shared_ptr<LevelConfig> LevelConfig::Load(int level)
 {

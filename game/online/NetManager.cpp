@@ -1,5 +1,7 @@
 #include "online/NetManager.h"
 
+#include "online/NetAnswer.h"
+
 #include "host/NativeDriverInfo.h"
 
 #include "data/GameDataManager.h"
@@ -222,21 +224,12 @@ void NetManager::Deliver(const engine::WebRequest& request, double elapsedSecond
         Fail(onFail, "Error: " + request.Error() + "\nResponse: " + request.Body());
         return;
     }
-    std::optional<Json> envelope = engine::json::Parse(request.Body());
-    const std::optional<long long> code =
-        envelope && envelope->is_object() ? EnvelopeCode(*envelope) : std::optional<long long>();
-    if (!code) {
-        Fail(onFail, "Invalid answer: the body is not a JSON object with an integer \"error\"");
+    NetAnswer answer = ReadNetAnswer(request.Body());
+    if (!answer.isSuccess) {
+        Fail(onFail, answer.failure);
         return;
     }
-    if (*code != 0) {
-        const auto msg = envelope->find("msg");
-        Fail(onFail, msg != envelope->end() && msg->is_string() ? msg->get<std::string>() : std::string());
-        return;
-    }
-    if (!onSuccess) return;
-    const auto data = envelope->find("data");
-    onSuccess(data != envelope->end() ? *data : Json());
+    if (onSuccess) onSuccess(answer.data);
 }
 
 int NetManager::InFlight() const { return web_ ? web_->InFlight() : 0; }
@@ -316,4 +309,25 @@ void NetManager::GetAppVersion()
             EventManager::dispatchEvent(EventType::UPDATEAPPVERSION);
         },
         [](const std::string& message) { engine::Log::Error("version check failed: {}", message); });
+}
+
+NetAnswer ReadNetAnswer(std::string_view body)
+{
+    NetAnswer answer;
+    std::optional<Json> envelope = engine::json::Parse(body);
+    const std::optional<long long> code =
+        envelope && envelope->is_object() ? EnvelopeCode(*envelope) : std::optional<long long>();
+    if (!code) {
+        answer.failure = "Invalid answer: the body is not a JSON object with an integer \"error\"";
+        return answer;
+    }
+    if (*code != 0) {
+        const auto msg = envelope->find("msg");
+        answer.failure = msg != envelope->end() && msg->is_string() ? msg->get<std::string>() : std::string();
+        return answer;
+    }
+    answer.isSuccess = true;
+    const auto data = envelope->find("data");
+    if (data != envelope->end()) answer.data = *data;
+    return answer;
 }

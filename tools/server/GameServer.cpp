@@ -189,7 +189,7 @@ GameServer::GameServer(GameServerConfig config, ServerStore& store)
     if (!config_.clock) config_.clock = [] { return static_cast<int64_t>(std::time(nullptr)); };
     Route();
     http_ = std::make_unique<HttpServer>(
-        config_.limits, [this](const HttpRequest& req, HttpResponse& res) { Serve(req, res); }, ErrorAnswer);
+        config_.limits, [this](const HttpRequest& req, HttpResponse& res) { Serve(req, res); }, RefusalAnswer);
 }
 
 GameServer::~GameServer() { Stop(); }
@@ -201,6 +201,8 @@ bool GameServer::Listen() { return http_->Listen(); }
 void GameServer::Stop() { http_->Stop(); }
 
 bool GameServer::IsRunning() const { return http_->IsRunning(); }
+
+HttpResponse GameServer::RefusalAnswer(int status) { return ErrorAnswer(status); }
 
 void GameServer::Serve(const HttpRequest& req, HttpResponse& res)
 {

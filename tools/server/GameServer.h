@@ -51,9 +51,13 @@ public:
     void Stop();
     bool IsRunning() const;
 
+    // Answers one request read by the HTTP layer (what the workers call).
+    void Serve(const HttpRequest& req, HttpResponse& res);
+    // The answer for a request the HTTP layer refused, from its status.
+    static HttpResponse RefusalAnswer(int status);
+
 private:
     void Route();
-    void Serve(const HttpRequest& req, HttpResponse& res);
     static void ContentPage(const std::string& item, HttpResponse& res);
 
     GameServerConfig config_;
