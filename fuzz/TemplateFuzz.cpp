@@ -1,4 +1,5 @@
 // Template and scene files: any document must load as a template or be refused with a log line.
+// The engine's own components are registered; game components read as unknown types.
 #include "fuzz/FuzzSupport.h"
 #include "engine/assets/Template.h"
 #include "engine/json/JsonCodec.h"

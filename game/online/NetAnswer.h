@@ -2,6 +2,7 @@
 // What the body of a game server answer says, apart from the transport.
 #include "engine/json/JsonCodec.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,3 +15,6 @@ struct NetAnswer {
 // Reads the envelope {"error", "msg", "data"}. Bodies that are not JSON, nest too deep or lack
 // an integer "error" are failures, never exceptions.
 NetAnswer ReadNetAnswer(std::string_view body);
+
+// An envelope's "error" as a number or as a decimal text; nothing when it is neither.
+std::optional<long long> EnvelopeCode(const engine::json::Json& envelope);

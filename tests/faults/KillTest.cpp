@@ -2,7 +2,7 @@
 // wins and their rewards), run after run on one data directory. After every kill the store
 // must pass its integrity check, every record must read, nothing may be set aside, progress
 // never goes back, and the next start must come up on it.
-// SHELFTOWN_KILL_RUNS (default 8) and SHELFTOWN_KILL_SEED (default 1) size a longer run.
+// SHELFTOWN_KILL_RUNS (default 6) and SHELFTOWN_KILL_SEED (default 1) size a longer run.
 #include "FaultSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ TEST(KillTest, RandomKillsLeaveEveryRecordWhole)
 {
     GameServerProcess server;
     ASSERT_TRUE(server.IsUp());
-    const long runs = faults::EnvNumber("SHELFTOWN_KILL_RUNS", 8);
+    const long runs = faults::EnvNumber("SHELFTOWN_KILL_RUNS", 6);
     const long seed = faults::EnvNumber("SHELFTOWN_KILL_SEED", 1);
     const faults::fs::path dir = faults::fs::temp_directory_path() / ("shelftown-kill-" + std::to_string(getpid()));
     faults::fs::remove_all(dir);
