@@ -34,10 +34,42 @@ macro(shelftown_find_dependencies)
   endif()
 endmacro()
 
-function(shelftown_add_if_present dir)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
-    add_subdirectory(${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_BINARY_DIR}/${dir})
+# Reads cmake/layers.txt, the allowed folder graph, into SHELFTOWN_USES_<engine_core>: the folder
+# libraries each folder links.
+function(shelftown_read_layers)
+  file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/layers.txt lines)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([a-z_]+/[a-z_]+):(.*)$")
+      string(REPLACE "/" "_" target ${CMAKE_MATCH_1})
+      string(STRIP "${CMAKE_MATCH_2}" uses)
+      string(REPLACE "/" "_" uses "${uses}")
+      separate_arguments(uses)
+      set(SHELFTOWN_USES_${target} "${uses}" PARENT_SCOPE)
+      set_property(GLOBAL APPEND PROPERTY SHELFTOWN_LAYER_FOLDERS ${target})
+    endif()
+  endforeach()
+endfunction()
+
+# shelftown_folder_library(SOURCES a.cpp ... [LIBS third-party ...] [PRIVATE_LIBS ...])
+# The library of one engine/ or game/ folder (engine/core → engine_core): an object library whose
+# objects go into the `engine` or `game` shared library, linked against exactly the folders the
+# allowed table lists for it.
+function(shelftown_folder_library)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" name ${folder})
+  get_property(known GLOBAL PROPERTY SHELFTOWN_LAYER_FOLDERS)
+  if(NOT name IN_LIST known)
+    message(FATAL_ERROR "${folder} is not in cmake/layers.txt: add the folder and what it uses")
   endif()
+  add_library(${name} OBJECT ${F_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(folder MATCHES "^game/")
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/game)
+  endif()
+  target_link_libraries(${name}
+    PUBLIC ${SHELFTOWN_USES_${name}} glm::glm fmt::fmt nlohmann_json::nlohmann_json ${F_LIBS}
+    PRIVATE ${F_PRIVATE_LIBS})
 endfunction()
 
 # shelftown_add_test(NAME SOURCES a.cpp b.cpp LIBS engine ... [ENVIRONMENT VAR=VALUE])
@@ -49,7 +81,16 @@ function(shelftown_add_test name)
     set(T_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+  # Programs on the engine or the game start from tests/support's main, which registers the
+  # components before any test runs; the others from GoogleTest's own.
+  if(game IN_LIST T_LIBS)
+    set(main shelftown_test_main_game)
+  elseif(engine IN_LIST T_LIBS OR shelftown_server_core IN_LIST T_LIBS)
+    set(main shelftown_test_main_engine)
+  else()
+    set(main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     SHELFTOWN_TEST_ASSETS="${SHELFTOWN_ASSET_DIR}"
     SHELFTOWN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

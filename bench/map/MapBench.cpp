@@ -1,5 +1,6 @@
 // The map's start on the shipped chapter, the nearest-empty search and one map frame with every
 // object: updated, submitted to a recording renderer and, for information, rasterised (Release).
+#include "boot/GameComponents.h"
 #include "data/GameDataManager.h"
 #include "map/MainSceneView.h"
 #include "map/SceneDataOps.h"
@@ -156,4 +157,12 @@ BENCHMARK_CAPTURE(BM_MapFrameDrawn, rasterised, true)->Unit(benchmark::kMillisec
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RegisterGameComponents();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

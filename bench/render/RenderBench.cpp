@@ -2,6 +2,7 @@
 // against a raw SDL loop drawing the same textures on the same SDL renderer in the same run.
 // Fails (exit 1) when the engine frame costs more than 1.3× the raw one, or when a static label
 // is rasterised again after the first frame.
+#include "engine/platform/EngineComponents.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/Texture.h"
@@ -133,6 +134,7 @@ double MedianMs(F frame, int reps)
 
 int main(int argc, char** argv)
 {
+    engine::RegisterEngineComponents();
     benchmark::Initialize(&argc, argv);
     Scene& s = TheScene();
     if (!s.renderer) return 1;

@@ -170,6 +170,14 @@ void Input::InjectScroll(float notches)
     InputState::Get().queue.push_back(e);
 }
 
+void Input::InjectMouseButton(int button, bool down)
+{
+    if (!ValidButton(button) || button == 0) return;
+    RawEvent e{down ? RawEvent::Kind::ButtonDown : RawEvent::Kind::ButtonUp, button};
+    e.canvas = InputState::Get().mouseCanvas;
+    InputState::Get().queue.push_back(e);
+}
+
 glm::vec2 Input::CanvasToScreen(glm::vec2 c) { return Screen::FromRendererPixels(c); }
 glm::vec2 Input::ScreenToCanvas(glm::vec2 s) { return Screen::ToRendererPixels(s); }
 

@@ -39,6 +39,8 @@ public:
     void HideUIMask();
     // The language text of textId for a second; a tip asked for while one shows is dropped.
     void ShowTextTips(int textId);
+    // The same tip with a text already in the current language (one with its parameter filled in).
+    void ShowTextTipsText(const std::string& text);
 
     // The canvas match for a screen: height (1) when H / W (whole division) is under 2, else width (0).
     static float CanvasMatchFor(int screenWidth, int screenHeight);

@@ -8,7 +8,6 @@
 #include "framework/GlobalData.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/json/JsonCodec.h"
 #include "engine/platform/HostChannel.h"
@@ -17,8 +16,6 @@
 #include <utility>
 
 namespace {
-
-[[maybe_unused]] const bool registeredType = engine::ComponentRegistry::Register<AdManager>("AdManager");
 
 // Used when no host can say what the device language is.
 constexpr const char* kFallbackLanguage = "en";

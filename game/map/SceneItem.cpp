@@ -11,7 +11,6 @@
 #include "framework/EventManager.h"
 #include "framework/SoundManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -183,6 +182,7 @@ void SceneItem::ResetItem()
         iconsp->SetSortingLayerName("Default");
     }
     engine::DOKill(GetNode());
+    GetNode()->SetLocalScale(glm::vec3(1.0f));  // a story object's flight shrinks it to nothing
     UpdateSortOrder(0);
     SetColliderEnabled(true);
     ShowMergeTips(false);
@@ -488,17 +488,3 @@ void SceneItem::DumpState(nlohmann::ordered_json& out) const
     out["isopen"] = IsOpen();
     out["busy"] = islocked;
 }
-
-namespace {
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<SceneItem>("SceneItem")
-                                             .Field("dragsp", &SceneItem::dragsp)
-                                             .Field("iconsp", &SceneItem::iconsp)
-                                             .Field("spriteList", &SceneItem::spriteList)
-                                             .Field("aniItemNode", &SceneItem::aniItemNode)
-                                             .Field("defaultmaterial", &SceneItem::defaultmaterial)
-                                             .Field("tapObj", &SceneItem::tapObj)
-                                             .Field("mergeTips", &SceneItem::mergeTips)
-                                             .Field("boxEffect", &SceneItem::boxEffect)
-                                             .Field("newObjEffect", &SceneItem::newObjEffect)
-                                             .Field("mergeEffect", &SceneItem::mergeEffect);
-}  // namespace

@@ -6,7 +6,6 @@
 #include "framework/CommonUtils.h"
 #include "framework/SoundManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -52,10 +51,3 @@ const engine::OperationTable& UnLockTileTips::Operations() const
     };
     return table;
 }
-
-namespace {
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<UnLockTileTips>("UnLockTileTips")
-                                             .Field("tmp_languages", &UnLockTileTips::tmp_languages)
-                                             .Field("tmp_slider", &UnLockTileTips::tmp_slider)
-                                             .Field("sliderRect", &UnLockTileTips::sliderRect);
-}  // namespace
