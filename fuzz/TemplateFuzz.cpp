@@ -3,6 +3,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "engine/assets/Template.h"
 #include "engine/json/JsonCodec.h"
+#include "engine/platform/EngineComponents.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     SilenceLog();
+    static const bool registered = [] {
+        engine::RegisterEngineComponents();
+        return true;
+    }();
+    (void)registered;
     const std::optional<engine::json::Json> document =
         engine::json::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!document) return 0;
