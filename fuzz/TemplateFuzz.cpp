@@ -1,9 +1,9 @@
 // Template and scene files: any document must load as a template or be refused with a log line.
-// The engine's own components are registered; game components read as unknown types.
+// No component types are registered here (that would pull in the whole engine): a component
+// reads as an unknown type, the nodes, names, children and scene keys are all parsed.
 #include "fuzz/FuzzSupport.h"
 #include "engine/assets/Template.h"
 #include "engine/json/JsonCodec.h"
-#include "engine/platform/EngineComponents.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,11 +12,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     SilenceLog();
-    static const bool registered = [] {
-        engine::RegisterEngineComponents();
-        return true;
-    }();
-    (void)registered;
     const std::optional<engine::json::Json> document =
         engine::json::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!document) return 0;

@@ -1,4 +1,5 @@
 #include "level/LevelConfig.h"
+#include "level/LevelConfigText.h"
 
 #include "framework/CommonUtils.h"
 
@@ -21,7 +22,7 @@ std::shared_ptr<LevelConfig> ReadLevelConfig(const engine::AssetFile& file)
     std::string text;
     if (!engine::Resources::ReadFile(file.file, text)) return nullptr;
     std::string error;
-    std::shared_ptr<LevelConfig> config = LevelConfig::FromText(text, error);
+    std::shared_ptr<LevelConfig> config = LevelConfigFromText(text, error);
     if (!config) engine::Log::Error("{}: not a level layout: {}", file.path, error);
     return config;
 }
@@ -53,14 +54,6 @@ std::vector<int> CupboardData::AllGoodIds() const
 }
 
 void SlidingCupBoard::AddCupBoardDatas(const CupboardData& cupboardData) { cupboardDatas.push_back(cupboardData); }
-
-std::shared_ptr<LevelConfig> LevelConfig::FromText(std::string_view text, std::string& error)
-{
-    auto config = std::make_shared<LevelConfig>();
-    const auto document = engine::json::Parse(text, &error);
-    if (!document || !engine::json::FromJson(*document, *config, &error)) return nullptr;
-    return config;
-}
 
 std::shared_ptr<LevelConfig> LevelConfig::Load(int level)
 {

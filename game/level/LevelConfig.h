@@ -7,8 +7,6 @@
 
 #include <map>
 #include <memory>
-#include <string>
-#include <string_view>
 #include <vector>
 
 // One layer of a shelf: a good id per slot (0 = empty).
@@ -71,8 +69,7 @@ struct LevelConfig {
     // The shared layout of level N through Resources; null (logged "加载失败" + path, or the
     // reason it cannot be read) when it is missing or unreadable.
     static std::shared_ptr<LevelConfig> Load(int level);
-    // A layout from its JSON text; null with the reason in `error` when it is not one.
-    static std::shared_ptr<LevelConfig> FromText(std::string_view text, std::string& error);
+    // A layout from its JSON text: LevelConfigText.h.
 
     static std::vector<CupboardData> GetTypeList(int type, const std::vector<CupboardData>& boardlist);
     static std::vector<int> GetKindTypes(const std::vector<CupboardData>& cupboards);

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -21,8 +22,12 @@ TEST(KillTest, RandomKillsLeaveEveryRecordWhole)
     const faults::fs::path dir = faults::fs::temp_directory_path() / ("shelftown-kill-" + std::to_string(getpid()));
     faults::fs::remove_all(dir);
     std::mt19937 random(static_cast<unsigned>(seed));
-    // One run in four dies during start-up (the sign-in and first saves), the others while playing.
-    std::uniform_int_distribution<int> killAfterMs(2000, 20000);
+    // One run in four dies during start-up (the sign-in and first saves), the others after a
+    // random number of player steps (level starts, moves, a win and its rewards), a random
+    // fraction of a second into the commands of the last one.
+    std::uniform_int_distribution<int> stepsBeforeKill(1, 45);
+    std::uniform_int_distribution<int> lastStepMs(0, 400);
+    std::uniform_int_distribution<int> startUpMs(200, 8000);
 
     // The first story once, so that the killed runs play levels (moves, wins, rewards).
     {
@@ -41,15 +46,18 @@ TEST(KillTest, RandomKillsLeaveEveryRecordWhole)
         SCOPED_TRACE("run " + std::to_string(run));
         std::unique_ptr<GameRun> game = faults::StartGame(dir, server, seed + run);
         e2e::LevelRoad road(*game);
-        if (run % 4 != 3) {
+        const bool inStartUp = run % 4 == 3;
+        if (!inStartUp) {
             ASSERT_TRUE(road.WaitScene("MainScene")) << road.Error() << "\n" << game->LogTail();
         }
-        const auto killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(killAfterMs(random));
-        bool answering = true;
-        while (answering && std::chrono::steady_clock::now() < killAt) answering = faults::PlayOneStep(*game, road);
-        ASSERT_TRUE(answering) << "the game stopped on its own\n" << game->LogTail();
-        if (road.Last().value("scene", std::string()) == "LevelScene") ++killsInLevel;
-        std::printf("run %ld killed in %s at %.1f game s\n", run, road.Last().value("scene", std::string()).c_str(), road.Last().value("time", 0.0));
+        const int steps = inStartUp ? 0 : stepsBeforeKill(random);
+        for (int step = 0; step < steps; ++step) {
+            ASSERT_TRUE(faults::PlayOneStep(*game, road)) << "the game stopped on its own\n" << game->LogTail();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(inStartUp ? startUpMs(random) : lastStepMs(random)));
+        const std::string scene = road.Last().is_object() ? road.Last().value("scene", std::string()) : "start-up";
+        if (scene == "LevelScene") ++killsInLevel;
+        std::printf("run %ld killed in %s after %d steps\n", run, scene.c_str(), steps);
         game->Kill();
 
         const faults::StoreCheck check = faults::CheckStore(dir / "data");
