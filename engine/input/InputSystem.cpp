@@ -171,6 +171,7 @@ void Apply(InputState& s, const RawEvent& e)
         return;
     }
     case K::Scroll: s.scrollNotches += e.amount; return;
+    case K::Text: s.typed += e.text; return;
     }
 }
 
@@ -195,6 +196,7 @@ void InputSystem::EarlyUpdate()
     s.keyUp.fill(false);
     s.mouseDeltaCanvas = {0.0f, 0.0f};
     s.scrollNotches = 0.0f;
+    s.typed.clear();
 
     std::set<std::pair<int, std::int64_t>> changed;
     while (!s.queue.empty()) {
@@ -218,6 +220,16 @@ void InputSystem::EarlyUpdate()
         }
         if (t.phase == TouchPhase::Began) t.previous = t.canvas;
     }
+}
+
+void Input::StartTextInput()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && !SDL_IsTextInputActive()) SDL_StartTextInput();
+}
+
+void Input::StopTextInput()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_IsTextInputActive()) SDL_StopTextInput();
 }
 
 void InputSystem::HandleEvent(const SDL_Event& ev)
@@ -260,8 +272,29 @@ void InputSystem::HandleEvent(const SDL_Event& ev)
         q.push_back({kind, static_cast<std::int64_t>(ev.tfinger.fingerId) & 0x3FFFFFFFFFFFFFFF, -1, p});
         return;
     }
+    case SDL_TEXTINPUT: {
+        RawEvent e{K::Text};
+        e.text = ev.text.text;
+        q.push_back(std::move(e));
+        return;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        const bool paste = ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_v && (ev.key.keysym.mod & KMOD_CTRL) != 0;
+        if (paste && SDL_HasClipboardText()) {
+            if (char* clipboard = SDL_GetClipboardText()) {
+                RawEvent e{K::Text};
+                e.text = clipboard;
+                SDL_free(clipboard);
+                q.push_back(std::move(e));
+            }
+        }
+        // A held Backspace keeps deleting.
+        if (ev.key.repeat && ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_BACKSPACE) {
+            q.push_back(RawEvent{K::KeyUp, 0, -1, {}, KeyCode::Backspace});
+            q.push_back(RawEvent{K::KeyDown, 0, -1, {}, KeyCode::Backspace});
+            return;
+        }
         if (ev.key.repeat) return;
         RawEvent e{ev.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp};
         e.key = FromSdl(ev.key.keysym.sym);

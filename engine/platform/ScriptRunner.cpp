@@ -24,7 +24,7 @@ constexpr double kDefaultTimeout = 10.0;
 constexpr double kDefaultDrag = 0.5;
 constexpr double kEpsilon = 1e-6;
 
-const std::set<std::string> kCommands = {"wait", "tap", "tapNode", "drag", "dragNode", "key", "loadScene",
+const std::set<std::string> kCommands = {"wait", "tap", "tapNode", "drag", "dragNode", "key", "text", "loadScene",
                                          "waitScene", "waitNode", "screenshot", "dump", "quit", "pinch", "wheel"};
 
 bool IsPoint(const Json& v)
@@ -72,6 +72,7 @@ std::string Check(const std::string& name, const Json& obj)
         if (!v.is_string()) return "'key' needs a key name";
         return KeyCodeFromName(v.get<std::string>()) != KeyCode::None ? "" : fmt::format("unknown key '{}'", v.get<std::string>());
     }
+    if (name == "text") return v.is_string() ? "" : "'text' needs a string";
     if (name == "quit") return v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 255 ? "" : "'quit' needs an exit code 0..255";
     return IsNonEmptyString(v) ? "" : fmt::format("'{}' needs a non-empty string", name);
 }
@@ -227,6 +228,14 @@ ScriptRunner::Status ScriptRunner::Continue()
     const double elapsed = RoutineScheduler::RealClock() - startClock_;
 
     if (c.name == "wait") return elapsed + kEpsilon >= v.get<double>() ? Status::Finished : Status::RunFrame;
+
+    if (c.name == "text") {
+        if (stage_++ == 0) {
+            Input::InjectText(v.get<std::string>());
+            return Status::RunFrame;
+        }
+        return Status::Finished;
+    }
 
     if (c.name == "tap" || c.name == "tapNode" || c.name == "key") {
         if (stage_ == 0) {

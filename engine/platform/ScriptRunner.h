@@ -7,6 +7,7 @@
 //   {"drag": [[x1, y1], [x2, y2]], "seconds": s}  press, move every frame for s seconds, release
 //   {"dragNode": ["from", "to"], "seconds": s}    drag between two nodes' centres
 //   {"key": "Escape"}                             key down one frame, up the next
+//   {"text": "名前"}                               typed into the focused text field (one frame)
 //   {"pinch": [x, y], "from": d1, "to": d2, "seconds": s}
 //                                                 two fingers level about (x, y), d1 px apart,
 //                                                 moved every frame to d2 px apart over s seconds

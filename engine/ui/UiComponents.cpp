@@ -3,6 +3,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/SkeletonGraphic.h"
 #include "engine/ui/Text.h"
@@ -87,6 +88,9 @@ void RegisterUiComponents()
         .Field("placeholder", &InputField::placeholder)
         .Field("onEndEdit", &InputField::onEndEdit);
     ComponentRegistry::Register<RectMask2D>();
+    ComponentRegistry::Register<ScrollRect>()
+        .Field("content", &ScrollRect::content)
+        .Field("wheelStep", &ScrollRect::wheelStep);
     ComponentRegistry::Register<SkeletonGraphic>()
         .Field("skeletonDataAsset", &SkeletonGraphic::skeletonDataAsset)
         .Field("initialSkinName", &SkeletonGraphic::initialSkinName)

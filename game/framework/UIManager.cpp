@@ -5,6 +5,7 @@
 #include "framework/LoadingManager.h"
 
 #include "engine/assets/Instantiate.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/routine/Routine.h"
@@ -84,6 +85,11 @@ std::string UIManager::GetLoadPaths(const std::string& popupname)
 {
     if (popupname.find("levelpanel") != std::string::npos) return "levelprefab/" + popupname;
     return popupname;
+}
+
+bool UIManager::HasPopup(const std::string& popupname)
+{
+    return engine::Resources::Exists<engine::Template>(std::string(LoadingManager::kPrefabFolder) + GetLoadPaths(popupname));
 }
 
 engine::Node* UIManager::GetPanelByName(const std::string& popupname) const

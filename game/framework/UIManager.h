@@ -30,6 +30,8 @@ public:
     engine::Node* OpenPopup(const std::string& popupname);
     // "levelprefab/" + name for level panels, else the name (both under "prefab/").
     static std::string GetLoadPaths(const std::string& popupname);
+    // Whether the panel's template is packaged (a door to a panel shows only when it is).
+    static bool HasPopup(const std::string& popupname);
     engine::Node* GetPanelByName(const std::string& popupname) const;
     // destorynow false: hidden and kept (reopening shows the same instance); true: destroyed.
     void RemovePopup(const std::string& popupname, bool destorynow);

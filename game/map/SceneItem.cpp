@@ -3,6 +3,7 @@
 #include "map/IMapHud.h"
 #include "map/MainSceneView.h"
 #include "map/OpenTips.h"
+#include "map/TipPlacement.h"
 #include "map/TypeItems.h"
 #include "map/UnLockTileTips.h"
 
@@ -323,7 +324,10 @@ void SceneItem::ShowOpenTips()
     engine::Node* tips = engine::Instantiate(kOpenTipsPath, nullptr);
     if (!tips) return;
     SetCanvasCamera(tips);
-    if (engine::Node* cont = tips->Find("cont")) cont->SetPosition(GetNode()->Position() + glm::vec3(0.0f, 0.5f, 0.0f));
+    if (engine::Node* cont = tips->Find("cont")) {
+        cont->SetPosition(GetNode()->Position() + glm::vec3(0.0f, 0.5f, 0.0f));
+        if (const engine::Camera* camera = engine::Camera::Main()) TipPlacement::KeepInsideView(*cont, *camera);
+    }
     openTips = tips;
     if (OpenTips* panel = tips->GetComponent<OpenTips>()) {
         panel->SetPanel(*_itemconfig);
@@ -423,6 +427,7 @@ void SceneItem::ShowUnLockTileTips()
     if (engine::Node* tipobj = unlockTips->Find("tipobj")) {
         const engine::Node* space = tipobj->Parent() ? tipobj->Parent() : unlockTips.Get();
         tipobj->SetLocalPosition(space->InverseTransformPoint(GetNode()->Position()) + glm::vec3(0.0f, 100.0f, 0.0f));
+        if (const engine::Camera* camera = engine::Camera::Main()) TipPlacement::KeepInsideView(*tipobj, *camera);
     }
     if (auto* tips = unlockTips->GetComponent<UnLockTileTips>()) tips->ShowTips(GetUnLockTileNum(), nullptr);
 }

@@ -15,6 +15,14 @@
 void UnLockTileTips::Awake()
 {
     if (sliderRect) rectw = sliderRect->Size().x;
+    // Labels written as a text id in the template show that text in the player's language.
+    for (const engine::Ref<engine::Text>& label : tmp_languages) {
+        engine::Text* text = label.Get();
+        if (!text || text->GetText().empty()) continue;
+        const std::string& written = text->GetText();
+        if (!std::all_of(written.begin(), written.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        CommonUtils::SetTextLanguageId(text, std::stoi(written));
+    }
 }
 
 void UnLockTileTips::ShowTips(int needenergies, std::function<void()> callback)

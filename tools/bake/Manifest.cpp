@@ -170,7 +170,7 @@ const std::vector<std::string>& UiIconNames() {
         "ui_vibrate",    "ui_settings",    "ui_ad",        "ui_shop",        "ui_book",
         "ui_task",       "ui_map",         "ui_pause",     "ui_clock",       "ui_glow",
         "ui_shelf",      "ui_shelf_back",  "ui_bg_level",  "ui_bg_loading",  "ui_spark",
-        "ui_dot"};
+        "ui_dot",        "ui_cloudsave"};
     n.insert(n.end(), kit.begin(), kit.end());
     return n;
   }();

@@ -137,5 +137,6 @@ BUTTONS = [
 
 # Hints that say what a locked thing needs.
 LOCKED = [
+    (2202, "Merge items to earn ⚡ and open this tile", "合成物品获得⚡来开启此地块", "合成物品獲得⚡來開啟此地塊", "Fusionne des objets pour gagner ⚡ et ouvrir cette case", "Verbinde Dinge für ⚡ und öffne dieses Feld", "アイテムを合成して⚡を集め、このマスを開こう", "아이템을 합쳐 ⚡를 모으고 이 칸을 여세요"),
     (2201, "Unlocks at level |param1|", "第|param1|关解锁", "第|param1|關解鎖", "Débloqué au niveau |param1|", "Ab Level |param1| frei", "レベル|param1|で解放", "레벨 |param1|에서 해제"),
 ]

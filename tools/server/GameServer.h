@@ -11,6 +11,7 @@
 
 namespace server {
 
+class IdTokenVerifier;
 class ServerStore;
 
 // Error codes of the envelope; 0 is success.
@@ -22,6 +23,7 @@ enum ApiError : int {
     kApiForeignUser = 1004,
     kApiInternal = 1005,
     kApiUnknownEndpoint = 1006,
+    kApiBadIdToken = 1007,
 };
 
 struct GameServerConfig {
@@ -30,6 +32,10 @@ struct GameServerConfig {
     std::string appVersion = "1.0.0";
     int versionStatue = 0;
     int64_t tokenLifetimeSeconds = 30 * 24 * 3600;
+    // True: a Google sign-in's google_id is taken as sent (the dev server). False: the request's
+    // id_token must verify, through idTokenVerifier, as issued for that google_id.
+    bool trustGoogleId = false;
+    std::shared_ptr<const IdTokenVerifier> idTokenVerifier;
     // Seconds since the epoch; tests replace it.
     std::function<int64_t()> clock;
     // Time-outs, caps and the worker count of the HTTP layer.
