@@ -27,9 +27,17 @@ namespace engine::json {
 
 using Json = nlohmann::ordered_json;
 
-// Parses text. Nothing when it is not JSON; the reason (position and kind, never the text
-// itself) goes to *error when given.
-std::optional<Json> Parse(std::string_view text, std::string* error = nullptr);
+// Deepest nesting of arrays and objects Parse accepts. Copying, writing and freeing a value
+// recurse once per level, so outside text nested deeper would overflow the stack.
+inline constexpr int kMaxNestingDepth = 256;
+
+// Parses text. Nothing when it is not JSON or nests deeper than maxDepth; the reason
+// (position and kind, never the text itself) goes to *error when given.
+std::optional<Json> Parse(std::string_view text, std::string* error = nullptr, int maxDepth = kMaxNestingDepth);
+
+// False when arrays and objects in text (taken as JSON) nest deeper than maxDepth.
+// Brackets inside strings do not count. Linear, no recursion.
+bool NestingWithin(std::string_view text, int maxDepth = kMaxNestingDepth);
 
 // Compact text. Invalid UTF-8 inside strings becomes U+FFFD instead of failing.
 std::string Dump(const Json& value);

@@ -11,6 +11,7 @@
 #include "engine/platform/EngineComponents.h"
 #include "engine/platform/HostChannel.h"
 #include "engine/platform/ScriptRunner.h"
+#include "engine/platform/StateDump.h"
 #include "engine/render/FontChain.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
@@ -190,8 +191,12 @@ int App::Run()
             if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
         }
     }
-    if (!options_.screenshotFile.empty() && !renderer_->SaveScreenshot(options_.screenshotFile)) {
-        if (exitCode_ == 0) exitCode_ = ScriptRunner::kErrorExitCode;
+    if (!options_.screenshotFile.empty()) {
+        const std::string problem = RegularFileTargetProblem(options_.screenshotFile);
+        if (!problem.empty()) Log::Error("screenshot {}", problem);
+        if (!problem.empty() || !renderer_->SaveScreenshot(options_.screenshotFile)) {
+            if (exitCode_ == 0) exitCode_ = ScriptRunner::kErrorExitCode;
+        }
     }
     return exitCode_;
 }

@@ -88,6 +88,12 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaul
     return value ? std::move(*value) : std::string(defaultValue);
 }
 
+std::optional<PrefsValue> PlayerPrefs::GetAny(std::string_view key)
+{
+    PrefsStore* store = Store();
+    return store != nullptr ? store->GetAny(key) : std::nullopt;
+}
+
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue)
 {
     PrefsStore* store = Store();

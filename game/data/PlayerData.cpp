@@ -83,3 +83,54 @@ int PlayerData::GetFreshTime(int now) const
 {
     return ClampToInt(std::int64_t{freshLifetime} + kLifeSeconds - now);
 }
+
+namespace {
+
+// Counters stay far from the int limits so sums of rewards cannot overflow. The operations
+// themselves refuse nothing (callers check first), so a counter may be slightly negative.
+constexpr int kMaxCount = 1'000'000'000;
+constexpr int kMinCount = -kMaxCount;
+constexpr int kMaxLevel = 100'000;
+constexpr int kMaxSceneId = 10'000;
+
+bool InRange(int value, int lowest, int highest, const char* field, std::string& error)
+{
+    if (value >= lowest && value <= highest) return true;
+    error = std::string(field) + ": " + std::to_string(value) + " is outside " + std::to_string(lowest) + ".." +
+            std::to_string(highest);
+    return false;
+}
+
+bool PropInRange(const PropData& prop, const char* field, std::string& error)
+{
+    const int type = static_cast<int>(prop.type);
+    const std::string name(field);
+    return InRange(type, static_cast<int>(PropType::HAMMER), static_cast<int>(PropType::SHFUFFLEORDER),
+                   (name + ".type").c_str(), error) &&
+           InRange(prop.propnum, kMinCount, kMaxCount, (name + ".propnum").c_str(), error) &&
+           InRange(prop.propnum_free, kMinCount, kMaxCount, (name + ".propnum_free").c_str(), error);
+}
+
+}  // namespace
+
+bool CheckRanges(const PlayerData& player, std::string& error)
+{
+    // Times (freshLifetime, playAdTime) are worked on in 64 bits and need no bound.
+    return InRange(player.life, kMinCount, kMaxCount, "life", error) && InRange(player.gold, kMinCount, kMaxCount, "gold", error) &&
+           InRange(player.star, kMinCount, kMaxCount, "star", error) &&
+           InRange(player.totalstars, kMinCount, kMaxCount, "totalstars", error) &&
+           InRange(player.level, 0, kMaxLevel, "level", error) &&
+           InRange(player.sceneid, 0, kMaxSceneId, "sceneid", error) &&
+           PropInRange(player.hammmerprop, "hammmerprop", error) &&
+           PropInRange(player.timeupprop, "timeupprop", error) &&
+           PropInRange(player.starbuffprop, "starbuffprop", error) &&
+           PropInRange(player.levelhammerprop, "levelhammerprop", error) &&
+           PropInRange(player.magicprop, "magicprop", error) &&
+           PropInRange(player.timestopprop, "timestopprop", error) &&
+           PropInRange(player.shfuffleorderprop, "shfuffleorderprop", error) &&
+           InRange(player.chestprogress, kMinCount, kMaxCount, "chestprogress", error) &&
+           InRange(player.victories, kMinCount, kMaxCount, "victories", error) &&
+           InRange(player.guidindex, kMinCount, kMaxCount, "guidindex", error) &&
+           InRange(player.levelboxnum, kMinCount, kMaxCount, "levelboxnum", error);
+}
+

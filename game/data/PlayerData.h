@@ -60,6 +60,11 @@ struct PlayerData {
 
     bool operator==(const PlayerData&) const = default;
 };
+// Whether every value is one the game can count with (no counter near overflow, level and
+// scene within the game, booster kinds known); false names the first field that is not.
+// Saved and downloaded records are checked when read.
+bool CheckRanges(const PlayerData& player, std::string& error);
+
 ST_JSON_RECORD(PlayerData, freshLifetime, life, gold, star, totalstars, level, sceneid, hammmerprop, timeupprop,
                starbuffprop, levelhammerprop, magicprop, timestopprop, shfuffleorderprop, chestprogress, victories,
                isBuyNewPlayerPay, isBuyXiangouPay, playAdTime, isOpenBgMusic, isOpenMusicEffect, isOpenShake,

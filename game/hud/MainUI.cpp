@@ -23,6 +23,7 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -403,6 +404,9 @@ void MainUI::ShowGuideOver(glm::vec2 screenMin, glm::vec2 screenMax, int languag
     }
     guide->SetActive(true);
     guide->SetAsLastSibling();
+    // The target is on the map: a HUD button that happens to lie under the hole must not take
+    // the tap the guide asks for.
+    SetHudTakesTaps(false);
     const glm::vec3 lo = guide->InverseTransformPoint(canvas->ScreenToWorld(screenMin));
     const glm::vec3 hi = guide->InverseTransformPoint(canvas->ScreenToWorld(screenMax));
     engine::RectTransform* rect = engine::RectTransform::Of(target);
@@ -421,6 +425,18 @@ void MainUI::ShowGuideOver(glm::vec2 screenMin, glm::vec2 screenMax, int languag
 void MainUI::HideGuide()
 {
     if (engine::Node* guide = FindChild("guide")) guide->SetActive(false);
+    SetHudTakesTaps(true);
+}
+
+void MainUI::SetHudTakesTaps(bool takes)
+{
+    for (const auto& child : GetNode()->Children()) {
+        if (child->Name() == "guide") continue;
+        engine::CanvasGroup* group = child->GetComponent<engine::CanvasGroup>();
+        if (!group && takes) continue;
+        if (!group) group = child->AddComponent<engine::CanvasGroup>();
+        group->blocksRaycasts = takes;
+    }
 }
 
 void MainUI::CloseStoryPanel(int storyid)

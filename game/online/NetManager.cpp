@@ -1,5 +1,6 @@
 #include "online/NetManager.h"
 
+#include "online/NetAnswer.h"
 #include "online/AccountPanels.h"
 
 #include "host/NativeDriverInfo.h"
@@ -51,20 +52,6 @@ std::string HeaderValue(std::string value)
 {
     std::erase_if(value, [](char c) { return c == '\r' || c == '\n'; });
     return value;
-}
-
-// "error" as a number or as a decimal text.
-std::optional<long long> EnvelopeCode(const Json& envelope)
-{
-    const auto found = envelope.find("error");
-    if (found == envelope.end()) return std::nullopt;
-    if (found->is_number_integer()) return found->get<long long>();
-    if (!found->is_string()) return std::nullopt;
-    const std::string& text = found->get_ref<const std::string&>();
-    long long code = 0;
-    const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), code);
-    if (status != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-    return code;
 }
 
 void Fail(const NetManager::Failure& onFail, const std::string& message)
@@ -221,21 +208,12 @@ void NetManager::Deliver(const engine::WebRequest& request, double elapsedSecond
         Fail(onFail, "Error: " + request.Error() + "\nResponse: " + request.Body());
         return;
     }
-    std::optional<Json> envelope = engine::json::Parse(request.Body());
-    const std::optional<long long> code =
-        envelope && envelope->is_object() ? EnvelopeCode(*envelope) : std::optional<long long>();
-    if (!code) {
-        Fail(onFail, "Invalid answer: the body is not a JSON object with an integer \"error\"");
+    NetAnswer answer = ReadNetAnswer(request.Body());
+    if (!answer.isSuccess) {
+        Fail(onFail, answer.failure);
         return;
     }
-    if (*code != 0) {
-        const auto msg = envelope->find("msg");
-        Fail(onFail, msg != envelope->end() && msg->is_string() ? msg->get<std::string>() : std::string());
-        return;
-    }
-    if (!onSuccess) return;
-    const auto data = envelope->find("data");
-    onSuccess(data != envelope->end() ? *data : Json());
+    if (onSuccess) onSuccess(answer.data);
 }
 
 int NetManager::InFlight() const { return web_ ? web_->InFlight() : 0; }

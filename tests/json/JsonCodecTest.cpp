@@ -177,3 +177,17 @@ TEST(JsonCodec, ParseErrorsDoNotQuoteTheText)
     EXPECT_NE(error.find("parse error"), std::string::npos) << error;
     EXPECT_EQ(error.find("secret"), std::string::npos) << error;
 }
+
+TEST(JsonCodec, NestingIsBoundedBeforeParsing)
+{
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_TRUE(engine::json::Parse(nested(engine::json::kMaxNestingDepth)));
+    std::string error;
+    EXPECT_FALSE(engine::json::Parse(nested(engine::json::kMaxNestingDepth + 1), &error));
+    EXPECT_NE(error.find("nesting"), std::string::npos) << error;
+    // Far past any stack: refused, not crashed.
+    EXPECT_FALSE(engine::json::Parse("{\"msg\":" + nested(200000) + "}"));
+    // Brackets inside strings, escaped quotes included, are text.
+    const std::string inText = "[\"\\\"" + std::string(1000, '[') + "\"]";
+    EXPECT_TRUE(engine::json::Parse(inText));
+}

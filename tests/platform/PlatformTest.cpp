@@ -113,6 +113,19 @@ TEST(ScriptParseTest, BadLinesNameTheirLine)
         EXPECT_NE(error.find("script line 3: "), std::string::npos) << error;
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
     }
+
+    const std::pair<std::string, const char*> hostile[] = {
+        {std::string("{\"wait\": 0}\0{\"quit\": 3}", 23), "contains a NUL byte"},
+        {"{\"dump\": " + std::string(300, '[') + std::string(300, ']') + "}", "nested deeper than 256"},
+    };
+    for (const auto& [line, errorPart] : hostile) {
+        std::string error;
+        EXPECT_EQ(ScriptRunner::FromLines({line}, error), nullptr) << errorPart;
+        EXPECT_NE(error.find(std::string("script line 1: ") + errorPart), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_EQ(ScriptRunner::FromFile(fs::temp_directory_path().string(), error), nullptr);
+    EXPECT_NE(error.find("is a directory"), std::string::npos) << error;
 }
 
 // Reports what a label component shows, as UI components do in dumps.
@@ -258,6 +271,43 @@ TEST_F(ScriptRunTest, FailuresNameTheLineAndThePath)
         EXPECT_EQ(runner->ExitCode(), 2);
         EXPECT_EQ(runner->Error(), c.error);
     }
+}
+
+TEST_F(ScriptRunTest, DumpsAndScreenshotsWriteOnlyRegularFiles)
+{
+    const fs::path dir = fs::temp_directory_path() / ("shelftown_targets_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "kept.txt") << "keep me";
+    fs::create_symlink(dir / "kept.txt", dir / "link.json");
+    const struct {
+        std::string line;
+        std::string target;
+    } cases[] = {
+        {"dump", "/dev/null"},
+        {"dump", (dir / "link.json").string()},
+        {"dump", (dir / "folder").string()},
+        {"screenshot", (dir / "link.json").string()},
+        {"screenshot", "/dev/null"},
+    };
+    for (const auto& c : cases) {
+        auto runner = Script({"{\"" + c.line + "\": \"" + c.target + "\"}"});
+        EXPECT_EQ(RunAll(*runner), ScriptRunner::Status::Failed) << c.line << " " << c.target;
+        EXPECT_NE(runner->Error().find(c.target + " exists and is not a regular file"), std::string::npos)
+            << runner->Error();
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    std::ifstream kept(dir / "kept.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep me");
+
+    // A regular file is replaced whole, a stale temporary beside it included.
+    std::ofstream(dir / "old.json") << "old";
+    std::ofstream(dir / "old.json.tmp") << "stale";
+    auto runner = Script({"{\"dump\": \"" + (dir / "old.json").string() + "\"}"});
+    EXPECT_EQ(RunAll(*runner), ScriptRunner::Status::Finished) << runner->Error();
+    EXPECT_FALSE(fs::exists(dir / "old.json.tmp"));
+    fs::remove_all(dir);
 }
 
 TEST_F(ScriptRunTest, WaitNodeReturnsOnceTheNodeIsActive)

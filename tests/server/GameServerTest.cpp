@@ -313,6 +313,15 @@ TEST_F(GameServerTest, GoogleTokenReadsTheGuestProgressOfItsDevice)
     EXPECT_EQ(Signed("v1/UserGameProgress/add", Upload(guestId, "{}"), "device-1", google["accesstoken"])["error"],
               server::kApiForeignUser)
         << "reading a linked guest does not allow writing it";
+
+    // A second Google account sending the same uuid does not take the guest over; the first
+    // one, signing in again, keeps it.
+    const Json taker = Signed("v1/token/googleLoginValid", Json{{"google_id", "g-3"}}, "device-1")["data"];
+    ASSERT_TRUE(taker.contains("accesstoken"));
+    EXPECT_EQ(Signed("v1/UserGameProgress/index", IndexOf(guestId), "device-1", taker["accesstoken"])["error"],
+              server::kApiForeignUser);
+    const Json again = Signed("v1/token/googleLoginValid", Json{{"google_id", "g-1"}}, "device-1")["data"];
+    EXPECT_EQ(Signed("v1/UserGameProgress/index", IndexOf(guestId), "device-1", again["accesstoken"])["error"], 0);
 }
 
 TEST_F(GameServerTest, MalformedRequestsAreRefused)

@@ -142,6 +142,8 @@ TEST(ServerOptionsTest, SettingsFileThenFlags)
         {{"--settings", settings, "--port", "70000"}, false, 0, "", ""},
         {{"--settings", settings, "--frobnicate", "1"}, false, 0, "", ""},
         {{"--settings"}, false, 0, "", ""},
+        {{"--settings", settings, "--workers", "4", "--max-connections-per-address", "9"}, true, 23456, "K", "3.1"},
+        {{"--settings", settings, "--workers", "0"}, false, 0, "", ""},
     };
     for (const Case& c : cases) {
         server::ServerOptions options;

@@ -113,6 +113,16 @@ public:
         return exitCode_;
     }
 
+    // Ends the game at once with SIGKILL, as a power cut or the system's memory killer would.
+    void Kill()
+    {
+        Close();
+        if (pid_ > 0 && !HasExited()) {
+            kill(pid_, SIGKILL);
+            WaitForExit(30.0);
+        }
+    }
+
     // Peak resident memory of the game process in KiB, known once it has exited.
     long PeakRssKiB() const { return peakRssKiB_; }
 

@@ -99,6 +99,7 @@ const char* ServerUsage()
 {
     return "usage: shelftown-server [--port N] [--db FILE] [--settings FILE] [--app-key K --app-secret S]\n"
            "                        [--bind ADDR] [--app-version TEXT] [--version-statue N]\n"
+           "                        [--workers N] [--max-connections-per-address N]\n"
            "                        [--trust-google-id] [--id-token-secret S]\n"
            "  --port 0 picks a free port; the first output line is \"listening on ADDR:PORT\".\n";
 }
@@ -151,6 +152,13 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
                 return false;
             }
             options.versionStatue = *statue;
+        } else if (flag == "--workers" || flag == "--max-connections-per-address") {
+            const std::optional<int> count = ParseInt(value);
+            if (!count || *count < 1 || *count > 100000) {
+                error = flag + " needs a number from 1 to 100000";
+                return false;
+            }
+            (flag == "--workers" ? options.workerThreads : options.maxConnectionsPerAddress) = *count;
         } else {
             error = "unknown option " + flag;
             return false;

@@ -68,7 +68,8 @@ public:
     // it is valid and is replaced once it has expired.
     std::optional<Account> VisitorLogin(const DeviceInfo& device, int64_t now, int64_t tokenLifetimeSeconds);
     // The account of the Google id, created on its first sign-in. The guest account of the
-    // calling device is linked to it, so its token may read that guest's progress.
+    // calling device is linked to it, so its token may read that guest's progress, unless
+    // that guest is already linked to another Google account.
     std::optional<Account> GoogleLogin(const GoogleProfile& profile, const DeviceInfo& device, int64_t now,
                                        int64_t tokenLifetimeSeconds);
 

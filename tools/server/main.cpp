@@ -44,6 +44,8 @@ int main(int argc, char** argv)
     config.appSecret = options.appSecret;
     config.appVersion = options.appVersion;
     config.versionStatue = options.versionStatue;
+    config.limits.workerThreads = options.workerThreads;
+    config.limits.maxConnectionsPerAddress = options.maxConnectionsPerAddress;
     config.trustGoogleId = options.trustGoogleId;
     if (!options.idTokenSecret.empty()) {
         config.idTokenVerifier = std::make_shared<server::LocalTokenVerifier>(options.idTokenSecret);
