@@ -1,5 +1,6 @@
 // The map's start on the shipped chapter, the nearest-empty search and one map frame with every
-// object: updated, submitted to a recording renderer and, for information, rasterised (Release).
+// object: updated, submitted to a recording renderer and rasterised with its real pictures
+// (Release). The rasterised frame fails when any picture is missing or not drawn.
 #include "data/GameDataManager.h"
 #include "map/MainSceneView.h"
 #include "map/SceneDataOps.h"
@@ -21,6 +22,8 @@
 #include "engine/world/World.h"
 #include "engine/world/WorldDrawable.h"
 #include "engine/world/WorldRenderPass.h"
+
+#include "bench/support/FrameTruth.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,9 +75,13 @@ engine::RecordingRenderer& Recorder()
     return *recorder;
 }
 
+// The world is made while the recorder is active; a rasterised frame reloads it for its renderer.
 MapWorld& World()
 {
-    Recorder().MakeActive();
+    [[maybe_unused]] static const bool recorderFirst = [] {
+        Recorder().MakeActive();
+        return true;
+    }();
     static MapWorld world;
     return world;
 }
@@ -82,6 +89,7 @@ MapWorld& World()
 // Loading "MainScene" fresh and running its first frame (the controller's start is in it).
 void BM_MainSceneStart(benchmark::State& state)
 {
+    Recorder().MakeActive();
     for (auto _ : state) benchmark::DoNotOptimize(World().Load());
 }
 BENCHMARK(BM_MainSceneStart)->Unit(benchmark::kMillisecond);
@@ -89,6 +97,7 @@ BENCHMARK(BM_MainSceneStart)->Unit(benchmark::kMillisecond);
 // Ten empty cells nearest to the centre of the shipped first-start map.
 void BM_NearestEmptyTen(benchmark::State& state)
 {
+    Recorder().MakeActive();
     World().Load();
     const SceneData& scene = World().data->sceneData;
     for (auto _ : state) benchmark::DoNotOptimize(NearestEmptySearch(scene, {0, 0, 0}, 10).Run());
@@ -99,6 +108,7 @@ BENCHMARK(BM_NearestEmptyTen)->Unit(benchmark::kMicrosecond);
 // quad collection (what drawing submits), without a renderer.
 void BM_MapFrame(benchmark::State& state)
 {
+    Recorder().MakeActive();
     World().Load();
     std::vector<engine::WorldQuad> quads;
     for (auto _ : state) {
@@ -114,7 +124,8 @@ BENCHMARK(BM_MapFrame)->Unit(benchmark::kMillisecond);
 // The same frame as the render system draws it after the update: clear, the world pass (sort,
 // cull, every sprite, tile and skeleton quad handed over) and the UI pass (the HUD), then present.
 // `submission` hands it to a recording renderer: update + submission, target ≤ 1.5 ms.
-// `rasterised` draws it into an offscreen software picture, for information.
+// `rasterised` draws it into an offscreen 540×960 software picture with textures loaded for that
+// renderer; a quad without its picture is an error, not a fast frame.
 void BM_MapFrameDrawn(benchmark::State& state, bool rasterise)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -126,8 +137,11 @@ void BM_MapFrameDrawn(benchmark::State& state, bool rasterise)
             return;
         }
     }
+    World();
+    if (!picture) Recorder().MakeActive();
     engine::Renderer& renderer = picture ? static_cast<engine::Renderer&>(*picture) : Recorder();
     // Textures already loaded belong to the other renderer; a fresh scene loads its own.
+    engine::LogCapture log(true);
     engine::TextureCache::Clear();
     World().Load();
     {
@@ -143,6 +157,11 @@ void BM_MapFrameDrawn(benchmark::State& state, bool rasterise)
         state.counters["quads"] = static_cast<double>(worldPass.LastDrawnQuads());
         state.counters["culled"] = static_cast<double>(worldPass.LastCulledQuads());
         if (!picture) state.counters["draws"] = static_cast<double>(Recorder().DrawCount());
+        if (picture) {
+            state.counters["draws"] = static_cast<double>(picture->DrawCalls()) / static_cast<double>(state.iterations());
+            const std::string faults = bench::FrameFaults(log, picture->MissingTextureDraws(), bench::QuadsWithoutTexture());
+            if (!faults.empty()) state.SkipWithError(faults.c_str());
+        }
     }
     if (picture) {
         picture.reset();
