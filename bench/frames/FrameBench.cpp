@@ -18,6 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,6 +90,26 @@ std::string PictureFailure(const std::string& log)
     return {};
 }
 
+// CPU seconds the process has used (user + system), from /proc; the figure that does not grow
+// when other programs load the machine.
+double CpuSeconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0.0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0;
+    unsigned long long stime = 0;
+    // Fields after the name: state is the 3rd of the line; utime and stime are the 14th and 15th.
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -127,18 +150,23 @@ std::vector<double> RunCase(const Case& c, const fs::path& dir, int runs, bool d
 
     std::vector<double> perFrame;
     for (int run = 0; run < runs; ++run) {
-        double seconds[2] = {0.0, 0.0};
+        double cpu[2] = {0.0, 0.0};
+        double wall[2] = {0.0, 0.0};
         const int frames[2] = {kShortRun, kLongRun};
         for (int i = 0; i < 2; ++i) {
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = CpuSeconds(game.Pid());
             game.Send({{"wait", (frames[i] - 0.5) / 60.0}});
-            const std::optional<nlohmann::json> dump = game.Dump(300.0);
-            if (!dump) return fail("the game stopped while timing");
-            seconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (std::getenv("FRAME_BENCH_DEBUG")) std::fprintf(stderr, "frame %d\n", dump->value("frame", -1));
+            if (!game.Dump(300.0)) return fail("the game stopped while timing");
+            cpu[i] = CpuSeconds(game.Pid()) - cpuStart;
+            wall[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
-        if (std::getenv("FRAME_BENCH_DEBUG")) std::fprintf(stderr, "%s run %d: %.4f s, %.4f s\n", c.name, run, seconds[0], seconds[1]);
-        perFrame.push_back((seconds[1] - seconds[0]) * 1000.0 / (kLongRun - kShortRun));
+        const double ms = (cpu[1] - cpu[0]) * 1000.0 / (kLongRun - kShortRun);
+        if (std::getenv("FRAME_BENCH_DEBUG")) {
+            std::fprintf(stderr, "%s run %d: cpu %.3f ms, wall %.3f ms a frame\n", c.name, run, ms,
+                         (wall[1] - wall[0]) * 1000.0 / (kLongRun - kShortRun));
+        }
+        perFrame.push_back(ms);
     }
     const fs::path shot = dir / "last.png";
     game.Send({{"screenshot", shot.string()}});

@@ -129,6 +129,7 @@ BENCHMARK(BM_MapFrame)->Unit(benchmark::kMillisecond);
 void BM_MapFrameDrawn(benchmark::State& state, bool rasterise)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    World();  // made first (with the recorder active), so the picture below stays the active renderer
     std::unique_ptr<engine::SdlRenderer> picture;
     if (rasterise) {
         picture = engine::SdlRenderer::CreateOffscreen(540, 960);
@@ -137,7 +138,6 @@ void BM_MapFrameDrawn(benchmark::State& state, bool rasterise)
             return;
         }
     }
-    World();
     if (!picture) Recorder().MakeActive();
     engine::Renderer& renderer = picture ? static_cast<engine::Renderer&>(*picture) : Recorder();
     // Textures already loaded belong to the other renderer; a fresh scene loads its own.

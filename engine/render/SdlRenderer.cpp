@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/PixelScale.h"
+#include "engine/render/SoftBlit.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/Texture.h"
 
@@ -205,79 +206,48 @@ SDL_Rect SdlRenderer::StoredRect(const Texture& texture, const RectF& texels) co
     return {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
 }
 
-bool SdlRenderer::CopyOwn(const Texture& texture, const SDL_Rect& src, int x, int y, const SDL_Color& mod)
+SDL_Rect SdlRenderer::OwnClip() const
 {
-    const SDL_Surface* pixels = target_ ? texture.CopyPixels() : nullptr;
-    if (!pixels || src.x < 0 || src.y < 0 || src.x + src.w > pixels->w || src.y + src.h > pixels->h) return false;
-    // Commands SDL still holds are drawn first, so the order of drawing stays.
-    SDL_RenderFlush(renderer_);
-    // The area to write: the canvas viewport, and the clip rectangle as SDL scales it.
-    int x0 = std::max(x, viewportX_);
-    int y0 = std::max(y, viewportY_);
-    int x1 = std::min(x + src.w, viewportX_ + viewportW_);
-    int y1 = std::min(y + src.h, viewportY_ + viewportH_);
+    // The canvas viewport, and the clip rectangle as SDL scales it, inside the picture.
+    int x0 = viewportX_;
+    int y0 = viewportY_;
+    int x1 = viewportX_ + viewportW_;
+    int y1 = viewportY_ + viewportH_;
     if (!clips_.empty()) {
         const RectF& c = clips_.back();
-        const float cx0 = std::floor(c.x);
-        const float cy0 = std::floor(c.y);
-        const float cx1 = std::ceil(c.x + c.w);
-        const float cy1 = std::ceil(c.y + c.h);
-        x0 = std::max(x0, viewportX_ + static_cast<int>(std::floor(cx0 * scale_)));
-        y0 = std::max(y0, viewportY_ + static_cast<int>(std::floor(cy0 * scale_)));
-        x1 = std::min(x1, viewportX_ + static_cast<int>(std::ceil(cx1 * scale_)));
-        y1 = std::min(y1, viewportY_ + static_cast<int>(std::ceil(cy1 * scale_)));
+        x0 = std::max(x0, viewportX_ + static_cast<int>(std::floor(std::floor(c.x) * scale_)));
+        y0 = std::max(y0, viewportY_ + static_cast<int>(std::floor(std::floor(c.y) * scale_)));
+        x1 = std::min(x1, viewportX_ + static_cast<int>(std::ceil(std::ceil(c.x + c.w) * scale_)));
+        y1 = std::min(y1, viewportY_ + static_cast<int>(std::ceil(std::ceil(c.y + c.h) * scale_)));
     }
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
     x1 = std::min(x1, target_->w);
     y1 = std::min(y1, target_->h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+const SDL_Surface* SdlRenderer::OwnPixels(const Draw& d, const SDL_Rect& src) const
+{
+    const SDL_Surface* pixels = target_ && !d.grey ? d.texture.CopyPixels() : nullptr;
+    if (!pixels || src.x < 0 || src.y < 0 || src.x + src.w > pixels->w || src.y + src.h > pixels->h) return nullptr;
+    return pixels;
+}
+
+bool SdlRenderer::CopyOwn(const Draw& d, const SDL_Rect& src, int x, int y)
+{
+    const SDL_Surface* pixels = OwnPixels(d, src);
+    if (!pixels) return false;
+    // Commands SDL still holds are drawn first, so the order of drawing stays.
+    SDL_RenderFlush(renderer_);
     ++drawCalls_;
-    if (x0 >= x1 || y0 >= y1) return true;
-    const int n = x1 - x0;
-    const bool white = mod.r == 255 && mod.g == 255 && mod.b == 255;
-    const unsigned am = mod.a;
-    for (int row = y0; row < y1; ++row) {
-        const auto* sp = static_cast<const std::uint8_t*>(pixels->pixels) +
-                         static_cast<std::ptrdiff_t>(src.y + row - y) * pixels->pitch + static_cast<std::ptrdiff_t>(src.x + x0 - x) * 4;
-        auto* dp = static_cast<std::uint8_t*>(target_->pixels) + static_cast<std::ptrdiff_t>(row) * target_->pitch +
-                   static_cast<std::ptrdiff_t>(x0) * 4;
-        if (texture.IsOpaque() && white && am == 255) {
-            std::memcpy(dp, sp, static_cast<std::size_t>(n) * 4);
-            continue;
-        }
-        for (int i = 0; i < n; ++i, sp += 4, dp += 4) {
-            // Straight alpha over: the blend SDL's renderer uses, in 8-bit integers.
-            unsigned a = sp[3];
-            if (am != 255) a = (a * am + 127) / 255;
-            if (a == 0) continue;
-            unsigned r = sp[0];
-            unsigned g = sp[1];
-            unsigned b = sp[2];
-            if (!white) {
-                r = (r * mod.r + 127) / 255;
-                g = (g * mod.g + 127) / 255;
-                b = (b * mod.b + 127) / 255;
-            }
-            if (a == 255) {
-                dp[0] = static_cast<std::uint8_t>(r);
-                dp[1] = static_cast<std::uint8_t>(g);
-                dp[2] = static_cast<std::uint8_t>(b);
-                dp[3] = 255;
-                continue;
-            }
-            const unsigned ia = 255 - a;
-            dp[0] = static_cast<std::uint8_t>((r * a + dp[0] * ia + 127) / 255);
-            dp[1] = static_cast<std::uint8_t>((g * a + dp[1] * ia + 127) / 255);
-            dp[2] = static_cast<std::uint8_t>((b * a + dp[2] * ia + 127) / 255);
-            dp[3] = static_cast<std::uint8_t>(a + (dp[3] * ia + 127) / 255);
-        }
-    }
+    BlitOneToOne(pixels, src, x, y, target_, OwnClip(), d.mod, d.texture.IsOpaque());
     return true;
 }
 
 void SdlRenderer::CopyOutputRect(const Draw& d, const SDL_Rect& src, int x, int y, int w, int h)
 {
-    if (w == src.w && h == src.h && !d.grey && CopyOwn(d.texture, src, viewportX_ + x, viewportY_ + y, d.mod)) return;
+    if (w == src.w && h == src.h && CopyOwn(d, src, viewportX_ + x, viewportY_ + y)) return;
     SDL_Texture* tex = d.tex;
     // SDL scales the canvas rectangle to output pixels and truncates each value: a quarter
     // pixel inside keeps every edge on the wanted pixel whatever the scale's rounding.
@@ -594,6 +564,7 @@ std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::str
     t->texelScaleX_ = static_cast<float>(storedW) / static_cast<float>(rgba->w);
     t->texelScaleY_ = static_cast<float>(storedH) / static_cast<float>(rgba->h);
     t->sdlRenderer_ = renderer_;
+    t->maker_ = this;
     t->rendererAlive_ = alive_;
     return t;
 }

@@ -90,8 +90,11 @@ private:
     void CopyOutputRect(const Draw& draw, const SDL_Rect& src, int x, int y, int w, int h);
     void CopyToCanvasRect(const Draw& draw, const SDL_Rect& src, const SDL_FRect& dst);
     // Offscreen: a 1:1 copy written straight into the picture (`x`, `y` in target pixels), far
-    // cheaper than SDL's software copy. False when the texture has no pixels to copy from.
-    bool CopyOwn(const Texture& texture, const SDL_Rect& src, int x, int y, const SDL_Color& mod);
+    // cheaper than SDL's software copy. False when the texture has no pixels to copy from (grey
+    // looks).
+    bool CopyOwn(const Draw& draw, const SDL_Rect& src, int x, int y);
+    const SDL_Surface* OwnPixels(const Draw& draw, const SDL_Rect& src) const;
+    SDL_Rect OwnClip() const;
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* target_ = nullptr;

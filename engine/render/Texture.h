@@ -12,6 +12,8 @@ struct SDL_Surface;
 
 namespace engine {
 
+class Renderer;
+
 class Texture {
 public:
     ~Texture();
@@ -23,6 +25,11 @@ public:
     // The path or file it came from (diagnostics and dumps).
     const std::string& Name() const { return name_; }
 
+    // The renderer it was made for (null once unknown); a picture made for another renderer
+    // draws nothing on this one.
+    const Renderer* Maker() const { return maker_; }
+    // Made for a renderer that has gone (another may since live at the same address).
+    bool Orphaned() const { return sdlRenderer_ && rendererAlive_.expired(); }
     // Every pixel fully opaque: drawn untinted, it needs no blending.
     bool IsOpaque() const { return opaque_; }
 
@@ -54,6 +61,7 @@ private:
     std::weak_ptr<bool> rendererAlive_;
     bool linear_ = true;
     bool opaque_ = false;
+    const Renderer* maker_ = nullptr;
     float texelScaleX_ = 1.0f;
     float texelScaleY_ = 1.0f;
     // Offscreen renderers: the stored pixels (shrunk like the texture), for the engine's own copy.

@@ -64,6 +64,7 @@ public:
     GameRun& operator=(const GameRun&) = delete;
 
     bool IsRunning() { return pid_ > 0 && !HasExited(); }
+    pid_t Pid() const { return pid_; }
 
     // One script command (a JSON object), as the game reads it.
     bool Send(const nlohmann::json& command)
