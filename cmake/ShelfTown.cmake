@@ -15,6 +15,17 @@ macro(shelftown_find_dependencies)
   find_package(fmt REQUIRED)
   find_package(Threads REQUIRED)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  # The Android host bridge over JNI builds wherever jni.h is found; on the desktop that is
+  # Debian's JDK 17, which also runs the bridge's tests in an embedded VM.
+  if(NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
+    file(GLOB _debian_jdk17 LIST_DIRECTORIES true /usr/lib/jvm/java-17-openjdk-*)
+    if(_debian_jdk17)
+      list(GET _debian_jdk17 0 JAVA_HOME)
+      set(ENV{JAVA_HOME} ${JAVA_HOME})
+    endif()
+  endif()
+  find_package(JNI COMPONENTS JVM)
+  find_package(Java COMPONENTS Development)
   if(SHELFTOWN_TESTS)
     find_package(GTest REQUIRED)
   endif()
@@ -23,19 +34,63 @@ macro(shelftown_find_dependencies)
   endif()
 endmacro()
 
-function(shelftown_add_if_present dir)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
-    add_subdirectory(${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_BINARY_DIR}/${dir})
-  endif()
+# Reads cmake/layers.txt, the allowed folder graph, into SHELFTOWN_USES_<engine_core>: the folder
+# libraries each folder links.
+function(shelftown_read_layers)
+  file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/layers.txt lines)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([a-z_]+/[a-z_]+):(.*)$")
+      string(REPLACE "/" "_" target ${CMAKE_MATCH_1})
+      string(STRIP "${CMAKE_MATCH_2}" uses)
+      string(REPLACE "/" "_" uses "${uses}")
+      separate_arguments(uses)
+      set(SHELFTOWN_USES_${target} "${uses}" PARENT_SCOPE)
+      set_property(GLOBAL APPEND PROPERTY SHELFTOWN_LAYER_FOLDERS ${target})
+    endif()
+  endforeach()
 endfunction()
 
-# shelftown_add_test(NAME SOURCES a.cpp b.cpp LIBS engine ...)
+# shelftown_folder_library(SOURCES a.cpp ... [LIBS third-party ...] [PRIVATE_LIBS ...])
+# The library of one engine/ or game/ folder (engine/core → engine_core): an object library whose
+# objects go into the `engine` or `game` shared library, linked against exactly the folders the
+# allowed table lists for it.
+function(shelftown_folder_library)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" name ${folder})
+  get_property(known GLOBAL PROPERTY SHELFTOWN_LAYER_FOLDERS)
+  if(NOT name IN_LIST known)
+    message(FATAL_ERROR "${folder} is not in cmake/layers.txt: add the folder and what it uses")
+  endif()
+  add_library(${name} OBJECT ${F_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(folder MATCHES "^game/")
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/game)
+  endif()
+  target_link_libraries(${name}
+    PUBLIC ${SHELFTOWN_USES_${name}} glm::glm fmt::fmt nlohmann_json::nlohmann_json ${F_LIBS}
+    PRIVATE ${F_PRIVATE_LIBS})
+endfunction()
+
+# shelftown_add_test(NAME SOURCES a.cpp b.cpp LIBS engine ... [ENVIRONMENT VAR=VALUE])
 # One GoogleTest program; each TEST becomes a CTest case run from the build directory,
 # with the packaged resource tree reachable through SHELFTOWN_ASSETS.
 function(shelftown_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  if(NOT T_ENVIRONMENT)
+    set(T_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
+  endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+  # Programs on the engine or the game start from tests/support's main, which registers the
+  # components before any test runs; the others from GoogleTest's own.
+  if(game IN_LIST T_LIBS)
+    set(main shelftown_test_main_game)
+  elseif(engine IN_LIST T_LIBS OR shelftown_server_core IN_LIST T_LIBS)
+    set(main shelftown_test_main_engine)
+  else()
+    set(main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     SHELFTOWN_TEST_ASSETS="${SHELFTOWN_ASSET_DIR}"
     SHELFTOWN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -44,7 +99,7 @@ function(shelftown_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+    PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

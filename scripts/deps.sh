@@ -7,6 +7,7 @@ SHELFTOWN_PACKAGES=(
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev nlohmann-json3-dev libssl-dev
   libglm-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev googletest
   fonts-wqy-microhei fonts-noto-core fonts-noto-color-emoji
+  default-jdk-headless
 )
 
 shelftown_install_deps() {

@@ -2,6 +2,7 @@
 // directory, the dev server on loopback) until "MainScene" is the active scene. The process runs
 // a script that waits for the scene, writes a state dump and quits; the clock stops when the dump
 // file appears (polled every 0.2 ms), so the shut-down is not counted.
+#include "engine/platform/EngineComponents.h"
 #include "tests/online/GameServerProcess.h"
 
 #include <benchmark/benchmark.h>
@@ -100,4 +101,12 @@ BENCHMARK(BM_StartUpToMainScene)->Unit(benchmark::kMillisecond)->UseManualTime()
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    engine::RegisterEngineComponents();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,6 +5,7 @@
 //                             in microseconds                               (target p99 <= 2 ms)
 // Build Release. The store goes to $DATA_BENCH_DIR (default ./data-bench in the working
 // directory): run it on the real disk, a tmpfs would hide the sync cost.
+#include "boot/GameComponents.h"
 #include "data/GameDataManager.h"
 
 #include "config/ConfigAsset.h"
@@ -117,4 +118,12 @@ BENCHMARK(AddGold)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RegisterGameComponents();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

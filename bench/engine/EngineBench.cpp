@@ -1,5 +1,6 @@
 // Frame costs of the engine core: one frame over many nodes, many running tweens, a deep path
 // lookup and many routines resuming at once. Run from a Release build.
+#include "engine/platform/EngineComponents.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
@@ -148,4 +149,12 @@ BENCHMARK(BM_ResumeThousandRoutines)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    engine::RegisterEngineComponents();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,7 @@
 // Costs of the sort-puzzle level on the shipped content: opening the last level's panel, one
 // drop offered to every shelf, and one frame of that level (update, routines, tweens and the
 // draw submission; the rasterised frame beside it). Run from a Release build.
+#include "boot/GameComponents.h"
 #include "level/CupBoard.h"
 #include "level/GoodItem.h"
 #include "level/LevelPanel.h"
@@ -223,4 +224,12 @@ BENCHMARK_CAPTURE(BM_FrameOfTheFullestLevel, rasterised, FrameWork::Rasterised)-
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RegisterGameComponents();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,7 @@
 // The map's start on the shipped chapter, the nearest-empty search and one map frame with every
 // object: updated, submitted to a recording renderer and rasterised with its real pictures
 // (Release). The rasterised frame fails when any picture is missing or not drawn.
+#include "boot/GameComponents.h"
 #include "data/GameDataManager.h"
 #include "map/MainSceneView.h"
 #include "map/SceneDataOps.h"
@@ -44,6 +45,8 @@ struct MapWorld {
         engine::Resources::SetRoot(SHELFTOWN_TEST_ASSETS);
         engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
         engine::SceneManager::Reset();
+        // The event tables are made before this world, so they outlive its teardown at exit.
+        EventManager::ResetForTests();
         engine::InstallSceneSource();
         data = engine::Node::Create("GameDataManager")->AddComponent<GameDataManager>();
         engine::SceneManager::DontDestroyOnLoad(data->GetNode());
@@ -175,4 +178,12 @@ BENCHMARK_CAPTURE(BM_MapFrameDrawn, rasterised, true)->Unit(benchmark::kMillisec
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RegisterGameComponents();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

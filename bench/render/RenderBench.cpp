@@ -4,6 +4,7 @@
 // The engine loads its pictures from PNG files as the game does. Fails (exit 1) when the engine
 // frame costs more than the peer's, when a sprite or label was not drawn, or when a static
 // label is rasterised again after the first frame.
+#include "engine/platform/EngineComponents.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/Texture.h"
@@ -236,6 +237,7 @@ int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     SDL_Init(SDL_INIT_VIDEO);
+    engine::RegisterEngineComponents();
     benchmark::Initialize(&argc, argv);
     Bench& b = TheBench();
     if (!b.engine.Ready() || !b.peer.Ready()) {

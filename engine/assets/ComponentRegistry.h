@@ -1,13 +1,15 @@
 #pragma once
 // The component registry: for each component type name used in templates, a factory and the
-// table of fields a template may set. A component's .cpp registers it once, at static-init time:
+// table of fields a template may set. Each folder registers its components in its own
+// Register<Folder>Components() (UiComponents.cpp, LevelComponents.cpp, ...), called once at
+// start-up and by test set-up; the type name is the class's kTypeName:
 //
-//   [[maybe_unused]] static const bool registered = ComponentRegistry::Register<Image>("Image")
+//   ComponentRegistry::Register<Image>()
 //       .Field("sprite", &Image::sprite)
 //       .Field("color", &Image::color)
 //       .Field("raycastTarget", &Image::raycastTarget);
 //
-//   ComponentRegistry::Register<Button>("Button")
+//   ComponentRegistry::Register<Button>()
 //       .Ref("target", &Button::target)        // Ref<Node> or Ref<SomeComponent>
 //       .Field("onClick", &Button::onClick);   // std::vector<Binding>
 //
@@ -278,8 +280,6 @@ public:
         return *this;
     }
 
-    operator bool() const { return true; }  // NOLINT: lets `static const bool registered = ...` read naturally
-
 private:
     void Add(std::string name, FieldKind kind, const FieldCodec* codec, std::unique_ptr<FieldAccess> access)
     {
@@ -299,6 +299,13 @@ private:
 
 class ComponentRegistry {
 public:
+    // Registers T under its kTypeName.
+    template <class T>
+    static ComponentTypeBuilder<T> Register()
+    {
+        return Register<T>(std::string(T::kTypeName));
+    }
+    // Registers T under another name (a test's stand-in for an engine type).
     template <class T>
     static ComponentTypeBuilder<T> Register(std::string name)
     {

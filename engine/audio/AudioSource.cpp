@@ -1,6 +1,5 @@
 #include "engine/audio/AudioSource.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
@@ -95,27 +94,5 @@ void AudioSource::DumpState(nlohmann::ordered_json& out) const
     out["volume"] = volume;
     out["mute"] = mute;
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered =
-    ComponentRegistry::Register<AudioSource>("AudioSource")
-        .Custom(
-            "clip",
-            [](AudioSource& s, const FieldJson& in, std::string& error) {
-                if (!in.is_string()) {
-                    error = "expected a clip path";
-                    return false;
-                }
-                s.SetClip(in.get<std::string>());
-                return true;
-            },
-            [](const AudioSource& s, FieldJson& out) { out = s.Clip() ? s.Clip()->Name() : std::string(); })
-        .Field("volume", &AudioSource::volume)
-        .Field("mute", &AudioSource::mute)
-        .Field("loop", &AudioSource::loop)
-        .Field("playOnAwake", &AudioSource::playOnAwake);
-
-}  // namespace
 
 }  // namespace engine

@@ -1,13 +1,16 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/Node.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/RoutineRunner.h"
 
 #include <nlohmann/json.hpp>
 
 namespace engine {
 
-Component::~Component() { RoutineScheduler::StopAll(this); }
+Component::~Component()
+{
+    if (RoutineRunner* runner = RoutineRunner::Installed()) runner->StopAll(this);
+}
 
 void Component::SetEnabled(bool enabled)
 {
@@ -45,17 +48,16 @@ const OperationTable& Component::Operations() const
 
 void Component::DumpState(nlohmann::ordered_json& /*out*/) const {}
 
-RoutineId Component::StartCoroutine(Routine routine)
+// StartCoroutine lives with the scheduler in engine/routine.
+
+void Component::StopCoroutine(RoutineId id)
 {
-    if (destroying_ || !node_ || !node_->ActiveInHierarchy()) {
-        // Matches the engine rule that routines never run on inactive objects.
-        return 0;
-    }
-    return RoutineScheduler::Start(this, std::move(routine));
+    if (RoutineRunner* runner = RoutineRunner::Installed()) runner->Stop(id);
 }
 
-void Component::StopCoroutine(RoutineId id) { RoutineScheduler::Stop(id); }
-
-void Component::StopAllCoroutines() { RoutineScheduler::StopAll(this); }
+void Component::StopAllCoroutines()
+{
+    if (RoutineRunner* runner = RoutineRunner::Installed()) runner->StopAll(this);
+}
 
 }  // namespace engine

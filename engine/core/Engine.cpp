@@ -5,7 +5,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/RoutineRunner.h"
 
 #include <algorithm>
 #include <memory>
@@ -134,7 +134,8 @@ void Engine::Step(float deltaSeconds, float realSeconds)
     Time::time += Time::deltaTime;
     Time::realtimeSinceStartup += realSeconds;
     ++Time::frameCount;
-    RoutineScheduler::AdvanceClocks(Time::deltaTime, realSeconds);
+    RoutineClock::game += Time::deltaTime;
+    RoutineClock::real += realSeconds;
 
     s.inFrame = true;
     for (std::size_t i = 0; i < s.systems.size(); ++i) s.systems[i]->EarlyUpdate();
@@ -154,7 +155,7 @@ void Engine::Step(float deltaSeconds, float realSeconds)
     for (Component* c : frame) {
         if (c->started_ && c->IsActiveAndEnabled()) c->Update();
     }
-    RoutineScheduler::Step();
+    if (RoutineRunner* runner = RoutineRunner::Installed()) runner->Step();
     for (std::size_t i = 0; i < s.systems.size(); ++i) s.systems[i]->AfterRoutines();
     for (Component* c : frame) {
         if (c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();

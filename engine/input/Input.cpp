@@ -170,6 +170,23 @@ void Input::InjectScroll(float notches)
     InputState::Get().queue.push_back(e);
 }
 
+void Input::InjectText(std::string utf8)
+{
+    RawEvent e{RawEvent::Kind::Text};
+    e.text = std::move(utf8);
+    InputState::Get().queue.push_back(std::move(e));
+}
+
+const std::string& Input::inputString() { return InputState::Get().typed; }
+
+void Input::InjectMouseButton(int button, bool down)
+{
+    if (!ValidButton(button) || button == 0) return;
+    RawEvent e{down ? RawEvent::Kind::ButtonDown : RawEvent::Kind::ButtonUp, button};
+    e.canvas = InputState::Get().mouseCanvas;
+    InputState::Get().queue.push_back(e);
+}
+
 glm::vec2 Input::CanvasToScreen(glm::vec2 c) { return Screen::FromRendererPixels(c); }
 glm::vec2 Input::ScreenToCanvas(glm::vec2 s) { return Screen::ToRendererPixels(s); }
 

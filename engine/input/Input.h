@@ -8,10 +8,13 @@
 // - SDL finger events: one touch each (phones); the mouse events SDL makes from the first
 //   finger only drive the mouse buttons and position, as on a phone;
 // - desktop pinch: holding Ctrl when the left button goes down adds a second touch (fingerId 1)
-//   mirrored around the press point, so dragging apart or together pinches;
+//   mirrored around the press point, so dragging apart or together pinches; so does holding the
+//   right button with the left one (mirrored around where the pointer was when both were down,
+//   lifted with the right button);
 // - injection (tests and scripts): pointer 0 behaves as the mouse, pointers 1+ as fingers.
 #include <glm/glm.hpp>
 
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -77,6 +80,12 @@ public:
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
     static bool anyKeyDown();
+    // Text typed this frame, in UTF-8: the platform's text input (an input method's composed
+    // text included) and the clipboard's text on Ctrl+V.
+    static const std::string& inputString();
+    // Asks the platform for text input (shows the phone's keyboard); off again when done.
+    static void StartTextInput();
+    static void StopTextInput();
 
     // Injection, in canvas pixels (origin top left, y down): the events join the queue the SDL
     // events use and take effect at the next frame's input update.
@@ -87,6 +96,9 @@ public:
     static void InjectKeyDown(KeyCode key);
     static void InjectKeyUp(KeyCode key);
     static void InjectScroll(float notches);
+    static void InjectText(std::string utf8);
+    // A mouse button other than the pointer's (1 right, 2 middle); button 0 goes with pointer 0.
+    static void InjectMouseButton(int button, bool down);
 
     // Canvas pixels (top left, y down) ↔ screen points (bottom left, y up).
     static glm::vec2 CanvasToScreen(glm::vec2 canvasPx);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -18,13 +19,14 @@ constexpr std::int64_t kPinchSource = -2;
 constexpr std::int64_t kInjectedSourceBase = -1000;
 
 struct RawEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, PointerCancel, ButtonDown, ButtonUp, MouseMove, KeyDown, KeyUp, Scroll };
+    enum class Kind { PointerDown, PointerMove, PointerUp, PointerCancel, ButtonDown, ButtonUp, MouseMove, KeyDown, KeyUp, Scroll, Text };
     Kind kind = Kind::MouseMove;
     std::int64_t source = 0;  // pointers; for buttons, the button index
     int fingerId = -1;        // wanted finger id (injection), −1 = first free
     glm::vec2 canvas{0.0f};
     KeyCode key = KeyCode::None;
     float amount = 0.0f;
+    std::string text = {};  // Text
 };
 
 struct TouchRecord {
@@ -48,6 +50,7 @@ struct InputState {
     glm::vec2 mouseCanvas{0.0f};
     glm::vec2 mouseDeltaCanvas{0.0f};
     float scrollNotches = 0.0f;
+    std::string typed;
 
     static InputState& Get()
     {

@@ -68,6 +68,20 @@ TouchRecord* Find(std::vector<TouchRecord>& touches, std::int64_t source)
     return nullptr;
 }
 
+// The desktop pinch: a second touch mirrored around `centre`, starting on the mouse's touch.
+void StartPinchMirror(InputState& s, glm::vec2 centre)
+{
+    const TouchRecord* mouse = Find(s.touches, kMouseSource);
+    if (!mouse || Find(s.touches, kPinchSource)) return;
+    TouchRecord mirror = *mouse;
+    mirror.source = kPinchSource;
+    mirror.fingerId = FreeFingerId(s.touches, 1);
+    mirror.pressCanvas = centre;
+    mirror.canvas = mirror.previous = 2.0f * centre - mouse->canvas;
+    mirror.phase = TouchPhase::Began;
+    s.touches.push_back(mirror);
+}
+
 bool IsTransition(RawEvent::Kind k)
 {
     using K = RawEvent::Kind;
@@ -97,19 +111,14 @@ void Apply(InputState& s, const RawEvent& e)
         s.touches.push_back(t);
         const bool ctrl = s.keyHeld[static_cast<std::size_t>(KeyCode::LeftControl)] ||
                           s.keyHeld[static_cast<std::size_t>(KeyCode::RightControl)];
-        if (e.source == kMouseSource && ctrl && !Find(s.touches, kPinchSource)) {
-            TouchRecord mirror = t;
-            mirror.source = kPinchSource;
-            mirror.fingerId = FreeFingerId(s.touches, 1);
-            s.touches.push_back(mirror);
-        }
+        if (e.source == kMouseSource && (ctrl || s.buttonHeld[1])) StartPinchMirror(s, e.canvas);
         return;
     }
     case K::PointerMove:
         if (TouchRecord* t = Find(s.touches, e.source)) {
             t->canvas = e.canvas;
             if (e.source == kMouseSource) {
-                if (TouchRecord* m = Find(s.touches, kPinchSource)) m->canvas = 2.0f * t->pressCanvas - e.canvas;
+                if (TouchRecord* m = Find(s.touches, kPinchSource)) m->canvas = 2.0f * m->pressCanvas - e.canvas;
             }
         }
         return;
@@ -120,7 +129,7 @@ void Apply(InputState& s, const RawEvent& e)
             if (e.kind == K::PointerUp) t->canvas = e.canvas;
             if (e.source == kMouseSource) {
                 if (TouchRecord* m = Find(s.touches, kPinchSource)) {
-                    if (e.kind == K::PointerUp) m->canvas = 2.0f * t->pressCanvas - e.canvas;
+                    if (e.kind == K::PointerUp) m->canvas = 2.0f * m->pressCanvas - e.canvas;
                     m->phase = phase;
                 }
             }
@@ -136,6 +145,15 @@ void Apply(InputState& s, const RawEvent& e)
         if (s.buttonHeld[b] == down) return;
         s.buttonHeld[b] = down;
         (down ? s.buttonDown : s.buttonUp)[b] = true;
+        // The right button joined to a held left one pinches about where the pointer is now;
+        // letting it go lifts the mirrored finger.
+        if (b == 1) {
+            if (down) {
+                if (const TouchRecord* mouse = Find(s.touches, kMouseSource)) StartPinchMirror(s, mouse->canvas);
+            } else if (TouchRecord* m = Find(s.touches, kPinchSource)) {
+                m->phase = TouchPhase::Ended;
+            }
+        }
         return;
     }
     case K::MouseMove:
@@ -153,6 +171,7 @@ void Apply(InputState& s, const RawEvent& e)
         return;
     }
     case K::Scroll: s.scrollNotches += e.amount; return;
+    case K::Text: s.typed += e.text; return;
     }
 }
 
@@ -177,6 +196,7 @@ void InputSystem::EarlyUpdate()
     s.keyUp.fill(false);
     s.mouseDeltaCanvas = {0.0f, 0.0f};
     s.scrollNotches = 0.0f;
+    s.typed.clear();
 
     std::set<std::pair<int, std::int64_t>> changed;
     while (!s.queue.empty()) {
@@ -192,7 +212,7 @@ void InputSystem::EarlyUpdate()
 
     for (TouchRecord& t : s.touches) {
         if (t.phase == TouchPhase::Began && changed.count({0, t.source}) == 0 &&
-            !(t.source == kPinchSource && changed.count({0, kMouseSource}))) {
+            !(t.source == kPinchSource && (changed.count({0, kMouseSource}) || changed.count({1, 1})))) {
             t.phase = TouchPhase::Stationary;
         }
         if (t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary) {
@@ -200,6 +220,16 @@ void InputSystem::EarlyUpdate()
         }
         if (t.phase == TouchPhase::Began) t.previous = t.canvas;
     }
+}
+
+void Input::StartTextInput()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && !SDL_IsTextInputActive()) SDL_StartTextInput();
+}
+
+void Input::StopTextInput()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_IsTextInputActive()) SDL_StopTextInput();
 }
 
 void InputSystem::HandleEvent(const SDL_Event& ev)
@@ -242,8 +272,29 @@ void InputSystem::HandleEvent(const SDL_Event& ev)
         q.push_back({kind, static_cast<std::int64_t>(ev.tfinger.fingerId) & 0x3FFFFFFFFFFFFFFF, -1, p});
         return;
     }
+    case SDL_TEXTINPUT: {
+        RawEvent e{K::Text};
+        e.text = ev.text.text;
+        q.push_back(std::move(e));
+        return;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        const bool paste = ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_v && (ev.key.keysym.mod & KMOD_CTRL) != 0;
+        if (paste && SDL_HasClipboardText()) {
+            if (char* clipboard = SDL_GetClipboardText()) {
+                RawEvent e{K::Text};
+                e.text = clipboard;
+                SDL_free(clipboard);
+                q.push_back(std::move(e));
+            }
+        }
+        // A held Backspace keeps deleting.
+        if (ev.key.repeat && ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_BACKSPACE) {
+            q.push_back(RawEvent{K::KeyUp, 0, -1, {}, KeyCode::Backspace});
+            q.push_back(RawEvent{K::KeyDown, 0, -1, {}, KeyCode::Backspace});
+            return;
+        }
         if (ev.key.repeat) return;
         RawEvent e{ev.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp};
         e.key = FromSdl(ev.key.keysym.sym);

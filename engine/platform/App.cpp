@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/EngineComponents.h"
 #include "engine/platform/HostChannel.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/render/FontChain.h"
@@ -79,6 +80,7 @@ int App::Init()
         return 1;
     }
     sdlStarted_ = true;
+    RegisterEngineComponents();
 
     if (!options_.assetsDir.empty()) Resources::SetRoot(options_.assetsDir);
     Device::SetDataDirectory(options_.dataDir.empty() ? Device::DefaultDataDirectory() : options_.dataDir);

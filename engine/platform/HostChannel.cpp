@@ -6,6 +6,7 @@
 #include "engine/core/Value.h"
 
 #include <deque>
+#include <mutex>
 
 namespace engine {
 namespace {
@@ -19,6 +20,9 @@ struct Delivery {
 struct ChannelState {
     HostChannel* current = nullptr;
     std::deque<Delivery> queue;
+    // Callbacks posted from other threads; the only state of the channel shared across threads.
+    std::mutex postedMutex;
+    std::deque<Delivery> posted;
 };
 
 ChannelState& State()
@@ -58,8 +62,30 @@ void HostChannel::Deliver(std::string nodeName, std::string operation, std::stri
     State().queue.push_back({std::move(nodeName), std::move(operation), std::move(argument)});
 }
 
+void HostChannel::Post(std::string nodeName, std::string operation, std::string argument)
+{
+    ChannelState& state = State();
+    const std::lock_guard<std::mutex> lock(state.postedMutex);
+    state.posted.push_back({std::move(nodeName), std::move(operation), std::move(argument)});
+}
+
+namespace {
+
+void TakePosted(ChannelState& state)
+{
+    std::deque<Delivery> posted;
+    {
+        const std::lock_guard<std::mutex> lock(state.postedMutex);
+        posted.swap(state.posted);
+    }
+    for (Delivery& d : posted) state.queue.push_back(std::move(d));
+}
+
+}  // namespace
+
 void HostChannel::DrainDeliveries()
 {
+    TakePosted(State());
     auto& queue = State().queue;
     // Callbacks delivered while draining wait for the next frame.
     std::deque<Delivery> batch;
@@ -76,6 +102,11 @@ void HostChannel::DrainDeliveries()
     }
 }
 
-std::size_t HostChannel::PendingDeliveries() { return State().queue.size(); }
+std::size_t HostChannel::PendingDeliveries()
+{
+    ChannelState& state = State();
+    const std::lock_guard<std::mutex> lock(state.postedMutex);
+    return state.queue.size() + state.posted.size();
+}
 
 }  // namespace engine

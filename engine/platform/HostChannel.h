@@ -19,12 +19,15 @@ public:
 
     // Queues a callback: at the next drain, the node named `nodeName` (a root or any active node of
     // that name in the loaded scenes; a slash path also works) gets `operation` with the argument.
-    // Main thread only: a host thread posts through SDL (SDL_PushEvent is thread-safe) and the
-    // App's event loop calls Deliver.
+    // Main thread only; a host thread uses Post.
     static void Deliver(std::string nodeName, std::string operation, std::string argument);
+    // Any thread (the host's Java threads): the callback is handed to the main thread and queued
+    // behind everything delivered before the next drain, in the order it was posted.
+    static void Post(std::string nodeName, std::string operation, std::string argument);
     // Runs the queued callbacks in order; the App calls it once a frame before the engine step.
     // A node that is not there logs an error and the callback is dropped.
     static void DrainDeliveries();
+    // Queued callbacks, posted ones included.
     static std::size_t PendingDeliveries();
 };
 

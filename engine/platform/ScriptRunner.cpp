@@ -3,7 +3,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/platform/NodeScreenRect.h"
+#include "engine/render/NodeScreenRect.h"
 #include "engine/platform/StateDump.h"
 #include "engine/routine/Routine.h"
 
@@ -22,8 +22,8 @@ constexpr double kDefaultTimeout = 10.0;
 constexpr double kDefaultDrag = 0.5;
 constexpr double kEpsilon = 1e-6;
 
-const std::set<std::string> kCommands = {"wait", "tap", "tapNode", "drag", "dragNode", "key", "loadScene",
-                                         "waitScene", "waitNode", "screenshot", "dump", "quit"};
+const std::set<std::string> kCommands = {"wait", "tap", "tapNode", "drag", "dragNode", "key", "text", "loadScene",
+                                         "waitScene", "waitNode", "screenshot", "dump", "quit", "pinch", "wheel"};
 
 bool IsPoint(const json& v)
 {
@@ -38,17 +38,30 @@ std::string Check(const std::string& name, const json& obj)
     const json& v = obj.at(name);
     std::set<std::string> extras;
     if (name == "drag" || name == "dragNode") extras = {"seconds"};
+    if (name == "pinch") extras = {"from", "to", "seconds"};
+    if (name == "wheel") extras = {"at"};
     if (name == "waitScene" || name == "waitNode") extras = {"timeout"};
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         if (it.key() != name && !extras.count(it.key())) return fmt::format("'{}' does not take '{}'", name, it.key());
     }
     for (const std::string& extra : extras) {
+        if (extra == "at") continue;
         if (obj.contains(extra) && (!obj[extra].is_number() || obj[extra].get<double>() < 0.0)) {
-            return fmt::format("'{}' must be a non-negative number of seconds", extra);
+            return extra == "seconds" || extra == "timeout" ? fmt::format("'{}' must be a non-negative number of seconds", extra)
+                                                            : fmt::format("'{}' must be a non-negative number of pixels", extra);
         }
     }
     if (name == "wait") return v.is_number() && v.get<double>() >= 0.0 ? "" : "'wait' needs a non-negative number of seconds";
     if (name == "tap") return IsPoint(v) ? "" : "'tap' needs [x, y]";
+    if (name == "pinch") {
+        if (!IsPoint(v)) return "'pinch' needs a centre [x, y]";
+        if (!obj.contains("from") || !obj.contains("to")) return "'pinch' needs the finger distances 'from' and 'to'";
+        return "";
+    }
+    if (name == "wheel") {
+        if (!v.is_number()) return "'wheel' needs a number of notches";
+        return !obj.contains("at") || IsPoint(obj["at"]) ? "" : "'wheel' takes 'at' as [x, y]";
+    }
     if (name == "drag") return v.is_array() && v.size() == 2 && IsPoint(v[0]) && IsPoint(v[1]) ? "" : "'drag' needs [[x1, y1], [x2, y2]]";
     if (name == "dragNode") {
         return v.is_array() && v.size() == 2 && IsNonEmptyString(v[0]) && IsNonEmptyString(v[1]) ? "" : "'dragNode' needs [\"from path\", \"to path\"]";
@@ -57,6 +70,7 @@ std::string Check(const std::string& name, const json& obj)
         if (!v.is_string()) return "'key' needs a key name";
         return KeyCodeFromName(v.get<std::string>()) != KeyCode::None ? "" : fmt::format("unknown key '{}'", v.get<std::string>());
     }
+    if (name == "text") return v.is_string() ? "" : "'text' needs a string";
     if (name == "quit") return v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 255 ? "" : "'quit' needs an exit code 0..255";
     return IsNonEmptyString(v) ? "" : fmt::format("'{}' needs a non-empty string", name);
 }
@@ -200,6 +214,14 @@ ScriptRunner::Status ScriptRunner::Continue()
 
     if (c.name == "wait") return elapsed + kEpsilon >= v.get<double>() ? Status::Finished : Status::RunFrame;
 
+    if (c.name == "text") {
+        if (stage_++ == 0) {
+            Input::InjectText(v.get<std::string>());
+            return Status::RunFrame;
+        }
+        return Status::Finished;
+    }
+
     if (c.name == "tap" || c.name == "tapNode" || c.name == "key") {
         if (stage_ == 0) {
             if (c.name == "tap") {
@@ -254,6 +276,53 @@ ScriptRunner::Status ScriptRunner::Continue()
             return Status::RunFrame;
         default: return Status::Finished;
         }
+    }
+
+    if (c.name == "pinch") {
+        // Fingers 1 and 2 (never the mouse), level on either side of the centre.
+        const glm::vec2 centre = Point(v);
+        const auto fingers = [&](double distance) {
+            const glm::vec2 half(static_cast<float>(distance) * 0.5f, 0.0f);
+            return std::pair{centre - half, centre + half};
+        };
+        const double from = c.args["from"].get<double>();
+        const double to = c.args["to"].get<double>();
+        switch (stage_) {
+        case 0: {
+            seconds_ = c.args.contains("seconds") ? c.args["seconds"].get<double>() : kDefaultDrag;
+            const auto [a, b] = fingers(from);
+            Input::InjectPointerDown(a, 1);
+            Input::InjectPointerDown(b, 2);
+            startClock_ = RoutineScheduler::RealClock();
+            stage_ = 1;
+            return Status::RunFrame;
+        }
+        case 1: {
+            const double t = seconds_ <= 0.0 ? 1.0 : std::min(1.0, (elapsed + kEpsilon) / seconds_);
+            const auto [a, b] = fingers(from + (to - from) * t);
+            Input::InjectPointerMove(a, 1);
+            Input::InjectPointerMove(b, 2);
+            if (t >= 1.0) stage_ = 2;
+            return Status::RunFrame;
+        }
+        case 2: {
+            const auto [a, b] = fingers(to);
+            Input::InjectPointerUp(a, 1);
+            Input::InjectPointerUp(b, 2);
+            stage_ = 3;
+            return Status::RunFrame;
+        }
+        default: return Status::Finished;
+        }
+    }
+
+    if (c.name == "wheel") {
+        if (stage_++ == 0) {
+            if (c.args.contains("at")) Input::InjectPointerMove(Point(c.args["at"]), 0);
+            Input::InjectScroll(v.get<float>());
+            return Status::RunFrame;
+        }
+        return Status::Finished;
     }
 
     if (c.name == "loadScene") {

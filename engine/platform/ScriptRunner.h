@@ -7,6 +7,12 @@
 //   {"drag": [[x1, y1], [x2, y2]], "seconds": s}  press, move every frame for s seconds, release
 //   {"dragNode": ["from", "to"], "seconds": s}    drag between two nodes' centres
 //   {"key": "Escape"}                             key down one frame, up the next
+//   {"text": "名前"}                               typed into the focused text field (one frame)
+//   {"pinch": [x, y], "from": d1, "to": d2, "seconds": s}
+//                                                 two fingers level about (x, y), d1 px apart,
+//                                                 moved every frame to d2 px apart over s seconds
+//   {"wheel": n, "at": [x, y]}                    the pointer to (x, y), then n wheel notches
+//                                                 (positive away from the player)
 //   {"loadScene": "LevelScene"}                   load and run the frame that switches
 //   {"waitScene": "MainScene", "timeout": s}      frames until that scene is active
 //   {"waitNode": "path", "timeout": s}            frames until the node exists and is active in the hierarchy
@@ -14,7 +20,7 @@
 //   {"dump": "file.json"}                         the state dump (StateDump.h)
 //   {"quit": code}                                stop with that exit code
 // Node paths start at a root of the active scene or of the persistent scene. A timeout defaults
-// to 10 s, a drag to 0.5 s. A malformed line, an unknown command, a missing node or a timed-out
+// to 10 s, a drag or a pinch to 0.5 s. A malformed line, an unknown command, a missing node or a timed-out
 // wait stops the run with an error naming the line (exit code 2).
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>

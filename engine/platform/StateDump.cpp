@@ -4,7 +4,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/platform/NodeScreenRect.h"
+#include "engine/render/NodeScreenRect.h"
 #include "engine/routine/Routine.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,7 @@
 #include "engine/routine/Routine.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RoutineRunner.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 
@@ -16,8 +17,6 @@ constexpr double kEpsilon = 1e-6;
 struct SchedulerState {
     std::vector<std::unique_ptr<RoutineEntry>> entries;
     RoutineId nextId = 1;
-    double gameClock = 0.0;
-    double realClock = 0.0;
     bool stepping = false;
 };
 
@@ -31,11 +30,10 @@ SchedulerState& State()
 
 bool IsReady(const RoutineWait& w)
 {
-    const SchedulerState& s = State();
     switch (w.kind) {
     case RoutineWait::Kind::None: return true;
-    case RoutineWait::Kind::GameTime: return s.gameClock + kEpsilon >= w.until;
-    case RoutineWait::Kind::RealTime: return s.realClock + kEpsilon >= w.until;
+    case RoutineWait::Kind::GameTime: return RoutineClock::game + kEpsilon >= w.until;
+    case RoutineWait::Kind::RealTime: return RoutineClock::real + kEpsilon >= w.until;
     case RoutineWait::Kind::NextFrame: return Time::frameCount > w.afterFrame;
     case RoutineWait::Kind::Predicate: return !w.predicate || w.predicate();
     }
@@ -71,7 +69,31 @@ void SweepFinished()
     });
 }
 
+// The scheduler as the frame loop and components reach it.
+class SchedulerRunner final : public RoutineRunner {
+public:
+    void Step() override { RoutineScheduler::Step(); }
+    void Stop(RoutineId id) override { RoutineScheduler::Stop(id); }
+    void StopAll(const Component* owner) override { RoutineScheduler::StopAll(owner); }
+};
+
+void InstallRunner()
+{
+    // Never destroyed, like the state: components may stop their routines during static destruction.
+    static SchedulerRunner* runner = new SchedulerRunner;
+    if (RoutineRunner::Installed() != runner) RoutineRunner::Install(runner);
+}
+
 }  // namespace
+
+RoutineId Component::StartCoroutine(Routine routine)
+{
+    if (destroying_ || !node_ || !node_->ActiveInHierarchy()) {
+        // Matches the engine rule that routines never run on inactive objects.
+        return 0;
+    }
+    return RoutineScheduler::Start(this, std::move(routine));
+}
 
 Routine& Routine::operator=(Routine&& other) noexcept
 {
@@ -142,7 +164,7 @@ detail::WaitAwaiter wait(float seconds)
 {
     RoutineWait w;
     w.kind = RoutineWait::Kind::GameTime;
-    w.until = State().gameClock + static_cast<double>(seconds);
+    w.until = RoutineClock::game + static_cast<double>(seconds);
     return {std::move(w)};
 }
 
@@ -150,7 +172,7 @@ detail::WaitAwaiter waitRealtime(float seconds)
 {
     RoutineWait w;
     w.kind = RoutineWait::Kind::RealTime;
-    w.until = State().realClock + static_cast<double>(seconds);
+    w.until = RoutineClock::real + static_cast<double>(seconds);
     return {std::move(w)};
 }
 
@@ -174,6 +196,7 @@ RoutineId RoutineScheduler::Start(Component* owner, Routine routine)
 {
     Routine::Handle handle = routine.Release();
     if (!handle) return 0;
+    InstallRunner();
     SchedulerState& s = State();
     auto entry = std::make_unique<RoutineEntry>();
     entry->id = s.nextId++;
@@ -235,13 +258,13 @@ std::size_t RoutineScheduler::RunningCount()
     return n;
 }
 
-double RoutineScheduler::GameClock() { return State().gameClock; }
-double RoutineScheduler::RealClock() { return State().realClock; }
+double RoutineScheduler::GameClock() { return RoutineClock::game; }
+double RoutineScheduler::RealClock() { return RoutineClock::real; }
 
 void RoutineScheduler::AdvanceClocks(double gameSeconds, double realSeconds)
 {
-    State().gameClock += gameSeconds;
-    State().realClock += realSeconds;
+    RoutineClock::game += gameSeconds;
+    RoutineClock::real += realSeconds;
 }
 
 void RoutineScheduler::Reset()
@@ -251,8 +274,8 @@ void RoutineScheduler::Reset()
         if (!e->running) DestroyEntry(*e);
     }
     s.entries.clear();
-    s.gameClock = 0.0;
-    s.realClock = 0.0;
+    RoutineClock::game = 0.0;
+    RoutineClock::real = 0.0;
 }
 
 }  // namespace engine

@@ -142,6 +142,15 @@ void EventSystem::EarlyUpdate()
         if (sample.id == 0) s.lastPrimary = sample.position;
         Process(sample);
     }
+    ForwardKeyboard();
+}
+
+void EventSystem::ForwardKeyboard()
+{
+    if (!InputField::Focused()) return;
+    if (!Input::inputString().empty()) InputField::TypeText(Input::inputString());
+    if (Input::GetKeyDown(KeyCode::Backspace)) InputField::Backspace();
+    if (Input::GetKeyDown(KeyCode::Return)) InputField::Submit();
 }
 
 void EventSystem::Process(const PointerSample& sample)

@@ -61,6 +61,8 @@ private:
         Ref<Node> dragTarget;
     };
     void Process(const PointerSample& sample);
+    // Typed text, Backspace and Return go to the focused text field.
+    static void ForwardKeyboard();
     std::vector<PointerState> pointers_;
 };
 

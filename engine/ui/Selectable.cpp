@@ -2,6 +2,8 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 namespace {
@@ -29,6 +32,55 @@ std::vector<Binding> WithArgument(const std::vector<Binding>& bindings, const Va
 std::size_t CodePoints(std::string_view s)
 {
     return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The length of the well-formed UTF-8 sequence at the start of s; 0 when it is malformed.
+std::size_t SequenceLength(std::string_view s)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    char32_t cp = 0;
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) { length = 2; cp = lead & 0x1F; }
+    else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; cp = lead & 0x0F; }
+    else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; cp = lead & 0x07; }
+    else return 0;
+    if (s.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (byte(i) & 0x3F);
+    }
+    const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+    const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
+    return overlong || surrogate || cp > 0x10FFFF ? 0 : length;
+}
+
+// What may go into a one-line field: well-formed code points, at most `room` of them; line
+// breaks and tabs become blanks, other control characters and broken bytes are dropped.
+std::string FieldText(std::string_view typed, std::size_t room)
+{
+    std::string out;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < typed.size() && count < room;) {
+        const std::size_t length = SequenceLength(typed.substr(i));
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(typed[i]);
+        if (length == 1 && (c < 0x20 || c == 0x7F)) {
+            if (c == '\n' || c == '\r' || c == '\t') {
+                out.push_back(' ');
+                ++count;
+            }
+        } else {
+            out.append(typed.substr(i, length));
+            ++count;
+        }
+        i += length;
+    }
+    return out;
 }
 
 }  // namespace
@@ -159,12 +211,17 @@ void InputField::Focus()
     if (!IsInteractable()) return;
     if (InputField* other = Focused(); other && other != this) other->EndEdit();
     FocusedField() = this;
+    caretClock_ = 0.0f;
+    RefreshLabel();
+    Input::StartTextInput();
 }
 
 void InputField::EndEdit()
 {
     if (!IsFocused()) return;
     FocusedField() = nullptr;
+    RefreshLabel();
+    Input::StopTextInput();
     Invoke(WithArgument(onEndEdit, Value(text)));
     onEndEditListeners.Invoke(text);
 }
@@ -175,9 +232,18 @@ void InputField::SetText(std::string value)
     RefreshLabel();
 }
 
+void InputField::Update()
+{
+    if (!IsFocused()) return;
+    caretClock_ += Time::unscaledDeltaTime;
+    RefreshLabel();
+}
+
 void InputField::RefreshLabel()
 {
-    if (Text* label = textComponent.Get()) label->text = text;
+    constexpr float kBlinkSeconds = 0.5f;
+    const bool caret = IsFocused() && std::fmod(caretClock_, 2.0f * kBlinkSeconds) < kBlinkSeconds;
+    if (Text* label = textComponent.Get()) label->text = caret ? text + "|" : text;
     if (Graphic* p = placeholder.Get()) p->SetEnabled(text.empty());
 }
 
@@ -185,9 +251,11 @@ void InputField::TypeText(std::string_view utf8)
 {
     InputField* f = Focused();
     if (!f) return;
-    std::string next = f->text + std::string(utf8);
-    if (f->characterLimit > 0 && CodePoints(next) > static_cast<std::size_t>(f->characterLimit)) return;
-    f->SetText(std::move(next));
+    const std::size_t used = CodePoints(f->text);
+    const std::size_t limit = f->characterLimit > 0 ? static_cast<std::size_t>(f->characterLimit) : SIZE_MAX;
+    const std::string added = FieldText(utf8, limit > used ? limit - used : 0);
+    if (added.empty()) return;
+    f->SetText(f->text + added);
 }
 
 void InputField::Backspace()

@@ -142,7 +142,8 @@ private:
 class Text;
 
 // A one-line text entry: a tap focuses it, typed text goes in, Enter or a tap elsewhere ends the
-// edit and calls onEndEdit with the text.
+// edit and calls onEndEdit with the text. While it is focused its label shows a blinking caret
+// after the text (the label only: `text` never holds it).
 class InputField : public Selectable, public IPointerClickHandler {
 public:
     static constexpr std::string_view kTypeName = "InputField";
@@ -160,7 +161,9 @@ public:
     void Focus();
     void EndEdit();
     void SetText(std::string value);
-    // Keyboard input for the focused field (the input layer forwards typed text and keys).
+    // Keyboard input for the focused field (the event system forwards typed text and keys).
+    // Typed or pasted text is cut to the character limit; line breaks become blanks, other
+    // control characters and malformed UTF-8 are dropped.
     static void TypeText(std::string_view utf8);
     static void Backspace();
     static void Submit();
@@ -171,9 +174,11 @@ public:
 protected:
     void OnDisable() override;
     void Start() override { RefreshLabel(); }
+    void Update() override;
 
 private:
     void RefreshLabel();
+    float caretClock_ = 0.0f;
 };
 
 // Clips everything below it to its rectangle, for drawing and for hits.

@@ -1,6 +1,5 @@
 #include "engine/world/Camera.h"
 
-#include "engine/assets/ComponentRegistry.h"
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -74,13 +73,4 @@ void Camera::DumpState(nlohmann::ordered_json& out) const
 }  // namespace engine
 
 namespace engine {
-namespace {
-
-[[maybe_unused]] const bool registered = ComponentRegistry::Register<Camera>("Camera")
-                                              .Field("orthographicSize", &Camera::orthographicSize)
-                                              .Field("backgroundColor", &Camera::backgroundColor)
-                                              .Field("depth", &Camera::depth)
-                                              .Field("clearBackground", &Camera::clearBackground);
-
-}  // namespace
 }  // namespace engine

@@ -1,6 +1,5 @@
 #include "engine/world/Collider2D.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/world/Physics2D.h"
 
@@ -155,18 +154,5 @@ bool CircleCollider2D::OverlapPoint(glm::vec2 world) const
     const glm::vec2 d = world - shape.center;
     return glm::dot(d, d) <= shape.radius * shape.radius;
 }
-
-namespace {
-
-[[maybe_unused]] const bool registeredBox = ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D")
-                                                .Field("offset", &BoxCollider2D::offset)
-                                                .Field("isTrigger", &BoxCollider2D::isTrigger)
-                                                .Field("size", &BoxCollider2D::size);
-[[maybe_unused]] const bool registeredCircle = ComponentRegistry::Register<CircleCollider2D>("CircleCollider2D")
-                                                   .Field("offset", &CircleCollider2D::offset)
-                                                   .Field("isTrigger", &CircleCollider2D::isTrigger)
-                                                   .Field("radius", &CircleCollider2D::radius);
-
-}  // namespace
 
 }  // namespace engine

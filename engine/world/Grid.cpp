@@ -1,6 +1,5 @@
 #include "engine/world/Grid.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 
 #include <cmath>
@@ -66,14 +65,5 @@ Cell Grid::WorldToCell(glm::vec3 world) const
     local.z = 0.0f;
     return LocalToCell(local);
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = ComponentRegistry::Register<Grid>("Grid")
-                                             .Field("cellSize", &Grid::cellSize)
-                                             .Field("cellGap", &Grid::cellGap)
-                                             .Field("cellLayout", &Grid::cellLayout);
-
-}  // namespace
 
 }  // namespace engine

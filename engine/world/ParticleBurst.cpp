@@ -87,33 +87,4 @@ void ParticleBurst::DumpState(nlohmann::ordered_json& out) const
     out["particles"] = particles_.size();
 }
 
-namespace {
-
-ComponentTypeBuilder<ParticleBurst> RegisterParticleBurst()
-{
-    auto builder = ComponentRegistry::Register<ParticleBurst>("ParticleBurst");
-    world_fields::SortingFields(builder);
-    world_fields::StringField<ParticleBurst>(
-        builder, "sprite", [](ParticleBurst& p, const std::string& v) { p.SetSprite(v); },
-        [](const ParticleBurst& p) { return p.Sprite(); });
-    builder.Field("count", &ParticleBurst::count)
-        .Field("lifetime", &ParticleBurst::lifetime)
-        .Field("speed", &ParticleBurst::speed)
-        .Field("spreadDegrees", &ParticleBurst::spreadDegrees)
-        .Field("directionDegrees", &ParticleBurst::directionDegrees)
-        .Field("gravity", &ParticleBurst::gravity)
-        .Field("startScale", &ParticleBurst::startScale)
-        .Field("endScale", &ParticleBurst::endScale)
-        .Field("startColor", &ParticleBurst::startColor)
-        .Field("endColor", &ParticleBurst::endColor)
-        .Field("size", &ParticleBurst::size)
-        .Field("loop", &ParticleBurst::loop)
-        .Field("playOnAwake", &ParticleBurst::playOnAwake);
-    return builder;
-}
-
-[[maybe_unused]] const bool registered = RegisterParticleBurst();
-
-}  // namespace
-
 }  // namespace engine

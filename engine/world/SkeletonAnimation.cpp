@@ -88,26 +88,4 @@ void SkeletonAnimation::DumpState(nlohmann::ordered_json& out) const
     out["sortingOrder"] = sortingOrder;
 }
 
-namespace {
-
-ComponentTypeBuilder<SkeletonAnimation> RegisterSkeletonAnimation()
-{
-    auto builder = ComponentRegistry::Register<SkeletonAnimation>("SkeletonAnimation");
-    world_fields::SortingFields(builder);
-    builder.Field("skeletonDataAsset", &SkeletonAnimation::skeletonDataAsset)
-        .Field("initialSkinName", &SkeletonAnimation::initialSkinName)
-        .Field("animationName", &SkeletonAnimation::animationName)
-        .Field("loop", &SkeletonAnimation::loop)
-        .Field("timeScale", &SkeletonAnimation::timeScale)
-        .Field("unscaledTime", &SkeletonAnimation::unscaledTime)
-        .Field("color", &SkeletonAnimation::color)
-        .Field("flipX", &SkeletonAnimation::flipX)
-        .Field("scale", &SkeletonAnimation::scale);
-    return builder;
-}
-
-[[maybe_unused]] const bool registered = RegisterSkeletonAnimation();
-
-}  // namespace
-
 }  // namespace engine

@@ -45,29 +45,4 @@ void SpriteRenderer::DumpState(nlohmann::ordered_json& out) const
     if (!material_.empty()) out["material"] = material_;
 }
 
-namespace {
-
-ComponentTypeBuilder<SpriteRenderer> RegisterSpriteRenderer()
-{
-    using world_fields::StringField;
-    auto builder = ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
-    StringField<SpriteRenderer>(
-        builder, "sprite", [](SpriteRenderer& s, const std::string& v) { s.SetSprite(v); },
-        [](const SpriteRenderer& s) { return s.Sprite(); });
-    StringField<SpriteRenderer>(
-        builder, "material", [](SpriteRenderer& s, const std::string& v) { s.SetMaterial(v); },
-        [](const SpriteRenderer& s) { return s.Material(); });
-    world_fields::SortingFields(builder);
-    builder.Field("color", &SpriteRenderer::color)
-        .Field("flipX", &SpriteRenderer::flipX)
-        .Field("flipY", &SpriteRenderer::flipY)
-        .Field("size", &SpriteRenderer::size)
-        .Field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit);
-    return builder;
-}
-
-[[maybe_unused]] const bool registered = RegisterSpriteRenderer();
-
-}  // namespace
-
 }  // namespace engine

@@ -139,47 +139,4 @@ void Tilemap::DumpState(nlohmann::ordered_json& out) const
     out["sortingOrder"] = sortingOrder;
 }
 
-namespace {
-
-// "tiles": [{"cell": [x, y], "tile": "maptile/tile_grass"}, ...]
-bool ReadTiles(Tilemap& map, const FieldJson& in, std::string& error)
-{
-    if (!in.is_array()) {
-        error = "expected an array of {\"cell\": [x, y], \"tile\": path}";
-        return false;
-    }
-    for (const FieldJson& entry : in) {
-        const auto cell = entry.find("cell");
-        const auto tile = entry.find("tile");
-        if (!entry.is_object() || cell == entry.end() || tile == entry.end() || !cell->is_array() || cell->size() < 2 ||
-            !(*cell)[0].is_number_integer() || !(*cell)[1].is_number_integer() || !tile->is_string()) {
-            error = "a tile needs \"cell\": [x, y] and \"tile\": path";
-            return false;
-        }
-        map.SetTile({(*cell)[0].get<int>(), (*cell)[1].get<int>(), 0}, tile->get<std::string>());
-    }
-    return true;
-}
-
-void WriteTiles(const Tilemap& map, FieldJson& out)
-{
-    out = FieldJson::array();
-    for (const auto& [cell, path] : map.Tiles()) out.push_back({{"cell", {cell.x, cell.y}}, {"tile", path}});
-}
-
-ComponentTypeBuilder<Tilemap> RegisterTilemap()
-{
-    auto builder = ComponentRegistry::Register<Tilemap>("Tilemap");
-    world_fields::SortingFields(builder);
-    builder.Field("color", &Tilemap::color)
-        .Field("tileAnchor", &Tilemap::tileAnchor)
-        .Field("pixelsPerUnit", &Tilemap::pixelsPerUnit)
-        .Custom("tiles", ReadTiles, WriteTiles);
-    return builder;
-}
-
-[[maybe_unused]] const bool registered = RegisterTilemap();
-
-}  // namespace
-
 }  // namespace engine

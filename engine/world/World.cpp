@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Screen.h"
-#include "engine/platform/NodeScreenRect.h"
+#include "engine/render/NodeScreenRect.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/world/Camera.h"
 #include "engine/world/Collider2D.h"

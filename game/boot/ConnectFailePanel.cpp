@@ -4,19 +4,8 @@
 
 #include "framework/CommonUtils.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
-
-namespace {
-
-[[maybe_unused]] const bool registeredType = engine::ComponentRegistry::Register<ConnectFailePanel>("ConnectFailePanel")
-                                                 .Field("tmp_title", &ConnectFailePanel::tmp_title)
-                                                 .Field("tmp_desc", &ConnectFailePanel::tmp_desc)
-                                                 .Field("tmp_retry", &ConnectFailePanel::tmp_retry)
-                                                 .Field("tmp_offline", &ConnectFailePanel::tmp_offline);
-
-}  // namespace
 
 const engine::OperationTable& ConnectFailePanel::Operations() const
 {

@@ -42,5 +42,6 @@ void GameSettings::Apply(const std::string& serverOverride) const
 {
     const std::string& url = serverOverride.empty() ? server_url : serverOverride;
     if (!url.empty()) CommonUtils::SetNetConnectUrl(url.back() == '/' ? url : url + "/");
+    CommonUtils::SetContentUrl(content_url);
     NativeDriverInfo::SetDefaultKeys(app_key, app_secret);
 }

@@ -1,5 +1,6 @@
 #include "boot/GameStartup.h"
 
+#include "boot/GameComponents.h"
 #include "boot/GameSettings.h"
 #include "boot/SceneSwitcher.h"
 #include "boot/StartScene.h"
@@ -9,6 +10,7 @@
 
 #include "config/ConfigAsset.h"
 #include "framework/CommonUtils.h"
+#include "framework/LoadingManager.h"
 #include "level_popups/PopupHost.h"
 
 #include "engine/assets/Resources.h"
@@ -27,7 +29,7 @@
 
 void GameStartup::InstallGameHooks()
 {
-    PopupHost::SetSceneSwitcher([](const std::string& sceneName) { SceneSwitcher::SwitchScene(sceneName); });
+    LoadingManager::SetSceneSwitcher([](const std::string& sceneName) { SceneSwitcher::SwitchScene(sceneName); });
     PopupHost::SetAdPlayer([](PopupHost::AdCallback success, PopupHost::AdCallback failure) {
         if (AdManager* bridge = AdManager::Instance()) {
             bridge->PlayRewardAds(std::move(success), std::move(failure));
@@ -39,6 +41,7 @@ void GameStartup::InstallGameHooks()
 
 std::unique_ptr<DesktopHost> GameStartup::Start(const engine::AppOptions& options, engine::App* app)
 {
+    RegisterGameComponents();
     const std::string settingsFile = options.settingsFile.empty() ? GameSettings::DefaultFile() : options.settingsFile;
     GameSettings settings;
     if (settingsFile.empty()) {

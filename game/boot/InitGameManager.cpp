@@ -11,7 +11,6 @@
 #include "framework/CommonUtils.h"
 #include "framework/GlobalData.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/json/JsonCodec.h"
@@ -20,8 +19,6 @@
 #include <cstdint>
 
 namespace {
-
-[[maybe_unused]] const bool registeredType = engine::ComponentRegistry::Register<InitGameManager>("InitGameManager");
 
 // "current_time" of the server-time answer as a 32-bit integer, given as a number or a text.
 std::optional<int> CurrentTime(const engine::json::Json& data)

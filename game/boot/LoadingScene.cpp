@@ -5,7 +5,6 @@
 
 #include "framework/CommonUtils.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -16,12 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-[[maybe_unused]] const bool registeredType = engine::ComponentRegistry::Register<LoadingScene>("LoadingScene")
-                                                 .Field("barrect", &LoadingScene::barrect)
-                                                 .Field("progressText", &LoadingScene::progressText)
-                                                 .Field("minLoadTime", &LoadingScene::minLoadTime)
-                                                 .Field("logEnabled", &LoadingScene::logEnabled);
 
 // A background load reports 0.9 once it only waits for its activation.
 constexpr float kLoadedProgress = 0.9f;

@@ -1,6 +1,6 @@
 #pragma once
 // The booster table ("ConfigData/propconfig"): icon, gold price and description per PropType.
-#include "data/PropType.h"
+#include "config/PropType.h"
 #include "engine/json/JsonRecord.h"
 
 #include <optional>

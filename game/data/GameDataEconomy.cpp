@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -78,7 +79,7 @@ void GameDataManager::AddLife()
 
 void GameDataManager::UpdateLifeNum(int num)
 {
-    playerData.life = AddClamped(playerData.life, num);
+    playerData.life = std::max(0, AddClamped(playerData.life, num));
     SavePlayerInfoData();
     EventManager::dispatchEvent(EventType::UPDATELIFEEVENT);
 }
@@ -88,7 +89,13 @@ void GameDataManager::DeduceLife()
     // The boosters chosen before the level were paid for when the level started (the level
     // panel's pre-level chain); charging them again here would take two uses for one.
     const bool wasFull = playerData.life > PlayerData::kFullLives;
-    playerData.life = AddClamped(playerData.life, -1);
+    if (playerData.life <= 0) {
+        // Nothing should start a level without a life; a count never goes below zero.
+        engine::Log::Warning("DeduceLife: no life left to take (life {})", playerData.life);
+        playerData.life = 0;
+    } else {
+        playerData.life = AddClamped(playerData.life, -1);
+    }
     // Losing the fifth life starts the regeneration clock.
     if (wasFull && playerData.life <= PlayerData::kFullLives) {
         playerData.freshLifetime = TimeUtil::GetNowTime();
@@ -105,6 +112,16 @@ std::vector<PropType> GameDataManager::PropsUnlockedAtLevel(int level)
     case 7: return {PropType::STARBUFF, PropType::TIMESTOP};
     default: return {};
     }
+}
+
+int GameDataManager::LevelThatUnlocks(PropType type)
+{
+    for (const int level : {1, 3, 5, 7}) {
+        for (const PropType unlocked : PropsUnlockedAtLevel(level)) {
+            if (unlocked == type) return level;
+        }
+    }
+    return 0;
 }
 
 void GameDataManager::AddLevel(int addstar)

@@ -6,14 +6,11 @@
 #include "framework/CommonUtils.h"
 #include "framework/SoundManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 
 #include <utility>
 
 namespace {
-
-[[maybe_unused]] const bool registeredType = engine::ComponentRegistry::Register<GameDataManager>("GameDataManager");
 
 // The chapter tasks of a new map scene, from its configuration rows: a task per row, locked (2)
 // when it waits for another task, else open (0). A record that already holds tasks keeps them.

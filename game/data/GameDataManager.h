@@ -18,7 +18,7 @@
 #include "data/HeadData.h"
 #include "data/LoginInfo.h"
 #include "data/PlayerData.h"
-#include "data/PropType.h"
+#include "config/PropType.h"
 #include "data/SceneData.h"
 #include "data/TujianData.h"
 
@@ -38,7 +38,8 @@ public:
     static constexpr const char* kLevelSceneName = "LevelScene";
     static constexpr const char* kLevelBuyPanel = "LevelBuyPanel";
 
-    std::string_view TypeName() const override { return "GameDataManager"; }
+    static constexpr std::string_view kTypeName = "GameDataManager";
+    std::string_view TypeName() const override { return kTypeName; }
 
     // Configuration (read-only after SetGameConfig).
     GlobalGameConfig gameConfig;
@@ -139,6 +140,8 @@ public:
 
     // The booster records a new level unlocks, in slot order (levels 1, 3, 5 and 7).
     static std::vector<PropType> PropsUnlockedAtLevel(int level);
+    // The number of won levels that unlocks the booster; 0 when no level does.
+    static int LevelThatUnlocks(PropType type);
 
 protected:
     void Awake() override;

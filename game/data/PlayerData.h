@@ -3,7 +3,7 @@
 // Its JSON keys are the field names in this order; it also travels to the game server.
 // Times are seconds of TimeUtil::GetNowTime; the operations take "now" from their caller.
 #include "data/PropData.h"
-#include "data/PropType.h"
+#include "config/PropType.h"
 #include "engine/json/JsonRecord.h"
 
 #include <string>

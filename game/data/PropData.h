@@ -1,6 +1,6 @@
 #pragma once
 // One booster's stock in the player record.
-#include "data/PropType.h"
+#include "config/PropType.h"
 #include "engine/json/JsonRecord.h"
 
 struct PropData {

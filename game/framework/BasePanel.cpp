@@ -4,7 +4,6 @@
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
@@ -12,9 +11,6 @@
 #include <charconv>
 
 namespace {
-
-[[maybe_unused]] const bool kRegistered =
-    engine::ComponentRegistry::Register<BasePanel>("BasePanel").Field("languageLists", &BasePanel::languageLists);
 
 // The whole text is one integer ("431", "-2"); "Play", "", "12a" are not.
 bool ParseWholeInt(const std::string& text, int& value)

@@ -1,15 +1,10 @@
 #include "framework/ButtonScaleEffect.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Selectable.h"
 
 namespace {
-
-[[maybe_unused]] const bool kRegistered = engine::ComponentRegistry::Register<ButtonScaleEffect>("ButtonScaleEffect")
-                                              .Field("pressScale", &ButtonScaleEffect::pressScale)
-                                              .Field("animationDuration", &ButtonScaleEffect::animationDuration);
 
 // Passes a press on to the other handlers of the same node (the button itself).
 template <class Handler, class Call>

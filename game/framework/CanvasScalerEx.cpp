@@ -1,11 +1,8 @@
 #include "framework/CanvasScalerEx.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Screen.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = engine::ComponentRegistry::Register<CanvasScalerEx>("CanvasScalerEx")
-                                              .Extends("CanvasScaler");
 }
 
 float CanvasScalerEx::MatchFor(glm::vec2 screen, glm::vec2 reference)

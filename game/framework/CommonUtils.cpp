@@ -21,6 +21,12 @@ std::string& NetConnectUrl()
     return url;
 }
 
+std::string& ContentUrl()
+{
+    static std::string url;
+    return url;
+}
+
 }  // namespace
 
 void CommonUtils::SetLanguageSource(LanguageLookup lookup) { LanguageSource() = std::move(lookup); }
@@ -34,6 +40,14 @@ const std::string& CommonUtils::LanguageColumn(const LanguageInfo& row, std::str
     if (code == "ry") return row.riyu;
     if (code == "hy") return row.hanyu;
     return row.yingwen;
+}
+
+bool CommonUtils::IsGameLanguage(std::string_view code)
+{
+    for (const std::string_view game : kGameLanguages) {
+        if (code == game) return true;
+    }
+    return false;
 }
 
 std::string CommonUtils::GetLanguageText(int id)
@@ -103,4 +117,12 @@ void CommonUtils::SetNetConnectUrl(std::string url)
     }
     if (url.back() != '/') url.push_back('/');
     NetConnectUrl() = std::move(url);
+}
+
+std::string CommonUtils::GetContentUrl() { return ContentUrl().empty() ? NetConnectUrl() : ContentUrl(); }
+
+void CommonUtils::SetContentUrl(std::string url)
+{
+    if (!url.empty() && url.back() != '/') url.push_back('/');
+    ContentUrl() = std::move(url);
 }

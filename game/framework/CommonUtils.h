@@ -29,6 +29,9 @@ public:
     static std::string GetLanguageText(int id);
     // The column a language code selects.
     static const std::string& LanguageColumn(const LanguageInfo& row, std::string_view code);
+    // The seven codes the game ships texts for, in the language chooser's order.
+    static constexpr std::string_view kGameLanguages[] = {"en", "fy", "dy", "ry", "hy", "cn", "ft"};
+    static bool IsGameLanguage(std::string_view code);
 
     // Every text the game writes goes through here: sets the label's text and its line spacing
     // (kLineSpacing). A null label is ignored.
@@ -68,4 +71,8 @@ public:
     // The game server's base URL, always ending in "/". Set from the settings file at start-up.
     static std::string GetNetConnectUrl();
     static void SetNetConnectUrl(std::string url);
+    // The content site's base URL (user agreement and privacy pages), always ending in "/".
+    // Set from the settings file at start-up; the game server's URL until then.
+    static std::string GetContentUrl();
+    static void SetContentUrl(std::string url);
 };

@@ -2,9 +2,22 @@
 
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+
+#include <utility>
+
+namespace {
+
+LoadingManager::SceneSwitcher& Switcher()
+{
+    static LoadingManager::SceneSwitcher switcher;
+    return switcher;
+}
+
+}  // namespace
 
 std::shared_ptr<engine::Template> LoadingManager::LoadPopupUI(std::string_view popupname)
 {
@@ -44,4 +57,15 @@ void LoadingManager::LoadPicture(std::string path, engine::Image* image, glm::ve
     if (!rect) return;
     const glm::vec2 size{static_cast<float>(picture->Width()), static_cast<float>(picture->Height())};
     rect->SetSize(FitSize(size, fixsize));
+}
+
+void LoadingManager::SetSceneSwitcher(SceneSwitcher switcher) { Switcher() = std::move(switcher); }
+
+void LoadingManager::SwitchScene(const std::string& sceneName)
+{
+    if (Switcher()) {
+        Switcher()(sceneName);
+        return;
+    }
+    engine::SceneManager::LoadScene(sceneName);
 }

@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,12 @@ public:
     // The size a w × h picture takes in the fixsize box: touching the box on one side; on a tie
     // the height sets the scale. fixsize (0, 0) gives the picture's size.
     static glm::vec2 FitSize(glm::vec2 picture, glm::vec2 fixsize);
+
+    // The switch to another scene. Start-up installs the scene flow's switch through the loading
+    // scene; without one (empty) the scene is loaded directly.
+    using SceneSwitcher = std::function<void(const std::string& sceneName)>;
+    static void SetSceneSwitcher(SceneSwitcher switcher);
+    static void SwitchScene(const std::string& sceneName);
 
 private:
     static void LoadPicture(std::string path, engine::Image* image, glm::vec2 fixsize);

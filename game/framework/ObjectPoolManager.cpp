@@ -2,7 +2,6 @@
 
 #include "framework/LoadingManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
@@ -13,8 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-[[maybe_unused]] const bool kRegistered = engine::ComponentRegistry::Register<ObjectPoolManager>("ObjectPoolManager");
 
 void KillTweensOfSubtree(engine::Node& node)
 {

@@ -1,6 +1,5 @@
 #include "framework/SoundManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -8,8 +7,6 @@
 #include "engine/core/Scene.h"
 
 namespace {
-
-[[maybe_unused]] const bool kRegistered = engine::ComponentRegistry::Register<SoundManager>("SoundManager");
 
 std::function<SoundManager::Switches()>& SwitchesSource()
 {

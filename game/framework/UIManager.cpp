@@ -4,8 +4,8 @@
 #include "framework/CommonUtils.h"
 #include "framework/LoadingManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/routine/Routine.h"
@@ -15,8 +15,6 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-
-[[maybe_unused]] const bool kRegistered = engine::ComponentRegistry::Register<UIManager>("UIManager");
 
 engine::Routine DestroyTipLater(engine::Ref<engine::Node> tip, engine::Ref<engine::Node>* slot, float seconds)
 {
@@ -89,6 +87,11 @@ std::string UIManager::GetLoadPaths(const std::string& popupname)
     return popupname;
 }
 
+bool UIManager::HasPopup(const std::string& popupname)
+{
+    return engine::Resources::Exists<engine::Template>(std::string(LoadingManager::kPrefabFolder) + GetLoadPaths(popupname));
+}
+
 engine::Node* UIManager::GetPanelByName(const std::string& popupname) const
 {
     auto it = popupdic.find(popupname);
@@ -129,13 +132,15 @@ void UIManager::ShowUIMask() { ShowPopup("uimask", true); }
 
 void UIManager::HideUIMask() { RemovePopup("uimask", false); }
 
-void UIManager::ShowTextTips(int textId)
+void UIManager::ShowTextTips(int textId) { ShowTextTipsText(CommonUtils::GetLanguageText(textId)); }
+
+void UIManager::ShowTextTipsText(const std::string& text)
 {
     if (textTip) return;
     engine::Node* tip = engine::Instantiate(LoadingManager::LoadPopupUI("prefab_text"), GetNode());
     if (!tip) return;
     textTip = tip;
-    CommonUtils::SetTextLanguageId(tip->GetComponentInChildren<engine::Text>(true), textId);
+    CommonUtils::SetText(tip->GetComponentInChildren<engine::Text>(true), text);
     StartCoroutine(DestroyTipLater(tip, &textTip, kTextTipSeconds));
 }
 

@@ -30,6 +30,8 @@ public:
     engine::Node* OpenPopup(const std::string& popupname);
     // "levelprefab/" + name for level panels, else the name (both under "prefab/").
     static std::string GetLoadPaths(const std::string& popupname);
+    // Whether the panel's template is packaged (a door to a panel shows only when it is).
+    static bool HasPopup(const std::string& popupname);
     engine::Node* GetPanelByName(const std::string& popupname) const;
     // destorynow false: hidden and kept (reopening shows the same instance); true: destroyed.
     void RemovePopup(const std::string& popupname, bool destorynow);
@@ -39,6 +41,8 @@ public:
     void HideUIMask();
     // The language text of textId for a second; a tip asked for while one shows is dropped.
     void ShowTextTips(int textId);
+    // The same tip with a text already in the current language (one with its parameter filled in).
+    void ShowTextTipsText(const std::string& text);
 
     // The canvas match for a screen: height (1) when H / W (whole division) is under 2, else width (0).
     static float CanvasMatchFor(int screenWidth, int screenHeight);

@@ -5,20 +5,20 @@
 
 #include "data/GameDataManager.h"
 #include "data/LoginHost.h"
+#include "framework/CommonUtils.h"
 #include "framework/GlobalData.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/json/JsonCodec.h"
 #include "engine/platform/HostChannel.h"
 #include "engine/prefs/PlayerPrefs.h"
 
+#include <algorithm>
+#include <cctype>
 #include <utility>
 
 namespace {
-
-[[maybe_unused]] const bool registeredType = engine::ComponentRegistry::Register<AdManager>("AdManager");
 
 // Used when no host can say what the device language is.
 constexpr const char* kFallbackLanguage = "en";
@@ -86,17 +86,40 @@ void AdManager::CallHost(std::string_view method, std::vector<std::string> args,
 
 std::string AdManager::MapDeviceLanguage(std::string_view deviceCode)
 {
-    if (deviceCode == "ja") return "ry";
-    if (deviceCode == "zh") return "cn";
-    if (deviceCode == "de") return "dy";
-    return std::string(deviceCode);
+    std::string code(deviceCode.substr(0, deviceCode.find_first_of(".@")));
+    std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::replace(code.begin(), code.end(), '_', '-');
+    const std::string_view whole(code);
+    const std::string_view language = whole.substr(0, whole.find('-'));
+    if (language == "zh") {
+        for (const std::string_view traditional : {"-tw", "-hk", "-mo", "-hant"}) {
+            if (whole.find(traditional) != std::string_view::npos) return "ft";
+        }
+        return "cn";
+    }
+    static constexpr std::pair<std::string_view, const char*> kMapped[] = {
+        {"en", "en"}, {"fr", "fy"}, {"de", "dy"}, {"ja", "ry"}, {"ko", "hy"}};
+    for (const auto& [device, game] : kMapped) {
+        if (language == device) return game;
+    }
+    return kFallbackLanguage;
+}
+
+std::string AdManager::GameLanguageFor(std::string_view code)
+{
+    return CommonUtils::IsGameLanguage(code) ? std::string(code) : MapDeviceLanguage(code);
 }
 
 void AdManager::GetDefaultLanguage(std::function<void()> callback)
 {
     GetLanguageBack = std::move(callback);
     if (engine::PlayerPrefs::HasKey(GlobalData::languageSaveKey)) {
-        GlobalData::gameLanguage = engine::PlayerPrefs::GetString(GlobalData::languageSaveKey);
+        const std::string stored = engine::PlayerPrefs::GetString(GlobalData::languageSaveKey);
+        GlobalData::gameLanguage = GameLanguageFor(stored);
+        if (GlobalData::gameLanguage != stored) {
+            engine::Log::Warning("stored language \"{}\" is no game language; using \"{}\"", stored, GlobalData::gameLanguage);
+            engine::PlayerPrefs::SetString(GlobalData::languageSaveKey, GlobalData::gameLanguage);
+        }
     } else {
         std::string device;
         if (auto* host = dynamic_cast<HostQueryChannel*>(jo)) {
@@ -104,7 +127,6 @@ void AdManager::GetDefaultLanguage(std::function<void()> callback)
         } else {
             engine::Log::Error("host call getLanguage: no host answers it; using \"{}\"", kFallbackLanguage);
         }
-        if (device.empty()) device = kFallbackLanguage;
         GlobalData::gameLanguage = MapDeviceLanguage(device);
         engine::PlayerPrefs::SetString(GlobalData::languageSaveKey, GlobalData::gameLanguage);
     }
@@ -273,8 +295,8 @@ void AdManager::AppleNativeLoginFail()
 
 void AdManager::LanguageInit(std::string code)
 {
-    GlobalData::gameLanguage = code;
-    engine::PlayerPrefs::SetString(GlobalData::languageSaveKey, code);
+    GlobalData::gameLanguage = GameLanguageFor(code);
+    engine::PlayerPrefs::SetString(GlobalData::languageSaveKey, GlobalData::gameLanguage);
     if (GetLanguageBack) {
         const auto callback = GetLanguageBack;
         callback();

@@ -63,9 +63,14 @@ public:
     void VersionInit(std::function<void(const std::string&)> callback);
     void HideSplash();
 
-    // The game's code for a device language: "ja" -> "ry", "zh" -> "cn", "de" -> "dy"; any other
-    // code unchanged.
+    // The game's code for a device language or locale ("ja", "ko_KR.UTF-8", "zh-Hant-TW"): "ja" ->
+    // "ry", "de" -> "dy", "ko" -> "hy", "fr" -> "fy", "en" -> "en", "zh" -> "cn" except Traditional
+    // Chinese ("zh-TW", "zh-HK", "zh-MO", "zh-Hant") -> "ft"; anything else, "C", "POSIX" and ""
+    // included, -> "en" (the game has no texts for it).
     static std::string MapDeviceLanguage(std::string_view deviceCode);
+    // A code read back from the store or sent by the host: a game code stays, any other is
+    // taken for a device code and mapped.
+    static std::string GameLanguageFor(std::string_view code);
 
     // --- Host to game (named operations) ---------------------------------------------------
     void TouristsNativeLoginSuccessCall(std::string jsoninfo);

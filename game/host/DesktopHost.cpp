@@ -75,7 +75,10 @@ std::string DesktopHost::LocaleLanguage()
 {
     const std::string locale = LocaleName();
     const std::string language = Lower(locale.substr(0, locale.find_first_of("_.@")));
-    return language.empty() ? "en" : language;
+    if (language.empty()) return "en";
+    // Chinese needs its region: "zh_TW" is Traditional, "zh_CN" Simplified.
+    if (language == "zh" && locale.find('_') != std::string::npos) return "zh-" + LocaleCountry();
+    return language;
 }
 
 std::string DesktopHost::LocaleCountry()

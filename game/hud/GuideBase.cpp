@@ -1,6 +1,5 @@
 #include "hud/GuideBase.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Renderer.h"
@@ -16,10 +15,6 @@
 #include <vector>
 
 namespace {
-
-[[maybe_unused]] const bool kRegistered = engine::ComponentRegistry::Register<GuideBase>("GuideBase")
-                                              .Field("color", &GuideBase::color)
-                                              .Field("raycastTarget", &GuideBase::raycastTarget);
 
 constexpr int kShapeTexels = 128;
 constexpr float kBlockerReach = 20000.0f;  // far past any screen edge, in canvas units

@@ -16,7 +16,6 @@
 #include "meta/StarBoxPanel.h"
 #include "online/NetManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -35,17 +34,6 @@
 #include <charconv>
 
 namespace {
-
-[[maybe_unused]] const bool kRegistered = engine::ComponentRegistry::Register<MainUI>("MainUI")
-                                              .Field("tmp_gold", &MainUI::tmp_gold)
-                                              .Field("tmp_life", &MainUI::tmp_life)
-                                              .Field("tmp_star", &MainUI::tmp_star)
-                                              .Field("tmp_lifenum", &MainUI::tmp_lifenum)
-                                              .Field("headImg", &MainUI::headImg)
-                                              .Field("headkImg", &MainUI::headkImg)
-                                              .Field("starBoxPro", &MainUI::starBoxPro)
-                                              .Field("starBoxProImg", &MainUI::starBoxProImg)
-                                              .Field("tMP_Texts", &MainUI::tMP_Texts);
 
 constexpr std::array<EventType, 6> kHandledEvents = {EventType::UPDATEAPPVERSION, EventType::SETHEADEVENT,
                                                      EventType::UPDATEGOLDEVENT,  EventType::UPDATELIFEEVENT,
@@ -105,12 +93,6 @@ glm::vec3 CanvasToMap(const glm::vec3& world, const engine::Canvas* canvas)
 }
 
 }  // namespace
-
-MainUI::MapLink& MainUI::Map()
-{
-    static MapLink link;
-    return link;
-}
 
 const engine::OperationTable& MainUI::Operations() const
 {
@@ -296,7 +278,12 @@ void MainUI::ClickLevelBtnEvent()
         return;
     }
     if (_playerdata->level < GlobalData::OpenEasyLevel) {
-        PopupHost::SwitchScene("LevelScene");
+        // The early levels start at once, so the life check of the start pop-up is made here.
+        if (_playerdata->life <= 0) {
+            OpenPanel("GetMoreLifePanel");
+            return;
+        }
+        LoadingManager::SwitchScene("LevelScene");
         return;
     }
     OpenPanel(StartPanelFor(NextDifficulty()));
@@ -347,8 +334,8 @@ void MainUI::ClickLevelBoxEvent()
         return;
     }
     SoundManager::PlaySound("drop_object");
-    if (engine::Node* box = FindChild("levelbox"); box && Map().CreateItemById) {
-        Map().CreateItemById(kLevelBoxItem, CanvasToMap(box->Position(), engine::Canvas::Of(box)));
+    if (engine::Node* box = FindChild("levelbox"); box && MapLink::Current().CreateItemById) {
+        MapLink::Current().CreateItemById(kLevelBoxItem, CanvasToMap(box->Position(), engine::Canvas::Of(box)));
     }
     _playerdata->levelboxnum -= 1;
     if (engine::Node* guide = FindChild("guide")) guide->SetActive(false);
@@ -356,7 +343,7 @@ void MainUI::ClickLevelBoxEvent()
 
     if (_playerdata->guidindex == 1) _playerdata->guidindex = 2;
     if (_playerdata->guidindex == 2) {
-        engine::Node* obj = Map().GetObjByItemId ? Map().GetObjByItemId(kLevelBoxItem) : nullptr;
+        engine::Node* obj = MapLink::Current().GetObjByItemId ? MapLink::Current().GetObjByItemId(kLevelBoxItem) : nullptr;
         if (obj) {
             EventManager::dispatchEvent(EventType::MOVECAMERAEVENT, obj->Position());
             StartCoroutine(ShowBoxGuid(obj));
@@ -411,7 +398,7 @@ engine::Routine MainUI::ShowBoxGuid(engine::Ref<engine::Node> obj)
 {
     co_await engine::wait(0.5f);
     if (!obj) co_return;
-    engine::Node* mask = Map().FindMapNode ? Map().FindMapNode("guidemask") : nullptr;
+    engine::Node* mask = MapLink::Current().FindMapNode ? MapLink::Current().FindMapNode("guidemask") : nullptr;
     engine::Node* guide = mask ? mask->Find("guide") : nullptr;
     if (!guide) co_return;
     mask->SetActive(true);
@@ -421,8 +408,8 @@ engine::Routine MainUI::ShowBoxGuid(engine::Ref<engine::Node> obj)
     engine::Node* boxrect = guide->Find("boxrect");
     if (boxrect) boxrect->SetPosition(at);
     if (engine::Node* finger = guide->Find("finger")) finger->SetPosition(at);
-    if (Map().SetTapCallBack) Map().SetTapCallBack(obj.Get(), [this] { HideBoxGuid(); });
-    if (Map().ShowMaskBg) Map().ShowMaskBg(obj->Position());
+    if (MapLink::Current().SetTapCallBack) MapLink::Current().SetTapCallBack(obj.Get(), [this] { HideBoxGuid(); });
+    if (MapLink::Current().ShowMaskBg) MapLink::Current().ShowMaskBg(obj->Position());
     if (engine::Node* label = guide->Find("arrow/tmp_tf")) CommonUtils::SetTextLanguageId(label->GetComponent<engine::Text>(), 1260);
     if (GameDataManager* data = GameDataManager::Instance()) data->AddGuide();
     if (GuideBase* base = guide->GetComponent<GuideBase>(); base && boxrect) {
@@ -434,7 +421,7 @@ engine::Routine MainUI::ShowBoxGuid(engine::Ref<engine::Node> obj)
 
 void MainUI::HideBoxGuid()
 {
-    if (Map().HideGuideMask) Map().HideGuideMask();
+    if (MapLink::Current().HideGuideMask) MapLink::Current().HideGuideMask();
 }
 
 // --- Reward flights -------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "data/PlayerData.h"
 #include "framework/EventData.h"
 #include "map/IMapHud.h"
+#include "map/MapLink.h"
 #include "meta/StarBoxPanel.h"
 
 #include "engine/core/Component.h"
@@ -43,19 +44,6 @@ public:
     static constexpr float kFlySecondLegSeconds = 0.96f;
     static constexpr float kArrowSeconds = 3.0f;
 
-    // What the HUD asks of the map scene. The map installs it when it starts (and clears it when
-    // it goes); every entry may be empty, in which case the HUD does without.
-    struct MapLink {
-        std::function<void(int itemid, const glm::vec3& worldPos)> CreateItemById;
-        std::function<engine::Node*(int itemid)> GetObjByItemId;
-        std::function<void(const glm::vec3& worldPos)> ShowMaskBg;
-        std::function<void()> HideGuideMask;
-        // Sets the tap callback of a map object (its SceneItem).
-        std::function<void(engine::Node* obj, std::function<void()> callback)> SetTapCallBack;
-        // A node of the map scene by its path below the map controller ("guidemask").
-        std::function<engine::Node*(std::string_view path)> FindMapNode;
-    };
-    static MapLink& Map();
 
     // Layout fields.
     engine::Ref<engine::Text> tmp_gold;

@@ -2,11 +2,10 @@
 
 #include "framework/CommonUtils.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Text.h"
-#include "engine/world/SkeletonGraphic.h"
+#include "engine/ui/SkeletonGraphic.h"
 
 #include <nlohmann/json.hpp>
 
@@ -82,12 +81,3 @@ void AdLockAni::DumpState(nlohmann::ordered_json& out) const
     out["totalcount"] = _totalcount;
     out["animationname"] = animationname;
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<AdLockAni>("AdLockAni")
-                                             .Field("tmp_tf", &AdLockAni::tmp_tf)
-                                             .Field("_skeletonGraphic", &AdLockAni::_skeletonGraphic)
-                                             .Field("_totalcount", &AdLockAni::_totalcount);
-
-}  // namespace

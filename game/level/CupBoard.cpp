@@ -9,7 +9,6 @@
 #include "framework/EventManager.h"
 #include "framework/ObjectPoolManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
@@ -488,10 +487,3 @@ void CupBoard::DumpState(nlohmann::ordered_json& out) const
     }
     out["slots"] = std::move(slots);
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered =
-    engine::ComponentRegistry::Register<CupBoard>("CupBoard").Field("maxgridnum", &CupBoard::maxgridnum);
-
-}  // namespace

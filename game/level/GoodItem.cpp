@@ -7,7 +7,6 @@
 #include "framework/LoadingManager.h"
 #include "framework/SoundManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
@@ -147,9 +146,3 @@ void GoodItem::DumpState(nlohmann::ordered_json& out) const
     out["goodid"] = _goodid;
     out["ismask"] = _ismask;
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<GoodItem>("GoodItem");
-
-}  // namespace

@@ -6,7 +6,7 @@
 #include "level/LevelPanel.h"
 #include "level/LevelPanelInfo.h"
 
-#include "level_popups/PropEffects.h"
+#include "level/BoosterEffect.h"
 
 #include "data/PlayerData.h"
 #include "framework/CommonUtils.h"
@@ -99,21 +99,20 @@ std::function<void()> Once(std::function<void()> action)
 // Opens a booster's effect pop-up afresh and hands it the callback. An instance still open from an
 // earlier use first gets its own callback run (so that use is not lost) and is removed. Without
 // the pop-up the callback runs at once: the booster never waits for a show that cannot play.
-template <class Effect>
-Effect* OpenEffect(const std::string& name, std::function<void()> callback)
+BoosterEffect* OpenEffect(const std::string& name, std::function<void()> callback)
 {
     UIManager* ui = UIManager::Instance();
-    Effect* effect = nullptr;
+    BoosterEffect* effect = nullptr;
     if (ui) {
         if (engine::Node* old = ui->GetPanelByName(name)) {
-            if (auto* earlier = old->GetComponent<PropEffectPanel>()) {
+            if (auto* earlier = old->GetComponent<BoosterEffect>()) {
                 std::function<void()> pending = std::exchange(earlier->callback, nullptr);
                 if (pending) pending();
             }
             ui->RemovePopup(name, true);
         }
         ui->ShowPopup(name, true);
-        if (engine::Node* node = ui->GetPanelByName(name)) effect = node->GetComponent<Effect>();
+        if (engine::Node* node = ui->GetPanelByName(name)) effect = node->GetComponent<BoosterEffect>();
     }
     if (!effect) {
         engine::Log::Error("booster: no effect pop-up {}; it is skipped", name);
@@ -297,7 +296,7 @@ void LevelBoosters::UseTimeUpProp(LevelPanel& panel)
 {
     SoundManager::PlaySound("time_add");
     engine::Ref<LevelPanel> self(&panel);
-    OpenEffect<EnterPropClock>(kClockPopup, Once([self] {
+    OpenEffect(kClockPopup, Once([self] {
         LevelPanel* alive = self.Get();
         if (!alive) return;
         if (alive->_panelinfo) alive->_panelinfo->remaining_time += kTimeUpSeconds;
@@ -306,7 +305,7 @@ void LevelBoosters::UseTimeUpProp(LevelPanel& panel)
     }));
 }
 
-void LevelBoosters::UseStarAddProp(LevelPanel& /*panel*/) { OpenEffect<EnterPropStar>(kStarPopup, nullptr); }
+void LevelBoosters::UseStarAddProp(LevelPanel& /*panel*/) { OpenEffect(kStarPopup, nullptr); }
 
 // --- In-level boosters ------------------------------------------------------------------------
 
@@ -326,7 +325,7 @@ void LevelBoosters::UseHammerTool(LevelPanel& panel, int kindcount, const Shelve
     }
     engine::Ref<LevelPanel> self(&panel);
     const int hammered = static_cast<int>(kinds.size());
-    OpenEffect<EnterPropHammer>(kHammerPopup, Once([self, resumesChain, hammered] {
+    OpenEffect(kHammerPopup, Once([self, resumesChain, hammered] {
         LevelPanel* alive = self.Get();
         if (!alive) return;
         if (resumesChain) alive->UseSceneProp(1);
@@ -350,7 +349,7 @@ bool LevelBoosters::UseMagicTool(LevelPanel& /*panel*/, const Shelves& cupboardl
         const CupBoard* shelf = ref.Get();
         if (IsTouchable(shelf) && shelf->selectGridnoes && !shelf->selectGridnoes->empty()) picked.push_back(ref);
     }
-    if (MagicPropPanel* effect = OpenEffect<MagicPropPanel>(kMagicPopup, nullptr)) {
+    if (auto* effect = dynamic_cast<MagicEffect*>(OpenEffect(kMagicPopup, nullptr))) {
         effect->SetPanel(picked, target);
         return true;
     }
@@ -364,11 +363,11 @@ void LevelBoosters::FinishPendingMagic()
 {
     UIManager* ui = UIManager::Instance();
     engine::Node* node = ui ? ui->GetPanelByName(kMagicPopup) : nullptr;
-    MagicPropPanel* magic = node ? node->GetComponent<MagicPropPanel>() : nullptr;
+    auto* magic = node ? dynamic_cast<MagicEffect*>(node->GetComponent<BoosterEffect>()) : nullptr;
     if (!magic) return;
     if (magic->IsConverting()) {
-        for (const engine::Ref<CupBoard>& ref : magic->boardlist) {
-            if (CupBoard* shelf = ref.Get()) shelf->MagicToolActin(magic->_id);
+        for (const engine::Ref<CupBoard>& ref : magic->Boards()) {
+            if (CupBoard* shelf = ref.Get()) shelf->MagicToolActin(magic->TargetKind());
         }
     }
     ui->RemovePopup(kMagicPopup, true);
@@ -379,7 +378,7 @@ void LevelBoosters::TimeStop(LevelPanel& panel)
     // A second use restarts the freeze; it does not add to it.
     panel.stopTime = LevelPanel::kTimeStopSeconds;
     engine::Ref<LevelPanel> self(&panel);
-    OpenEffect<TimeStopProp>(kTimeStopPopup, Once([self] {
+    OpenEffect(kTimeStopPopup, Once([self] {
         LevelPanel* alive = self.Get();
         if (!alive || alive->stopTime <= 0.0f) return;
         if (engine::Node* frozen = alive->GetNode()->Find(kFrozenLook)) frozen->SetActive(true);
@@ -389,7 +388,7 @@ void LevelBoosters::TimeStop(LevelPanel& panel)
 void LevelBoosters::UseShuffle(LevelPanel& panel)
 {
     FinishPendingMagic();
-    OpenEffect<ShufferPropPanel>(kShufflePopup, nullptr);
+    OpenEffect(kShufflePopup, nullptr);
     panel.ShfullEvent(panel.fixCupBoard);
 }
 

@@ -3,7 +3,7 @@
 // LevelPanel and its shelves through their public operations. The level controller's booster
 // entry points forward here. A shelf that is still locked is never touched, and the ids found on
 // locked shelves stay out of the magic's and the shuffle's choices.
-#include "data/PropType.h"
+#include "config/PropType.h"
 
 #include "engine/core/Ref.h"
 

@@ -6,8 +6,7 @@
 #include "level/LevelConfig.h"
 #include "level/LevelData.h"
 
-#include "level_popups/LevelMessagePanel.h"
-#include "level_popups/PopupHost.h"
+#include "level/LevelMessagePanel.h"
 
 #include "config/GlobalGameConfig.h"
 #include "data/PlayerData.h"
@@ -18,7 +17,6 @@
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -287,6 +285,8 @@ void LevelPanel::Update()
                 GameFaile();
             } else if (info->remaining_time == kWarningSeconds) {
                 SoundManager::PlaySound("jinbao");
+            } else if (info->remaining_time > 0 && info->remaining_time <= kFinalSeconds) {
+                SoundManager::PlaySound("chilunsheng");
             }
         }
     }
@@ -449,7 +449,7 @@ void LevelPanel::ShowRunPanel(const std::string& name)
 }
 
 // Through the loading scene, like every other switch.
-void LevelPanel::BackToMap() { PopupHost::SwitchScene("MainScene"); }
+void LevelPanel::BackToMap() { LoadingManager::SwitchScene("MainScene"); }
 
 // --- Boosters -------------------------------------------------------------------------------
 // The rules live in LevelBoosters; these are the controller's entry points.
@@ -496,10 +496,3 @@ void LevelPanel::DumpState(nlohmann::ordered_json& out) const
     out["iscomplte"] = _panelinfo->iscomplte;
     out["isfaile"] = _panelinfo->isfaile;
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered =
-    engine::ComponentRegistry::Register<LevelPanel>("LevelPanel").Extends("BasePanel").Field("level", &LevelPanel::level);
-
-}  // namespace

@@ -4,7 +4,7 @@
 // locked shelves counting, decides win and loss, and hosts the boosters' entry points.
 #include "level/LevelPanelInfo.h"
 
-#include "data/PropType.h"
+#include "config/PropType.h"
 #include "framework/BasePanel.h"
 #include "framework/EventData.h"
 
@@ -41,6 +41,8 @@ public:
     static constexpr float kWinDelaySeconds = 0.5f;
     static constexpr float kBannerSeconds = 0.7f;
     static constexpr int kWarningSeconds = 60;
+    // The last seconds tick each second (and the bar's countdown turns red).
+    static constexpr int kFinalSeconds = 10;
     static constexpr int kStreakBonusSeconds = 10;
     static constexpr int kMaxFlyingStars = 5;
     static constexpr float kStarStagger = 0.05f;

@@ -1,12 +1,11 @@
 #include "level/LevelScene.h"
 
 #include "level/LevelData.h"
-#include "level_popups/PopupHost.h"
 
 #include "data/PlayerData.h"
+#include "framework/LoadingManager.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
@@ -28,11 +27,5 @@ void LevelScene::OpenLevelPanel()
     if (ui && ui->GetPanelByName(name)) return;
     // Without the level's panel there is nothing to play: back to the map.
     engine::Log::Error("LevelScene: no panel {}; back to the map", name);
-    PopupHost::SwitchScene("MainScene");
+    LoadingManager::SwitchScene("MainScene");
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<LevelScene>("LevelScene");
-
-}  // namespace

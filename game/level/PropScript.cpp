@@ -2,12 +2,12 @@
 
 #include "level/LevelData.h"
 
+#include "data/GameDataManager.h"
 #include "data/PropData.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
@@ -36,6 +36,7 @@ void PropScript::Awake()
     Show(freeobj, false);
     Show(numobj, false);
     Show(addobj, false);
+    Show(lockobj, false);
     CommonUtils::SetTextLanguageId(tmp_free.Get(), kFreeTextId);
     EventManager::addEventListener(EventType::BUYPROPEVENT, EventHandler(this, &PropScript::OnBuyProp));
 }
@@ -55,6 +56,12 @@ void PropScript::propData(PropData* record)
     UpdateObj();
 }
 
+void PropScript::propData(PropData* record, PropType slot)
+{
+    slotType_ = slot;
+    propData(record);
+}
+
 void PropScript::UpdateObj()
 {
     const PropData* r = _propData;
@@ -64,17 +71,48 @@ void PropScript::UpdateObj()
     Show(addobj, r && r->isopen && r->propnum_free == 0 && r->propnum == 0);
     if (r) CommonUtils::SetText(tmp_num.Get(), std::to_string(r->propnum));
     const bool open = r && r->isopen;
-    if (engine::Button* button = GetComponent<engine::Button>()) button->interactable = open;
+    const int unlockLevel = UnlockLevel();
+    Show(lockobj, r && !open && unlockLevel > 0);
+    if (r && !open && unlockLevel > 0) {
+        CommonUtils::SetText(tmp_lock.Get(),
+                             CommonUtils::GetLanguageText(kLevelShortTextId) + " " + std::to_string(unlockLevel));
+    }
+    // A locked booster still takes the tap, to say when it opens.
+    if (engine::Button* button = GetComponent<engine::Button>()) button->interactable = open || unlockLevel > 0;
     if (engine::Image* image = GetComponent<engine::Image>()) image->SetGrey(!open);
     if (engine::Node* icon = GetNode()->Find("icon")) {
         if (engine::Image* image = icon->GetComponent<engine::Image>()) image->SetGrey(!open);
     }
 }
 
+bool PropScript::IsLocked() const { return _propData && !_propData->isopen; }
+
+int PropScript::UnlockLevel() const
+{
+    if (!_propData) return 0;
+    const int won = GameDataManager::LevelThatUnlocks(slotType_.value_or(_propData->type));
+    return won > 0 ? won + 1 : 0;
+}
+
+void PropScript::ShowLockedTip() const
+{
+    UIManager* ui = UIManager::Instance();
+    const int level = UnlockLevel();
+    if (!ui || level <= 0) return;
+    std::string text = CommonUtils::GetLanguageText(kUnlocksAtTextId);
+    static const std::string kParam = "|param1|";
+    if (const std::size_t at = text.find(kParam); at != std::string::npos) text.replace(at, kParam.size(), std::to_string(level));
+    ui->ShowTextTipsText(text);
+}
+
 void PropScript::ClickBtnEvent()
 {
     const PropData* r = _propData;
     if (!r) return;
+    if (!r->isopen) {
+        ShowLockedTip();
+        return;
+    }
     if (r->isopen && r->propnum_free == 0 && r->propnum == 0) {
         OpenGetMorePanel();
         return;
@@ -130,15 +168,3 @@ void PropScript::DumpState(nlohmann::ordered_json& out) const
     out["isopen"] = _propData->isopen;
     out["isselect"] = isselect;
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<PropScript>("PropScript")
-                                             .Field("tmp_num", &PropScript::tmp_num)
-                                             .Field("tmp_free", &PropScript::tmp_free)
-                                             .Field("selectobj", &PropScript::selectobj)
-                                             .Field("freeobj", &PropScript::freeobj)
-                                             .Field("numobj", &PropScript::numobj)
-                                             .Field("addobj", &PropScript::addobj);
-
-}  // namespace

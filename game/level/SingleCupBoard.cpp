@@ -2,7 +2,6 @@
 
 #include "framework/CommonUtils.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -66,12 +65,3 @@ void SingleCupBoard::DumpState(nlohmann::ordered_json& out) const
     out["layertext"] = layertf ? layertf->GetText() : std::string();
     out["bar"] = BarCount();
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<SingleCupBoard>("SingleCupBoard")
-                                             .Extends("CupBoard")
-                                             .Field("layertf", &SingleCupBoard::layertf)
-                                             .Field("barrect", &SingleCupBoard::barrect);
-
-}  // namespace

@@ -2,7 +2,6 @@
 
 #include "framework/SoundManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
@@ -63,14 +62,3 @@ void AdvancedPingPong::PauseSequence()
 void AdvancedPingPong::OnDestroy() { moveSequence.Kill(); }
 
 void AdvancedPingPong::DumpState(nlohmann::ordered_json& out) const { out["multiple"] = GetMultiple(); }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<AdvancedPingPong>("AdvancedPingPong")
-                                             .Field("startx", &AdvancedPingPong::startx)
-                                             .Field("centerx", &AdvancedPingPong::centerx)
-                                             .Field("endx", &AdvancedPingPong::endx)
-                                             .Field("rectlist", &AdvancedPingPong::rectlist)
-                                             .Field("usetime", &AdvancedPingPong::usetime);
-
-}  // namespace

@@ -5,7 +5,6 @@
 #include "data/PlayerData.h"
 #include "framework/CommonUtils.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -36,11 +35,3 @@ void EasySelectPanel::ShowVictor()
     if (engine::Node* line = victors->Find("line1")) line->SetActive(steps > 1);
     if (engine::Node* line = victors->Find("line2")) line->SetActive(steps > 2);
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<EasySelectPanel>("EasySelectPanel")
-                                             .Extends("SimpleSelectPanel")
-                                             .Field("tmp_victor", &EasySelectPanel::tmp_victor);
-
-}  // namespace

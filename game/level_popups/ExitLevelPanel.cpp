@@ -5,7 +5,6 @@
 #include "data/GameDataManager.h"
 #include "framework/CommonUtils.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/ui/Text.h"
 
 #include <string>
@@ -34,11 +33,3 @@ void ExitLevelPanel::ClickQuitBtnEvent()
     PopupUtils::ClosePanel("PausePanel");
     PopupUtils::ClosePanel(*this);
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<ExitLevelPanel>("ExitLevelPanel")
-                                             .Extends("BasePanel")
-                                             .Field("tmp_star", &ExitLevelPanel::tmp_star);
-
-}  // namespace

@@ -8,7 +8,6 @@
 #include "framework/TimeUtil.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
@@ -66,11 +65,3 @@ void GetMoreLifePanel::ClickGoldBuyEvent()
     data->AddGold(-kLifeGold);
     PopupUtils::ClosePanel(*this);
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<GetMoreLifePanel>("GetMoreLifePanel")
-                                             .Extends("BasePanel")
-                                             .Field("tmp_time", &GetMoreLifePanel::tmp_time);
-
-}  // namespace

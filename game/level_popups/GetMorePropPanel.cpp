@@ -8,7 +8,6 @@
 #include "framework/EventManager.h"
 #include "framework/LoadingManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Image.h"
@@ -72,13 +71,3 @@ void GetMorePropPanel::ClickVideoBtn()
         PopupUtils::ClosePanel(*me);
     });
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<GetMorePropPanel>("GetMorePropPanel")
-                                             .Extends("BasePanel")
-                                             .Field("tmp_desctf", &GetMorePropPanel::tmp_desctf)
-                                             .Field("prop_img", &GetMorePropPanel::prop_img)
-                                             .Field("tmp_gold", &GetMorePropPanel::tmp_gold);
-
-}  // namespace

@@ -6,7 +6,6 @@
 #include "data/GameDataManager.h"
 #include "framework/CommonUtils.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Text.h"
 
@@ -96,13 +95,3 @@ void LevelFailePanel::DumpState(nlohmann::ordered_json& out) const
         out["isfaile"] = _panelInfo->isfaile;
     }
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<LevelFailePanel>("LevelFailePanel")
-                                             .Extends("BasePanel")
-                                             .Field("tmp_star", &LevelFailePanel::tmp_star)
-                                             .Field("watchadobj", &LevelFailePanel::watchadobj)
-                                             .Field("tMP_Texts", &LevelFailePanel::tMP_Texts);
-
-}  // namespace

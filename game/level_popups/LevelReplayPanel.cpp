@@ -1,13 +1,12 @@
 #include "level_popups/LevelReplayPanel.h"
 
-#include "level_popups/PopupHost.h"
 #include "level_popups/PopupUtils.h"
 
 #include "data/PlayerData.h"
+#include "framework/LoadingManager.h"
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 
 std::string LevelReplayPanel::RunningLevelPanel()
@@ -20,6 +19,7 @@ void LevelReplayPanel::ClickPlayBtn()
 {
     UIManager* ui = UIManager::Instance();
     if (!ui) return;
+    if (OfferLivesWhenEmpty()) return;
     const std::string level = RunningLevelPanel();
     const std::string self = GetNode()->Name();
     ui->RemovePopup(level, true);
@@ -38,12 +38,5 @@ void LevelReplayPanel::WatchTvBackCall()
 void LevelReplayPanel::ClickCloseEvent()
 {
     SoundManager::PlaySound("button0");
-    PopupHost::SwitchScene("MainScene");
+    LoadingManager::SwitchScene("MainScene");
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered =
-    engine::ComponentRegistry::Register<LevelReplayPanel>("LevelReplayPanel").Extends("SimpleSelectPanel");
-
-}  // namespace

@@ -6,9 +6,9 @@
 
 #include "data/GameDataManager.h"
 #include "framework/CommonUtils.h"
+#include "framework/LoadingManager.h"
 #include "framework/TimeUtil.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Node.h"
 #include "engine/tween/Tween.h"
@@ -87,7 +87,8 @@ engine::Routine LevelWinPanel::TimeBonusFlight(int bonus)
     }
     copy->SetLocalScale(glm::vec3(0.8f));
     copy->SetPosition(time->GetNode()->Position());
-    time->GetNode()->SetActive(false);
+    // The time has become stars: the row reads 00:00 rather than ending without a value.
+    CommonUtils::SetText(time, TimeUtil::FormatTime(0));
 
     const glm::vec3 from = panel->InverseTransformPoint(copy->Position());
     const glm::vec3 to = panel->InverseTransformPoint(counter->Position());
@@ -117,7 +118,7 @@ void LevelWinPanel::Update()
     if (!_panelInfo || isPaid_) return;
     const int m = Multiple();
     CommonUtils::SetText(tmp_adgold.Get(), std::to_string(m * _panelInfo->GetAddGold()));
-    CommonUtils::SetText(tmp_get.Get(), CommonUtils::GetLanguageText(kGetTextId) + "x" + std::to_string(m));
+    CommonUtils::SetText(tmp_get.Get(), CommonUtils::GetLanguageText(kGetTextId) + " x" + std::to_string(m));
 }
 
 void LevelWinPanel::StopNeedle()
@@ -164,7 +165,7 @@ engine::Routine LevelWinPanel::ReturnHome()
 {
     co_await engine::wait(kReturnDelaySeconds);
     PopupHost::SetPanelInfo(_panelInfo);
-    PopupHost::SwitchScene("MainScene");
+    LoadingManager::SwitchScene("MainScene");
 }
 
 void LevelWinPanel::FlyAddCoin(engine::Node* coin, engine::Node* cointf)
@@ -199,20 +200,3 @@ void LevelWinPanel::DumpState(nlohmann::ordered_json& out) const
         out["totaladdgold"] = _panelInfo->totaladdgold;
     }
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<LevelWinPanel>("LevelWinPanel")
-                                             .Extends("BasePanel")
-                                             .Field("tmp_remainingtime", &LevelWinPanel::tmp_remainingtime)
-                                             .Field("tmp_level", &LevelWinPanel::tmp_level)
-                                             .Field("tmp_star", &LevelWinPanel::tmp_star)
-                                             .Field("tmp_boxslider", &LevelWinPanel::tmp_boxslider)
-                                             .Field("tmp_adgold", &LevelWinPanel::tmp_adgold)
-                                             .Field("tmp_gold", &LevelWinPanel::tmp_gold)
-                                             .Field("tmp_get", &LevelWinPanel::tmp_get)
-                                             .Field("sliderbar", &LevelWinPanel::sliderbar)
-                                             .Field("zhizheng", &LevelWinPanel::zhizheng)
-                                             .Field("_advancedpingping", &LevelWinPanel::_advancedpingping);
-
-}  // namespace

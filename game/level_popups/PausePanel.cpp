@@ -4,7 +4,6 @@
 
 #include "data/GameDataManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/ui/Image.h"
 
 #include <nlohmann/json.hpp>
@@ -31,6 +30,8 @@ void PausePanel::ShowSwitch(engine::Image* image, bool on) const
 {
     if (!image) return;
     image->material = on ? std::string() : graymaterial;
+    // The knob sits on the side of the state, not only the colour.
+    image->SetSprite(on ? kSwitchOnSprite : kSwitchOffSprite);
 }
 
 void PausePanel::UpdateSetting()
@@ -75,14 +76,3 @@ void PausePanel::DumpState(nlohmann::ordered_json& out) const
     out["sound"] = trans_voice && trans_voice->material.empty();
     out["vibrate"] = trans_vibrate && trans_vibrate->material.empty();
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<PausePanel>("PausePanel")
-                                             .Extends("BasePanel")
-                                             .Field("trans_music", &PausePanel::trans_music)
-                                             .Field("trans_voice", &PausePanel::trans_voice)
-                                             .Field("trans_vibrate", &PausePanel::trans_vibrate)
-                                             .Field("graymaterial", &PausePanel::graymaterial);
-
-}  // namespace

@@ -26,6 +26,8 @@ public:
     engine::Ref<engine::Image> trans_voice;
     engine::Ref<engine::Image> trans_vibrate;
     std::string graymaterial = "material/Custom_Gray";  // a switch that is off
+    static constexpr const char* kSwitchOnSprite = "UIIcon/ui_toggle_on";
+    static constexpr const char* kSwitchOffSprite = "UIIcon/ui_toggle_off";
     std::shared_ptr<LevelPanelInfo> _panelInfo;
 
     void InitPanel() override;

@@ -1,7 +1,6 @@
 #include "level_popups/PopupHost.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Scene.h"
 
 #include <utility>
 
@@ -11,11 +10,6 @@ PopupHost::AdPlayer& Player()
 {
     static PopupHost::AdPlayer player;
     return player;
-}
-PopupHost::SceneSwitcher& Switcher()
-{
-    static PopupHost::SceneSwitcher switcher;
-    return switcher;
 }
 PopupHost::PanelInfoSink& Sink()
 {
@@ -43,17 +37,6 @@ void PopupHost::PlayRewardAds(AdCallback success, AdCallback failure)
     Player()(std::move(success), std::move(failure));
 }
 
-void PopupHost::SetSceneSwitcher(SceneSwitcher switcher) { Switcher() = std::move(switcher); }
-
-void PopupHost::SwitchScene(const std::string& sceneName)
-{
-    if (Switcher()) {
-        Switcher()(sceneName);
-        return;
-    }
-    engine::SceneManager::LoadScene(sceneName);
-}
-
 void PopupHost::SetPanelInfo(std::shared_ptr<LevelPanelInfo> info)
 {
     LastRun() = info;
@@ -66,7 +49,6 @@ void PopupHost::SetPanelInfoSink(PanelInfoSink sink) { Sink() = std::move(sink);
 void PopupHost::Reset()
 {
     Player() = {};
-    Switcher() = {};
     Sink() = {};
     LastRun().reset();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the level pop-ups and the reward box ask of the world around them: a rewarded
-// advertisement from the host, the switch to another scene, and the place where a finished run
-// waits for the main screen. Each is a replaceable hook so the host bridge and the scene flow
+// advertisement from the host and the place where a finished run waits for the main screen
+// (the switch to another scene is LoadingManager::SwitchScene). Each is a replaceable hook so the host bridge and the scene flow
 // plug in at start-up and tests script the answers.
 //
 // An advertisement never grants anything by itself: the reward runs only from the host's
@@ -16,17 +16,11 @@ class PopupHost {
 public:
     using AdCallback = std::function<void()>;
     using AdPlayer = std::function<void(AdCallback success, AdCallback failure)>;
-    using SceneSwitcher = std::function<void(const std::string& sceneName)>;
 
     // The host's rewarded advertisement (AdManager.PlayRewardAds). Empty: no host.
     static void SetAdPlayer(AdPlayer player);
     static bool HasAdPlayer();
     static void PlayRewardAds(AdCallback success, AdCallback failure = {});
-
-    // The scene flow's switch through the loading scene (LoadingManager.SwitchScene). Empty:
-    // the scene is loaded directly.
-    static void SetSceneSwitcher(SceneSwitcher switcher);
-    static void SwitchScene(const std::string& sceneName);
 
     // The run just finished, for the main screen to fly its rewards (GlobalData.panelInfo).
     static void SetPanelInfo(std::shared_ptr<LevelPanelInfo> info);

@@ -1,13 +1,13 @@
 #include "level_popups/PropEffectPanel.h"
 
-#include "level_popups/LevelMessagePanel.h"
+#include "level/LevelMessagePanel.h"
 
 #include "framework/UIManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
-#include "engine/world/SkeletonGraphic.h"
+#include "engine/ui/SkeletonGraphic.h"
 
 #include <memory>
 #include <string>

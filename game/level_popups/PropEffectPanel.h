@@ -1,7 +1,8 @@
 #pragma once
 // What the booster effect pop-ups share: they remove themselves through the panel system by
 // their own name, and the skeletal ones play one animation once and react when it ends.
-#include "engine/core/Component.h"
+#include "level/BoosterEffect.h"
+
 #include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
 
@@ -13,11 +14,8 @@ class Node;
 class SkeletonGraphic;
 }  // namespace engine
 
-class PropEffectPanel : public engine::Component {
+class PropEffectPanel : public BoosterEffect {
 public:
-    // Set by the level controller right after it opens the pop-up.
-    std::function<void()> callback;
-
     // Destroys the pop-up now, through the panel system.
     void RemoveSelf();
 

@@ -2,11 +2,10 @@
 
 #include "level/CupBoard.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Node.h"
 #include "engine/tween/Tween.h"
-#include "engine/world/SkeletonGraphic.h"
+#include "engine/ui/SkeletonGraphic.h"
 
 #include <nlohmann/json.hpp>
 
@@ -184,22 +183,3 @@ engine::Routine ShufferPropPanel::Play()
     co_await engine::wait(kRemoveSeconds - kSecondEffectSeconds);
     RemoveSelf();
 }
-
-namespace {
-
-[[maybe_unused]] const bool hammer = engine::ComponentRegistry::Register<EnterPropHammer>("EnterPropHammer")
-                                         .Field("skeletonGraphic", &EnterPropHammer::skeletonGraphic);
-[[maybe_unused]] const bool clock = engine::ComponentRegistry::Register<EnterPropClock>("EnterPropClock")
-                                        .Field("skeletonGraphic", &EnterPropClock::skeletonGraphic);
-[[maybe_unused]] const bool star =
-    engine::ComponentRegistry::Register<EnterPropStar>("EnterPropStar").Field("startran", &EnterPropStar::startran);
-[[maybe_unused]] const bool timestop = engine::ComponentRegistry::Register<TimeStopProp>("TimeStopProp")
-                                           .Field("skeletonGraphic", &TimeStopProp::skeletonGraphic);
-[[maybe_unused]] const bool magic = engine::ComponentRegistry::Register<MagicPropPanel>("MagicPropPanel")
-                                        .Field("skeletonGraphic", &MagicPropPanel::skeletonGraphic)
-                                        .Field("sparkprefab", &MagicPropPanel::sparkprefab);
-[[maybe_unused]] const bool shuffle = engine::ComponentRegistry::Register<ShufferPropPanel>("ShufferPropPanel")
-                                          .Field("effect1", &ShufferPropPanel::effect1)
-                                          .Field("effect2", &ShufferPropPanel::effect2);
-
-}  // namespace

@@ -58,7 +58,7 @@ protected:
 // "MagicProp": the wand's show, then sparks fly to the chosen slots and the shelves turn their
 // goods into the target good. The pop-up stays until the conversion is done, however short its
 // own animation is.
-class MagicPropPanel : public PropEffectPanel {
+class MagicPropPanel : public PropEffectPanel, public MagicEffect {
 public:
     static constexpr std::string_view kTypeName = "MagicPropPanel";
     std::string_view TypeName() const override { return kTypeName; }
@@ -72,8 +72,10 @@ public:
     int _id = 0;
     std::vector<glm::vec3> tvec;
 
-    void SetPanel(const std::vector<engine::Ref<CupBoard>>& cupBoards, int id);
-    bool IsConverting() const { return isConverting_; }
+    void SetPanel(const std::vector<engine::Ref<CupBoard>>& cupBoards, int id) override;
+    bool IsConverting() const override { return isConverting_; }
+    const std::vector<engine::Ref<CupBoard>>& Boards() const override { return boardlist; }
+    int TargetKind() const override { return _id; }
     bool HasConverted() const { return hasConverted_; }
 
 protected:

@@ -8,8 +8,8 @@
 #include "data/GameDataManager.h"
 #include "framework/CommonUtils.h"
 #include "framework/GlobalData.h"
+#include "framework/LoadingManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Text.h"
 
@@ -42,13 +42,14 @@ void SimpleSelectPanel::InitProp()
     PlayerData* player = PopupUtils::Player("SimpleSelectPanel");
     if (!player) return;
     PropData* records[kPropButtons] = {&player->hammmerprop, &player->timeupprop, &player->starbuffprop};
+    static constexpr PropType kSlotTypes[kPropButtons] = {PropType::HAMMER, PropType::TIMEUP, PropType::STARBUFF};
     propScripts.clear();
     engine::Node* content = GetNode()->Find(kButtonsPath);
     for (int i = 0; i < kPropButtons; ++i) {
         engine::Node* button = content ? content->Find("propprefab" + std::to_string(i + 1)) : nullptr;
         PropScript* script = button ? button->GetComponent<PropScript>() : nullptr;
         propScripts.emplace_back(script);
-        if (script) script->propData(records[i]);
+        if (script) script->propData(records[i], kSlotTypes[i]);
     }
 }
 
@@ -66,7 +67,7 @@ void SimpleSelectPanel::ClickPlayBtn()
     for (const engine::Ref<PropScript>& script : propScripts) {
         if (PropScript* s = script.Get()) s->ConfirmSelect();
     }
-    PopupHost::SwitchScene("LevelScene");
+    LoadingManager::SwitchScene("LevelScene");
 }
 
 void SimpleSelectPanel::ClickWatchTvBtn()
@@ -97,18 +98,7 @@ void SimpleSelectPanel::WatchTvBackCall()
 {
     GrantFreeBoosters();
     if (OfferLivesWhenEmpty()) return;
-    PopupHost::SwitchScene("LevelScene");
+    LoadingManager::SwitchScene("LevelScene");
 }
 
-void SimpleSelectPanel::ClickReplayCloseBtn() { PopupHost::SwitchScene("MainScene"); }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<SimpleSelectPanel>("SimpleSelectPanel")
-                                             .Extends("BasePanel")
-                                             .Field("tmp_title", &SimpleSelectPanel::tmp_title)
-                                             .Field("watchadobj", &SimpleSelectPanel::watchadobj)
-                                             .Field("vicgottran", &SimpleSelectPanel::vicgottran)
-                                             .Field("propScripts", &SimpleSelectPanel::propScripts);
-
-}  // namespace
+void SimpleSelectPanel::ClickReplayCloseBtn() { LoadingManager::SwitchScene("MainScene"); }

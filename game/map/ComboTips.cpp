@@ -3,7 +3,6 @@
 #include "framework/CommonUtils.h"
 #include "framework/SoundManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
@@ -40,10 +39,3 @@ engine::Routine ComboTips::DestroyLater()
     co_await engine::wait(0.5f);
     engine::Destroy(GetNode());
 }
-
-namespace {
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<ComboTips>("ComboTips")
-                                             .Field("img", &ComboTips::img)
-                                             .Field("numTf", &ComboTips::numTf)
-                                             .Field("uicanvas", &ComboTips::uicanvas);
-}  // namespace

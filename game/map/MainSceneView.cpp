@@ -2,18 +2,17 @@
 
 #include "map/CameraMove.h"
 #include "map/IMapHud.h"
+#include "map/MapLink.h"
 #include "map/SceneFloatItem.h"
 #include "map/SceneItem.h"
 
 #include "data/GameDataManager.h"
-#include "hud/MainUI.h"
 #include "framework/CommonUtils.h"
 #include "framework/GlobalData.h"
 #include "framework/ObjectPoolManager.h"
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -58,6 +57,12 @@ bool ParseWholeInt(std::string_view text, int& out)
 
 void MainSceneView::SetDropListSource(DropListSource source) { DropSource() = std::move(source); }
 
+MapLink& MapLink::Current()
+{
+    static MapLink link;
+    return link;
+}
+
 // --- Life -----------------------------------------------------------------------------------
 
 void MainSceneView::Awake()
@@ -66,7 +71,7 @@ void MainSceneView::Awake()
     if (!engine::SortingLayers::Has("popup")) engine::SortingLayers::Define("popup", 10);
 
     // What the HUD over the map asks of it; the link goes with this scene.
-    MainUI::MapLink& link = MainUI::Map();
+    MapLink& link = MapLink::Current();
     link.CreateItemById = [this](int itemid, const glm::vec3& worldPos) { CreateItemById(itemid, worldPos); };
     link.GetObjByItemId = [this](int itemid) { return GetObjByItemId(itemid); };
     link.ShowMaskBg = [this](const glm::vec3& worldPos) { ShowMaskBg(worldPos); };
@@ -77,7 +82,7 @@ void MainSceneView::Awake()
     link.FindMapNode = [this](std::string_view path) { return FindNode(path); };
 }
 
-void MainSceneView::OnDestroy() { MainUI::Map() = {}; }
+void MainSceneView::OnDestroy() { MapLink::Current() = {}; }
 
 void MainSceneView::Start()
 {
@@ -795,11 +800,3 @@ const engine::OperationTable& MainSceneView::Operations() const
     };
     return table;
 }
-
-namespace {
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<MainSceneView>("MainSceneView")
-                                             .Field("sceneid", &MainSceneView::sceneid)
-                                             .Field("smallmonsternum", &MainSceneView::smallmonsternum)
-                                             .Field("gridLayout", &MainSceneView::gridLayout)
-                                             .Field("tilemap", &MainSceneView::tilemap);
-}  // namespace

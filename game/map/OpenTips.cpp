@@ -3,7 +3,6 @@
 #include "data/GameDataManager.h"
 #include "framework/CommonUtils.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
@@ -80,9 +79,3 @@ const engine::OperationTable& OpenTips::Operations() const
     };
     return table;
 }
-
-namespace {
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<OpenTips>("OpenTips")
-                                             .Field("nametf", &OpenTips::nametf)
-                                             .Field("leveltf", &OpenTips::leveltf);
-}  // namespace

@@ -2,7 +2,6 @@
 
 #include "map/SceneDataOps.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/world/SpriteRenderer.h"
 
@@ -43,8 +42,3 @@ void SceneFloatItem::DumpState(nlohmann::ordered_json& out) const
     out["itemids"] = _sceneFloatData->itemids;
     out["worldpos"] = _sceneFloatData->worldpos;
 }
-
-namespace {
-[[maybe_unused]] const bool registered =
-    engine::ComponentRegistry::Register<SceneFloatItem>("SceneFloatItem").Field("iconsp", &SceneFloatItem::iconsp);
-}  // namespace

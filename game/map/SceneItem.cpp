@@ -3,6 +3,7 @@
 #include "map/IMapHud.h"
 #include "map/MainSceneView.h"
 #include "map/OpenTips.h"
+#include "map/TipPlacement.h"
 #include "map/TypeItems.h"
 #include "map/UnLockTileTips.h"
 
@@ -11,7 +12,6 @@
 #include "framework/EventManager.h"
 #include "framework/SoundManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -183,6 +183,7 @@ void SceneItem::ResetItem()
         iconsp->SetSortingLayerName("Default");
     }
     engine::DOKill(GetNode());
+    GetNode()->SetLocalScale(glm::vec3(1.0f));  // a story object's flight shrinks it to nothing
     UpdateSortOrder(0);
     SetColliderEnabled(true);
     ShowMergeTips(false);
@@ -323,7 +324,10 @@ void SceneItem::ShowOpenTips()
     engine::Node* tips = engine::Instantiate(kOpenTipsPath, nullptr);
     if (!tips) return;
     SetCanvasCamera(tips);
-    if (engine::Node* cont = tips->Find("cont")) cont->SetPosition(GetNode()->Position() + glm::vec3(0.0f, 0.5f, 0.0f));
+    if (engine::Node* cont = tips->Find("cont")) {
+        cont->SetPosition(GetNode()->Position() + glm::vec3(0.0f, 0.5f, 0.0f));
+        if (const engine::Camera* camera = engine::Camera::Main()) TipPlacement::KeepInsideView(*cont, *camera);
+    }
     openTips = tips;
     if (OpenTips* panel = tips->GetComponent<OpenTips>()) {
         panel->SetPanel(*_itemconfig);
@@ -423,6 +427,7 @@ void SceneItem::ShowUnLockTileTips()
     if (engine::Node* tipobj = unlockTips->Find("tipobj")) {
         const engine::Node* space = tipobj->Parent() ? tipobj->Parent() : unlockTips.Get();
         tipobj->SetLocalPosition(space->InverseTransformPoint(GetNode()->Position()) + glm::vec3(0.0f, 100.0f, 0.0f));
+        if (const engine::Camera* camera = engine::Camera::Main()) TipPlacement::KeepInsideView(*tipobj, *camera);
     }
     if (auto* tips = unlockTips->GetComponent<UnLockTileTips>()) tips->ShowTips(GetUnLockTileNum(), nullptr);
 }
@@ -488,17 +493,3 @@ void SceneItem::DumpState(nlohmann::ordered_json& out) const
     out["isopen"] = IsOpen();
     out["busy"] = islocked;
 }
-
-namespace {
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<SceneItem>("SceneItem")
-                                             .Field("dragsp", &SceneItem::dragsp)
-                                             .Field("iconsp", &SceneItem::iconsp)
-                                             .Field("spriteList", &SceneItem::spriteList)
-                                             .Field("aniItemNode", &SceneItem::aniItemNode)
-                                             .Field("defaultmaterial", &SceneItem::defaultmaterial)
-                                             .Field("tapObj", &SceneItem::tapObj)
-                                             .Field("mergeTips", &SceneItem::mergeTips)
-                                             .Field("boxEffect", &SceneItem::boxEffect)
-                                             .Field("newObjEffect", &SceneItem::newObjEffect)
-                                             .Field("mergeEffect", &SceneItem::mergeEffect);
-}  // namespace

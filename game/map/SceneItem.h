@@ -64,7 +64,7 @@ public:
     int GetComposeType() const;
     int GetComposeId() const;
     bool IsOpen() const;
-    bool CanDragMove() const { return IsOpen(); }
+    bool CanDragMove() const { return IsOpen() && !islocked; }
     bool IsCanCompos() const;
     bool IsBusy() const { return islocked; }
     void SetItemLocked(bool locked) { islocked = locked; }

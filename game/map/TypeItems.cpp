@@ -3,7 +3,6 @@
 #include "data/GameDataManager.h"
 #include "framework/CommonUtils.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Image.h"
@@ -51,10 +50,3 @@ engine::Routine TypeItems::CloseRoutine(float seconds)
     co_await engine::wait(seconds);
     engine::Destroy(GetNode());
 }
-
-namespace {
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<TypeItems>("TypeItems")
-                                             .Field("prefabItem", &TypeItems::prefabItem)
-                                             .Field("cont", &TypeItems::cont)
-                                             .Field("descTf", &TypeItems::descTf);
-}  // namespace

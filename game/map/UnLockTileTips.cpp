@@ -6,7 +6,6 @@
 #include "framework/CommonUtils.h"
 #include "framework/SoundManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -16,6 +15,14 @@
 void UnLockTileTips::Awake()
 {
     if (sliderRect) rectw = sliderRect->Size().x;
+    // Labels written as a text id in the template show that text in the player's language.
+    for (const engine::Ref<engine::Text>& label : tmp_languages) {
+        engine::Text* text = label.Get();
+        if (!text || text->GetText().empty()) continue;
+        const std::string& written = text->GetText();
+        if (!std::all_of(written.begin(), written.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        CommonUtils::SetTextLanguageId(text, std::stoi(written));
+    }
 }
 
 void UnLockTileTips::ShowTips(int needenergies, std::function<void()> callback)
@@ -52,10 +59,3 @@ const engine::OperationTable& UnLockTileTips::Operations() const
     };
     return table;
 }
-
-namespace {
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<UnLockTileTips>("UnLockTileTips")
-                                             .Field("tmp_languages", &UnLockTileTips::tmp_languages)
-                                             .Field("tmp_slider", &UnLockTileTips::tmp_slider)
-                                             .Field("sliderRect", &UnLockTileTips::sliderRect);
-}  // namespace

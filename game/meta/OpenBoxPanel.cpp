@@ -9,7 +9,6 @@
 #include "framework/LoadingManager.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -17,7 +16,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/world/SkeletonGraphic.h"
+#include "engine/ui/SkeletonGraphic.h"
 
 #include <nlohmann/json.hpp>
 
@@ -58,7 +57,7 @@ BoxReard OpenBoxPanel::Roll(int index)
 void OpenBoxPanel::InitPanel()
 {
     BasePanel::InitPanel();
-    CommonUtils::SetText(linquTf.Get(), CommonUtils::GetLanguageText(kGetTextId) + "x2");
+    CommonUtils::SetText(linquTf.Get(), CommonUtils::GetLanguageText(kGetTextId) + " x2");
     if (listening_) return;
     listening_ = true;
     engine::Ref<OpenBoxPanel> self(this);
@@ -202,13 +201,3 @@ void OpenBoxPanel::DumpState(nlohmann::ordered_json& out) const
     out["propnum"] = boxReard.propnum;
     out["isGet"] = isGet;
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<OpenBoxPanel>("OpenBoxPanel")
-                                             .Extends("BasePanel")
-                                             .Field("linquTf", &OpenBoxPanel::linquTf)
-                                             .Field("boxanis", &OpenBoxPanel::boxanis)
-                                             .Field("rewardlist", &OpenBoxPanel::rewardlist);
-
-}  // namespace

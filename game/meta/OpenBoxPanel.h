@@ -1,7 +1,7 @@
 #pragma once
 // The reward box: plays the box opening, rolls the reward (gold, sometimes a booster), and lets
 // the player take it once, doubled after a rewarded advertisement.
-#include "data/PropType.h"
+#include "config/PropType.h"
 #include "framework/BasePanel.h"
 
 #include "engine/core/Ref.h"

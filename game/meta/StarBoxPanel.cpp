@@ -6,7 +6,6 @@
 #include "framework/CommonUtils.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -115,13 +114,3 @@ void StarBoxPanel::DumpState(nlohmann::ordered_json& out) const
     out["isHasReward"] = isHasReward;
     if (numTf) out["num"] = numTf->GetText();
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<StarBoxPanel>("StarBoxPanel")
-                                             .Extends("BasePanel")
-                                             .Field("numTf", &StarBoxPanel::numTf)
-                                             .Field("slider", &StarBoxPanel::slider)
-                                             .Field("items", &StarBoxPanel::items);
-
-}  // namespace

@@ -5,28 +5,17 @@
 #include "framework/TimeUtil.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "engine/world/SkeletonGraphic.h"
+#include "engine/ui/SkeletonGraphic.h"
 
 #include <nlohmann/json.hpp>
 
 #include <string>
 
 namespace {
-
-[[maybe_unused]] const bool kRegistered = engine::ComponentRegistry::Register<StoryPanel>("StoryPanel")
-                                              .Extends("BasePanel")
-                                              .Field("tmp_story", &StoryPanel::tmp_story)
-                                              .Field("tran_leftname", &StoryPanel::tran_leftname)
-                                              .Field("tran_rightname", &StoryPanel::tran_rightname)
-                                              .Field("skeletons", &StoryPanel::skeletons)
-                                              .Field("trans_front", &StoryPanel::trans_front)
-                                              .Field("trans_back", &StoryPanel::trans_back)
-                                              .Field("clickbtn", &StoryPanel::clickbtn);
 
 engine::Text* NameLabel(const engine::Ref<engine::Node>& box)
 {

@@ -6,7 +6,6 @@
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/json/JsonCodec.h"
@@ -32,8 +31,6 @@ private:
 };
 
 namespace {
-
-[[maybe_unused]] const bool registeredType = engine::ComponentRegistry::Register<NetManager>("NetManager");
 
 using Json = engine::json::Json;
 using Clock = std::chrono::steady_clock;

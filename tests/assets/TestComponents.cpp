@@ -3,6 +3,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/RecordField.h"
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace assets_test {
@@ -15,10 +16,10 @@ public:
     glm::vec2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f}, anchoredPosition{0.0f}, sizeDelta{100.0f};
 };
 
-bool RegisterStandInRect()
+void RegisterStandInRect()
 {
-    if (engine::ComponentRegistry::Find("RectTransform")) return true;
-    return engine::ComponentRegistry::Register<StandInRect>("RectTransform")
+    if (engine::ComponentRegistry::Find("RectTransform")) return;
+    engine::ComponentRegistry::Register<StandInRect>("RectTransform")
         .Field("anchorMin", &StandInRect::anchorMin)
         .Field("anchorMax", &StandInRect::anchorMax)
         .Field("pivot", &StandInRect::pivot)
@@ -26,28 +27,34 @@ bool RegisterStandInRect()
         .Field("sizeDelta", &StandInRect::sizeDelta);
 }
 
-[[maybe_unused]] const bool rectRegistered = RegisterStandInRect();
+// The test types, registered once the test program's main has registered the engine's.
+class TestComponents : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        RegisterStandInRect();
+        engine::ComponentRegistry::Register<Probe>("Probe")
+            .Field("count", &Probe::count)
+            .Field("speed", &Probe::speed)
+            .Field("label", &Probe::label)
+            .Field("offset", &Probe::offset)
+            .Field("color", &Probe::color)
+            .Field("mood", &Probe::mood)
+            .Field("numbers", &Probe::numbers)
+            .Field("names", &Probe::names)
+            .Field("reward", &Probe::reward, engine::RecordCodec<Reward>())
+            .AfterLoad([](Probe& probe) { probe.loadedHookRan = true; });
+        engine::ComponentRegistry::Register<Clicker>("Clicker")
+            .Ref("target", &Clicker::target)
+            .Ref("probe", &Clicker::probe)
+            .Ref("anyProbe", &Clicker::anyProbe)
+            .Ref("items", &Clicker::items)
+            .Field("onClick", &Clicker::onClick);
+        engine::ComponentRegistry::Register<Receiver>("Receiver");
+    }
+};
 
-[[maybe_unused]] const bool probeRegistered = engine::ComponentRegistry::Register<Probe>("Probe")
-    .Field("count", &Probe::count)
-    .Field("speed", &Probe::speed)
-    .Field("label", &Probe::label)
-    .Field("offset", &Probe::offset)
-    .Field("color", &Probe::color)
-    .Field("mood", &Probe::mood)
-    .Field("numbers", &Probe::numbers)
-    .Field("names", &Probe::names)
-    .Field("reward", &Probe::reward, engine::RecordCodec<Reward>())
-    .AfterLoad([](Probe& probe) { probe.loadedHookRan = true; });
-
-[[maybe_unused]] const bool clickerRegistered = engine::ComponentRegistry::Register<Clicker>("Clicker")
-    .Ref("target", &Clicker::target)
-    .Ref("probe", &Clicker::probe)
-    .Ref("anyProbe", &Clicker::anyProbe)
-    .Ref("items", &Clicker::items)
-    .Field("onClick", &Clicker::onClick);
-
-[[maybe_unused]] const bool receiverRegistered = engine::ComponentRegistry::Register<Receiver>("Receiver");
+[[maybe_unused]] testing::Environment* const kTestComponents = testing::AddGlobalTestEnvironment(new TestComponents);
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 
 #include "data/GameDataManager.h"
 #include "data/SaveDataKey.h"
+#include "framework/LoadingManager.h"
 #include "framework/TimeUtil.h"
 #include "level_popups/PopupHost.h"
 
@@ -43,6 +44,7 @@ protected:
     {
         GameTestEnv::TearDown();
         PopupHost::Reset();
+        LoadingManager::SetSceneSwitcher({});
         host_.reset();
     }
 
@@ -105,7 +107,7 @@ TEST_F(StartUpTest, LaterPassesThroughTheLoadingSceneOnlyLoadTheTarget)
     ASSERT_TRUE(StepUntil([] { return Login().has_value(); }));
     const std::size_t calls = host_->Calls().size();
     GameStartup::InstallGameHooks();
-    PopupHost::SwitchScene(SceneName::LevelScene);  // as the level entry pop-up does
+    LoadingManager::SwitchScene(SceneName::LevelScene);  // as the level entry pop-up does
     Frame();
     EXPECT_EQ(ActiveScene(), SceneName::LoadingScene);
     ASSERT_TRUE(StepUntil([] { return ActiveScene() == SceneName::LevelScene; }));

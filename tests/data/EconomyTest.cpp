@@ -213,6 +213,7 @@ TEST_F(GameDataTest, LosingTheFifthLifeStartsTheClock)
         {4, 3, false},
         {7, 6, false},  // still above four: no regeneration yet
         {1, 0, false},
+        {0, 0, false},  // never below zero
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.life);

@@ -53,7 +53,13 @@ TEST_F(AdManagerTest, DeviceLanguageIsMappedToTheGameCodeAndStored)
         const char* device;
         const char* game;
     };
-    for (const Case c : {Case{"ja", "ry"}, {"zh", "cn"}, {"de", "dy"}, {"fr", "fr"}, {"en", "en"}, {"ko", "ko"}}) {
+    // Every shipped language is reached from its device code; a locale's language part decides,
+    // its region only for Chinese; what the game has no texts for is English.
+    const Case cases[] = {{"ja", "ry"}, {"zh", "cn"}, {"de", "dy"}, {"fr", "fy"}, {"en", "en"}, {"ko", "hy"},
+                          {"zh-TW", "ft"}, {"zh-Hant", "ft"}, {"zh-HK", "ft"}, {"zh_Hant_TW", "ft"}, {"zh-CN", "cn"},
+                          {"zh-Hans", "cn"}, {"ko_KR.UTF-8", "hy"}, {"fr_CA", "fy"}, {"DE", "dy"}, {"C", "en"},
+                          {"POSIX", "en"}, {"", "en"}, {"es", "en"}};
+    for (const Case c : cases) {
         engine::PlayerPrefs::DeleteAll();
         host_->deviceLanguage = c.device;
         int continued = 0;
@@ -64,24 +70,35 @@ TEST_F(AdManagerTest, DeviceLanguageIsMappedToTheGameCodeAndStored)
     }
 }
 
-TEST_F(AdManagerTest, StoredLanguageIsUsedUnchangedWithoutAskingTheHost)
+TEST_F(AdManagerTest, StoredLanguageIsUsedWithoutAskingTheHostAndAStoredDeviceCodeIsMapped)
 {
-    engine::PlayerPrefs::SetString(GlobalData::languageSaveKey, "fy");
-    host_->deviceLanguage = "ja";
-    bridge_->GetDefaultLanguage(nullptr);
-    EXPECT_EQ(GlobalData::gameLanguage, "fy");
+    struct Case {
+        const char* stored;
+        const char* game;
+    };
+    // "fr", "c" and "ko" are what an earlier build stored for French, a C locale and Korean.
+    for (const Case c : {Case{"fy", "fy"}, {"hy", "hy"}, {"fr", "fy"}, {"c", "en"}, {"ko", "hy"}, {"zh-TW", "ft"}}) {
+        engine::PlayerPrefs::SetString(GlobalData::languageSaveKey, c.stored);
+        host_->deviceLanguage = "ja";
+        bridge_->GetDefaultLanguage(nullptr);
+        EXPECT_EQ(GlobalData::gameLanguage, c.game) << c.stored;
+        EXPECT_EQ(engine::PlayerPrefs::GetString(GlobalData::languageSaveKey), c.game) << c.stored;
+    }
     EXPECT_EQ(host_->CountOf("getLanguage"), 0);
 }
 
-TEST_F(AdManagerTest, HostLanguageInitIsTakenWithoutMappingAndRunsTheLanguageContinuation)
+TEST_F(AdManagerTest, HostLanguageInitIsStoredAsAGameCodeAndRunsTheLanguageContinuation)
 {
     int continued = 0;
     bridge_->GetDefaultLanguage([&] { ++continued; });
     ScriptedHost::Answer("LanguageInit", "ja");
     Frame();
-    EXPECT_EQ(GlobalData::gameLanguage, "ja");
-    EXPECT_EQ(engine::PlayerPrefs::GetString(GlobalData::languageSaveKey), "ja");
+    EXPECT_EQ(GlobalData::gameLanguage, "ry");
+    EXPECT_EQ(engine::PlayerPrefs::GetString(GlobalData::languageSaveKey), "ry");
     EXPECT_EQ(continued, 2);
+    ScriptedHost::Answer("LanguageInit", "ft");
+    Frame();
+    EXPECT_EQ(GlobalData::gameLanguage, "ft");
 }
 
 TEST_F(AdManagerTest, FailedPurchaseRemovesTheMaskAndALaterSuccessRunsOnlyItsOwnCallback)

@@ -1,7 +1,10 @@
 #include "HudFixture.h"
 
 #include "hud/MainUI.h"
+
+#include "framework/TimeUtil.h"
 #include "level_popups/PopupHost.h"
+#include "framework/LoadingManager.h"
 
 #include "engine/assets/Instantiate.h"
 #include "engine/ui/Text.h"
@@ -16,12 +19,14 @@ protected:
     {
         HudTest::SetUp();
         PopupHost::Reset();
-        PopupHost::SetSceneSwitcher([this](const std::string& scene) { switchedTo_ = scene; });
+        LoadingManager::SetSceneSwitcher({});
+        LoadingManager::SetSceneSwitcher([this](const std::string& scene) { switchedTo_ = scene; });
         player().guidindex = 3;  // past the first-time guides unless a test says otherwise
     }
     void TearDown() override
     {
         PopupHost::Reset();
+        LoadingManager::SetSceneSwitcher({});
         HudTest::TearDown();
     }
 
@@ -184,17 +189,29 @@ TEST_F(MainUITest, LevelButtonStartsEarlyLevelsAtOnceAndRefusesPastTheLast)
     EXPECT_EQ(tip->GetText(), CommonUtils::GetLanguageText(1211));
 }
 
+TEST_F(MainUITest, LevelButtonWithoutALifeOffersLivesInsteadOfStarting)
+{
+    player().level = 1;
+    player().life = 0;
+    player().freshLifetime = TimeUtil::GetNowTime();  // no life has come back yet
+    MainUI* hud = MakeHud();
+    ASSERT_NE(hud, nullptr);
+    hud->ClickLevelBtnEvent();
+    EXPECT_FALSE(switchedTo_.has_value());
+    EXPECT_NE(ui_->GetPanelByName("GetMoreLifePanel"), nullptr);
+}
+
 TEST_F(MainUITest, EmptyLevelBoxOnlyClicks)
 {
     player().levelboxnum = 0;
     int created = 0;
-    MainUI::Map().CreateItemById = [&created](int, const glm::vec3&) { ++created; };
+    MapLink::Current().CreateItemById = [&created](int, const glm::vec3&) { ++created; };
     MainUI* hud = MakeHud();
     ASSERT_NE(hud, nullptr);
     EXPECT_FALSE(Shown(hud, "levelbox/numbg"));
     sounds_.clear();
     hud->ClickLevelBoxEvent();
-    MainUI::Map() = {};
+    MapLink::Current() = {};
     EXPECT_EQ(sounds_, std::vector<std::string>{"Music/button2"});
     EXPECT_EQ(created, 0);
     EXPECT_EQ(player().levelboxnum, 0);
@@ -204,13 +221,13 @@ TEST_F(MainUITest, FullLevelBoxDropsItsItemAndCountsDown)
 {
     player().levelboxnum = 2;
     std::optional<int> created;
-    MainUI::Map().CreateItemById = [&created](int item, const glm::vec3&) { created = item; };
+    MapLink::Current().CreateItemById = [&created](int item, const glm::vec3&) { created = item; };
     MainUI* hud = MakeHud();
     ASSERT_NE(hud, nullptr);
     EXPECT_TRUE(Shown(hud, "levelbox/numbg"));
     EXPECT_EQ(Label(hud, "levelbox/numbg/tmptf"), "2");
     hud->ClickLevelBoxEvent();
-    MainUI::Map() = {};
+    MapLink::Current() = {};
     EXPECT_EQ(created, std::optional<int>(MainUI::kLevelBoxItem));
     EXPECT_TRUE(Played("drop_object"));
     EXPECT_EQ(player().levelboxnum, 1);

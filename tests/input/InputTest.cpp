@@ -195,6 +195,32 @@ TEST_F(InputTest, CtrlDragEmulatesAPinchMirroredAroundThePress)
     EXPECT_EQ(Input::touchCount(), 0);
 }
 
+TEST_F(InputTest, RightButtonWithTheLeftPinchesAboutThePointerUntilItIsLetGo)
+{
+    Input::InjectPointerDown({500, 900});
+    Frame();
+    Input::InjectPointerMove({520, 900});
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    Input::InjectMouseButton(1, true);
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began) << "a pinch starts with both touches together";
+    EXPECT_EQ(Input::GetTouch(1).position, Input::GetTouch(0).position);
+    Input::InjectPointerMove({570, 900});
+    Frame();
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Moved);
+    EXPECT_FLOAT_EQ(glm::distance(Input::GetTouch(0).position, Input::GetTouch(1).position), 100.0f)
+        << "mirrored around where the pointer was when the right button went down";
+    Input::InjectMouseButton(1, false);
+    Frame();
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Ended);
+    Frame();
+    EXPECT_EQ(Input::touchCount(), 1) << "the left button still holds its touch";
+    Input::InjectPointerUp({570, 900});
+    Frame();
+}
+
 TEST_F(InputTest, InjectedFingersAreSeparateTouches)
 {
     Input::InjectPointerDown({100, 100}, 0);

@@ -5,7 +5,7 @@
 #include "level/LevelConfig.h"
 #include "level/LevelScene.h"
 #include "level/PropScript.h"
-#include "level_popups/LevelMessagePanel.h"
+#include "level/LevelMessagePanel.h"
 
 #include "data/PlayerData.h"
 

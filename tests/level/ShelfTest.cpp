@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
-#include "engine/world/SkeletonGraphic.h"
+#include "engine/ui/SkeletonGraphic.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // buttons they carry, against their packaged templates.
 #include "PopupFixture.h"
 
+#include <gmock/gmock.h>
+
 #include "level_popups/EasySelectPanel.h"
 #include "level_popups/GetMoreLifePanel.h"
 #include "level_popups/GetMorePropPanel.h"
@@ -140,7 +142,7 @@ TEST_F(LevelEntryTest, AdvertisementGivesAFreeSelectedUseOfEachBooster)
 TEST_F(LevelEntryTest, ReplayStartsAFreshRunOfTheSameLevel)
 {
     Player().level = 9;
-    Player().life = 0;  // no life check on a replay
+    Player().life = 1;
     Open("levelpanel10");
     engine::Node* before = ui_->GetPanelByName("levelpanel10");
     SimpleSelectPanel* replay = Entry("LevelReplayPanel");
@@ -157,6 +159,38 @@ TEST_F(LevelEntryTest, ReplayStartsAFreshRunOfTheSameLevel)
     replay = Entry("LevelReplayPanel");
     Press(replay->GetNode(), "popupview/closebtn");
     EXPECT_EQ(switches_, std::vector<std::string>{"MainScene"});
+}
+
+TEST_F(LevelEntryTest, ReplayWithoutALifeOffersLivesInsteadOfStarting)
+{
+    Player().level = 9;
+    Player().life = 0;
+    Open("levelpanel10");
+    engine::Node* before = ui_->GetPanelByName("levelpanel10");
+    SimpleSelectPanel* replay = Entry("LevelReplayPanel");
+    Press(replay->GetNode(), "popupview/content/playbtn");
+    EXPECT_TRUE(IsOpen("GetMoreLifePanel"));
+    EXPECT_EQ(ui_->GetPanelByName("levelpanel10"), before) << "the run is not restarted";
+    EXPECT_TRUE(switches_.empty());
+}
+
+TEST_F(LevelEntryTest, LockedBoosterShowsItsLevelAndSaysSoWhenTapped)
+{
+    Player().level = 1;
+    Player().life = 5;
+    Player().hammmerprop = {PropType::HAMMER, 0, false, 0, false};  // opens after the third win
+    Player().timeupprop = {PropType::TIMEUP, 2, true, 0, false};
+    SimpleSelectPanel* panel = Entry("LevelSimple");
+    PropScript* hammer = Button(panel, 1);
+    ASSERT_TRUE(hammer->lockobj);
+    EXPECT_TRUE(hammer->lockobj->ActiveSelf());
+    EXPECT_EQ(hammer->tmp_lock->GetText(), "Lv. 4");
+    EXPECT_FALSE(Button(panel, 2)->lockobj->ActiveSelf()) << "an open booster has no lock badge";
+
+    Press(panel->GetNode(), "popupview/content/buffcontent/propprefab1");
+    EXPECT_FALSE(hammer->isselect) << "a locked booster cannot be chosen";
+    ASSERT_TRUE(ui_->textTip);
+    EXPECT_EQ(TextAt(ui_->textTip.Get(), "text"), "Unlocks at level 4");
 }
 
 TEST_F(LevelEntryTest, ALifeCostsMoreThanEightHundredGold)
@@ -191,7 +225,8 @@ TEST_F(LevelEntryTest, LifeForAnAdvertisementAndTheClockToTheNextLife)
     Player().freshLifetime = TimeUtil::GetNowTime() - 100;
     engine::Node* panel = Open("GetMoreLifePanel");
     Frame();
-    EXPECT_EQ(TextAt(panel, "popupview/content/tmp_time"), "28:20");
+    // The wall clock may tick a second between the set-up and the first frame.
+    EXPECT_THAT(TextAt(panel, "popupview/content/tmp_time"), testing::AnyOf("28:20", "28:19"));
     adAnswer_ = AdAnswer::Failure;
     Press(panel, "popupview/content/videobtn");
     EXPECT_EQ(Player().life, 1);

@@ -11,6 +11,7 @@
 
 #include "data/SaveDataKey.h"
 #include "data/SavedRecord.h"
+#include "framework/TimeUtil.h"
 
 #include "engine/ui/Image.h"
 
@@ -97,7 +98,7 @@ TEST_F(LevelResultsTest, NeedlePaysTheMultiplierOfTheZoneItStopsOn)
         EXPECT_EQ(needle->GetMultiple(), c.multiple);
         Frame();
         EXPECT_EQ(TextAt(win->GetNode(), "buttom/getbtn/addmoney"), std::to_string(30 * c.multiple));
-        EXPECT_EQ(TextAt(win->GetNode(), "buttom/getbtn/tmp_get"), "Getx" + std::to_string(c.multiple));
+        EXPECT_EQ(TextAt(win->GetNode(), "buttom/getbtn/tmp_get"), "Get x" + std::to_string(c.multiple));
         win->ClickWatchAd();
         EXPECT_EQ(Player().gold, goldBefore + 30 * c.multiple);
         ui_->RemovePopup("LevelWinPanel", true);
@@ -174,9 +175,10 @@ TEST_F(LevelResultsTest, TimeBonusFliesToTheStarCounter)
     LevelWinPanel* win = Win(run);
     EXPECT_EQ(win->tmp_star->GetText(), "2");
     Frames(0.2f);
-    EXPECT_TRUE(win->tmp_remainingtime->GetNode()->ActiveSelf());
+    EXPECT_EQ(win->tmp_remainingtime->GetText(), TimeUtil::FormatTime(99));
     Frames(0.2f);
-    EXPECT_FALSE(win->tmp_remainingtime->GetNode()->ActiveSelf());
+    EXPECT_TRUE(win->tmp_remainingtime->GetNode()->ActiveSelf()) << "the row keeps its value";
+    EXPECT_EQ(win->tmp_remainingtime->GetText(), TimeUtil::FormatTime(0)) << "the time has become stars";
     Frames(0.7f);
     EXPECT_EQ(win->tmp_star->GetText(), "11");
 }
@@ -315,12 +317,16 @@ TEST_F(LevelResultsTest, PauseShowsAndTogglesTheSwitches)
     EXPECT_TRUE(pause->trans_voice->IsGrey());
     EXPECT_FALSE(pause->trans_vibrate->IsGrey());
 
+    EXPECT_EQ(pause->trans_voice->sprite, PausePanel::kSwitchOffSprite) << "the knob shows the state";
+
     Press(node, "popupview/content/music/switch");
     EXPECT_FALSE(Player().isOpenBgMusic);
     EXPECT_TRUE(pause->trans_music->IsGrey());
+    EXPECT_EQ(pause->trans_music->sprite, PausePanel::kSwitchOffSprite);
     Press(node, "popupview/content/voice/switch");
     EXPECT_TRUE(Player().isOpenMusicEffect);
     EXPECT_FALSE(pause->trans_voice->IsGrey());
+    EXPECT_EQ(pause->trans_voice->sprite, PausePanel::kSwitchOnSprite);
     Press(node, "popupview/content/vibrate/switch");
     EXPECT_FALSE(Player().isOpenShake);
     EXPECT_TRUE(pause->trans_vibrate->IsGrey());

@@ -8,6 +8,7 @@
 #include "data/GameDataManager.h"
 #include "framework/EventManager.h"
 #include "framework/GlobalData.h"
+#include "framework/LoadingManager.h"
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
 
@@ -23,7 +24,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "engine/world/SkeletonGraphic.h"
+#include "engine/ui/SkeletonGraphic.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ protected:
         engine::SceneManager::Reset(SceneName());
         EventManager::ResetForTests();
         PopupHost::Reset();
+        LoadingManager::SetSceneSwitcher({});
         GlobalData::servertime = 0;
         GlobalData::gameLanguage = Language();
         engine::Random::Seed(7);
@@ -83,7 +85,7 @@ protected:
             if (adAnswer_ == AdAnswer::Success && success) success();
             if (adAnswer_ == AdAnswer::Failure && failure) failure();
         });
-        PopupHost::SetSceneSwitcher([this](const std::string& scene) { switches_.push_back(scene); });
+        LoadingManager::SetSceneSwitcher([this](const std::string& scene) { switches_.push_back(scene); });
     }
 
     void TearDown() override
@@ -92,6 +94,7 @@ protected:
         engine::Tweens::KillAll();
         SoundManager::SetOutput({});
         PopupHost::Reset();
+        LoadingManager::SetSceneSwitcher({});
         EventManager::ResetForTests();
         engine::PlayerPrefs::Close();
         SetConfigAssetRoot("assets");

@@ -1,16 +1,19 @@
 // Draws every level pop-up and box panel to PNG in one language, headless, so they can be
-// looked at: render_popups OUTDIR [lang] (lang as the game stores it: en, ry, cn, …).
+// looked at: render_popups OUTDIR [lang] [WxH] (lang as the game stores it: en, ry, cn, …; the
+// picture size defaults to 540x960).
 #include "level_popups/LevelFailePanel.h"
 #include "level_popups/LevelWinPanel.h"
-#include "level_popups/PopupHost.h"
 #include "level_popups/PopupUtils.h"
 #include "meta/OpenBoxPanel.h"
 
 #include "level/PropScript.h"
 
+#include "boot/GameComponents.h"
+
 #include "config/ConfigAsset.h"
 #include "data/GameDataManager.h"
 #include "framework/GlobalData.h"
+#include "framework/LoadingManager.h"
 #include "framework/UIManager.h"
 
 #include "engine/assets/Resources.h"
@@ -45,11 +48,18 @@ void Frames(float seconds)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: render_popups OUTDIR [lang]\n");
+        std::fprintf(stderr, "usage: render_popups OUTDIR [lang] [WxH]\n");
         return 2;
     }
     const std::filesystem::path out = argv[1];
     const std::string lang = argc > 2 ? argv[2] : "en";
+    RegisterGameComponents();
+    int width = 540;
+    int height = 960;
+    if (argc > 3 && std::sscanf(argv[3], "%dx%d", &width, &height) != 2) {
+        std::fprintf(stderr, "render_popups: size '%s' is not WxH\n", argv[3]);
+        return 2;
+    }
     std::filesystem::create_directories(out);
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -59,7 +69,7 @@ int main(int argc, char** argv)
     if (!engine::PlayerPrefs::Open((data / "prefs").string())) return 1;
     SetConfigAssetRoot(SHELFTOWN_SOURCE_DIR "/assets");
     engine::Resources::SetRoot(SHELFTOWN_TEST_ASSETS);
-    auto renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
+    auto renderer = engine::SdlRenderer::CreateOffscreen(width, height);
     if (!renderer) return 1;
     engine::RenderSystem render(*renderer);
     render.SetClearColor({0.55f, 0.75f, 0.85f, 1.0f});
@@ -82,7 +92,7 @@ int main(int argc, char** argv)
     player.timeupprop = {PropType::TIMEUP, 0, true, 3, false};
     player.starbuffprop = {PropType::STARBUFF, 0, true, 0, false};
     player.magicprop = {PropType::MAGICPROP, 0, true, 0, false};
-    PopupHost::SetSceneSwitcher([](const std::string&) {});
+    LoadingManager::SetSceneSwitcher([](const std::string&) {});
 
     engine::Node* canvas = engine::Node::Create("UIManager");
     canvas->AddComponent<engine::RectTransform>();

@@ -122,7 +122,7 @@ TEST_F(BoxPanelsTest, SlotsFillWhenTheBoxHasOpened)
     const PropConfigInfo* row = data_->propConfig.GetPropConfigInfo(PropType::TIMEUP);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(prop->Find("Image")->GetComponent<engine::Image>()->sprite, "UIIcon/" + row->iconname);
-    EXPECT_EQ(box->linquTf->GetText(), "Getx2");
+    EXPECT_EQ(box->linquTf->GetText(), "Get x2");
 
     ui_->RemovePopup("OpenBoxPanel", true);
     Frame();

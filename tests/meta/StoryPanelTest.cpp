@@ -4,7 +4,7 @@
 
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "engine/world/SkeletonGraphic.h"
+#include "engine/ui/SkeletonGraphic.h"
 
 #include <optional>
 

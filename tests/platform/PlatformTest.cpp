@@ -10,12 +10,14 @@
 #include "engine/platform/AppOptions.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/HostChannel.h"
-#include "engine/platform/NodeScreenRect.h"
+#include "engine/render/NodeScreenRect.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/platform/StateDump.h"
 
 #include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -98,6 +100,11 @@ TEST(ScriptParseTest, BadLinesNameTheirLine)
         {"{\"drag\": [[0, 0], [1, 1]], \"speed\": 2}", "does not take 'speed'"},
         {"{\"quit\": 1.5}", "'quit' needs an exit code"},
         {"{\"dump\": \"\"}", "non-empty string"},
+        {"{\"pinch\": [540, 960], \"from\": 200}", "'from' and 'to'"},
+        {"{\"pinch\": [540, 960], \"from\": -1, \"to\": 300}", "'from' must be a non-negative number of pixels"},
+        {"{\"pinch\": 3, \"from\": 1, \"to\": 2}", "'pinch' needs a centre"},
+        {"{\"wheel\": \"up\"}", "'wheel' needs a number"},
+        {"{\"wheel\": 1, \"at\": [1]}", "'wheel' takes 'at'"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -208,6 +215,28 @@ TEST_F(ScriptRunTest, DragMovesEveryFrameAndEndsOnTarget)
     EXPECT_EQ(phases[3], static_cast<int>(TouchPhase::Moved));
     EXPECT_EQ(phases.back(), static_cast<int>(TouchPhase::Ended));
     EXPECT_EQ(last, glm::vec2(600.0f, 300.0f));
+}
+
+TEST_F(ScriptRunTest, PinchMovesTwoFingersApartAndWheelScrollsAtThePointer)
+{
+    std::vector<float> distances;
+    auto runner = Script({"{\"pinch\": [540, 960], \"from\": 200, \"to\": 500, \"seconds\": 0.1}",
+                          "{\"wheel\": -2, \"at\": [300, 400]}"});
+    float scroll = 0.0f;
+    for (int i = 0; i < 100; ++i) {
+        const auto s = runner->BeforeFrame();
+        if (s != ScriptRunner::Status::RunFrame) break;
+        Engine::Step(1.0f / 60.0f);
+        if (Input::touchCount() == 2) distances.push_back(glm::distance(Input::GetTouch(0).position, Input::GetTouch(1).position));
+        scroll += Input::GetAxis("Mouse ScrollWheel");
+    }
+    ASSERT_GE(distances.size(), 3u);
+    EXPECT_FLOAT_EQ(distances.front(), 200.0f);
+    EXPECT_FLOAT_EQ(distances.back(), 500.0f);
+    EXPECT_TRUE(std::is_sorted(distances.begin(), distances.end()));
+    EXPECT_FALSE(Input::GetMouseButton(0)) << "fingers, not the mouse";
+    EXPECT_FLOAT_EQ(scroll, -0.2f);
+    EXPECT_EQ(Input::ScreenToCanvas(glm::vec2(Input::mousePosition())), glm::vec2(300.0f, 400.0f));
 }
 
 TEST_F(ScriptRunTest, FailuresNameTheLineAndThePath)

@@ -261,6 +261,34 @@ TEST_F(RenderTest, TextureOfAnotherRendererIsReportedNotDrawnQuietly)
     std::filesystem::remove(file);
 }
 
+// The nine pieces of a panel meet on shared output pixels: an opaque white panel drawn at odd
+// positions and sizes, at several output scales, has no darker column or row inside it.
+TEST(NineSliceSeamTest, PiecesMeetWithoutGapsAtEveryScale)
+{
+    const glm::ivec2 outputs[] = {{540, 960}, {720, 1280}, {405, 720}, {1080, 1920}};
+    const RectF panels[] = {{101.3f, 203.7f, 517.9f, 311.1f}, {40.5f, 900.25f, 999.0f, 140.6f}, {333.3f, 1333.3f, 77.7f, 401.9f}};
+    for (const glm::ivec2 size : outputs) {
+        auto renderer = SdlRenderer::CreateOffscreen(size.x, size.y);
+        ASSERT_TRUE(renderer);
+        auto white = SolidTexture(*renderer, 30, 30, {255, 255, 255, 255});
+        renderer->Clear({0, 0, 0, 1});
+        for (const RectF& r : panels) renderer->DrawNineSlice(*white, {}, {10, 10, 10, 10}, r, Color{1.0f});
+        renderer->Present();
+        const PixelImage image = renderer->ReadPixels();
+        const float s = renderer->OutputScale();
+        for (const RectF& r : panels) {
+            int dark = 0;
+            // Two output pixels in from the edges, where the panel's own anti-aliasing ends.
+            for (int y = static_cast<int>(r.y * s) + 2; y < static_cast<int>((r.y + r.h) * s) - 2; ++y) {
+                for (int x = static_cast<int>(r.x * s) + 2; x < static_cast<int>((r.x + r.w) * s) - 2; ++x) {
+                    dark += image.At(x, y).r < 250 ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(dark, 0) << size.x << "x" << size.y << " panel at " << r.x << "," << r.y;
+        }
+    }
+}
+
 TEST_F(RenderTest, ClipRectanglesNestAndPop)
 {
     renderer->Clear({0, 0, 0, 1});

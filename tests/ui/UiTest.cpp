@@ -10,6 +10,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRenderPass.h"
@@ -209,3 +210,123 @@ TEST_F(UiTest, ScriptTapOnAButtonShowsInTheDump)
 }
 
 }  // namespace
+
+TEST_F(UiTest, TextFieldTakesTypedAndPastedTextCutToItsLimit)
+{
+    Node* box = Box(canvas_, "name", {540, 960}, {600, 100});
+    Node* label = Node::Create("Text", box);
+    label->AddComponent<RectTransform>();
+    auto* field = box->AddComponent<InputField>();
+    field->textComponent = label->AddComponent<Text>();
+    field->characterLimit = 6;
+    std::vector<std::string> ended;
+    field->onEndEditListeners.Add([&](const std::string& text) { ended.push_back(text); });
+
+    Tap({540, 960});
+    ASSERT_TRUE(field->IsFocused());
+    struct Case {
+        const char* typed;
+        const char* shown;
+    } const cases[] = {
+        {"Ha", "Ha"},
+        {"na", "Hana"},
+        // A paste longer than the room left is cut at a whole character, not refused.
+        {"李小龍大", "Hana李小"},
+        {"x", "Hana李小"},
+    };
+    for (const Case& c : cases) {
+        Input::InjectText(c.typed);
+        Frame();
+        EXPECT_EQ(field->text, c.shown) << c.typed;
+    }
+    // The label blinks a caret after the text while the field is being edited.
+    const std::string shown = field->textComponent->GetText();
+    EXPECT_TRUE(shown == "Hana李小|" || shown == "Hana李小") << shown;
+    bool sawCaret = false;
+    bool sawPlain = false;
+    for (int i = 0; i < 70; ++i) {
+        Frame();
+        sawCaret = sawCaret || field->textComponent->GetText() == "Hana李小|";
+        sawPlain = sawPlain || field->textComponent->GetText() == "Hana李小";
+    }
+    EXPECT_TRUE(sawCaret && sawPlain);
+    Input::InjectKeyDown(KeyCode::Backspace);
+    Frame();
+    Input::InjectKeyUp(KeyCode::Backspace);
+    Frame();
+    EXPECT_EQ(field->text, "Hana李");
+    Input::InjectKeyDown(KeyCode::Return);
+    Frame();
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_EQ(ended, std::vector<std::string>{"Hana李"});
+    EXPECT_EQ(field->textComponent->GetText(), "Hana李");
+
+    // Nothing reaches a field that is not being edited.
+    Input::InjectText("zz");
+    Frame();
+    EXPECT_EQ(field->text, "Hana李");
+}
+
+TEST_F(UiTest, TextFieldKeepsOneLineOfWellFormedText)
+{
+    Node* box = Box(canvas_, "name", {540, 960}, {600, 100});
+    auto* field = box->AddComponent<InputField>();
+    struct Case {
+        std::string pasted;
+        std::string kept;
+    } const cases[] = {
+        {"a\nb\tc\rd", "a b c d"},
+        {std::string("ok\x01\x7f!"), "ok!"},
+        {std::string("\xff\xfe") + "한국어" + "\xe4\xb8", "한국어"},  // stray and cut-off bytes
+        {std::string("\xc0\xaf") + "/", "/"},                       // an overlong slash
+        {std::string("\xed\xa0\x80") + "x", "x"},                   // a lone surrogate
+    };
+    for (const Case& c : cases) {
+        field->SetText("");
+        field->Focus();
+        InputField::TypeText(c.pasted);
+        EXPECT_EQ(field->text, c.kept);
+        field->EndEdit();
+    }
+}
+
+TEST_F(UiTest, ScrollViewFollowsTheDragAndStopsAtBothEnds)
+{
+    Node* view = Box(canvas_, "view", {540, 960}, {600, 800});
+    Node* content = Node::Create("content", view);
+    auto* rect = content->AddComponent<RectTransform>();
+    rect->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    rect->SetPivot({0.5f, 1.0f});
+    rect->SetSize({600.0f, 2000.0f});
+    auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->content = rect;
+    ASSERT_FLOAT_EQ(scroll->MaxOffset(), 1200.0f);
+
+    // Canvas pixels are y down: dragging up by 300 px slides the content up by 300.
+    const auto drag = [&](float fromY, float toY) {
+        Input::InjectPointerDown({540, fromY});
+        Frame();
+        for (int i = 1; i <= 4; ++i) {
+            Input::InjectPointerMove({540, fromY + (toY - fromY) * static_cast<float>(i) / 4.0f});
+            Frame();
+        }
+        Input::InjectPointerUp({540, toY});
+        Frame();
+    };
+    drag(1100, 800);
+    EXPECT_NEAR(scroll->Offset(), 300.0f, 0.5f);
+    drag(1300, 600);
+    drag(1300, 600);
+    EXPECT_FLOAT_EQ(scroll->Offset(), 1200.0f);
+    drag(600, 1300);
+    drag(600, 1300);
+    EXPECT_FLOAT_EQ(scroll->Offset(), 0.0f);
+
+    // Two wheel notches toward the player over the view (the pointer was released inside it).
+    Input::InjectScroll(-2.0f);
+    Frame();
+    EXPECT_FLOAT_EQ(scroll->Offset(), 2.0f * scroll->wheelStep);
+    Input::InjectScroll(50.0f);
+    Frame();
+    EXPECT_FLOAT_EQ(scroll->Offset(), 0.0f);
+}

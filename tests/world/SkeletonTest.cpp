@@ -7,7 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/world/SkeletonAnimation.h"
 #include "engine/world/SkeletonData.h"
-#include "engine/world/SkeletonGraphic.h"
+#include "engine/ui/SkeletonGraphic.h"
 
 #include <unistd.h>
 

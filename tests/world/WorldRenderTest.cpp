@@ -9,7 +9,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
-#include "engine/platform/NodeScreenRect.h"
+#include "engine/render/NodeScreenRect.h"
 #include "engine/world/Camera.h"
 #include "engine/world/Collider2D.h"
 #include "engine/world/Grid.h"

@@ -134,3 +134,9 @@ BUTTONS = [
     (2070, "Time left", "剩余时间", "剩餘時間", "Temps restant", "Restzeit", "残り時間", "남은 시간"),
     (2071, "Tap to continue", "点击继续", "點擊繼續", "Touche pour continuer", "Tippen zum Fortfahren", "タップして続ける", "눌러서 계속"),
 ]
+
+# Hints that say what a locked thing needs.
+LOCKED = [
+    (2202, "Merge items to earn ⚡ and open this tile", "合成物品获得⚡来开启此地块", "合成物品獲得⚡來開啟此地塊", "Fusionne des objets pour gagner ⚡ et ouvrir cette case", "Verbinde Dinge für ⚡ und öffne dieses Feld", "アイテムを合成して⚡を集め、このマスを開こう", "아이템을 합쳐 ⚡를 모으고 이 칸을 여세요"),
+    (2201, "Unlocks at level |param1|", "第|param1|关解锁", "第|param1|關解鎖", "Débloqué au niveau |param1|", "Ab Level |param1| frei", "レベル|param1|で解放", "레벨 |param1|에서 해제"),
+]

@@ -132,7 +132,7 @@ Json ShelfTemplate() {
   cupboard["maxgridnum"] = kMaxSlots;
   Json lock;
   lock["type"] = "AdLockAni";
-  lock["tmp_tf"] = Ref("admask/tmp_tf", "Text");
+  lock["tmp_tf"] = Ref("admask/badge/tmp_tf", "Text");
   lock["_skeletonGraphic"] = Ref("admask/lock", "SkeletonGraphic");
   lock["_totalcount"] = 4;
   Json skeleton;
@@ -142,11 +142,18 @@ Json ShelfTemplate() {
 
   Json children = ShelfChildren();
   // The lock covers the whole shelf and catches the pointer, so a locked shelf's goods
-  // cannot be picked up.
-  Json admask = Node("admask", Rect(0, 0, kShelfWidth, kShelfHeight),
-                     Json::array({Image("UIIcon/ui_mask", true, Json{0.1, 0.08, 0.06, 0.55}), lock}),
-                     Json::array({Node("lock", Rect(0, 20, 150, 150), Json::array({skeleton})),
-                                  Node("tmp_tf", Rect(0, -80, 200, 64), Json::array({Text("4", 52)}))}));
+  // cannot be picked up. It dims the shelf in the shelf's own rounded shape; the padlock hangs
+  // from the top edge and its countdown sits in a badge beside it, so the goods stay readable.
+  Json dim = SlicedImage("UIIcon/ui_shelf_back", Json{48, 48, 48, 48});
+  dim["color"] = Json{0.1, 0.08, 0.06, 0.55};
+  dim["raycastTarget"] = true;
+  Json count = Text("4", 40);
+  count["bold"] = true;
+  Json admask = Node("admask", Rect(0, 0, kShelfWidth, kShelfHeight), Json::array({dim, lock}),
+                     Json::array({Node("lock", Rect(0, kShelfHeight / 2 - 20, 110, 110), Json::array({skeleton})),
+                                  Node("badge", Rect(88, kShelfHeight / 2 - 20, 76, 56),
+                                       Json::array({Image("UIIcon/ui_pill", false, Json{0.25, 0.2, 0.18, 0.95})}),
+                                       Json::array({Node("tmp_tf", Rect(0, 2, 70, 50), Json::array({count}))}))}));
   admask["active"] = false;
   children.push_back(std::move(admask));
   // The wooden board the goods stand on, drawn behind them.

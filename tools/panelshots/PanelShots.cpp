@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/EngineComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
     const std::filesystem::path out = argv[1];
     if (argc >= 4 && std::string(argv[2]) == "--assets") Resources::SetRoot(argv[3]);
     std::filesystem::create_directories(out);
+    RegisterEngineComponents();
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     int code = 0;

@@ -3,10 +3,12 @@
 // at the top; the four in-level booster buttons and the pause button at the bottom.
 #include "level/LevelPanelInfo.h"
 
-#include "data/PropType.h"
+#include "config/PropType.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+
+#include <glm/vec4.hpp>
 
 #include <memory>
 #include <vector>
@@ -38,6 +40,9 @@ public:
     engine::Ref<engine::RectTransform> lanjirect;
     engine::Ref<engine::Text> tmp_star;
     float _lanjitime = kDefaultComboSeconds;
+    // The countdown's colour, and its colour in the level's last seconds.
+    static constexpr glm::vec4 kFinalSecondsColor{1.0f, 0.32f, 0.28f, 1.0f};
+    glm::vec4 timeColor_{1.0f};
     float totalw = 0.0f;
     std::shared_ptr<LevelPanelInfo> _panelInfo;
     std::vector<engine::Ref<PropScript>> propScripts;

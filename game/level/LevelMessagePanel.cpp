@@ -1,4 +1,4 @@
-#include "level_popups/LevelMessagePanel.h"
+#include "level/LevelMessagePanel.h"
 
 #include "level/LevelPanel.h"
 
@@ -10,7 +10,6 @@
 #include "framework/TimeUtil.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/ui/RectTransform.h"
@@ -48,6 +47,7 @@ void LevelMessagePanel::Awake()
 {
     _lanjitime = kDefaultComboSeconds;
     if (const engine::RectTransform* bar = lanjirect.Get()) totalw = bar->Size().x;
+    if (const engine::Text* time = tmp_time.Get()) timeColor_ = time->color;
 }
 
 void LevelMessagePanel::InitPanel(std::shared_ptr<LevelPanelInfo> panelInfo)
@@ -64,6 +64,8 @@ void LevelMessagePanel::InitProp()
 {
     PlayerData* player = LevelData::Player();
     PropData* records[kPropButtons] = {nullptr, nullptr, nullptr, nullptr};
+    static constexpr PropType kSlotTypes[kPropButtons] = {PropType::LEVELHAMMER, PropType::MAGICPROP, PropType::TIMESTOP,
+                                                          PropType::SHFUFFLEORDER};
     if (player) {
         records[0] = &player->levelhammerprop;
         records[1] = &player->magicprop;
@@ -79,7 +81,7 @@ void LevelMessagePanel::InitProp()
             continue;
         }
         propScripts.push_back(script);
-        script->propData(records[i]);
+        script->propData(records[i], kSlotTypes[i]);
         if (engine::Button* button = node->GetComponent<engine::Button>()) {
             button->onClick.clear();
             button->onClickListeners.Clear();
@@ -95,11 +97,15 @@ void LevelMessagePanel::UpdatePanel()
 {
     if (!_panelInfo) return;
     CommonUtils::SetText(tmp_time.Get(), TimeUtil::FormatTime(_panelInfo->remaining_time));
+    if (engine::Text* time = tmp_time.Get()) {
+        // The last seconds turn the countdown red, so 00:07 cannot be read as 00:58.
+        time->color = _panelInfo->remaining_time <= LevelPanel::kFinalSeconds ? kFinalSecondsColor : timeColor_;
+    }
     const bool combo = _panelInfo->combos_number > 0;
     if (engine::Text* label = tmp_lanji.Get()) {
         label->GetNode()->SetActive(combo);
         if (combo) {
-            CommonUtils::SetText(label, CommonUtils::GetLanguageText(kComboTextId) + "x" +
+            CommonUtils::SetText(label, CommonUtils::GetLanguageText(kComboTextId) + " x" +
                                             std::to_string(_panelInfo->combos_number));
         }
     }
@@ -143,6 +149,10 @@ const char* LevelMessagePanel::MessageFor(PropType type)
 void LevelMessagePanel::ClickBtnEvent(PropScript* script)
 {
     if (!script) return;
+    if (script->IsLocked()) {
+        script->ShowLockedTip();
+        return;
+    }
     // Ask the level first: a booster with nothing to work on must not cost a use.
     LevelPanel* level = GetNode()->GetComponentInParent<LevelPanel>();
     if (level && !level->CanUseProp(script->propData()->type)) return;
@@ -173,15 +183,3 @@ void LevelMessagePanel::DumpState(nlohmann::ordered_json& out) const
     out["combo"] = tmp_lanji && tmp_lanji->GetNode()->ActiveSelf() ? tmp_lanji->GetText() : std::string();
     out["combobar"] = lanjirect ? lanjirect->Size().x : 0.0f;
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = engine::ComponentRegistry::Register<LevelMessagePanel>("LevelMessagePanel")
-                                             .Field("tmp_level", &LevelMessagePanel::tmp_level)
-                                             .Field("tmp_time", &LevelMessagePanel::tmp_time)
-                                             .Field("tmp_lanji", &LevelMessagePanel::tmp_lanji)
-                                             .Field("lanjirect", &LevelMessagePanel::lanjirect)
-                                             .Field("tmp_star", &LevelMessagePanel::tmp_star)
-                                             .Field("propScripts", &LevelMessagePanel::propScripts);
-
-}  // namespace

@@ -1,4 +1,4 @@
-#include "engine/platform/NodeScreenRect.h"
+#include "engine/render/NodeScreenRect.h"
 
 #include <utility>
 #include <vector>

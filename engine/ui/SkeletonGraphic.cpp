@@ -1,6 +1,5 @@
-#include "engine/world/SkeletonGraphic.h"
+#include "engine/ui/SkeletonGraphic.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/render/Renderer.h"
@@ -110,19 +109,5 @@ void SkeletonGraphic::DumpState(nlohmann::ordered_json& out) const
     const TrackEntry* entry = player_.State().GetCurrent(0);
     out["animation"] = entry ? entry->AnimationName() : std::string();
 }
-
-namespace {
-
-[[maybe_unused]] const bool registered = ComponentRegistry::Register<SkeletonGraphic>("SkeletonGraphic")
-                                             .Field("skeletonDataAsset", &SkeletonGraphic::skeletonDataAsset)
-                                             .Field("initialSkinName", &SkeletonGraphic::initialSkinName)
-                                             .Field("animationName", &SkeletonGraphic::animationName)
-                                             .Field("loop", &SkeletonGraphic::loop)
-                                             .Field("timeScale", &SkeletonGraphic::timeScale)
-                                             .Field("unscaledTime", &SkeletonGraphic::unscaledTime)
-                                             .Field("color", &SkeletonGraphic::color)
-                                             .Field("raycastTarget", &SkeletonGraphic::raycastTarget);
-
-}  // namespace
 
 }  // namespace engine

@@ -1,0 +1,110 @@
+# The layering check: reads every #include "…" under engine/, game/ and tools/ of ROOT, turns
+# each into a folder-to-folder edge and compares the edges with the allowed table TABLE
+# (cmake/layers.txt). Fails naming each include of a folder the table does not allow, any
+# folder missing from the table, an engine folder using a game or tools folder, and cycles in
+# the table itself.
+#   cmake -DROOT=<tree> -DTABLE=<layers.txt> -P CheckLayers.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT ROOT OR NOT TABLE)
+  message(FATAL_ERROR "usage: cmake -DROOT=<tree> -DTABLE=<layers.txt> -P CheckLayers.cmake")
+endif()
+
+get_filename_component(ROOT ${ROOT} ABSOLUTE)
+get_filename_component(TABLE ${TABLE} ABSOLUTE)
+set(problems "")
+
+# The table: folder → the folders it may include.
+set(folders "")
+file(STRINGS ${TABLE} lines)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([a-z_]+/[a-z_]+):(.*)$")
+    set(folder ${CMAKE_MATCH_1})
+    string(STRIP "${CMAKE_MATCH_2}" uses)
+    separate_arguments(uses)
+    string(REPLACE "/" "__" key ${folder})
+    set(allowed_${key} "${uses}")
+    list(APPEND folders ${folder})
+    if(folder MATCHES "^engine/")
+      foreach(u IN LISTS uses)
+        if(NOT u MATCHES "^engine/")
+          list(APPEND problems "table: ${folder} is an engine folder and may not use ${u}")
+        endif()
+      endforeach()
+    endif()
+  endif()
+endforeach()
+
+# Cycles in the table (depth-first walk with an on-path marker).
+function(layers_visit folder path)
+  string(REPLACE "/" "__" key ${folder})
+  if(folder IN_LIST path)
+    list(FIND path ${folder} start)
+    list(SUBLIST path ${start} -1 loop)
+    list(APPEND loop ${folder})
+    list(JOIN loop " -> " shown)
+    set_property(GLOBAL APPEND PROPERTY LAYERS_CYCLES "table: cycle ${shown}")
+    return()
+  endif()
+  get_property(done GLOBAL PROPERTY LAYERS_DONE)
+  if(folder IN_LIST done)
+    return()
+  endif()
+  list(APPEND path ${folder})
+  foreach(u IN LISTS allowed_${key})
+    layers_visit(${u} "${path}")
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY LAYERS_DONE ${folder})
+endfunction()
+foreach(f IN LISTS folders)
+  layers_visit(${f} "")
+endforeach()
+get_property(cycles GLOBAL PROPERTY LAYERS_CYCLES)
+list(APPEND problems ${cycles})
+
+# The game's folders are reached by their bare names ("level/LevelPanel.h").
+file(GLOB game_dirs LIST_DIRECTORIES true RELATIVE ${ROOT}/game ${ROOT}/game/*)
+
+# The includes.
+file(GLOB_RECURSE sources RELATIVE ${ROOT}
+  ${ROOT}/engine/*.h ${ROOT}/engine/*.cpp ${ROOT}/game/*.h ${ROOT}/game/*.cpp
+  ${ROOT}/tools/*.h ${ROOT}/tools/*.cpp)
+list(SORT sources)
+foreach(src IN LISTS sources)
+  if(NOT src MATCHES "^([a-z]+/[a-z_]+)/")
+    continue()
+  endif()
+  set(from ${CMAKE_MATCH_1})
+  string(REPLACE "/" "__" key ${from})
+  if(NOT from IN_LIST folders)
+    list(APPEND problems "${src}: folder ${from} is not in the table")
+    list(APPEND folders ${from})  # once per folder
+    continue()
+  endif()
+  file(STRINGS ${ROOT}/${src} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(inc IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" path "${inc}")
+    set(to "")
+    if(path MATCHES "^(engine|game|tools)/([a-z_]+)/")
+      set(to "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}")
+    elseif(path MATCHES "^([a-z_]+)/")
+      if(CMAKE_MATCH_1 IN_LIST game_dirs)
+        set(to "game/${CMAKE_MATCH_1}")
+      endif()
+    endif()
+    if(to STREQUAL "" OR to STREQUAL from)
+      continue()
+    endif()
+    if(NOT to IN_LIST allowed_${key})
+      list(APPEND problems "${src}: ${from} -> ${to} (#include \"${path}\") is not in the table")
+    endif()
+  endforeach()
+endforeach()
+
+if(problems)
+  list(LENGTH problems count)
+  list(JOIN problems "\n  " text)
+  message(FATAL_ERROR "layering: ${count} problem(s):\n  ${text}")
+endif()
+message(STATUS "layering: ${ROOT} follows ${TABLE}")

@@ -1,0 +1,8 @@
+#pragma once
+// Registers the components of engine/ui with the template loader (their type names, fields and
+// hooks). Called once at start-up and by test set-up, before any template is read.
+namespace engine {
+
+void RegisterUiComponents();
+
+}  // namespace engine

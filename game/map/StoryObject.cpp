@@ -1,0 +1,85 @@
+#include "map/StoryObject.h"
+
+#include "map/MainSceneView.h"
+#include "map/SceneDataOps.h"
+#include "map/SceneItem.h"
+
+#include "data/GameDataManager.h"
+#include "framework/EventManager.h"
+#include "framework/UIManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/tween/Tween.h"
+#include "engine/world/SkeletonAnimation.h"
+
+namespace story {
+
+namespace {
+constexpr float kShrinkSeconds = 0.2f;
+constexpr int kFlightOrder = 200;
+}  // namespace
+
+SceneData* LiveScene(const char* who)
+{
+    GameDataManager* data = GameDataManager::Instance();
+    if (!data) {
+        engine::Log::Error("{}: no GameDataManager; the story object stays as it is", who);
+        return nullptr;
+    }
+    return &data->sceneData;
+}
+
+MainSceneView* MapView() { return engine::FindObjectOfType<MainSceneView>(); }
+
+void MoveCameraTo(const glm::vec3& world) { EventManager::dispatchEvent(EventType::MOVECAMERAEVENT, world); }
+
+void FlyInto(SceneItem& item, const glm::vec3& target, float moveSeconds, std::function<void()> done)
+{
+    engine::Node* node = item.GetNode();
+    item.SetItemLocked(true);
+    item.UpdateSortOrder(kFlightOrder);
+    engine::DOKill(node);
+    engine::SequenceRef flight = engine::Tweens::Sequence();
+    flight.Append(engine::DOMove(node, target, moveSeconds))
+        .Append(engine::DOScale(node, 0.0f, kShrinkSeconds))
+        .AppendCallback(std::move(done))
+        .SetTarget(node);
+}
+
+void PlayTaskComplete(int taskid)
+{
+    GameDataManager* data = GameDataManager::Instance();
+    if (!data) return;
+    const ChapterTaskData* task = SceneDataOps::GetChapterTaskData(data->sceneData, taskid);
+    if (!task) {
+        engine::Log::Warning("Story object: no chapter task {} in the map record", taskid);
+        return;
+    }
+    if (task->completenum < task->neednum || task->openstoryid == 0) return;
+    if (UIManager* ui = UIManager::Instance()) ui->OpenStory(task->openstoryid, true, nullptr);
+}
+
+void SetShown(engine::Node* node, bool shown)
+{
+    if (node) node->SetActive(shown);
+}
+
+void PlayOnce(engine::SkeletonAnimation* ani, std::string_view name, std::function<void()> then)
+{
+    engine::TrackEntry* entry = ani ? ani->SetAnimation(0, name, false) : nullptr;
+    if (!entry) {
+        if (then) then();
+        return;
+    }
+    entry->onComplete = [then = std::move(then)](engine::TrackEntry&) {
+        if (then) then();
+    };
+}
+
+void PlayLoop(engine::SkeletonAnimation* ani, std::string_view name)
+{
+    if (ani) ani->SetAnimation(0, name, true);
+}
+
+}  // namespace story

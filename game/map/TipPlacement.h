@@ -1,0 +1,16 @@
+#pragma once
+// Keeps a small world-space tip (an item's info tip) inside what the map camera shows: a tip over
+// an object at the screen's edge is moved in until its whole rectangle is on screen.
+namespace engine {
+class Camera;
+class Node;
+}
+
+namespace TipPlacement {
+
+// Moves `tip` (a node with a RectTransform) by the least amount that brings its world rectangle
+// inside the camera's view, with `marginWorld` to spare. Nothing happens without a camera or a
+// rectangle, or when the tip is larger than the view in that direction (it is centred then).
+void KeepInsideView(engine::Node& tip, const engine::Camera& camera, float marginWorld = 0.1f);
+
+}  // namespace TipPlacement
