@@ -109,10 +109,12 @@ int App::Init()
     // A window's back buffer is not kept after presenting: keep a copy when pictures are wanted.
     renderer_->SetKeepLastFrame(renderer_->IsWindowed() && (!options_.screenshotFile.empty() || script_));
     Device::SetScreenSize(renderer_->OutputSize());
-    if (script_) script_->SetScreenshotWriter([this](const std::string& file) { return renderer_->SaveScreenshot(file); });
+    if (script_) script_->SetScreenshotWriter([this](const std::string& file) { return SaveScreenshot(file); });
 
     input_ = std::make_unique<InputSystem>();
     render_ = std::make_unique<RenderSystem>(*renderer_);
+    // Nobody looks at a headless frame unless a picture is asked for.
+    render_->SetDrawOnDemand(options_.headless && !options_.drawEveryFrame);
     // Input first, so the UI events of a frame read that frame's touches.
     Engine::AddSystem(input_.get());
     EventSystem::Install();
@@ -150,6 +152,12 @@ void App::PumpEvents()
         default: input_->HandleEvent(e); break;
         }
     }
+}
+
+bool App::SaveScreenshot(const std::string& file)
+{
+    render_->PictureOfLastFrame();
+    return renderer_->SaveScreenshot(file);
 }
 
 int App::Run()
@@ -194,7 +202,7 @@ int App::Run()
     if (!options_.screenshotFile.empty()) {
         const std::string problem = RegularFileTargetProblem(options_.screenshotFile);
         if (!problem.empty()) Log::Error("screenshot {}", problem);
-        if (!problem.empty() || !renderer_->SaveScreenshot(options_.screenshotFile)) {
+        if (!problem.empty() || !SaveScreenshot(options_.screenshotFile)) {
             if (exitCode_ == 0) exitCode_ = ScriptRunner::kErrorExitCode;
         }
     }

@@ -30,7 +30,7 @@ std::string UsageText()
 {
     return "usage: shelftown [--assets DIR] [--data-dir DIR] [--server URL] [--settings FILE] [--lang CODE]\n"
            "                 [--seed N] [--headless] [--frames N] [--dt SECONDS] [--size WxH]\n"
-           "                 [--script FILE|-] [--screenshot FILE] [--help]\n"
+           "                 [--script FILE|-] [--screenshot FILE] [--draw-every-frame] [--help]\n"
            "  --assets DIR       resource root (default: ../assets beside the program)\n"
            "  --data-dir DIR     where saved data lives (default: $XDG_DATA_HOME/shelftown)\n"
            "  --server URL       game server base URL\n"
@@ -43,6 +43,7 @@ std::string UsageText()
            "  --size WxH         window or offscreen picture size (default 540x960)\n"
            "  --script FILE|-    run commands (JSON Lines) from FILE, or from standard input\n"
            "  --screenshot FILE  write the last frame as PNG at exit\n"
+           "  --draw-every-frame headless: draw every frame (otherwise only for pictures)\n"
            "  --help             print this text\n";
 }
 
@@ -65,6 +66,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         std::string v;
         if (flag == "--headless") {
             o.headless = true;
+        } else if (flag == "--draw-every-frame") {
+            o.drawEveryFrame = true;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
         } else if (flag == "--assets" || flag == "--data-dir" || flag == "--server" || flag == "--settings" ||

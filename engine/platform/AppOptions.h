@@ -2,7 +2,7 @@
 // The command line of the game executable, parsed into options.
 //   shelftown [--assets DIR] [--data-dir DIR] [--server URL] [--settings FILE] [--lang CODE]
 //             [--seed N] [--headless] [--frames N] [--dt S] [--size WxH] [--script FILE|-]
-//             [--screenshot FILE] [--help]
+//             [--screenshot FILE] [--draw-every-frame] [--help]
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +24,7 @@ struct AppOptions {
     int height = 960;
     std::string scriptFile;    // "-" reads standard input
     std::string screenshotFile;
+    bool drawEveryFrame = false;  // headless: draw every frame, not only for pictures
     bool help = false;
 };
 

@@ -461,3 +461,41 @@ TEST(ShelftownTest, UnknownFlagPrintsUsageAndExitsTwo)
 }
 
 }  // namespace
+
+namespace {
+
+std::string FileBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Headless frames are drawn only for pictures: a picture taken after 1,000 undrawn frames, and
+// one taken a few frames after that, are the very pictures a run drawing every frame takes.
+TEST(ShelftownTest, PicturesOfUndrawnFramesEqualThoseOfADrawnRun)
+{
+    const fs::path dir = fs::temp_directory_path() / ("shelftown_ondemand_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    auto run = [&](const std::string& mode) {
+        const fs::path first = dir / (mode + "_1000.png");
+        const fs::path later = dir / (mode + "_1030.png");
+        const fs::path script = WriteScript("shelftown_ondemand_" + mode + ".jsonl",
+                                            "{\"wait\": 16.66}\n{\"screenshot\": \"" + first.string() +
+                                                "\"}\n{\"wait\": 0.5}\n{\"screenshot\": \"" + later.string() +
+                                                "\"}\n{\"quit\": 0}\n");
+        const RunResult r =
+            RunShelftown("--seed 5 --size 270x480 " + (mode == "drawn" ? std::string("--draw-every-frame ") : std::string()) +
+                         "--script '" + script.string() + "'");
+        EXPECT_EQ(r.code, 0) << mode << ": " << r.err;
+        fs::remove(script);
+        return std::pair{FileBytes(first), FileBytes(later)};
+    };
+    const auto undrawn = run("undrawn");
+    const auto drawn = run("drawn");
+    EXPECT_GT(drawn.first.size(), 1000u);
+    EXPECT_TRUE(undrawn.first == drawn.first) << "the picture after 1,000 frames differs";
+    EXPECT_TRUE(undrawn.second == drawn.second) << "the picture 30 frames later differs";
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Random.h"
+#include "engine/render/RecordingRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
@@ -18,6 +19,7 @@
 #include "engine/world/Tilemap.h"
 #include "engine/world/World.h"
 #include "engine/world/WorldRenderPass.h"
+#include "engine/world/WorldTextures.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -275,3 +277,31 @@ TEST_F(WorldRenderTest, MapCornerFromThePackagedTreeRendersToPng)
 }
 
 }  // namespace
+
+// A world picture loaded for one renderer is loaded again when another takes over (a recorder
+// before a real picture, or a picture renderer that went and came back at the same address):
+// it must not keep a texture that draws nothing.
+TEST(LazyTextureTest, LoadsAgainForTheRendererThatIsActiveNow)
+{
+    const fs::path assets = SHELFTOWN_TEST_ASSETS;
+    if (!fs::exists(assets / "maptile/tile_grass.png")) GTEST_SKIP() << "no baked pictures in " << assets;
+    const fs::path previousRoot = Resources::Root();
+    Resources::SetRoot(assets);
+    LazyTexture tile;
+    tile.SetPath("maptile/tile_grass");
+    {
+        RecordingRenderer recorder;
+        recorder.MakeActive();
+        ASSERT_TRUE(tile.Get());
+        EXPECT_EQ(tile.Get()->Maker(), &recorder);
+    }
+    for (int round = 0; round < 2; ++round) {
+        std::unique_ptr<SdlRenderer> picture = SdlRenderer::CreateOffscreen(54, 96);
+        ASSERT_TRUE(picture);
+        const Texture* texture = tile.Get();
+        ASSERT_TRUE(texture) << "round " << round;
+        EXPECT_EQ(texture->Maker(), picture.get()) << "round " << round;
+        EXPECT_TRUE(texture->Handle()) << "round " << round;
+    }
+    Resources::SetRoot(previousRoot);
+}
