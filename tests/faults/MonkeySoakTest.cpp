@@ -69,7 +69,12 @@ TEST(MonkeySoakTest, RandomPlayKeepsTheGameSound)
             }
         }
         std::set<std::string> masksUp;
+        // A purchase keeps its loading mask up while the host's store dialog waits for the player's
+        // answer (it stands above the mask and takes taps); that wait is not a stuck mask.
+        const nlohmann::json* storeDialog = e2e::FindNode(dump, "DesktopHostDialog");
+        const bool hostWaits = storeDialog && storeDialog->value("activeInHierarchy", false);
         for (const nlohmann::json& node : dump["nodes"]) {
+            if (hostWaits) break;
             const std::string path = node.value("path", std::string());
             if ((path.ends_with("/uimask") || path.ends_with("/laodingmask")) && node.value("activeInHierarchy", false)) {
                 masksUp.insert(path);
