@@ -13,15 +13,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <unistd.h>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,8 +130,15 @@ std::vector<double> RunCase(const Case& c, const fs::path& dir, int runs, bool d
         GameDataManager::SavePlayerData(SaveDataKey::playerDataKey, player);
         engine::PlayerPrefs::Close();
     }
-    std::vector<std::string> args{"--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir", (dir / "data").string(),
-                                  "--seed", "7", "--size", std::to_string(c.width) + "x" + std::to_string(c.height)};
+    std::vector<std::string> args{"--headless",
+                                  "--assets",
+                                  SHELFTOWN_TEST_ASSETS,
+                                  "--data-dir",
+                                  (dir / "data").string(),
+                                  "--seed",
+                                  "7",
+                                  "--size",
+                                  std::to_string(c.width) + "x" + std::to_string(c.height)};
     if (drawFlag) args.push_back("--draw-every-frame");
     GameRun game(dir, args);
     auto fail = [&](const std::string& why) {
@@ -192,8 +199,7 @@ int main(int argc, char** argv)
                           {"map_1080x1920", false, 1080, 1920, 16.7}};
     const bool drawFlag = KnowsDrawEveryFrame();
     const fs::path root = fs::temp_directory_path() / ("shelftown-frame-bench-" + std::to_string(getpid()));
-    std::printf("binary %s/shelftown, %d runs a case, %d frames timed a run\n", GameBinDir().c_str(), runs,
-                kLongRun - kShortRun);
+    std::printf("binary %s/shelftown, %d runs a case, %d frames timed a run\n", GameBinDir().c_str(), runs, kLongRun - kShortRun);
     bool ok = true;
     for (const Case& c : cases) {
         const std::vector<double> ms = RunCase(c, root / c.name, runs, drawFlag);

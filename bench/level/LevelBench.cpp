@@ -209,8 +209,7 @@ void BM_FrameOfTheFullestLevel(benchmark::State& state, FrameWork work)
             }
             if (picture) {
                 state.counters["draws"] = static_cast<double>(picture->DrawCalls()) / static_cast<double>(state.iterations());
-                const std::string faults =
-                    bench::FrameFaults(log, picture->MissingTextureDraws(), bench::QuadsWithoutTexture());
+                const std::string faults = bench::FrameFaults(log, picture->MissingTextureDraws(), bench::QuadsWithoutTexture());
                 if (!faults.empty()) state.SkipWithError(faults.c_str());
             }
         }

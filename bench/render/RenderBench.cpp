@@ -14,13 +14,13 @@
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
+#include <fmt/format.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fmt/format.h>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 using namespace engine;
@@ -88,7 +88,8 @@ struct EngineScene {
         fs::create_directories(dir);
         for (int t = 0; t < kTextures; ++t) {
             std::vector<std::uint8_t> px = Badge(t, kTexels);
-            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kTexels, kTexels, 32, kTexels * 4, SDL_PIXELFORMAT_RGBA32);
+            SDL_Surface* s =
+                SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kTexels, kTexels, 32, kTexels * 4, SDL_PIXELFORMAT_RGBA32);
             const fs::path file = dir / fmt::format("badge{}.png", t);
             IMG_SavePNG(s, file.c_str());
             SDL_FreeSurface(s);
@@ -157,7 +158,8 @@ struct PeerScene {
         TTF_Font* font = TTF_OpenFont((std::string(SHELFTOWN_TEST_ASSETS) + "/fonts/NotoSans-Regular.ttf").c_str(),
                                       static_cast<int>(kLabelPx * k));
         for (int i = 0; i < kLabels && font; ++i) {
-            SDL_Surface* s = TTF_RenderUTF8_Blended(font, layout.labels[static_cast<std::size_t>(i)].c_str(), {255, 255, 255, 255});
+            SDL_Surface* s =
+                TTF_RenderUTF8_Blended(font, layout.labels[static_cast<std::size_t>(i)].c_str(), {255, 255, 255, 255});
             if (!s) continue;
             labels.push_back(SDL_CreateTextureFromSurface(renderer, s));
             const RectF& r = layout.labelRects[static_cast<std::size_t>(i)];
@@ -260,7 +262,8 @@ int main(int argc, char** argv)
     }
     const double ratio = engineMs / peerMs;
     const auto rerasterised = b.engine.renderer->Text().RasterisationCount() - rasterised;
-    std::printf("engine frame %.3f ms, fair SDL peer frame %.3f ms, ratio %.3f (limit 1.00)\n", engineMs / 5.0, peerMs / 5.0, ratio);
+    std::printf("engine frame %.3f ms, fair SDL peer frame %.3f ms, ratio %.3f (limit 1.00)\n", engineMs / 5.0, peerMs / 5.0,
+                ratio);
     std::printf("engine draws a frame: %llu (expected %d); labels rasterised on the first frame: %llu, again afterwards: %llu\n",
                 static_cast<unsigned long long>(calls), kSprites + kLabels, static_cast<unsigned long long>(rasterised),
                 static_cast<unsigned long long>(rerasterised));

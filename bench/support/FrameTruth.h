@@ -49,8 +49,10 @@ inline std::string FrameFaults(const engine::LogCapture& log, std::uint64_t undr
             break;
         }
     }
-    if (undrawnTextures > 0) faults += fmt::format("{}{} draws had no picture on the renderer", faults.empty() ? "" : "; ", undrawnTextures);
-    if (untexturedQuads > 0) faults += fmt::format("{}{} world quads have no texture", faults.empty() ? "" : "; ", untexturedQuads);
+    if (undrawnTextures > 0)
+        faults += fmt::format("{}{} draws had no picture on the renderer", faults.empty() ? "" : "; ", undrawnTextures);
+    if (untexturedQuads > 0)
+        faults += fmt::format("{}{} world quads have no texture", faults.empty() ? "" : "; ", untexturedQuads);
     return faults;
 }
 

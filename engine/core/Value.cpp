@@ -1,7 +1,7 @@
 #include "engine/core/Value.h"
 
-#include <charconv>
 #include <fmt/format.h>
+#include <charconv>
 
 namespace engine {
 

@@ -51,10 +51,7 @@ std::optional<Json> Parse(std::string_view text, std::string* error, int maxDept
     }
 }
 
-std::string Dump(const Json& value)
-{
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+std::string Dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 double FloatToJsonNumber(float value)
 {
@@ -72,9 +69,6 @@ double FloatToJsonNumber(float value)
     return widened;
 }
 
-std::string_view KindName(const Json& value)
-{
-    return value.type_name();
-}
+std::string_view KindName(const Json& value) { return value.type_name(); }
 
 }  // namespace engine::json

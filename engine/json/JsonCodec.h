@@ -60,9 +60,11 @@ struct ReadError {
 namespace detail {
 
 template <class T>
-struct IsVector : std::false_type {};
+struct IsVector : std::false_type {
+};
 template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
+struct IsVector<std::vector<T, A>> : std::true_type {
+};
 
 struct NoOpVisitor {
     template <class M>
@@ -75,7 +77,10 @@ struct NoOpVisitor {
 
 // A type declared with ST_JSON_RECORD.
 template <class T>
-concept Record = requires(T& record) { StJsonFields(record, detail::NoOpVisitor{}); };
+concept Record = requires(T& record)
+{
+    StJsonFields(record, detail::NoOpVisitor{});
+};
 
 template <class T>
 void WriteValue(Json& out, const T& value);
@@ -180,9 +185,7 @@ void WriteValue(Json& out, const T& value)
         }
     } else if constexpr (Record<T>) {
         out = Json::object();
-        StJsonFields(value, [&out](const char* key, const char*, const auto& member) {
-            WriteValue(out[key], member);
-        });
+        StJsonFields(value, [&out](const char* key, const char*, const auto& member) { WriteValue(out[key], member); });
     } else {
         static_assert(sizeof(T) == 0, "no JSON form for this type: declare it with ST_JSON_RECORD");
     }

@@ -35,10 +35,14 @@ void EnsureCurlReady()
 const char* WebMethodName(WebMethod method)
 {
     switch (method) {
-    case WebMethod::Get: return "GET";
-    case WebMethod::Post: return "POST";
-    case WebMethod::Put: return "PUT";
-    case WebMethod::Delete: return "DELETE";
+    case WebMethod::Get:
+        return "GET";
+    case WebMethod::Post:
+        return "POST";
+    case WebMethod::Put:
+        return "PUT";
+    case WebMethod::Delete:
+        return "DELETE";
     }
     return "?";
 }
@@ -50,10 +54,7 @@ WebRequest::~WebRequest()
     if (manager_) manager_->Forget(*this);
 }
 
-void WebRequest::AddHeader(std::string name, std::string value)
-{
-    headers_.emplace_back(std::move(name), std::move(value));
-}
+void WebRequest::AddHeader(std::string name, std::string value) { headers_.emplace_back(std::move(name), std::move(value)); }
 
 void WebRequest::Cancel()
 {
@@ -141,10 +142,16 @@ bool WebRequestManager::Send(WebRequest& request)
 
     const bool hasBody = request.method_ != WebMethod::Get;
     switch (request.method_) {
-    case WebMethod::Get: curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L); break;
-    case WebMethod::Post: curl_easy_setopt(easy, CURLOPT_POST, 1L); break;
+    case WebMethod::Get:
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        break;
+    case WebMethod::Post:
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        break;
     case WebMethod::Put:
-    case WebMethod::Delete: curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, WebMethodName(request.method_)); break;
+    case WebMethod::Delete:
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, WebMethodName(request.method_));
+        break;
     }
     if (hasBody) {
         // The body string lives in the request until it is done; curl reads it in place.

@@ -76,9 +76,9 @@ private:
     Completion completion_;
 
     WebRequestManager* manager_ = nullptr;
-    void* easy_ = nullptr;         // CURL*
-    void* headerList_ = nullptr;   // curl_slist*
-    std::string errorBuffer_;      // CURL_ERROR_SIZE bytes while in flight
+    void* easy_ = nullptr;        // CURL*
+    void* headerList_ = nullptr;  // curl_slist*
+    std::string errorBuffer_;     // CURL_ERROR_SIZE bytes while in flight
     std::string responseBody_;
     std::string error_;
     long status_ = 0;

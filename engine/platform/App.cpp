@@ -96,7 +96,8 @@ int App::Init()
 
     if (!options_.scriptFile.empty()) {
         std::string error;
-        script_ = options_.scriptFile == "-" ? ScriptRunner::FromStream(std::cin) : ScriptRunner::FromFile(options_.scriptFile, error);
+        script_ =
+            options_.scriptFile == "-" ? ScriptRunner::FromStream(std::cin) : ScriptRunner::FromFile(options_.scriptFile, error);
         if (!script_) {
             Log::Error("{}", error);
             return ScriptRunner::kErrorExitCode;
@@ -138,9 +139,15 @@ void App::PumpEvents()
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: Quit(exitCode_); break;
-        case SDL_APP_WILLENTERBACKGROUND: NotifyPause(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: NotifyPause(false); break;
+        case SDL_QUIT:
+            Quit(exitCode_);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            NotifyPause(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            NotifyPause(false);
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) NotifyPause(true);
             if (e.window.event == SDL_WINDOWEVENT_RESTORED) NotifyPause(false);
@@ -149,7 +156,9 @@ void App::PumpEvents()
                 Device::SetScreenSize(renderer_->OutputSize());
             }
             break;
-        default: input_->HandleEvent(e); break;
+        default:
+            input_->HandleEvent(e);
+            break;
         }
     }
 }

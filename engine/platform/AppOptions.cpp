@@ -1,8 +1,8 @@
 #include "engine/platform/AppOptions.h"
 
+#include <fmt/format.h>
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
 #include <string_view>
 
 namespace engine {
@@ -20,8 +20,7 @@ bool ParseSize(std::string_view text, int& w, int& h)
 {
     const auto x = text.find('x');
     if (x == std::string_view::npos) return false;
-    return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0 && w <= 16384 &&
-           h <= 16384;
+    return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0 && w <= 16384 && h <= 16384;
 }
 
 }  // namespace
@@ -70,8 +69,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
             o.drawEveryFrame = true;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
-        } else if (flag == "--assets" || flag == "--data-dir" || flag == "--server" || flag == "--settings" ||
-                   flag == "--lang" || flag == "--script" || flag == "--screenshot") {
+        } else if (flag == "--assets" || flag == "--data-dir" || flag == "--server" || flag == "--settings" || flag == "--lang" ||
+                   flag == "--script" || flag == "--screenshot") {
             if (!value(v) || v.empty()) return fail(fmt::format("{} needs a value", flag));
             if (flag == "--assets") o.assetsDir = v;
             if (flag == "--data-dir") o.dataDir = v;
@@ -86,7 +85,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
             o.seed = seed;
         } else if (flag == "--frames") {
             int frames = 0;
-            if (!value(v) || !ParseNumber(std::string_view(v), frames) || frames < 1) return fail("--frames needs a positive integer");
+            if (!value(v) || !ParseNumber(std::string_view(v), frames) || frames < 1)
+                return fail("--frames needs a positive integer");
             o.frames = frames;
         } else if (flag == "--dt") {
             float dt = 0.0f;

@@ -4,8 +4,8 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/json/JsonCodec.h"
-#include "engine/render/NodeScreenRect.h"
 #include "engine/platform/StateDump.h"
+#include "engine/render/NodeScreenRect.h"
 #include "engine/routine/Routine.h"
 
 #include <fmt/format.h>
@@ -24,13 +24,10 @@ constexpr double kDefaultTimeout = 10.0;
 constexpr double kDefaultDrag = 0.5;
 constexpr double kEpsilon = 1e-6;
 
-const std::set<std::string> kCommands = {"wait", "tap", "tapNode", "drag", "dragNode", "key", "text", "loadScene",
-                                         "waitScene", "waitNode", "screenshot", "dump", "quit", "pinch", "wheel"};
+const std::set<std::string> kCommands = {"wait",      "tap",      "tapNode",    "drag", "dragNode", "key",   "text", "loadScene",
+                                         "waitScene", "waitNode", "screenshot", "dump", "quit",     "pinch", "wheel"};
 
-bool IsPoint(const Json& v)
-{
-    return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
-}
+bool IsPoint(const Json& v) { return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number(); }
 
 bool IsNonEmptyString(const Json& v) { return v.is_string() && !v.get<std::string>().empty(); }
 
@@ -64,16 +61,22 @@ std::string Check(const std::string& name, const Json& obj)
         if (!v.is_number()) return "'wheel' needs a number of notches";
         return !obj.contains("at") || IsPoint(obj["at"]) ? "" : "'wheel' takes 'at' as [x, y]";
     }
-    if (name == "drag") return v.is_array() && v.size() == 2 && IsPoint(v[0]) && IsPoint(v[1]) ? "" : "'drag' needs [[x1, y1], [x2, y2]]";
+    if (name == "drag")
+        return v.is_array() && v.size() == 2 && IsPoint(v[0]) && IsPoint(v[1]) ? "" : "'drag' needs [[x1, y1], [x2, y2]]";
     if (name == "dragNode") {
-        return v.is_array() && v.size() == 2 && IsNonEmptyString(v[0]) && IsNonEmptyString(v[1]) ? "" : "'dragNode' needs [\"from path\", \"to path\"]";
+        return v.is_array() && v.size() == 2 && IsNonEmptyString(v[0]) && IsNonEmptyString(v[1])
+                   ? ""
+                   : "'dragNode' needs [\"from path\", \"to path\"]";
     }
     if (name == "key") {
         if (!v.is_string()) return "'key' needs a key name";
-        return KeyCodeFromName(v.get<std::string>()) != KeyCode::None ? "" : fmt::format("unknown key '{}'", v.get<std::string>());
+        return KeyCodeFromName(v.get<std::string>()) != KeyCode::None ? ""
+                                                                      : fmt::format("unknown key '{}'", v.get<std::string>());
     }
     if (name == "text") return v.is_string() ? "" : "'text' needs a string";
-    if (name == "quit") return v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 255 ? "" : "'quit' needs an exit code 0..255";
+    if (name == "quit")
+        return v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 255 ? ""
+                                                                                             : "'quit' needs an exit code 0..255";
     return IsNonEmptyString(v) ? "" : fmt::format("'{}' needs a non-empty string", name);
 }
 
@@ -250,12 +253,19 @@ ScriptRunner::Status ScriptRunner::Continue()
         const KeyCode key = c.name == "key" ? KeyCodeFromName(v.get<std::string>()) : KeyCode::None;
         switch (stage_++) {
         case 0:
-            if (key != KeyCode::None) Input::InjectKeyDown(key); else Input::InjectPointerDown(from_);
+            if (key != KeyCode::None)
+                Input::InjectKeyDown(key);
+            else
+                Input::InjectPointerDown(from_);
             return Status::RunFrame;
         case 1:
-            if (key != KeyCode::None) Input::InjectKeyUp(key); else Input::InjectPointerUp(from_);
+            if (key != KeyCode::None)
+                Input::InjectKeyUp(key);
+            else
+                Input::InjectPointerUp(from_);
             return Status::RunFrame;
-        default: return Status::Finished;
+        default:
+            return Status::Finished;
         }
     }
 
@@ -289,7 +299,8 @@ ScriptRunner::Status ScriptRunner::Continue()
             Input::InjectPointerUp(to_);
             stage_ = 3;
             return Status::RunFrame;
-        default: return Status::Finished;
+        default:
+            return Status::Finished;
         }
     }
 
@@ -327,7 +338,8 @@ ScriptRunner::Status ScriptRunner::Continue()
             stage_ = 3;
             return Status::RunFrame;
         }
-        default: return Status::Finished;
+        default:
+            return Status::Finished;
         }
     }
 

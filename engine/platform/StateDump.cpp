@@ -97,8 +97,7 @@ bool WriteStateDump(const std::string& file, std::string& error)
         error = "cannot write " + temp + ": " + std::strerror(errno);
         return false;
     }
-    const std::string text =
-        BuildStateDump().dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    const std::string text = BuildStateDump().dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     bool written = true;
     for (std::size_t done = 0; written && done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);

@@ -156,8 +156,8 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& file, 
         std::string renameReason;
         const std::filesystem::path aside = SetAside(file, renameReason);
         if (aside.empty()) {
-            Log::Error("PlayerPrefs: store {} is damaged ({}) and could not be set aside ({}); not using it",
-                       file.string(), attempt.reason, renameReason);
+            Log::Error("PlayerPrefs: store {} is damaged ({}) and could not be set aside ({}); not using it", file.string(),
+                       attempt.reason, renameReason);
             return nullptr;
         }
         Log::Error("PlayerPrefs: store {} is damaged ({}); kept it as {} and started a fresh store", file.string(),
@@ -294,11 +294,16 @@ std::optional<PrefsValue> PrefsStore::GetAny(std::string_view key) const
 const char* PrefsValue::KindName() const
 {
     switch (kind) {
-    case Kind::Text: return "text";
-    case Kind::Integer: return "an integer";
-    case Kind::Real: return "a real number";
-    case Kind::Blob: return "a blob";
-    case Kind::Null: return "null";
+    case Kind::Text:
+        return "text";
+    case Kind::Integer:
+        return "an integer";
+    case Kind::Real:
+        return "a real number";
+    case Kind::Blob:
+        return "a blob";
+    case Kind::Null:
+        return "null";
     }
     return "unknown";
 }
@@ -349,9 +354,6 @@ bool PrefsStore::DeleteKey(std::string_view key)
     return FinishWrite(delete_, "deleting", key);
 }
 
-bool PrefsStore::DeleteAll()
-{
-    return FinishWrite(deleteAll_, "deleting", "every key");
-}
+bool PrefsStore::DeleteAll() { return FinishWrite(deleteAll_, "deleting", "every key"); }
 
 }  // namespace engine

@@ -17,12 +17,11 @@ namespace engine {
 
 enum class PrefsSync { Full, Normal };
 
-
 class PrefsStore {
 public:
     // Opens or creates the store file. A file that is not a database, fails its integrity
-    // check or has a prefs table of other columns is renamed aside (".damaged-<UTC time>" appended) with one error line, and a fresh
-    // store is created in its place. Nothing when the file cannot be opened at all.
+    // check or has a prefs table of other columns is renamed aside (".damaged-<UTC time>" appended) with one error line, and a
+    // fresh store is created in its place. Nothing when the file cannot be opened at all.
     static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& file, PrefsSync sync = PrefsSync::Full);
     // A store that lives only as long as the process: the fallback when no file can be used.
     static std::unique_ptr<PrefsStore> OpenInMemory();

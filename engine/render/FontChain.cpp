@@ -66,7 +66,10 @@ ChainState::~ChainState()
     if (TTF_WasInit() > 0) TTF_Quit();
 }
 
-bool IsInvisible(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0x200B || c == 0xFE0F || c == 0x200D; }
+bool IsInvisible(char32_t c)
+{
+    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0x200B || c == 0xFE0F || c == 0x200D;
+}
 
 }  // namespace
 

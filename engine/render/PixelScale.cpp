@@ -58,7 +58,8 @@ SDL_Surface* ShrinkSurface(SDL_Surface* rgba, int width, int height)
         std::fill(acc.begin(), acc.end(), 0);
         const Tap& row = rows[static_cast<std::size_t>(oy)];
         for (std::size_t r = 0; r < row.weights.size(); ++r) {
-            const std::uint8_t* in = src + static_cast<std::size_t>(row.first + static_cast<int>(r)) * static_cast<std::size_t>(rgba->pitch);
+            const std::uint8_t* in =
+                src + static_cast<std::size_t>(row.first + static_cast<int>(r)) * static_cast<std::size_t>(rgba->pitch);
             for (int ox = 0; ox < width; ++ox) {
                 const Tap& col = columns[static_cast<std::size_t>(ox)];
                 std::uint64_t sum[4] = {0, 0, 0, 0};
@@ -85,7 +86,8 @@ SDL_Surface* ShrinkSurface(SDL_Surface* rgba, int width, int height)
                 p[0] = p[1] = p[2] = p[3] = 0;
                 continue;
             }
-            for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(std::min<std::uint64_t>(255, (a[k] + alpha / 2) / alpha));
+            for (int k = 0; k < 3; ++k)
+                p[k] = static_cast<std::uint8_t>(std::min<std::uint64_t>(255, (a[k] + alpha / 2) / alpha));
             p[3] = static_cast<std::uint8_t>(std::min<std::uint64_t>(255, (alpha + (1u << 23)) >> 24));
         }
     }

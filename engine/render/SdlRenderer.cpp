@@ -284,7 +284,8 @@ void SdlRenderer::DrawTexture(const Texture& texture, const SpriteDraw& d)
     const bool upright = d.angleDegrees == 0.0f && !d.flipX && !d.flipY;
     Modulate(tex, texture, draw.mod, upright);
     RectF texels = d.source;
-    if (texels.w <= 0.0f || texels.h <= 0.0f) texels = {0.0f, 0.0f, static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
+    if (texels.w <= 0.0f || texels.h <= 0.0f)
+        texels = {0.0f, 0.0f, static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
     const SDL_Rect src = StoredRect(texture, texels);
     const SDL_FRect dst{d.center.x - d.size.x * 0.5f, d.center.y - d.size.y * 0.5f, d.size.x, d.size.y};
     if (upright) {
@@ -372,7 +373,8 @@ void SdlRenderer::DrawNineSlice(const Texture& texture, const RectF& source, con
     SDL_Texture* tex = Usable(texture, grey);
     if (!tex) return;
     RectF src = source;
-    if (src.w <= 0.0f || src.h <= 0.0f) src = {0.0f, 0.0f, static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
+    if (src.w <= 0.0f || src.h <= 0.0f)
+        src = {0.0f, 0.0f, static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
     // Borders in canvas pixels, shrunk together when the rect is smaller than both borders.
     float l = border.x * borderScale;
     float t = border.y * borderScale;
@@ -543,8 +545,10 @@ std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::str
     const int storedH = stored->h;
     // An offscreen picture copies 1:1 draws itself and keeps the pixels it copies from.
     SDL_Surface* keep = nullptr;
-    if (target_) keep = stored != rgba ? stored : (shrinkToOutput ? SDL_DuplicateSurface(rgba) : nullptr);
-    else if (stored != rgba) SDL_FreeSurface(stored);
+    if (target_)
+        keep = stored != rgba ? stored : (shrinkToOutput ? SDL_DuplicateSurface(rgba) : nullptr);
+    else if (stored != rgba)
+        SDL_FreeSurface(stored);
     if (!tex) {
         Log::Error("texture for {} could not be made: {}", name, SDL_GetError());
         if (keep) SDL_FreeSurface(keep);
@@ -591,8 +595,8 @@ std::shared_ptr<Texture> SdlRenderer::LoadTextureFile(const std::string& file)
 std::shared_ptr<Texture> SdlRenderer::CreateTexture(int width, int height, const std::uint8_t* rgba, std::string name)
 {
     if (width <= 0 || height <= 0 || !rgba) return nullptr;
-    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32, width * 4,
-                                                           SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* view =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!view) return nullptr;
     std::shared_ptr<Texture> t = FromSurface(view, std::move(name), false);
     SDL_FreeSurface(view);

@@ -42,8 +42,8 @@ public:
     void DrawRectOutline(const RectF& rect, const Color& color, float thicknessPx) override;
     void DrawRoundedRect(const RectF& rect, float radiusPx, const Color& fill, const Color& outline,
                          float outlineThicknessPx) override;
-    void DrawNineSlice(const Texture& texture, const RectF& source, const glm::vec4& border, const RectF& rect,
-                       const Color& tint, bool grey, float borderScale) override;
+    void DrawNineSlice(const Texture& texture, const RectF& source, const glm::vec4& border, const RectF& rect, const Color& tint,
+                       bool grey, float borderScale) override;
     void DrawText(std::string_view text, const RectF& rect, const TextStyle& style) override;
     glm::vec2 MeasureText(std::string_view text, const TextStyle& style) override;
     void PushClip(const RectF& rect) override;

@@ -45,7 +45,8 @@ void BlitOneToOne(const SDL_Surface* src, const SDL_Rect& from, int x, int y, SD
     const bool white = mod.r == 255 && mod.g == 255 && mod.b == 255;
     const unsigned am = mod.a;
     for (int row = y0; row < y1; ++row) {
-        const auto* s = static_cast<const std::uint8_t*>(src->pixels) + static_cast<std::ptrdiff_t>(from.y + row - y) * src->pitch +
+        const auto* s = static_cast<const std::uint8_t*>(src->pixels) +
+                        static_cast<std::ptrdiff_t>(from.y + row - y) * src->pitch +
                         static_cast<std::ptrdiff_t>(from.x + x0 - x) * 4;
         auto* d = static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(row) * target->pitch +
                   static_cast<std::ptrdiff_t>(x0) * 4;

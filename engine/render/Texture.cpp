@@ -8,7 +8,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-
 namespace engine {
 
 Texture::~Texture()

@@ -113,7 +113,8 @@ std::vector<int> DropConfig::GetDropList() const
         if (!entries) return refuse("randomdrop \"" + randomdrop + "\"");
         long long total = 0;
         for (const WeightedEntry& entry : *entries) total += entry.weight;
-        if (total == 0) engine::Log::Warning("DropConfig {}: group {} has weights adding up to 0; its first entry is taken", dropid, i + 1);
+        if (total == 0)
+            engine::Log::Warning("DropConfig {}: group {} has weights adding up to 0; its first entry is taken", dropid, i + 1);
         const int k = engine::Random::Range(range->first, range->second + 1);
         const std::optional<int> id = ParseNumber(*PickByWeight(groups[i]));
         drops.insert(drops.end(), static_cast<std::size_t>(k), *id);

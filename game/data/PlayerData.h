@@ -2,8 +2,8 @@
 // The player record saved under "playerDataKey": economy, progress, boosters and settings.
 // Its JSON keys are the field names in this order; it also travels to the game server.
 // Times are seconds of TimeUtil::GetNowTime; the operations take "now" from their caller.
-#include "data/PropData.h"
 #include "config/PropType.h"
+#include "data/PropData.h"
 #include "engine/json/JsonRecord.h"
 
 #include <string>
@@ -65,7 +65,7 @@ struct PlayerData {
 // Saved and downloaded records are checked when read.
 bool CheckRanges(const PlayerData& player, std::string& error);
 
-ST_JSON_RECORD(PlayerData, freshLifetime, life, gold, star, totalstars, level, sceneid, hammmerprop, timeupprop,
-               starbuffprop, levelhammerprop, magicprop, timestopprop, shfuffleorderprop, chestprogress, victories,
-               isBuyNewPlayerPay, isBuyXiangouPay, playAdTime, isOpenBgMusic, isOpenMusicEffect, isOpenShake,
-               useHeadImg, useHeadkImg, guidindex, levelboxnum)
+ST_JSON_RECORD(PlayerData, freshLifetime, life, gold, star, totalstars, level, sceneid, hammmerprop, timeupprop, starbuffprop,
+               levelhammerprop, magicprop, timestopprop, shfuffleorderprop, chestprogress, victories, isBuyNewPlayerPay,
+               isBuyXiangouPay, playAdTime, isOpenBgMusic, isOpenMusicEffect, isOpenShake, useHeadImg, useHeadkImg, guidindex,
+               levelboxnum)

@@ -29,8 +29,11 @@ inline constexpr const char* kCorruptSuffix = ".corrupt";
 // A record type with limits beyond its fields' C++ types: `bool CheckRanges(const T&, std::string&)`
 // beside it says whether every value is one the game can work with (the reason in the text).
 template <class T>
-concept RangeCheckedRecord = requires(const T& record, std::string& error) {
-    { CheckRanges(record, error) } -> std::same_as<bool>;
+concept RangeCheckedRecord = requires(const T& record, std::string& error)
+{
+    {
+        CheckRanges(record, error)
+        } -> std::same_as<bool>;
 };
 
 // Reads a record from JSON (saved or downloaded): the fields, then their ranges. Never throws.
@@ -88,8 +91,8 @@ std::optional<T> ReadSavedRecord(const std::string& key)
     if (saved.status == SavedRecordStatus::Corrupt) {
         const std::string keptKey = key + kCorruptSuffix;
         engine::PlayerPrefs::SetString(keptKey, text);
-        engine::Log::Error("Saved record \"{}\" cannot be read ({}); its text is kept under \"{}\", using defaults",
-                           key, saved.error, keptKey);
+        engine::Log::Error("Saved record \"{}\" cannot be read ({}); its text is kept under \"{}\", using defaults", key,
+                           saved.error, keptKey);
     }
     return std::move(saved.record);
 }

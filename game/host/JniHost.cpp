@@ -20,9 +20,10 @@ std::optional<ArgShape> KnownShape(std::string_view method)
         ArgShape shape;
     };
     static constexpr Entry kMethods[] = {
-        {"hideSplash", ArgShape::None},     {"TouristsNativeLogin", ArgShape::None}, {"PlayAdVideo", ArgShape::None},
-        {"shopBuyRequest", ArgShape::Text}, {"setUserid", ArgShape::Int},            {"GoogleLogin", ArgShape::None},
-        {"openAdFrom", ArgShape::None},     {"getVerName", ArgShape::None},
+        {"hideSplash", ArgShape::None},  {"TouristsNativeLogin", ArgShape::None},
+        {"PlayAdVideo", ArgShape::None}, {"shopBuyRequest", ArgShape::Text},
+        {"setUserid", ArgShape::Int},    {"GoogleLogin", ArgShape::None},
+        {"openAdFrom", ArgShape::None},  {"getVerName", ArgShape::None},
     };
     for (const Entry& e : kMethods) {
         if (e.method == method) return e.shape;
@@ -33,9 +34,12 @@ std::optional<ArgShape> KnownShape(std::string_view method)
 const char* Signature(ArgShape shape)
 {
     switch (shape) {
-    case ArgShape::None: return "()V";
-    case ArgShape::Text: return "(Ljava/lang/String;)V";
-    case ArgShape::Int: return "(I)V";
+    case ArgShape::None:
+        return "()V";
+    case ArgShape::Text:
+        return "(Ljava/lang/String;)V";
+    case ArgShape::Int:
+        return "(I)V";
     }
     return "()V";
 }
@@ -122,8 +126,7 @@ void AppendUtf8(std::string& out, char32_t cp)
 
 void JNICALL SendMessageFromHost(JNIEnv* env, jclass, jstring node, jstring method, jstring argument)
 {
-    engine::HostChannel::Post(JniHost::FromJava(env, node), JniHost::FromJava(env, method),
-                              JniHost::FromJava(env, argument));
+    engine::HostChannel::Post(JniHost::FromJava(env, node), JniHost::FromJava(env, method), JniHost::FromJava(env, argument));
 }
 
 }  // namespace
@@ -237,9 +240,15 @@ void JniHost::Call(std::string_view method, const std::vector<std::string>& args
         return;
     }
     switch (shape) {
-    case ArgShape::None: env->CallVoidMethod(activity_, id); break;
-    case ArgShape::Int: env->CallVoidMethod(activity_, id, static_cast<jint>(number)); break;
-    case ArgShape::Text: env->CallVoidMethod(activity_, id, ToJava(env, args[0])); break;
+    case ArgShape::None:
+        env->CallVoidMethod(activity_, id);
+        break;
+    case ArgShape::Int:
+        env->CallVoidMethod(activity_, id, static_cast<jint>(number));
+        break;
+    case ArgShape::Text:
+        env->CallVoidMethod(activity_, id, ToJava(env, args[0]));
+        break;
     }
     ClearException(env, method);
 }
@@ -278,8 +287,7 @@ bool JniHost::RegisterNatives(JNIEnv* env, const char* bridgeClass)
         return false;
     }
     static const JNINativeMethod kNatives[] = {
-        {const_cast<char*>("sendMessage"),
-         const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"),
+        {const_cast<char*>("sendMessage"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"),
          reinterpret_cast<void*>(&SendMessageFromHost)},
     };
     if (env->RegisterNatives(type, kNatives, 1) != JNI_OK) {

@@ -36,8 +36,8 @@
 
 namespace {
 
-constexpr std::array<EventType, 6> kHandledEvents = {EventType::UPDATEAPPVERSION, EventType::SETHEADEVENT,
-                                                     EventType::UPDATEGOLDEVENT,  EventType::UPDATELIFEEVENT,
+constexpr std::array<EventType, 6> kHandledEvents = {EventType::UPDATEAPPVERSION,  EventType::SETHEADEVENT,
+                                                     EventType::UPDATEGOLDEVENT,   EventType::UPDATELIFEEVENT,
                                                      EventType::COMPLETETASKEVENT, EventType::UPDATETUJIANRED};
 
 bool ParseWholeInt(const std::string& text, int& value)
@@ -65,11 +65,16 @@ void OpenPanel(const std::string& name)
 EventHandler HandlerFor(MainUI* self, EventType type)
 {
     switch (type) {
-    case EventType::UPDATEAPPVERSION: return EventHandler(self, &MainUI::OnShowVersionPanel);
-    case EventType::SETHEADEVENT: return EventHandler(self, &MainUI::SetHeadImg);
-    case EventType::COMPLETETASKEVENT: return EventHandler(self, &MainUI::UpdateTaskBtn);
-    case EventType::UPDATETUJIANRED: return EventHandler(self, &MainUI::UpdateTujianRed);
-    default: return EventHandler(self, &MainUI::UpdatePlayerData);
+    case EventType::UPDATEAPPVERSION:
+        return EventHandler(self, &MainUI::OnShowVersionPanel);
+    case EventType::SETHEADEVENT:
+        return EventHandler(self, &MainUI::SetHeadImg);
+    case EventType::COMPLETETASKEVENT:
+        return EventHandler(self, &MainUI::UpdateTaskBtn);
+    case EventType::UPDATETUJIANRED:
+        return EventHandler(self, &MainUI::UpdateTujianRed);
+    default:
+        return EventHandler(self, &MainUI::UpdatePlayerData);
     }
 }
 
@@ -376,7 +381,8 @@ void MainUI::ShowGuide(int languageid)
         // The guide stays in front of what it points at.
         guide->SetAsLastSibling();
     }
-    if (engine::Node* label = guide->Find("arrow/tmp_tf")) CommonUtils::SetTextLanguageId(label->GetComponent<engine::Text>(), languageid);
+    if (engine::Node* label = guide->Find("arrow/tmp_tf"))
+        CommonUtils::SetTextLanguageId(label->GetComponent<engine::Text>(), languageid);
     GuideBase* mask = guide->GetComponent<GuideBase>();
     if (!mask || !target) return;
     mask->Guid(engine::RectTransform::Of(target), GuideBase::Rounded, false, 1.0f, 0.0f);
@@ -414,7 +420,8 @@ void MainUI::ShowGuideOver(glm::vec2 screenMin, glm::vec2 screenMax, int languag
     rect->SetPivot({0.5f, 0.5f});
     rect->SetSizeDelta(glm::abs(glm::vec2(hi - lo)));
     target->SetLocalPosition((lo + hi) * 0.5f);
-    if (engine::Node* label = guide->Find("arrow/tmp_tf")) CommonUtils::SetTextLanguageId(label->GetComponent<engine::Text>(), languageid);
+    if (engine::Node* label = guide->Find("arrow/tmp_tf"))
+        CommonUtils::SetTextLanguageId(label->GetComponent<engine::Text>(), languageid);
     if (GuideBase* mask = guide->GetComponent<GuideBase>()) {
         mask->Guid(rect, GuideBase::Rounded, false, 1.0f, 0.0f);
         // Below the target the hint is clear of the side panels.
@@ -538,8 +545,7 @@ void MainUI::FlyGoldItem(const std::string& itemId, const glm::vec3& startPos, i
     }
 }
 
-engine::Routine MainUI::FlySingleGold(engine::Ref<engine::Node> item, engine::Ref<engine::Node> target, int index,
-                                      int totalIndex)
+engine::Routine MainUI::FlySingleGold(engine::Ref<engine::Node> item, engine::Ref<engine::Node> target, int index, int totalIndex)
 {
     co_await engine::wait(static_cast<float>(totalIndex - index) * kFlyStagger);
     if (!item || !target) {

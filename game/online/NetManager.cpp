@@ -1,7 +1,7 @@
 #include "online/NetManager.h"
 
-#include "online/NetAnswer.h"
 #include "online/AccountPanels.h"
+#include "online/NetAnswer.h"
 
 #include "host/NativeDriverInfo.h"
 
@@ -42,10 +42,7 @@ using Clock = std::chrono::steady_clock;
 // answers still ends the request (and the answer that came too late is told apart from it).
 constexpr float kTransportGraceSeconds = 1.0f;
 
-double SecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // A header value is one line.
 std::string HeaderValue(std::string value)
@@ -162,8 +159,8 @@ std::unique_ptr<engine::WebRequest> NetManager::CreateRequest(const std::string&
     return request;
 }
 
-void NetManager::SendRequest(const std::string& url, HttpMethod method, std::optional<std::string> body,
-                             Success onSuccess, Failure onFail, const std::map<std::string, std::string>&)
+void NetManager::SendRequest(const std::string& url, HttpMethod method, std::optional<std::string> body, Success onSuccess,
+                             Failure onFail, const std::map<std::string, std::string>&)
 {
     std::unique_ptr<engine::WebRequest> request = CreateRequest(url, method, body);
     if (!request) {
@@ -179,14 +176,13 @@ void NetManager::SendRequest(const std::string& url, HttpMethod method, const Up
     SendRequest(url, method, engine::json::ToJsonText(record), std::move(onSuccess), std::move(onFail));
 }
 
-void NetManager::SendRequest(const std::string& url, HttpMethod method, const AndroidLoginInfo& record,
-                             Success onSuccess, Failure onFail)
+void NetManager::SendRequest(const std::string& url, HttpMethod method, const AndroidLoginInfo& record, Success onSuccess,
+                             Failure onFail)
 {
     SendRequest(url, method, engine::json::ToJsonText(record), std::move(onSuccess), std::move(onFail));
 }
 
-engine::Routine NetManager::RequestRoutine(std::unique_ptr<engine::WebRequest> request, Success onSuccess,
-                                           Failure onFail)
+engine::Routine NetManager::RequestRoutine(std::unique_ptr<engine::WebRequest> request, Success onSuccess, Failure onFail)
 {
     const Clock::time_point start = Clock::now();
     const float limit = timeout;
@@ -197,8 +193,8 @@ engine::Routine NetManager::RequestRoutine(std::unique_ptr<engine::WebRequest> r
     Deliver(*request, SecondsSince(start), limit, onSuccess, onFail);
 }
 
-void NetManager::Deliver(const engine::WebRequest& request, double elapsedSeconds, float timeoutSeconds,
-                         const Success& onSuccess, const Failure& onFail)
+void NetManager::Deliver(const engine::WebRequest& request, double elapsedSeconds, float timeoutSeconds, const Success& onSuccess,
+                         const Failure& onFail)
 {
     if (elapsedSeconds > timeoutSeconds) {
         Fail(onFail, kTimedOut);

@@ -21,8 +21,8 @@
 
 #include "engine/json/JsonCodec.h"
 #include "engine/net/Md5.h"
-#include "engine/ui/Selectable.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
 #include <httplib.h>
@@ -93,8 +93,9 @@ TEST_F(StartUpTest, FirstStartFromAnEmptyStoreReachesTheMainScene)
     const std::string token = Login()->accesstoken;
     ASSERT_FALSE(token.empty());
     for (const std::string& line : Log().Lines()) {
-        for (const std::string& secret : {std::string(GameServerProcess::kAppKey), std::string(GameServerProcess::kAppSecret), token,
-                                         engine::AppToken(GameServerProcess::kAppKey, GameServerProcess::kAppSecret, "1700000000")}) {
+        for (const std::string& secret :
+             {std::string(GameServerProcess::kAppKey), std::string(GameServerProcess::kAppSecret), token,
+              engine::AppToken(GameServerProcess::kAppKey, GameServerProcess::kAppSecret, "1700000000")}) {
             EXPECT_EQ(line.find(secret), std::string::npos) << "a secret in the log: " << line;
         }
     }

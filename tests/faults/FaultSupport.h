@@ -41,11 +41,10 @@ inline long EnvNumber(const char* name, long fallback)
 
 inline std::unique_ptr<GameRun> StartGame(const fs::path& dir, const GameServerProcess& server, long seed)
 {
-    return std::make_unique<GameRun>(dir, std::vector<std::string>{
-                                              "--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir",
-                                              (dir / "data").string(), "--server", server.BaseUrl(), "--settings",
-                                              GameServerProcess::kSettings, "--seed", std::to_string(seed), "--dt",
-                                              "0.05"});
+    return std::make_unique<GameRun>(
+        dir, std::vector<std::string>{"--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir", (dir / "data").string(),
+                                      "--server", server.BaseUrl(), "--settings", GameServerProcess::kSettings, "--seed",
+                                      std::to_string(seed), "--dt", "0.05"});
 }
 
 // What a check of the stored records found.

@@ -77,8 +77,8 @@ TEST(KillTest, RandomKillsLeaveEveryRecordWhole)
     EXPECT_TRUE(road.WaitScene("MainScene")) << road.Error() << "\n" << game->LogTail();
     EXPECT_EQ(game->Quit(0), 0) << game->LogTail();
     EXPECT_EQ(game->Log().find("damaged"), std::string::npos) << game->LogTail();
-    std::printf("kill runs: %ld, killed inside a level: %d, level reached: %d, victories: %d\n", runs, killsInLevel,
-                lastLevel, lastVictories);
+    std::printf("kill runs: %ld, killed inside a level: %d, level reached: %d, victories: %d\n", runs, killsInLevel, lastLevel,
+                lastVictories);
     if (!HasFailure()) faults::fs::remove_all(dir);
 }
 

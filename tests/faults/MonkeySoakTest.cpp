@@ -97,7 +97,7 @@ TEST(MonkeySoakTest, RandomPlayKeepsTheGameSound)
             game->Send({{"tap", {between(0, 1080), between(0, 1920)}}});
         } else {
             game->Send({{"drag", {{between(0, 1080), between(0, 1920)}, {between(0, 1080), between(0, 1920)}}},
-                         {"seconds", between(0.1f, 0.6f)}});
+                        {"seconds", between(0.1f, 0.6f)}});
         }
         game->Send({{"wait", between(0.05f, 1.0f)}});
         ++actions;
@@ -111,7 +111,8 @@ TEST(MonkeySoakTest, RandomPlayKeepsTheGameSound)
         if (!IsExpectedError(line)) ADD_FAILURE() << "error line: " << line;
         if (const size_t at = line.find("加载失败prefab/"); at != std::string::npos) missingPanels.insert(line.substr(at));
     }
-    for (const std::string& missing : missingPanels) std::printf("soak: a button opened a missing template: %s\n", missing.c_str());
+    for (const std::string& missing : missingPanels)
+        std::printf("soak: a button opened a missing template: %s\n", missing.c_str());
     const faults::StoreCheck check = faults::CheckStore(dir / "data");
     for (const std::string& problem : check.problems) ADD_FAILURE() << problem;
     ASSERT_TRUE(check.player);
@@ -121,8 +122,8 @@ TEST(MonkeySoakTest, RandomPlayKeepsTheGameSound)
 
     std::string scenes;
     for (const auto& [name, count] : actionsPerScene) scenes += " " + name + "=" + std::to_string(count);
-    std::printf("soak: seed %ld, %.0f game s, %d actions (%s), level %d, gold %d, life %d, peak %ld KiB\n", seed, time,
-                actions, scenes.c_str(), check.player->level, check.player->gold, check.player->life, game->PeakRssKiB());
+    std::printf("soak: seed %ld, %.0f game s, %d actions (%s), level %d, gold %d, life %d, peak %ld KiB\n", seed, time, actions,
+                scenes.c_str(), check.player->level, check.player->gold, check.player->life, game->PeakRssKiB());
     if (!HasFailure()) faults::fs::remove_all(dir);
 }
 

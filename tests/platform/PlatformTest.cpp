@@ -4,28 +4,28 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/routine/Routine.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/AppOptions.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/HostChannel.h"
-#include "engine/render/NodeScreenRect.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/platform/StateDump.h"
+#include "engine/render/NodeScreenRect.h"
+#include "engine/routine/Routine.h"
 
-#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
 #include <unistd.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -42,7 +42,9 @@ TEST(CommandLineTest, ParsesEveryOptionAndRejectsBadOnes)
     const Case cases[] = {
         {{}, true, ""},
         {{"--headless", "--frames", "10", "--dt", "0.02", "--screenshot", "/tmp/a.png"}, true, ""},
-        {{"--assets", "A", "--data-dir", "D", "--server", "http://x", "--settings", "s.json", "--lang", "ja", "--seed", "42"}, true, ""},
+        {{"--assets", "A", "--data-dir", "D", "--server", "http://x", "--settings", "s.json", "--lang", "ja", "--seed", "42"},
+         true,
+         ""},
         {{"--script", "-"}, true, ""},
         {{"--size", "360x640"}, true, ""},
         {{"--help"}, true, ""},
@@ -233,14 +235,15 @@ TEST_F(ScriptRunTest, DragMovesEveryFrameAndEndsOnTarget)
 TEST_F(ScriptRunTest, PinchMovesTwoFingersApartAndWheelScrollsAtThePointer)
 {
     std::vector<float> distances;
-    auto runner = Script({"{\"pinch\": [540, 960], \"from\": 200, \"to\": 500, \"seconds\": 0.1}",
-                          "{\"wheel\": -2, \"at\": [300, 400]}"});
+    auto runner =
+        Script({"{\"pinch\": [540, 960], \"from\": 200, \"to\": 500, \"seconds\": 0.1}", "{\"wheel\": -2, \"at\": [300, 400]}"});
     float scroll = 0.0f;
     for (int i = 0; i < 100; ++i) {
         const auto s = runner->BeforeFrame();
         if (s != ScriptRunner::Status::RunFrame) break;
         Engine::Step(1.0f / 60.0f);
-        if (Input::touchCount() == 2) distances.push_back(glm::distance(Input::GetTouch(0).position, Input::GetTouch(1).position));
+        if (Input::touchCount() == 2)
+            distances.push_back(glm::distance(Input::GetTouch(0).position, Input::GetTouch(1).position));
         scroll += Input::GetAxis("Mouse ScrollWheel");
     }
     ASSERT_GE(distances.size(), 3u);
@@ -262,8 +265,10 @@ TEST_F(ScriptRunTest, FailuresNameTheLineAndThePath)
         {{"{\"wait\": 0}", "{\"tapNode\": \"UIRoot/nope\"}"}, "script line 2: no node UIRoot/nope"},
         {{"{\"tapNode\": \"UIRoot/bare\"}"}, "script line 1: no screen rect for UIRoot/bare"},
         {{"{\"dragNode\": [\"UIRoot/button\", \"Elsewhere\"]}"}, "script line 1: no node Elsewhere"},
-        {{"{\"waitNode\": \"UIRoot/hidden\", \"timeout\": 0.2}"}, "script line 1: timed out after 0.2 s waiting for node UIRoot/hidden"},
-        {{"{\"waitScene\": \"MainScene\", \"timeout\": 0.1}"}, "script line 1: timed out after 0.1 s waiting for scene MainScene (active: TestScene)"},
+        {{"{\"waitNode\": \"UIRoot/hidden\", \"timeout\": 0.2}"},
+         "script line 1: timed out after 0.2 s waiting for node UIRoot/hidden"},
+        {{"{\"waitScene\": \"MainScene\", \"timeout\": 0.1}"},
+         "script line 1: timed out after 0.1 s waiting for scene MainScene (active: TestScene)"},
     };
     for (const Case& c : cases) {
         auto runner = Script(c.lines);
@@ -293,8 +298,7 @@ TEST_F(ScriptRunTest, DumpsAndScreenshotsWriteOnlyRegularFiles)
     for (const auto& c : cases) {
         auto runner = Script({"{\"" + c.line + "\": \"" + c.target + "\"}"});
         EXPECT_EQ(RunAll(*runner), ScriptRunner::Status::Failed) << c.line << " " << c.target;
-        EXPECT_NE(runner->Error().find(c.target + " exists and is not a regular file"), std::string::npos)
-            << runner->Error();
+        EXPECT_NE(runner->Error().find(c.target + " exists and is not a regular file"), std::string::npos) << runner->Error();
     }
     EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
@@ -371,8 +375,8 @@ TEST(DeviceTest, OpenUrlAcceptsOnlyWebAddresses)
     const struct {
         const char* url;
         bool ok;
-    } cases[] = {{"https://example.org/privacy", true}, {"http://127.0.0.1:8080/a?b=c d", true},
-                 {"--help", false}, {"file:///etc/passwd", false}, {"https://x\n; rm -rf /", false}, {"", false}};
+    } cases[] = {{"https://example.org/privacy", true}, {"http://127.0.0.1:8080/a?b=c d", true}, {"--help", false},
+                 {"file:///etc/passwd", false},         {"https://x\n; rm -rf /", false},        {"", false}};
     for (const auto& c : cases) EXPECT_EQ(Device::OpenURL(c.url), c.ok) << c.url;
     EXPECT_EQ(opened.size(), 2u);
     Device::SetUrlOpener({});
@@ -422,9 +426,9 @@ TEST(ShelftownTest, ScriptWaitsDumpsAndQuitsWithItsCode)
 {
     const fs::path dump = fs::temp_directory_path() / "shelftown_exe_dump.json";
     const fs::path shot = fs::temp_directory_path() / "shelftown_exe_shot.png";
-    const fs::path script = WriteScript("shelftown_ok.jsonl", "{\"wait\": 0.25}\n{\"tap\": [540, 960]}\n{\"dump\": \"" +
-                                                                 dump.string() + "\"}\n{\"screenshot\": \"" + shot.string() +
-                                                                 "\"}\n{\"quit\": 3}\n");
+    const fs::path script =
+        WriteScript("shelftown_ok.jsonl", "{\"wait\": 0.25}\n{\"tap\": [540, 960]}\n{\"dump\": \"" + dump.string() +
+                                              "\"}\n{\"screenshot\": \"" + shot.string() + "\"}\n{\"quit\": 3}\n");
     const RunResult r = RunShelftown("--script '" + script.string() + "'");
     EXPECT_EQ(r.code, 3) << r.err;
     std::ifstream in(dump);
@@ -479,10 +483,10 @@ TEST(ShelftownTest, PicturesOfUndrawnFramesEqualThoseOfADrawnRun)
     auto run = [&](const std::string& mode) {
         const fs::path first = dir / (mode + "_1000.png");
         const fs::path later = dir / (mode + "_1030.png");
-        const fs::path script = WriteScript("shelftown_ondemand_" + mode + ".jsonl",
-                                            "{\"wait\": 16.66}\n{\"screenshot\": \"" + first.string() +
-                                                "\"}\n{\"wait\": 0.5}\n{\"screenshot\": \"" + later.string() +
-                                                "\"}\n{\"quit\": 0}\n");
+        const fs::path script =
+            WriteScript("shelftown_ondemand_" + mode + ".jsonl", "{\"wait\": 16.66}\n{\"screenshot\": \"" + first.string() +
+                                                                     "\"}\n{\"wait\": 0.5}\n{\"screenshot\": \"" +
+                                                                     later.string() + "\"}\n{\"quit\": 0}\n");
         const RunResult r =
             RunShelftown("--seed 5 --size 270x480 " + (mode == "drawn" ? std::string("--draw-every-frame ") : std::string()) +
                          "--script '" + script.string() + "'");

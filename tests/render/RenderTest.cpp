@@ -311,7 +311,7 @@ TEST_F(RenderTest, ClipRectanglesNestAndPop)
         glm::vec2 canvas;
         bool red;
     };
-    const Probe probes[] = {{{100, 200}, false}, {{300, 200}, true}, {{700, 200}, false}, {{300, 600}, true},
+    const Probe probes[] = {{{100, 200}, false}, {{300, 200}, true},   {{700, 200}, false}, {{300, 600}, true},
                             {{700, 600}, false}, {{1000, 1000}, true}, {{300, 1400}, false}};
     for (const Probe& p : probes) {
         EXPECT_EQ(At(image, s, p.canvas).r > 128, p.red) << p.canvas.x << "," << p.canvas.y;

@@ -167,8 +167,7 @@ TEST_F(HostileClientTest, DeeplyNestedJsonIsAParameterErrorAndTheServerLivesOn)
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
 
     const Json inScene = Call("v1/UserGameProgress/add",
-                              Json{{"userid", guest["userid"]}, {"module_id", 1}, {"scene", "{\"a\":" + deep + "}"}},
-                              headers);
+                              Json{{"userid", guest["userid"]}, {"module_id", 1}, {"scene", "{\"a\":" + deep + "}"}}, headers);
     EXPECT_EQ(inScene["error"], server::kApiBadRequest) << inScene.dump();
 
     httplib::Client client("127.0.0.1", port_);
@@ -263,8 +262,7 @@ TEST_F(HostileClientTest, RequestsBreakingALimitAreRefusedOnceAndClosed)
         {"declared length over the cap", head + "Content-Length: 1048577\r\n\r\n", "413"},
         {"too many headers", manyHeaders + "\r\n", "431"},
         {"header block too large", head + "X-Big: " + std::string(20000, 'a') + "\r\n\r\n", "431"},
-        {"length and chunked together", head + "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
-         "400"},
+        {"length and chunked together", head + "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "400"},
         {"two different lengths", head + "Content-Length: 1\r\nContent-Length: 2\r\n\r\n{}", "400"},
         {"space before the colon", head + "Content-Length : 0\r\n\r\n", "400"},
         {"folded header line", head + "X-A: 1\r\n  folded\r\n\r\n", "400"},

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <csignal>
 #include <cstdio>
@@ -73,9 +73,8 @@ struct Program {
 
 std::filesystem::path TempDir()
 {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("shelftown-server-test-" + std::to_string(getpid()) + "-" +
-                      testing::UnitTest::GetInstance()->current_test_info()->name());
+    const auto dir = std::filesystem::temp_directory_path() / ("shelftown-server-test-" + std::to_string(getpid()) + "-" +
+                                                               testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
@@ -95,9 +94,8 @@ TEST(ServerProgramTest, AnnouncesItsPortServesAndStopsOnSignal)
         ASSERT_GT(port, 0);
 
         httplib::Client client("127.0.0.1", port);
-        const httplib::Headers headers = {{"appkey", kAppKey},
-                                          {"timestamp", "5"},
-                                          {"apptoken", engine::AppToken(kAppKey, kAppSecret, "5")}};
+        const httplib::Headers headers = {
+            {"appkey", kAppKey}, {"timestamp", "5"}, {"apptoken", engine::AppToken(kAppKey, kAppSecret, "5")}};
         const httplib::Result result = client.Post("/v1/index/version", headers, "", "application/json");
         ASSERT_TRUE(result);
         const auto answer = nlohmann::json::parse(result->body);

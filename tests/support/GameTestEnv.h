@@ -22,9 +22,9 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/HostChannel.h"
 
-#include "engine/prefs/PlayerPrefs.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include "engine/prefs/PlayerPrefs.h"
 
 #include <chrono>
 #include <filesystem>

@@ -5,11 +5,11 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Random.h"
+#include "engine/render/NodeScreenRect.h"
 #include "engine/render/RecordingRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
-#include "engine/render/NodeScreenRect.h"
 #include "engine/world/Camera.h"
 #include "engine/world/Collider2D.h"
 #include "engine/world/Grid.h"
@@ -244,21 +244,26 @@ TEST_F(WorldRenderTest, MapCornerFromThePackagedTreeRendersToPng)
     gridNode->SetLocalScale({0.5f, 0.5f, 1.0f});
     auto* map = MakeNode("Tilemap", {0.0f, 0.0f}, gridNode)->AddComponent<Tilemap>();
     for (int x = -4; x <= 4; ++x) {
-        for (int y = -4; y <= 4; ++y) map->SetTile({x, y, 0}, std::abs(x) + std::abs(y) > 4 ? "maptile/tile_locked" : "maptile/tile_grass");
+        for (int y = -4; y <= 4; ++y)
+            map->SetTile({x, y, 0}, std::abs(x) + std::abs(y) > 4 ? "maptile/tile_locked" : "maptile/tile_grass");
     }
-    const std::vector<std::pair<Cell, std::string>> items = {{{0, 1, 0}, "GoodIcon/12"}, {{1, 0, 0}, "GoodIcon/3"}, {{-2, -1, 0}, "GoodIcon/7"}};
+    const std::vector<std::pair<Cell, std::string>> items = {
+        {{0, 1, 0}, "GoodIcon/12"}, {{1, 0, 0}, "GoodIcon/3"}, {{-2, -1, 0}, "GoodIcon/7"}};
     for (const auto& [cell, path] : items) {
-        auto* s = MakeNode(path, glm::vec2(grid->GetCellCenterWorld(cell)) + glm::vec2(0.0f, 0.3f))->AddComponent<SpriteRenderer>();
+        auto* s =
+            MakeNode(path, glm::vec2(grid->GetCellCenterWorld(cell)) + glm::vec2(0.0f, 0.3f))->AddComponent<SpriteRenderer>();
         s->SetSprite(path);
         s->GetNode()->SetLocalScale({0.5f, 0.5f, 1.0f});
         s->sortingOrder = 1;
     }
-    auto* locked = MakeNode("locked", glm::vec2(grid->GetCellCenterWorld({3, 1, 0})) + glm::vec2(0.0f, 0.3f))->AddComponent<SpriteRenderer>();
+    auto* locked = MakeNode("locked", glm::vec2(grid->GetCellCenterWorld({3, 1, 0})) + glm::vec2(0.0f, 0.3f))
+                       ->AddComponent<SpriteRenderer>();
     locked->SetSprite("GoodIcon/12");
     locked->SetMaterial(SpriteRenderer::kGreyMaterial);
     locked->GetNode()->SetLocalScale({0.5f, 0.5f, 1.0f});
     locked->sortingOrder = 1;
-    auto* ani = MakeNode("ani", glm::vec2(grid->GetCellCenterWorld({-1, 1, 0})) + glm::vec2(0.0f, 0.3f))->AddComponent<SkeletonAnimation>();
+    auto* ani = MakeNode("ani", glm::vec2(grid->GetCellCenterWorld({-1, 1, 0})) + glm::vec2(0.0f, 0.3f))
+                    ->AddComponent<SkeletonAnimation>();
     ani->SetSkeletonData("spine/ani_1010_SkeletonData");
     ani->SetAnimation(0, "a1", true);
     ani->scale = 0.5f;

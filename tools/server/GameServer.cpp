@@ -7,8 +7,8 @@
 #include "tools/server/IdTokenVerifier.h"
 #include "tools/server/ServerStore.h"
 
-#include <nlohmann/json.hpp>
 #include <openssl/crypto.h>
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <ctime>
@@ -21,7 +21,6 @@ namespace server {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
 
 struct Answer {
     int error = kApiOk;
@@ -184,8 +183,7 @@ Json GameServerDataFrom(const Json& uploaded)
 
 }  // namespace
 
-GameServer::GameServer(GameServerConfig config, ServerStore& store)
-    : config_(std::move(config)), store_(store)
+GameServer::GameServer(GameServerConfig config, ServerStore& store) : config_(std::move(config)), store_(store)
 {
     if (!config_.clock) config_.clock = [] { return static_cast<int64_t>(std::time(nullptr)); };
     Route();
@@ -229,9 +227,10 @@ void GameServer::ContentPage(const std::string& item, HttpResponse& res)
         return;
     }
     res.contentType = "text/html; charset=utf-8";
-    res.body = fmt::format("<!doctype html><meta charset=\"utf-8\"><title>{0}</title><h1>{0}</h1>"
-                           "<p>Shelf Town development server.</p>",
-                           title);
+    res.body = fmt::format(
+        "<!doctype html><meta charset=\"utf-8\"><title>{0}</title><h1>{0}</h1>"
+        "<p>Shelf Town development server.</p>",
+        title);
 }
 
 void GameServer::Route()
@@ -244,8 +243,7 @@ void GameServer::Route()
             Answer answer;
             const std::string timestamp = req.Header("timestamp");
             const std::string expected = engine::AppToken(config_.appKey, config_.appSecret, timestamp);
-            if (!SameSecret(req.Header("appkey"), config_.appKey) ||
-                !SameSecret(req.Header("apptoken"), expected)) {
+            if (!SameSecret(req.Header("appkey"), config_.appKey) || !SameSecret(req.Header("apptoken"), expected)) {
                 answer = Fail(kApiBadSignature, "invalid signature");
             } else {
                 const Json body = req.body.empty() ? Json::object() : ParseOutside(req.body);
@@ -256,9 +254,8 @@ void GameServer::Route()
                 }
             }
             WriteAnswer(res, answer);
-            LogLine(answer.error == kApiOk ? engine::LogLevel::Info : engine::LogLevel::Warning,
-                    "POST /{} -> error {}{}", path, answer.error,
-                    answer.error == kApiOk ? std::string() : ": " + answer.msg);
+            LogLine(answer.error == kApiOk ? engine::LogLevel::Info : engine::LogLevel::Warning, "POST /{} -> error {}{}", path,
+                    answer.error, answer.error == kApiOk ? std::string() : ": " + answer.msg);
         };
     };
 
@@ -299,8 +296,7 @@ void GameServer::Route()
         profile.nickname = *nickname;
         profile.avatar = *avatar;
         profile.email = *email;
-        const std::optional<Account> account =
-            store_.GoogleLogin(profile, DeviceFrom(req), now, config_.tokenLifetimeSeconds);
+        const std::optional<Account> account = store_.GoogleLogin(profile, DeviceFrom(req), now, config_.tokenLifetimeSeconds);
         if (!account) return Fail(kApiInternal, "could not sign in");
         return Succeed(LoginInfoJson(*account));
     });
@@ -310,8 +306,7 @@ void GameServer::Route()
         return store_.UserForToken(req.Header("accesstoken"), now);
     };
 
-    endpoint("v1/UserGameProgress/index", [this, tokenUser](const HttpRequest& req, const Json& body,
-                                                            int64_t now) {
+    endpoint("v1/UserGameProgress/index", [this, tokenUser](const HttpRequest& req, const Json& body, int64_t now) {
         const std::optional<int64_t> userid = ReadInt(body, "userid");
         if (!userid || *userid <= 0 || !FitsInt32(*userid)) return Fail(kApiBadRequest, "userid missing");
         const std::optional<int64_t> caller = tokenUser(req, now);
@@ -332,8 +327,7 @@ void GameServer::Route()
         return Succeed(Json{{"list", std::move(list)}});
     });
 
-    endpoint("v1/UserGameProgress/add", [this, tokenUser](const HttpRequest& req, const Json& body,
-                                                          int64_t now) {
+    endpoint("v1/UserGameProgress/add", [this, tokenUser](const HttpRequest& req, const Json& body, int64_t now) {
         const std::optional<int64_t> userid = ReadInt(body, "userid");
         const std::optional<int64_t> moduleId = ReadInt(body, "module_id");
         if (!userid || *userid <= 0 || !FitsInt32(*userid)) return Fail(kApiBadRequest, "userid missing");

@@ -39,16 +39,26 @@ constexpr int kTickMs = 50;
 const char* Reason(int status)
 {
     switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 408: return "Request Timeout";
-    case 413: return "Payload Too Large";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    default: return "Status";
+    case 100:
+        return "Continue";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 408:
+        return "Request Timeout";
+    case 413:
+        return "Payload Too Large";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    default:
+        return "Status";
     }
 }
 
@@ -135,8 +145,7 @@ struct HttpServer::Loop {
 
     void UpdateEvents(uint64_t id, Connection& connection)
     {
-        const uint32_t wanted = (connection.reading ? EPOLLIN : 0u) |
-                                (connection.outPos < connection.out.size() ? EPOLLOUT : 0u);
+        const uint32_t wanted = (connection.reading ? EPOLLIN : 0u) | (connection.outPos < connection.out.size() ? EPOLLOUT : 0u);
         if (wanted != connection.events) {
             connection.events = wanted;
             Watch(id, connection.fd, wanted, EPOLL_CTL_MOD);
@@ -159,8 +168,7 @@ struct HttpServer::Loop {
         for (;;) {
             sockaddr_storage address{};
             socklen_t length = sizeof(address);
-            const int fd = accept4(owner.listenFd_, reinterpret_cast<sockaddr*>(&address), &length,
-                                   SOCK_NONBLOCK | SOCK_CLOEXEC);
+            const int fd = accept4(owner.listenFd_, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
                 if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
                     // Out of descriptors: stop taking connections for a moment instead of spinning.
@@ -436,8 +444,8 @@ int HttpServer::Bind(const std::string& address, int port)
     const std::string service = std::to_string(port);
     if (getaddrinfo(address.empty() ? nullptr : address.c_str(), service.c_str(), &hints, &found) != 0) return -1;
     for (addrinfo* candidate = found; candidate != nullptr && listenFd_ < 0; candidate = candidate->ai_next) {
-        const int fd = ::socket(candidate->ai_family, candidate->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                                candidate->ai_protocol);
+        const int fd =
+            ::socket(candidate->ai_family, candidate->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, candidate->ai_protocol);
         if (fd < 0) continue;
         const int on = 1;
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));

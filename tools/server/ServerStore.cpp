@@ -337,8 +337,7 @@ bool ServerStore::MayRead(int64_t tokenUser, int64_t userid)
     return select.Next();
 }
 
-bool ServerStore::SaveProgress(int64_t userid, int moduleId, const std::string& scene, std::optional<int> level,
-                               int64_t now)
+bool ServerStore::SaveProgress(int64_t userid, int moduleId, const std::string& scene, std::optional<int> level, int64_t now)
 {
     std::lock_guard lock(mutex_);
     Transaction transaction(db_);

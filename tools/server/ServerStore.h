@@ -78,8 +78,7 @@ public:
     // The token's user may read `userid`'s progress: it is that user or a guest linked to it.
     bool MayRead(int64_t tokenUser, int64_t userid);
 
-    bool SaveProgress(int64_t userid, int moduleId, const std::string& scene, std::optional<int> level,
-                      int64_t now);
+    bool SaveProgress(int64_t userid, int moduleId, const std::string& scene, std::optional<int> level, int64_t now);
     std::vector<StoredProgress> Progress(int64_t userid);
     // Per module: the account's own progress, else the most recently updated one among the
     // guest accounts linked to it. For a guest account that is its own progress.

@@ -5,10 +5,10 @@
 #include "tools/server/ServerOptions.h"
 #include "tools/server/ServerStore.h"
 
+#include <pthread.h>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
-#include <pthread.h>
 
 #include <atomic>
 #include <thread>
