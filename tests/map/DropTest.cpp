@@ -66,7 +66,7 @@ TEST(DropRollTest, GroupsPairUpInOrderAndEqualWeightsPickEveryEntryEvenly)
     // Weights adding up to 0: the first entry after the stable sort.
     EXPECT_EQ(DropConfig::GetByWeight("5,0;6,0"), "5");
     for (int i = 0; i < 50; ++i) ASSERT_EQ(DropConfig::GetByWeight("5,3;6,0"), "5") << "a zero weight is never picked";
-    EXPECT_EQ(Table("", "2,2", "5,0;6,0").GetDropList(), (std::vector<int>{5, 5}));
+    EXPECT_EQ(Table("", "2,2", "5,0;6,0").GetDropList(), std::vector<int>{}) << "a box of such a table drops nothing";
 }
 
 TEST(DropRollTest, TextsOffTheGrammarRollNothing)
