@@ -89,10 +89,10 @@ private:
     // Copies to whole output pixels (x, y, w, h are output pixels inside the canvas viewport).
     void CopyOutputRect(const Draw& draw, const SDL_Rect& src, int x, int y, int w, int h);
     void CopyToCanvasRect(const Draw& draw, const SDL_Rect& src, const SDL_FRect& dst);
-    // Offscreen: a 1:1 copy written straight into the picture (`x`, `y` in target pixels), far
-    // cheaper than SDL's software copy. False when the texture has no pixels to copy from (grey
-    // looks).
-    bool CopyOwn(const Draw& draw, const SDL_Rect& src, int x, int y);
+    // Offscreen: the copy (1:1 or stretched onto `to`, target pixels) written straight into the
+    // picture, far cheaper than SDL's software copy. False when the texture has no pixels to
+    // copy from.
+    bool CopyOwn(const Draw& draw, const SDL_Rect& src, const SDL_Rect& to);
     const SDL_Surface* OwnPixels(const Draw& draw, const SDL_Rect& src) const;
     SDL_Rect OwnClip() const;
 

@@ -18,6 +18,7 @@ Texture::~Texture()
     }
     if (pixels_) SDL_FreeSurface(pixels_);
     if (stored_) SDL_FreeSurface(stored_);
+    if (greyStored_) SDL_FreeSurface(greyStored_);
 }
 
 SDL_Texture* Texture::Handle() const { return rendererAlive_.expired() ? nullptr : texture_; }
@@ -59,7 +60,11 @@ SDL_Texture* Texture::GreyHandle() const
         }
     }
     grey_ = SDL_CreateTextureFromSurface(static_cast<SDL_Renderer*>(sdlRenderer_), copy);
-    SDL_FreeSurface(copy);
+    if (keepGreyPixels_ && grey_) {
+        greyStored_ = copy;
+    } else {
+        SDL_FreeSurface(copy);
+    }
     if (grey_) {
         SDL_SetTextureBlendMode(grey_, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(grey_, SDL_ScaleModeLinear);

@@ -67,6 +67,15 @@ private:
     // Offscreen renderers: the stored pixels (shrunk like the texture), for the engine's own copy.
     SDL_Surface* stored_ = nullptr;
     const SDL_Surface* CopyPixels() const { return stored_ ? stored_ : pixels_; }
+    // The grey look's pixels at the stored size (made with the grey texture), kept when
+    // `keepGreyPixels_`; null otherwise or when the look could not be made.
+    mutable SDL_Surface* greyStored_ = nullptr;
+    bool keepGreyPixels_ = false;
+    const SDL_Surface* GreyPixels() const
+    {
+        GreyHandle();
+        return greyStored_;
+    }
 };
 
 // Pictures by resource path ("UIIcon/btn_green", "GoodIcon/12"): the ".png" loader of Resources,
