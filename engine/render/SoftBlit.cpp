@@ -103,7 +103,7 @@ SHELFTOWN_ROW_LOOP void MixRows(std::uint8_t* __restrict out, const std::uint8_t
 // Rows reused from draw to draw: a frame allocates nothing once they have grown.
 std::vector<std::uint8_t>& ScratchRow(int which, std::size_t bytes)
 {
-    static std::vector<std::uint8_t> rows[2];
+    static std::vector<std::uint8_t> rows[3];
     std::vector<std::uint8_t>& row = rows[which];
     if (row.size() < bytes) row.resize(bytes);
     return row;
@@ -220,12 +220,50 @@ void BlitScaled(const SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& to
         columns[static_cast<std::size_t>(i)].index -= first;
         columns[static_cast<std::size_t>(i)].next -= first;
     }
-    std::uint8_t* mixed = ScratchRow(0, static_cast<std::size_t>(span) * 4).data();
-    std::uint8_t* stretched = ScratchRow(1, static_cast<std::size_t>(n) * 4).data();
     const bool copy = opaque && mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+    const bool across = from.w != to.w;
+    std::uint8_t* stretched = ScratchRow(0, static_cast<std::size_t>(std::max(n, span)) * 4).data();
 
+    if (to.h >= from.h) {
+        // Grown downwards (or kept): each source row is stretched across once, into one of two
+        // rows kept while the target rows between them are mixed down, as SDL mixes.
+        std::uint8_t* kept[2] = {ScratchRow(1, static_cast<std::size_t>(n) * 4).data(),
+                                 ScratchRow(2, static_cast<std::size_t>(n) * 4).data()};
+        int keptRow[2] = {-1, -1};
+        auto across1 = [&](int sourceRow) -> const std::uint8_t* {
+            const std::uint8_t* line = PixelAt(src, from.x + first, from.y + sourceRow);
+            if (!across) return line;
+            for (int k = 0; k < 2; ++k)
+                if (keptRow[k] == sourceRow) return kept[k];
+            // Replace the row further from the one asked for: rows are asked for going down.
+            const int k = keptRow[0] < keptRow[1] ? 0 : 1;
+            StretchRow(kept[k], line, columns.data(), n);
+            keptRow[k] = sourceRow;
+            return kept[k];
+        };
+        for (int row = y0; row < y1; ++row) {
+            const Tap down = TapAt(from.h, to.h, row - to.y);
+            std::uint8_t* d = PixelAt(target, x0, row);
+            const std::uint8_t* upper = across1(down.index);
+            const std::uint8_t* line = upper;
+            if (down.frac != 0) {
+                const std::uint8_t* lower = across1(down.next);
+                std::uint8_t* out = copy ? d : stretched;
+                MixRows(out, upper, lower, n, down.frac);
+                line = out;
+            }
+            if (copy) {
+                if (line != d) std::memcpy(d, line, static_cast<std::size_t>(n) * 4);
+            } else {
+                BlendRow(d, line, n, mod);
+            }
+        }
+        return;
+    }
+
+    // Shrunk downwards: the two source rows mixed over the span first, then stretched across.
+    std::uint8_t* mixed = ScratchRow(1, static_cast<std::size_t>(span) * 4).data();
     for (int row = y0; row < y1; ++row) {
-        // Down first: the two source rows mixed over the span, then across into target pixels.
         const Tap down = TapAt(from.h, to.h, row - to.y);
         const std::uint8_t* upper = PixelAt(src, from.x + first, from.y + down.index);
         const std::uint8_t* line = upper;
@@ -234,6 +272,14 @@ void BlitScaled(const SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& to
             line = mixed;
         }
         std::uint8_t* d = PixelAt(target, x0, row);
+        if (!across) {
+            if (copy) {
+                std::memcpy(d, line, static_cast<std::size_t>(n) * 4);
+            } else {
+                BlendRow(d, line, n, mod);
+            }
+            continue;
+        }
         StretchRow(copy ? d : stretched, line, columns.data(), n);
         if (!copy) BlendRow(d, stretched, n, mod);
     }
