@@ -129,11 +129,23 @@ Tap TapAt(int srcN, int dstN, int i)
     return {index, index + 1, static_cast<int>((fp >> 9) & 127)};
 }
 
-std::vector<Tap>& ScratchTaps(std::size_t n)
+// The taps of every target column of a draw, one array a field (so the stretch loop can load
+// them side by side), reused from draw to draw.
+struct Columns {
+    std::vector<std::int32_t> index;
+    std::vector<std::int32_t> next;
+    std::vector<std::uint32_t> frac;
+};
+
+Columns& ScratchColumns(std::size_t n)
 {
-    static std::vector<Tap> taps;
-    if (taps.size() < n) taps.resize(n);
-    return taps;
+    static Columns columns;
+    if (columns.index.size() < n) {
+        columns.index.resize(n);
+        columns.next.resize(n);
+        columns.frac.resize(n);
+    }
+    return columns;
 }
 
 const std::uint8_t* PixelAt(const SDL_Surface* s, int x, int y)
@@ -148,12 +160,11 @@ std::uint8_t* PixelAt(SDL_Surface* s, int x, int y)
 }
 
 // One target row of a stretch: each pixel mixed from its two neighbours of `line`.
-void StretchRow(std::uint8_t* __restrict out, const std::uint8_t* __restrict line, const Tap* taps, int n)
+SHELFTOWN_ROW_LOOP void StretchRow(std::uint8_t* __restrict out, const std::uint8_t* __restrict line,
+                                   const std::int32_t* __restrict index, const std::int32_t* __restrict next,
+                                   const std::uint32_t* __restrict frac, int n)
 {
-    for (int i = 0; i < n; ++i) {
-        const Tap& t = taps[i];
-        Store(out + i * 4, Mix(Load(line + t.index * 4), Load(line + t.next * 4), static_cast<std::uint32_t>(t.frac)));
-    }
+    for (int i = 0; i < n; ++i) Store(out + i * 4, Mix(Load(line + index[i] * 4), Load(line + next[i] * 4), frac[i]));
 }
 
 }  // namespace
@@ -211,15 +222,19 @@ void BlitScaled(const SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& to
     const int n = x1 - x0;
 
     // The columns every row samples, and the span of source columns they read.
-    std::vector<Tap>& columns = ScratchTaps(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) columns[static_cast<std::size_t>(i)] = TapAt(from.w, to.w, x0 - to.x + i);
-    const int first = columns[0].index;
-    const int last = columns[static_cast<std::size_t>(n - 1)].next;
+    Columns& columns = ScratchColumns(static_cast<std::size_t>(n));
+    const int first = TapAt(from.w, to.w, x0 - to.x).index;
+    const int last = TapAt(from.w, to.w, x1 - 1 - to.x).next;
     const int span = last - first + 1;
     for (int i = 0; i < n; ++i) {
-        columns[static_cast<std::size_t>(i)].index -= first;
-        columns[static_cast<std::size_t>(i)].next -= first;
+        const Tap t = TapAt(from.w, to.w, x0 - to.x + i);
+        columns.index[static_cast<std::size_t>(i)] = t.index - first;
+        columns.next[static_cast<std::size_t>(i)] = t.next - first;
+        columns.frac[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(t.frac);
     }
+    auto stretch = [&](std::uint8_t* out, const std::uint8_t* line) {
+        StretchRow(out, line, columns.index.data(), columns.next.data(), columns.frac.data(), n);
+    };
     const bool copy = opaque && mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
     const bool across = from.w != to.w;
     std::uint8_t* stretched = ScratchRow(0, static_cast<std::size_t>(std::max(n, span)) * 4).data();
@@ -237,7 +252,7 @@ void BlitScaled(const SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& to
                 if (keptRow[k] == sourceRow) return kept[k];
             // Replace the row further from the one asked for: rows are asked for going down.
             const int k = keptRow[0] < keptRow[1] ? 0 : 1;
-            StretchRow(kept[k], line, columns.data(), n);
+            stretch(kept[k], line);
             keptRow[k] = sourceRow;
             return kept[k];
         };
@@ -280,7 +295,7 @@ void BlitScaled(const SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& to
             }
             continue;
         }
-        StretchRow(copy ? d : stretched, line, columns.data(), n);
+        stretch(copy ? d : stretched, line);
         if (!copy) BlendRow(d, stretched, n, mod);
     }
 }
