@@ -158,6 +158,49 @@ TEST_F(WorldRenderTest, SpritesOutsideTheViewAreSkipped)
     EXPECT_TRUE(Near(renderer->ReadPixels().At(270, 480), kGreen));
 }
 
+TEST_F(WorldRenderTest, QuadsHiddenBehindAnOpaqueQuadDrawnLaterAreSkipped)
+{
+    // A small sprite under a big opaque one drawn after it, in the variations that must still
+    // draw it: the front one see-through, faded, turned, not covering it whole, or drawn before.
+    const struct {
+        const char* name;
+        glm::u8vec4 front;
+        float frontAlpha;
+        float frontAngle;
+        glm::vec2 backAt;
+        int backOrder;
+        std::size_t covered;
+    } cases[] = {
+        {"hidden", kRed, 1.0f, 0.0f, {0.2f, -0.3f}, 0, 1},
+        {"front see-through", {255, 0, 0, 200}, 1.0f, 0.0f, {0.2f, -0.3f}, 0, 0},
+        {"front faded", kRed, 0.9f, 0.0f, {0.2f, -0.3f}, 0, 0},
+        {"front turned", kRed, 1.0f, 10.0f, {0.2f, -0.3f}, 0, 0},
+        {"sticks out", kRed, 1.0f, 0.0f, {1.1f, 0.0f}, 0, 0},
+        {"drawn in front", kRed, 1.0f, 0.0f, {0.2f, -0.3f}, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpriteRenderer* front = Sprite("front", {0.0f, 0.0f}, c.front, 1);
+        front->size = {3.0f, 3.0f};
+        front->color.a = c.frontAlpha;
+        front->GetNode()->SetLocalEulerAngles({0.0f, 0.0f, c.frontAngle});
+        SpriteRenderer* back = Sprite("back", c.backAt, kGreen, c.backOrder);
+        back->size = {1.0f, 1.0f};
+        renderSystem->DrawFrame();
+        EXPECT_EQ(World::Pass().LastCoveredQuads(), c.covered);
+        EXPECT_EQ(World::Pass().LastDrawnQuads(), 2u - c.covered);
+        const glm::u8vec4 at = PixelAt(c.backAt);
+        if (c.covered) {
+            EXPECT_TRUE(Near(at, kRed));
+        }
+        if (c.backOrder > 1) {
+            EXPECT_TRUE(Near(at, kGreen));
+        }
+        front->GetNode()->SetActive(false);
+        back->GetNode()->SetActive(false);
+    }
+}
+
 TEST_F(WorldRenderTest, IsometricTilesDrawBackToFront)
 {
     WritePng(root / "tiles/blue.png", 200, 200, kBlue);
