@@ -552,6 +552,7 @@ std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::str
     }
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, stored);
     const bool opaque = IsOpaque(stored);
+    const OpaqueBlockMask opaqueBlocks = opaque ? OpaqueBlockMask{} : OpaqueBlocks(stored);
     const int storedW = stored->w;
     const int storedH = stored->h;
     // An offscreen picture copies 1:1 draws itself and keeps the pixels it copies from.
@@ -575,6 +576,7 @@ std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::str
     t->texture_ = tex;
     t->pixels_ = rgba;
     t->opaque_ = opaque;
+    t->opaqueBlocks_ = opaqueBlocks;
     t->stored_ = keep;
     t->keepGreyPixels_ = target_ != nullptr;
     t->texelScaleX_ = static_cast<float>(storedW) / static_cast<float>(rgba->w);

@@ -3,6 +3,8 @@
 // use, a desaturated copy for the grey look. Textures die quietly when their renderer is gone.
 // On a software renderer a loaded picture is kept shrunk to the output's scale: Width/Height and
 // source rectangles stay in the picture's own texels, TexelScale maps them onto the stored pixels.
+#include "engine/render/PixelScale.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +34,9 @@ public:
     bool Orphaned() const { return sdlRenderer_ && rendererAlive_.expired(); }
     // Every pixel fully opaque: drawn untinted, it needs no blending.
     bool IsOpaque() const { return opaque_; }
+    // Every pixel of the part [u0, u1) × [v0, v1) (fractions of the width and height, top left
+    // 0) is known to be opaque; false when unsure. Tells what a picture hides behind it.
+    bool OpaqueOver(float u0, float v0, float u1, float v1) const;
 
     // Backend access.
     // Stored pixels per texel, across and down (1 unless shrunk at load).
@@ -61,6 +66,7 @@ private:
     std::weak_ptr<bool> rendererAlive_;
     bool linear_ = true;
     bool opaque_ = false;
+    OpaqueBlockMask opaqueBlocks_{};
     const Renderer* maker_ = nullptr;
     float texelScaleX_ = 1.0f;
     float texelScaleY_ = 1.0f;

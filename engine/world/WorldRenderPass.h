@@ -7,6 +7,7 @@
 #include "engine/world/WorldDrawable.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -33,7 +34,7 @@ private:
         SpriteDraw draw;
         bool covered = false;
     };
-    void SkipCovered(const Renderer& renderer);
+    void SkipCovered(const Renderer& renderer, glm::vec2 logicalSize);
 
     std::size_t lastDrawn_ = 0;
     std::size_t lastCulled_ = 0;
@@ -42,6 +43,9 @@ private:
     std::vector<WorldQuad> quads_;
     std::vector<Pending> draws_;
     std::vector<RectF> covers_;
+    std::vector<std::uint8_t> hidden_;
+    int gridW_ = 0;
+    int gridH_ = 0;
 };
 
 }  // namespace engine
