@@ -171,6 +171,21 @@ class RefusalTest(unittest.TestCase):
                 self.assertIn(message, run.stderr, args)
             self.assertFalse((tree / "web").exists())
 
+    def test_damaged_font_ships_whole_and_is_not_fetched_later(self):
+        with tempfile.TemporaryDirectory(prefix="shelftown_webassets_") as tmp:
+            tree = Path(tmp) / "assets"
+            (tree / "fonts").mkdir(parents=True)
+            broken = Path(SYSTEM_FONTS["fonts/wqy-microhei.ttc"]).read_bytes()[:5000]
+            (tree / "fonts/wqy-microhei.ttc").write_bytes(broken)
+            out = Path(tmp) / "web"
+            run = subprocess.run([sys.executable, str(REPO / "tools/webassets/pack.py"), str(tree), str(out),
+                                  "--texts", str(tree)], capture_output=True, text=True)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertIn("fonts/wqy-microhei.ttc could not be cut down", run.stderr)
+            self.assertEqual((out / "preload/fonts/wqy-microhei.ttc").read_bytes(), broken)
+            self.assertEqual(json.loads((out / "preload/late.json").read_text(encoding="utf-8")), {"fonts": []})
+            self.assertFalse(any((out / "late").iterdir()))
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -300,31 +300,25 @@ def folder_sizes(root):
     return sizes
 
 
-def mb(n):
-    return f"{n / 1e6:8.2f}"
-
-
 def size_table(src_sizes, parts):
-    lines = [f"{'folder':<14}{'source MB':>10}{'gz':>9}   {'preload MB':>10}{'gz':>9}   {'late MB':>8}{'gz':>9}"]
-    folders = sorted(set(src_sizes) | set().union(*(set(p) for p in parts.values())))
-    totals = {k: [0, 0] for k in ("source", "preload", "late")}
-
-    def cell(sizes, folder, total):
-        if folder not in sizes:
-            return f"{'':>10}{'':>9}"
-        _, raw, gz = sizes[folder]
-        total[0] += raw
-        total[1] += gz
-        return f"{mb(raw):>10}{mb(gz):>9}"
-
+    """The printed table and the totals {part: [raw, gzip]}."""
+    columns = {"source": src_sizes, **parts}
+    folders = sorted(set().union(*(set(c) for c in columns.values())))
+    totals = {name: [0, 0] for name in columns}
+    head = f"{'folder':<14}" + "".join(f"{name + ' MB':>12}{'gzip':>9}" for name in columns)
+    lines = [head]
     for folder in folders:
-        lines.append(f"{folder:<14}{cell(src_sizes, folder, totals['source'])}   "
-                     f"{cell(parts['preload'], folder, totals['preload'])}   "
-                     f"{cell(parts['late'], folder, totals['late'])[2:]}")
-    t = totals
-    lines.append(f"{'total':<14}{mb(t['source'][0]):>10}{mb(t['source'][1]):>9}   "
-                 f"{mb(t['preload'][0]):>10}{mb(t['preload'][1]):>9}   "
-                 f"{mb(t['late'][0]):>8}{mb(t['late'][1]):>9}")
+        row = f"{folder:<14}"
+        for name, sizes in columns.items():
+            if folder in sizes:
+                _, raw, gz = sizes[folder]
+                totals[name][0] += raw
+                totals[name][1] += gz
+                row += f"{raw / 1e6:>12.2f}{gz / 1e6:>9.2f}"
+            else:
+                row += " " * 21
+        lines.append(row.rstrip())
+    lines.append(f"{'total':<14}" + "".join(f"{t[0] / 1e6:>12.2f}{t[1] / 1e6:>9.2f}" for t in totals.values()))
     return "\n".join(lines), totals
 
 
@@ -356,10 +350,16 @@ def pack(src, out, jobs, quantize, ogg_quality, source_dirs):
         key = cache.key("font", whole, sorted(points))
         cached = cache.get(key)
         if cached is None:
-            with tempfile.TemporaryDirectory(prefix="webassets-") as tmp:
-                t = Path(tmp) / rel.name
-                count = subset_font(src / rel, t, points)
-                cached = t.read_bytes()
+            try:
+                with tempfile.TemporaryDirectory(prefix="webassets-") as tmp:
+                    t = Path(tmp) / rel.name
+                    count = subset_font(src / rel, t, points)
+                    cached = t.read_bytes()
+            except Exception as e:  # fontTools raises many kinds on a damaged font
+                log(f"pack.py: {rel} could not be cut down ({type(e).__name__}: {e}); the whole font goes into the preload")
+                (preload / rel).parent.mkdir(parents=True, exist_ok=True)
+                shutil.copyfile(src / rel, preload / rel)
+                continue
             cache.put(key, cached)
             log(f"{rel}: {count} glyphs kept")
         (preload / rel).parent.mkdir(parents=True, exist_ok=True)
@@ -427,7 +427,7 @@ def pack(src, out, jobs, quantize, ogg_quality, source_dirs):
     table, totals = size_table(src_sizes, parts)
     print(table)
     print(f"{len(pngs)} pictures ({quantised} quantised), {len(wavs)} sounds ({oggs} as Ogg Vorbis), "
-          f"{len(late_fonts)} fonts cut down ({len(points)} code points asked for)")
+          f"{len(manifest['fonts'])} fonts cut down ({len(points)} code points asked for)")
     report = {
         "source": {k: list(v) for k, v in src_sizes.items()},
         "preload": {k: list(v) for k, v in parts["preload"].items()},
