@@ -552,7 +552,8 @@ std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::str
     }
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, stored);
     const bool opaque = IsOpaque(stored);
-    const OpaqueBlockMask opaqueBlocks = opaque ? OpaqueBlockMask{} : OpaqueBlocks(stored);
+    // What the world pass may cull behind it; software drawing is where covered pixels cost.
+    const OpaqueBlockMask opaqueBlocks = opaque || !software_ ? OpaqueBlockMask{} : OpaqueBlocks(stored);
     const int storedW = stored->w;
     const int storedH = stored->h;
     // An offscreen picture copies 1:1 draws itself and keeps the pixels it copies from.

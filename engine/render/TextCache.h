@@ -17,7 +17,7 @@ public:
         std::shared_ptr<Texture> texture;  // null for empty or invisible text
         glm::vec2 size{0.0f};              // canvas pixels
         std::uint64_t lastUsedFrame = 0;
-        bool missingGlyphs = false;        // drawn again when the font chain changes
+        bool missingGlyphs = false;  // drawn again when the font chain changes
     };
 
     explicit TextCache(Renderer& renderer) : renderer_(renderer) {}
@@ -46,6 +46,7 @@ private:
     std::uint64_t frame_ = 0;
     std::uint64_t rasterisations_ = 0;
     std::uint64_t fontGeneration_ = 0;
+    std::string key_;
 };
 
 }  // namespace engine
