@@ -131,9 +131,10 @@ Tap TapAt(int srcN, int dstN, int i)
 
 // The taps of every target column of a draw, one array a field (so the stretch loop can load
 // them side by side), reused from draw to draw.
+// Each column mixes pixels `index` and `index + 1` (the edge pixel repeated past the right end
+// is the last pair at full weight), so one index a column is enough.
 struct Columns {
     std::vector<std::int32_t> index;
-    std::vector<std::int32_t> next;
     std::vector<std::uint32_t> frac;
 };
 
@@ -142,7 +143,6 @@ Columns& ScratchColumns(std::size_t n)
     static Columns columns;
     if (columns.index.size() < n) {
         columns.index.resize(n);
-        columns.next.resize(n);
         columns.frac.resize(n);
     }
     return columns;
@@ -159,12 +159,14 @@ std::uint8_t* PixelAt(SDL_Surface* s, int x, int y)
     return static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch + static_cast<std::ptrdiff_t>(x) * 4;
 }
 
-// One target row of a stretch: each pixel mixed from its two neighbours of `line`.
+// One target row of a stretch: each pixel mixed from its two neighbours of `line` (whole pixels:
+// the mix treats the four bytes alike, so byte order does not matter here).
 SHELFTOWN_ROW_LOOP void StretchRow(std::uint8_t* __restrict out, const std::uint8_t* __restrict line,
-                                   const std::int32_t* __restrict index, const std::int32_t* __restrict next,
-                                   const std::uint32_t* __restrict frac, int n)
+                                   const std::int32_t* __restrict index, const std::uint32_t* __restrict frac, int n)
 {
-    for (int i = 0; i < n; ++i) Store(out + i * 4, Mix(Load(line + index[i] * 4), Load(line + next[i] * 4), frac[i]));
+    auto* o = reinterpret_cast<std::uint32_t*>(out);
+    const auto* p = reinterpret_cast<const std::uint32_t*>(line);
+    for (int i = 0; i < n; ++i) o[i] = Mix(p[index[i]], p[index[i] + 1], frac[i]);
 }
 
 }  // namespace
@@ -221,22 +223,32 @@ void BlitScaled(const SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& to
     if (x0 >= x1 || y0 >= y1) return;
     const int n = x1 - x0;
 
-    // The columns every row samples, and the span of source columns they read.
+    // The columns every row samples, and the span of source columns they read (as they are when
+    // the width is kept).
+    const bool across = from.w != to.w;
     Columns& columns = ScratchColumns(static_cast<std::size_t>(n));
-    const int first = TapAt(from.w, to.w, x0 - to.x).index;
-    const int last = TapAt(from.w, to.w, x1 - 1 - to.x).next;
-    const int span = last - first + 1;
-    for (int i = 0; i < n; ++i) {
-        const Tap t = TapAt(from.w, to.w, x0 - to.x + i);
-        columns.index[static_cast<std::size_t>(i)] = t.index - first;
-        columns.next[static_cast<std::size_t>(i)] = t.next - first;
-        columns.frac[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(t.frac);
+    int first = x0 - to.x;
+    int span = n;
+    if (across) {
+        for (int i = 0; i < n; ++i) {
+            Tap t = TapAt(from.w, to.w, x0 - to.x + i);
+            if (t.next == t.index && t.index > 0) t = {t.index - 1, t.index, 128};
+            columns.index[static_cast<std::size_t>(i)] = t.index;
+            columns.frac[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(t.frac);
+        }
+        first = columns.index[0];
+        span = from.w == 1 ? 1 : columns.index[static_cast<std::size_t>(n - 1)] + 2 - first;
+        for (int i = 0; i < n; ++i) columns.index[static_cast<std::size_t>(i)] -= first;
     }
     auto stretch = [&](std::uint8_t* out, const std::uint8_t* line) {
-        StretchRow(out, line, columns.index.data(), columns.next.data(), columns.frac.data(), n);
+        if (from.w == 1) {
+            // One source column: every target pixel is that pixel.
+            for (int i = 0; i < n; ++i) std::memcpy(out + static_cast<std::ptrdiff_t>(i) * 4, line, 4);
+            return;
+        }
+        StretchRow(out, line, columns.index.data(), columns.frac.data(), n);
     };
     const bool copy = opaque && mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
-    const bool across = from.w != to.w;
     std::uint8_t* stretched = ScratchRow(0, static_cast<std::size_t>(std::max(n, span)) * 4).data();
 
     if (to.h >= from.h) {

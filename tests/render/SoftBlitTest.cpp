@@ -174,11 +174,12 @@ TEST(SoftBlitTest, StretchMatchesSdlLinearStretch)
 
 TEST(SoftBlitTest, ClippingKeepsWhatAnUnclippedDrawWouldPutInside)
 {
-    // Clip rectangles cutting each edge of the drawn rectangle in turn, and one inside it.
+    // Clip rectangles cutting each edge of the drawn rectangle in turn, one inside it, and one
+    // keeping only the last column of the upright draws.
     const SDL_Rect clips[] = {{30, 0, 70, 100}, {0, 25, 100, 75}, {0, 0, 41, 100}, {0, 0, 100, 37},
-                              {22, 18, 9, 5},   {60, 60, 40, 40}, {0, 0, 0, 0}};
-    enum class Kind { OneToOne, Scaled, Turned };
-    for (Kind kind : {Kind::OneToOne, Kind::Scaled, Kind::Turned}) {
+                              {22, 18, 9, 5},   {60, 60, 40, 40}, {50, 0, 1, 100}, {0, 0, 0, 0}};
+    enum class Kind { OneToOne, Scaled, Taller, Turned };
+    for (Kind kind : {Kind::OneToOne, Kind::Scaled, Kind::Taller, Kind::Turned}) {
         for (const SDL_Rect& clip : clips) {
             SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + " clip " + std::to_string(clip.x) + "," +
                          std::to_string(clip.y) + " " + std::to_string(clip.w) + "x" + std::to_string(clip.h));
@@ -195,6 +196,7 @@ TEST(SoftBlitTest, ClippingKeepsWhatAnUnclippedDrawWouldPutInside)
             auto draw = [&](const Surface& t, const SDL_Rect& c) {
                 if (kind == Kind::OneToOne) BlitOneToOne(src.s, {0, 0, 31, 23}, 20, 15, t.s, c, mod, false);
                 if (kind == Kind::Scaled) BlitScaled(src.s, {0, 0, 31, 23}, {20, 15, 47, 35}, t.s, c, mod, false);
+                if (kind == Kind::Taller) BlitScaled(src.s, {0, 0, 31, 23}, {20, 15, 31, 40}, t.s, c, mod, false);
                 if (kind == Kind::Turned)
                     BlitTransformed(src.s, {0, 0, 31, 23}, 40.0f, 35.0f, 40.0f, 30.0f, 30.0f, false, false, t.s, c, mod);
             };
