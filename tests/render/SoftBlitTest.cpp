@@ -1,6 +1,7 @@
 // The software blitter against straightforward references: blending and colour modulation
 // against floating-point "over", stretching against SDL's own linear software stretch, clipping
-// against the same draw unclipped, turns and mirrors against where the corners must land.
+// against the same draw unclipped, turns and mirrors against where the corners must land and
+// against SDL's rotated copy.
 #include "engine/render/SoftBlit.h"
 
 #include <SDL.h>
@@ -268,6 +269,45 @@ TEST(SoftBlitTest, UprightTransformedDrawMatchesTheStretch)
         for (int x = 0; x < 90; ++x) worst = std::max(worst, MaxDiff(turned.At(x, y), stretched.At(x, y)));
     // Rounded to 1/128 pixel instead of truncated, and mixed across before down.
     EXPECT_LE(worst, 4);
+}
+
+TEST(SoftBlitTest, TurnedDrawMatchesSdlRotatedCopyAwayFromTheEdges)
+{
+    // A smooth picture (SDL turns with its own filter and edge rule; inside, both sample the
+    // same spot) turned by angles that are and are not right angles.
+    Surface src(40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            std::uint8_t* p = src.At(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 6);
+            p[1] = static_cast<std::uint8_t>(y * 8);
+            p[2] = static_cast<std::uint8_t>(128 + (x - y) * 2);
+            p[3] = 255;
+        }
+    for (float angle : {90.0f, 30.0f, -45.0f}) {
+        SCOPED_TRACE("angle " + std::to_string(angle));
+        Surface ours(100, 100);
+        SDL_FillRect(ours.s, nullptr, 0);
+        Surface sdl(100, 100);
+        SDL_FillRect(sdl.s, nullptr, 0);
+        BlitTransformed(src.s, {0, 0, 40, 30}, 50.0f, 50.0f, 40.0f, 30.0f, angle, false, false, ours.s, {0, 0, 100, 100},
+                        {255, 255, 255, 255});
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(sdl.s);
+        ASSERT_NE(r, nullptr);
+        SDL_Texture* t = SDL_CreateTextureFromSurface(r, src.s);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        const SDL_FRect to{30.0f, 35.0f, 40.0f, 30.0f};
+        SDL_RenderCopyExF(r, t, nullptr, &to, angle, nullptr, SDL_FLIP_NONE);
+        SDL_RenderPresent(r);
+        SDL_DestroyTexture(t);
+        SDL_DestroyRenderer(r);
+        // Pixels within 10 of the centre are inside the turned picture, clear of its edges.
+        int worst = 0;
+        for (int y = 40; y < 60; ++y)
+            for (int x = 40; x < 60; ++x) worst = std::max(worst, MaxDiff(ours.At(x, y), sdl.At(x, y)));
+        EXPECT_LE(worst, 3);  // rounding; turning the wrong way or about another point costs tens
+    }
 }
 
 }  // namespace
