@@ -10,7 +10,6 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/EngineComponents.h"
 #include "engine/platform/HostChannel.h"
-#include "engine/platform/LateFiles.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/platform/StateDump.h"
 #include "engine/render/FontChain.h"
@@ -201,10 +200,7 @@ int App::Run()
         }
         Engine::Step(step, step);
         ++frames_;
-        if (frames_ == 1) {
-        NotifyPause(false);
-        StartLateFiles(Resources::Root());
-    }
+        if (frames_ == 1) NotifyPause(false);
         if (options_.frames > 0 && frames_ >= options_.frames) break;
 
         if (!options_.headless) {
