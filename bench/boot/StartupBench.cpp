@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,7 @@ struct Timing {
     double firstFrameMs = 0.0;
     double mainSceneMs = 0.0;
     int exitCode = -1;
+    std::string log;
 };
 
 // The game binary: SHELFTOWN_GAME_BIN names another build's bin directory (to compare builds).
@@ -92,6 +94,7 @@ Timing RunGame(const std::vector<std::string>& arguments)
         while ((end = pending.find('\n')) != std::string::npos) {
             const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
+            timing.log += line + "\n";
             if (line.find("start-up: first frame") != std::string::npos) timing.firstFrameMs = now;
             if (line.find("start-up: MainScene active") != std::string::npos) timing.mainSceneMs = now;
         }
@@ -142,6 +145,7 @@ void BM_StartUp(benchmark::State& state, bool warm)
     for (auto _ : state) {
         const Timing timing = RunGame(arguments(warm ? warmData : dir / ("data" + std::to_string(run++))));
         if (timing.exitCode != 0 || timing.mainSceneMs <= 0.0 || timing.firstFrameMs <= 0.0) {
+            std::fprintf(stderr, "exit code %d, the game's log:\n%s", timing.exitCode, timing.log.c_str());
             state.SkipWithError("the game did not reach MainScene (or logged no start-up lines)");
             break;
         }
