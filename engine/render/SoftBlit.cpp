@@ -48,6 +48,15 @@ inline void Store(std::uint8_t* p, std::uint32_t v)
     std::memcpy(p, &v, 4);
 }
 
+// a·(128 − f) + b·f over 128 on every channel of a pixel (f in 0..128).
+inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t f)
+{
+    const std::uint32_t g = 128 - f;
+    const std::uint32_t rb = (((a & kLowLanes) * g + (b & kLowLanes) * f) >> 7) & kLowLanes;
+    const std::uint32_t ga = (((a >> 8) & kLowLanes) * g + ((b >> 8) & kLowLanes) * f) << 1;
+    return rb | (ga & 0xFF00FF00u);
+}
+
 // Straight-alpha "over" of one source pixel (colour and alpha multiplied by `mod`) on `dst`:
 // colour = src·a + dst·(1 − a), alpha = a + dst alpha·(1 − a), each rounded like SDL's blend.
 template <bool kWhite, bool kFullAlpha>
@@ -71,25 +80,46 @@ inline std::uint32_t Over(std::uint32_t src, std::uint32_t dst, std::uint32_t mr
     return outRb | (outGa << 8);
 }
 
-template <bool kWhite, bool kFullAlpha>
-inline void BlendRowOf(std::uint8_t* __restrict d, const std::uint8_t* __restrict s, int n, SDL_Color mod)
+// `s` over `d`; with kMixed, each source pixel is first mixed from `s` and `s2` (weight `frac`
+// of 128 on `s2`), saving a pass over a row of its own.
+template <bool kWhite, bool kFullAlpha, bool kMixed>
+inline void BlendRowOf(std::uint8_t* __restrict d, const std::uint8_t* __restrict s, const std::uint8_t* __restrict s2,
+                       std::uint32_t frac, int n, SDL_Color mod)
 {
     const std::uint32_t mr = mod.r;
     const std::uint32_t mg = mod.g;
     const std::uint32_t mb = mod.b;
     const std::uint32_t ma = mod.a;
     for (int i = 0; i < n; ++i) {
-        Store(d + i * 4, Over<kWhite, kFullAlpha>(Load(s + i * 4), Load(d + i * 4), mr, mg, mb, ma));
+        const std::uint32_t src = kMixed ? Mix(Load(s + i * 4), Load(s2 + i * 4), frac) : Load(s + i * 4);
+        Store(d + i * 4, Over<kWhite, kFullAlpha>(src, Load(d + i * 4), mr, mg, mb, ma));
     }
 }
 
-// a·(128 − f) + b·f over 128 on every channel of a pixel (f in 0..128).
-inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t f)
+// The four ways of blending, chosen once a row; always inlined, so the loops built for AVX2
+// below carry their own copies.
+template <bool kMixed>
+[[gnu::always_inline]] inline void BlendRowsOf(std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* s2, std::uint32_t frac,
+                                               int n, SDL_Color mod)
 {
-    const std::uint32_t g = 128 - f;
-    const std::uint32_t rb = (((a & kLowLanes) * g + (b & kLowLanes) * f) >> 7) & kLowLanes;
-    const std::uint32_t ga = (((a >> 8) & kLowLanes) * g + ((b >> 8) & kLowLanes) * f) << 1;
-    return rb | (ga & 0xFF00FF00u);
+    const bool white = mod.r == 255 && mod.g == 255 && mod.b == 255;
+    const bool fullAlpha = mod.a == 255;
+    if (white && fullAlpha) {
+        BlendRowOf<true, true, kMixed>(d, s, s2, frac, n, mod);
+    } else if (white) {
+        BlendRowOf<true, false, kMixed>(d, s, s2, frac, n, mod);
+    } else if (fullAlpha) {
+        BlendRowOf<false, true, kMixed>(d, s, s2, frac, n, mod);
+    } else {
+        BlendRowOf<false, false, kMixed>(d, s, s2, frac, n, mod);
+    }
+}
+
+// Rows `a` and `b` mixed (weight `frac` of 128 on `b`) and blended over `d` in one pass.
+SHELFTOWN_ROW_LOOP void BlendMixedRows(std::uint8_t* d, const std::uint8_t* a, const std::uint8_t* b, int n, int frac,
+                                       SDL_Color mod)
+{
+    BlendRowsOf<true>(d, a, b, static_cast<std::uint32_t>(frac), n, mod);
 }
 
 // Two source rows mixed into one, `n` pixels.
@@ -173,17 +203,7 @@ SHELFTOWN_ROW_LOOP void StretchRow(std::uint8_t* __restrict out, const std::uint
 
 SHELFTOWN_ROW_LOOP void BlendRow(std::uint8_t* d, const std::uint8_t* s, int n, SDL_Color mod)
 {
-    const bool white = mod.r == 255 && mod.g == 255 && mod.b == 255;
-    const bool fullAlpha = mod.a == 255;
-    if (white && fullAlpha) {
-        BlendRowOf<true, true>(d, s, n, mod);
-    } else if (white) {
-        BlendRowOf<true, false>(d, s, n, mod);
-    } else if (fullAlpha) {
-        BlendRowOf<false, true>(d, s, n, mod);
-    } else {
-        BlendRowOf<false, false>(d, s, n, mod);
-    }
+    BlendRowsOf<false>(d, s, s, 0, n, mod);
 }
 
 void BlitOneToOne(const SDL_Surface* src, const SDL_Rect& from, int x, int y, SDL_Surface* target, const SDL_Rect& clip,
@@ -275,9 +295,12 @@ void BlitScaled(const SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& to
             const std::uint8_t* line = upper;
             if (down.frac != 0) {
                 const std::uint8_t* lower = across1(down.next);
-                std::uint8_t* out = copy ? d : stretched;
-                MixRows(out, upper, lower, n, down.frac);
-                line = out;
+                if (!copy) {
+                    BlendMixedRows(d, upper, lower, n, down.frac, mod);
+                    continue;
+                }
+                MixRows(d, upper, lower, n, down.frac);
+                line = d;
             }
             if (copy) {
                 if (line != d) std::memcpy(d, line, static_cast<std::size_t>(n) * 4);
