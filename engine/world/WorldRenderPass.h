@@ -2,12 +2,12 @@
 // The world pass (render order 0): the main camera's view of every active world drawable —
 // sprites, tile maps, skeletons, particle bursts — back to front by (sorting layer value,
 // sorting order), ties in hierarchy order. Quads outside the view are skipped, and so are quads
-// hidden behind an opaque quad drawn after them.
+// hidden behind opaque pictures drawn after them.
 #include "engine/render/RenderSystem.h"
+#include "engine/world/CoverCulling.h"
 #include "engine/world/WorldDrawable.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -21,11 +21,11 @@ public:
     // Active and enabled drawables of the loaded scenes, in draw order (back to front).
     static std::vector<WorldDrawable*> DrawOrder();
 
-    // Quads drawn, skipped as out of view, and skipped as hidden behind an opaque quad drawn
-    // after them, in the last frame.
+    // Quads drawn and skipped as out of view in the last frame.
     std::size_t LastDrawnQuads() const { return lastDrawn_; }
     std::size_t LastCulledQuads() const { return lastCulled_; }
-    std::size_t LastCoveredQuads() const { return lastCovered_; }
+    // Quads not drawn because opaque pictures drawn later hide them whole (CoverCulling).
+    std::size_t LastCoveredDraws() const { return lastCovered_; }
 
 private:
     // A quad of the frame in canvas pixels, waiting to be drawn.
@@ -34,7 +34,6 @@ private:
         SpriteDraw draw;
         bool covered = false;
     };
-    void SkipCovered(const Renderer& renderer, glm::vec2 logicalSize);
 
     std::size_t lastDrawn_ = 0;
     std::size_t lastCulled_ = 0;
@@ -42,10 +41,7 @@ private:
     // Kept from frame to frame so a frame allocates nothing once they have grown.
     std::vector<WorldQuad> quads_;
     std::vector<Pending> draws_;
-    std::vector<RectF> covers_;
-    std::vector<std::uint8_t> hidden_;
-    int gridW_ = 0;
-    int gridH_ = 0;
+    CoverCulling covering_;
 };
 
 }  // namespace engine

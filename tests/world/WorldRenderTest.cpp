@@ -187,7 +187,7 @@ TEST_F(WorldRenderTest, QuadsHiddenBehindAnOpaqueQuadDrawnLaterAreSkipped)
         SpriteRenderer* back = Sprite("back", c.backAt, kGreen, c.backOrder);
         back->size = {1.0f, 1.0f};
         renderSystem->DrawFrame();
-        EXPECT_EQ(World::Pass().LastCoveredQuads(), c.covered);
+        EXPECT_EQ(World::Pass().LastCoveredDraws(), c.covered);
         EXPECT_EQ(World::Pass().LastDrawnQuads(), 2u - c.covered);
         const glm::u8vec4 at = PixelAt(c.backAt);
         if (c.covered) {
@@ -240,7 +240,7 @@ TEST_F(WorldRenderTest, QuadsHiddenBehindOpaquePartsOfPicturesWithClearEdgesAreS
         SpriteRenderer* back = Sprite("back", c.backAt, kGreen, 0);
         back->size = c.backSize;
         renderSystem->DrawFrame();
-        EXPECT_EQ(World::Pass().LastCoveredQuads(), c.covered);
+        EXPECT_EQ(World::Pass().LastCoveredDraws(), c.covered);
         // What shows is the same either way: the back one where nothing opaque is over it.
         const glm::u8vec4 centre = PixelAt(c.backAt);
         if (c.covered) {
