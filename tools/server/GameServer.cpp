@@ -20,6 +20,10 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr size_t kMaxBodyBytes = 1024 * 1024;
+// The request headers the game sends (engine/net callers in game/online), allowed across origins.
+constexpr const char* kCorsAllowedHeaders =
+    "Content-Type, appkey, timestamp, platformOS, apptoken, drivers, packageName, uuid, version, country, "
+    "accesstoken";
 
 struct Answer {
     int error = kApiOk;
@@ -316,6 +320,27 @@ void GameServer::Route()
                                     title),
                         "text/html; charset=utf-8");
     });
+
+    // A browser page on the configured origin may call the API: its preflights are answered and
+    // every answer to it carries the origin. Other origins get nothing the browser would accept.
+    if (!config_.webOrigin.empty()) {
+        const std::string origin = config_.webOrigin;
+        http_->Options(".*", [origin](const httplib::Request& req, httplib::Response& res) {
+            if (req.get_header_value("Origin") != origin) {
+                res.status = 403;
+                res.set_content("origin not allowed", "text/plain");
+                return;
+            }
+            res.status = 204;
+            res.set_header("Access-Control-Allow-Methods", "GET, POST");
+            res.set_header("Access-Control-Allow-Headers", kCorsAllowedHeaders);
+            res.set_header("Access-Control-Max-Age", "600");
+        });
+        http_->set_post_routing_handler([origin](const httplib::Request& req, httplib::Response& res) {
+            res.set_header("Vary", "Origin");
+            if (req.get_header_value("Origin") == origin) res.set_header("Access-Control-Allow-Origin", origin);
+        });
+    }
 
     http_->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty()) return;

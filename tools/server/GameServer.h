@@ -30,6 +30,8 @@ struct GameServerConfig {
     std::string appSecret;
     std::string appVersion = "1.0.0";
     int versionStatue = 0;
+    // The page origin allowed to call the API from a browser (CORS); empty allows none.
+    std::string webOrigin;
     int64_t tokenLifetimeSeconds = 30 * 24 * 3600;
     // Seconds since the epoch; tests replace it.
     std::function<int64_t()> clock;

@@ -63,8 +63,9 @@ bool LoadSettings(const std::string& path, ServerOptions& options, std::string& 
     };
     std::string serverUrl;
     if (!text_of("app_key", options.appKey) || !text_of("app_secret", options.appSecret) ||
-        !text_of("app_version", options.appVersion) || !text_of("server_url", serverUrl)) {
-        error = "settings file " + path + ": app_key, app_secret, app_version and server_url must be texts";
+        !text_of("app_version", options.appVersion) || !text_of("server_url", serverUrl) ||
+        !text_of("web_origin", options.webOrigin)) {
+        error = "settings file " + path + ": app_key, app_secret, app_version, server_url and web_origin must be texts";
         return false;
     }
     if (const auto statue = settings.find("version_statue"); statue != settings.end()) {
@@ -90,7 +91,7 @@ bool LoadSettings(const std::string& path, ServerOptions& options, std::string& 
 const char* ServerUsage()
 {
     return "usage: shelftown-server [--port N] [--db FILE] [--settings FILE] [--app-key K --app-secret S]\n"
-           "                        [--bind ADDR] [--app-version TEXT] [--version-statue N]\n"
+           "                        [--bind ADDR] [--app-version TEXT] [--version-statue N] [--web-origin URL]\n"
            "  --port 0 picks a free port; the first output line is \"listening on ADDR:PORT\".\n";
 }
 
@@ -127,6 +128,8 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
             options.appKey = value;
         } else if (flag == "--app-secret") {
             options.appSecret = value;
+        } else if (flag == "--web-origin") {
+            options.webOrigin = value;
         } else if (flag == "--app-version") {
             options.appVersion = value;
         } else if (flag == "--version-statue") {

@@ -13,6 +13,8 @@ struct ServerOptions {
     std::string appSecret;
     std::string appVersion = "1.0.0";
     int versionStatue = 0;
+    // The one page origin ("http://127.0.0.1:8080") whose scripts may call the API; empty: none.
+    std::string webOrigin;
     bool isHelp = false;
 };
 

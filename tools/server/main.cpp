@@ -43,6 +43,7 @@ int main(int argc, char** argv)
     config.appSecret = options.appSecret;
     config.appVersion = options.appVersion;
     config.versionStatue = options.versionStatue;
+    config.webOrigin = options.webOrigin;
     server::GameServer gameServer(config, store);
 
     const int port = gameServer.Bind(options.bindAddress, options.port);
