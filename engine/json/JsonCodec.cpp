@@ -1,5 +1,7 @@
 #include "engine/json/JsonCodec.h"
 
+#include "engine/core/NumberText.h"
+
 #include <charconv>
 #include <system_error>
 
@@ -40,7 +42,7 @@ double FloatToJsonNumber(float value)
     const auto written = std::to_chars(digits, digits + sizeof(digits), value);
     double widened = static_cast<double>(value);
     if (written.ec == std::errc()) {
-        std::from_chars(digits, written.ptr, widened);
+        ParseDecimal(std::string_view(digits, static_cast<size_t>(written.ptr - digits)), widened);
     }
     return widened;
 }

@@ -151,45 +151,49 @@ void App::PumpEvents()
     }
 }
 
-int App::Run()
+bool App::StepFrame()
 {
-    if (!renderer_) return 1;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (!quit_) {
-        PumpEvents();
-        if (quit_) break;
-        if (script_) {
-            const ScriptRunner::Status status = script_->BeforeFrame();
-            if (status == ScriptRunner::Status::Failed) {
-                Log::Error("{}", script_->Error());
-                exitCode_ = ScriptRunner::kErrorExitCode;
-                break;
-            }
-            if (status == ScriptRunner::Status::Finished) {
-                exitCode_ = script_->ExitCode();
-                break;
-            }
+    PumpEvents();
+    if (quit_) return false;
+    if (script_) {
+        const ScriptRunner::Status status = script_->BeforeFrame();
+        if (status == ScriptRunner::Status::Failed) {
+            Log::Error("{}", script_->Error());
+            exitCode_ = ScriptRunner::kErrorExitCode;
+            return false;
         }
-        HostChannel::DrainDeliveries();
-        Device::ReapChildren();
-
-        float step = options_.dt;
-        if (!options_.headless) {
-            const Uint64 now = SDL_GetPerformanceCounter();
-            step = std::min(kMaxRealStep, static_cast<float>(static_cast<double>(now - last) / frequency));
-            last = now;
-        }
-        Engine::Step(step, step);
-        ++frames_;
-        if (frames_ == 1) NotifyPause(false);
-        if (options_.frames > 0 && frames_ >= options_.frames) break;
-
-        if (!options_.headless) {
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
-            if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
+        if (status == ScriptRunner::Status::Finished) {
+            exitCode_ = script_->ExitCode();
+            return false;
         }
     }
+    HostChannel::DrainDeliveries();
+    Device::ReapChildren();
+
+    float step = options_.dt;
+    if (!options_.headless) {
+        const uint64_t now = SDL_GetPerformanceCounter();
+        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+        if (lastCounter_ == 0) lastCounter_ = now;
+        step = std::min(kMaxRealStep, static_cast<float>(static_cast<double>(now - lastCounter_) / frequency));
+        lastCounter_ = now;
+    }
+    Engine::Step(step, step);
+    ++frames_;
+    if (frames_ == 1) NotifyPause(false);
+    return !(options_.frames > 0 && frames_ >= options_.frames) && !quit_;
+}
+
+double App::SecondsLeftInFrame() const
+{
+    if (options_.headless) return 0.0;
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) /
+                         static_cast<double>(SDL_GetPerformanceFrequency());
+    return std::max(0.0, kFrameSeconds - spent);
+}
+
+int App::FinishRun()
+{
     if (!options_.screenshotFile.empty() && !renderer_->SaveScreenshot(options_.screenshotFile)) {
         if (exitCode_ == 0) exitCode_ = ScriptRunner::kErrorExitCode;
     }

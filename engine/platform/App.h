@@ -7,6 +7,7 @@
 // waiting, for `--frames N` frames or until the script ends or quits (with neither, until Quit).
 #include "engine/platform/AppOptions.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,7 +32,8 @@ public:
     // 0 when ready; otherwise the exit code (2 for a bad script, 1 when SDL or the renderer failed).
     int Init();
     // Runs frames until the end; returns the exit code (the script's quit code, 2 after a script
-    // error, 0 otherwise).
+    // error, 0 otherwise). The loop is the platform's (AppLoopDesktop.cpp, AppLoopWeb.cpp): in the
+    // browser each frame is an animation-frame callback and Run does not return to its caller.
     int Run();
     // Ends the run after the current frame.
     void Quit(int exitCode = 0);
@@ -46,6 +48,12 @@ public:
     static void SetPauseHandler(std::function<void(bool paused)> handler);
 
 private:
+    // One frame: events, script, host deliveries, the engine step. False when the run ends.
+    bool StepFrame();
+    // Real time left of this frame's 1/60 s in a window; 0 headless.
+    double SecondsLeftInFrame() const;
+    // The screenshot at exit; returns the exit code.
+    int FinishRun();
     void PumpEvents();
     void NotifyPause(bool paused);
 
@@ -58,6 +66,7 @@ private:
     bool quit_ = false;
     int exitCode_ = 0;
     long long frames_ = 0;
+    uint64_t lastCounter_ = 0;
     bool pauseKnown_ = false;
     bool paused_ = false;
 };

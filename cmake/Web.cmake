@@ -1,0 +1,59 @@
+# The web build (emcmake): the libraries come from web.sh's cache of static libraries built from
+# Debian's source packages (SHELFTOWN_WEB_DEPS, default build/web-deps/prefix); the header-only
+# libraries are Debian's own headers, linked into that prefix's include folder by web.sh.
+
+set(SHELFTOWN_WEB_DEPS ${CMAKE_SOURCE_DIR}/build/web-deps/prefix CACHE PATH "web.sh's library prefix")
+# The packaged resource tree of a desktop build (the baker and the level generator run there).
+set(SHELFTOWN_WEB_ASSETS ${CMAKE_SOURCE_DIR}/build/release/assets CACHE PATH "packaged resource tree")
+
+# An imported target of one static library in the prefix.
+function(shelftown_web_library target file)
+  add_library(${target} STATIC IMPORTED GLOBAL)
+  set_target_properties(${target} PROPERTIES
+    IMPORTED_LOCATION ${SHELFTOWN_WEB_DEPS}/lib/${file}
+    INTERFACE_INCLUDE_DIRECTORIES "${SHELFTOWN_WEB_DEPS}/include;${SHELFTOWN_WEB_DEPS}/include/SDL2"
+    INTERFACE_LINK_LIBRARIES "${ARGN}")
+endfunction()
+
+macro(shelftown_find_web_dependencies)
+  if(NOT EXISTS ${SHELFTOWN_WEB_DEPS}/lib/libSDL2.a)
+    message(FATAL_ERROR "no web libraries in ${SHELFTOWN_WEB_DEPS}: run ./web.sh --deps first")
+  endif()
+  shelftown_web_library(ZLIB::ZLIB libz.a)
+  shelftown_web_library(PNG::PNG libpng16.a ZLIB::ZLIB)
+  shelftown_web_library(Freetype::Freetype libfreetype.a PNG::PNG ZLIB::ZLIB)
+  shelftown_web_library(SQLite::SQLite3 libsqlite3.a)
+  shelftown_web_library(SDL2::SDL2 libSDL2.a)
+  shelftown_web_library(SDL2_image::SDL2_image libSDL2_image.a SDL2::SDL2 PNG::PNG)
+  shelftown_web_library(SDL2_ttf::SDL2_ttf libSDL2_ttf.a SDL2::SDL2 Freetype::Freetype)
+  shelftown_web_library(SDL2_mixer::SDL2_mixer libSDL2_mixer.a SDL2::SDL2)
+  foreach(header_only glm::glm nlohmann_json::nlohmann_json)
+    add_library(${header_only} INTERFACE IMPORTED GLOBAL)
+    set_target_properties(${header_only} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${SHELFTOWN_WEB_DEPS}/include)
+  endforeach()
+  add_library(fmt::fmt INTERFACE IMPORTED GLOBAL)
+  set_target_properties(fmt::fmt PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES ${SHELFTOWN_WEB_DEPS}/include
+    INTERFACE_COMPILE_DEFINITIONS FMT_HEADER_ONLY=1)
+  # Standard headers the browser toolchain's C++ library lacks (web/include).
+  include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/include)
+  # The game throws and catches (JSON, resources, routines): the browser build keeps exceptions.
+  add_compile_options(-fexceptions)
+  add_link_options(-fexceptions)
+endmacro()
+
+# The page: the game's wasm and JavaScript, the packaged resource tree preloaded into the
+# browser's file system at /assets, the page host beside them.
+function(shelftown_web_executable target)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  target_link_options(${target} PRIVATE
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
+    -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain,ccall]
+    -sMODULARIZE=0 -sINVOKE_RUN=1
+    "SHELL:--preload-file ${SHELFTOWN_WEB_ASSETS}@/assets"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/config/dev.settings.json@/settings/dev.settings.json")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/host.js
+      $<TARGET_FILE_DIR:${target}>
+    COMMENT "Copying the page and its host next to the game")
+endfunction()
