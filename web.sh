@@ -3,6 +3,7 @@
 #
 #   ./web.sh            libraries (once, cached), the packaged resource tree, the game
 #   ./web.sh --deps     only the libraries under build/web-deps/
+#   ./web.sh --serve    the same, then serves the page and the game server on loopback
 #
 # The toolchain is Debian's emscripten package. Its library ports download at build time, so
 # every library the game links is built here from Debian's source packages instead, as static
@@ -147,3 +148,28 @@ emcmake cmake -S . -B "$web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSHELFTOWN_WEB_DEPS="$prefix" -DSHELFTOWN_WEB_ASSETS="$root/build/release/assets" >/dev/null
 cmake --build "$web" -j"$jobs" --target shelftown
 echo "Web build ready in $web/bin ($((SECONDS - started)) s)"
+
+if [ "${1:-}" != "--serve" ]; then exit 0; fi
+
+# The page on one loopback port, the game server on another, open to that page's origin only.
+page_port=${SHELFTOWN_WEB_PORT:-8080}
+origin="http://127.0.0.1:$page_port"
+cmake --build build/release -j"$jobs" --target shelftown-server
+server_out=$(mktemp)
+build/release/bin/shelftown-server --port 0 --settings config/dev.settings.json --web-origin "$origin" \
+  --db "$root/build/web/server.db" >"$server_out" &
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; rm -f "$server_out"' EXIT
+server_port=""
+for _ in $(seq 1 100); do
+  line=$(head -n 1 "$server_out" 2>/dev/null || true)
+  if [[ "$line" == "listening on "* ]]; then server_port="${line##*:}"; break; fi
+  if ! kill -0 "$server_pid" 2>/dev/null; then break; fi
+  sleep 0.05
+done
+if [ -z "$server_port" ]; then
+  echo "The game server did not start." >&2
+  exit 1
+fi
+echo "Open $origin/index.html?server=http://127.0.0.1:$server_port/"
+python3 -m http.server "$page_port" --bind 127.0.0.1 --directory "$web/bin"

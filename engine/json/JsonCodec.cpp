@@ -2,6 +2,8 @@
 
 #include "engine/core/NumberText.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <system_error>
 
@@ -38,12 +40,9 @@ double FloatToJsonNumber(float value)
     }
     // Shortest decimal that reads back as this float, then the double nearest to that decimal:
     // the double's own shortest form is the same digits.
-    char digits[64] = {};
-    const auto written = std::to_chars(digits, digits + sizeof(digits), value);
+    const std::string digits = fmt::format("{}", value);
     double widened = static_cast<double>(value);
-    if (written.ec == std::errc()) {
-        ParseDecimal(std::string_view(digits, static_cast<size_t>(written.ptr - digits)), widened);
-    }
+    ParseDecimal(digits, widened);
     return widened;
 }
 
