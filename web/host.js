@@ -28,6 +28,12 @@
   document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") persist(); });
   window.addEventListener("pagehide", persist);
 
+  // Test hook for browser drivers: the running game's state as the script command "dump" writes it.
+  window.shelftown = {
+    dump: () => JSON.parse(Module.ccall("shelftown_dump", "string", [], [])),
+    firstFrameMs: null,
+  };
+
   window.Module = {
     canvas: canvas,
     arguments: args,
@@ -44,6 +50,9 @@
     }],
     setStatus: (text) => { status.textContent = text; status.hidden = !text; },
     monitorRunDependencies: (left) => { if (left === 0) Module.setStatus(""); },
+    onRuntimeInitialized: () => {
+      requestAnimationFrame(() => { window.shelftown.firstFrameMs = performance.now(); });
+    },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
   };

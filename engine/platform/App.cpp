@@ -141,6 +141,10 @@ void App::PumpEvents()
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) NotifyPause(true);
             if (e.window.event == SDL_WINDOWEVENT_RESTORED) NotifyPause(false);
+            // A browser tab that is hidden or shown again (the page's visibility change); the
+            // window's first showing at start is not a resume.
+            if (frames_ > 0 && e.window.event == SDL_WINDOWEVENT_HIDDEN) NotifyPause(true);
+            if (frames_ > 0 && e.window.event == SDL_WINDOWEVENT_SHOWN) NotifyPause(false);
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 renderer_->OnOutputResized();
                 Device::SetScreenSize(renderer_->OutputSize());

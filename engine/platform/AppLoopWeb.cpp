@@ -3,9 +3,22 @@
 #include "engine/platform/App.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/StateDump.h"
 #include "engine/render/SdlRenderer.h"
 
 #include <emscripten/emscripten.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+// The page's test hook: the same picture of the running game as the script command "dump",
+// as JSON text (valid until the next call). The page calls it as Module.ccall("shelftown_dump").
+extern "C" EMSCRIPTEN_KEEPALIVE const char* shelftown_dump()
+{
+    static std::string text;
+    text = engine::BuildStateDump().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return text.c_str();
+}
 
 namespace engine {
 
