@@ -38,8 +38,10 @@ macro(shelftown_find_web_dependencies)
   # Standard headers the browser toolchain's C++ library lacks (web/include).
   include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/include)
   # The game throws and catches (JSON, resources, routines): the browser build keeps exceptions.
-  add_compile_options(-fexceptions)
-  add_link_options(-fexceptions)
+  # Coroutines that resume one another (symmetric transfer) need WebAssembly tail calls, which
+  # current browsers run. The toolchain's coroutine support still warns that it is the old one.
+  add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine)
+  add_link_options(-fexceptions -mtail-call)
 endmacro()
 
 # The page: the game's wasm and JavaScript, the packaged resource tree preloaded into the
