@@ -15,6 +15,10 @@ root=$PWD
 source scripts/deps.sh
 shelftown_install_deps emscripten dpkg-dev tcl
 
+# emscripten's JavaScript tools load Debian's node modules (acorn, …); a Node.js from elsewhere
+# does not look in /usr/share/nodejs by itself.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
 deps=$root/build/web-deps
 src=$deps/src
 prefix=$deps/prefix

@@ -52,6 +52,9 @@ function(shelftown_web_executable target)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain,ccall]
     -sMODULARIZE=0 -sINVOKE_RUN=1
+    # SDL's audio and its timers call these JavaScript helpers of the toolchain (a file, because
+    # their names start with '$').
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json
     "SHELL:--preload-file ${SHELFTOWN_WEB_ASSETS}@/assets"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/config/dev.settings.json@/settings/dev.settings.json")
   add_custom_command(TARGET ${target} POST_BUILD

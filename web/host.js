@@ -5,7 +5,7 @@
 (function () {
   const params = new URLSearchParams(window.location.search);
   const status = document.getElementById("status");
-  const canvas = document.getElementById("game");
+  const canvas = document.getElementById("canvas");
 
   // The browser's language as the game's codes have it ("zh-TW" stays, "fr-FR" becomes "fr").
   function pageLanguage() {

@@ -38,7 +38,7 @@ try {
     await page.waitForTimeout(500);
   }
   console.log(`scene after ${((Date.now() - started) / 1000).toFixed(1)} s: ${last}`);
-  const png = await page.locator("#game").screenshot(shot ? { path: shot } : {});
+  const png = await page.locator("#canvas").screenshot(shot ? { path: shot } : {});
   // A blank canvas compresses to almost nothing.
   if (png.length < 20000) { console.log(`canvas looks blank (${png.length} bytes of PNG)`); failed = true; }
   if (last !== "MainScene" && last !== "LoadingScene") failed = true;
