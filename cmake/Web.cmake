@@ -48,6 +48,10 @@ endmacro()
 # browser's file system at /assets, the page host beside them.
 function(shelftown_web_executable target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  # Every object of the two libraries, also those only reached through a static initialiser (the
+  # asset loaders register themselves that way); on the desktop they are shared libraries.
+  target_link_options(${target} PRIVATE
+    "LINKER:--whole-archive" $<TARGET_FILE:game> $<TARGET_FILE:engine> "LINKER:--no-whole-archive")
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain,ccall]
