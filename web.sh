@@ -4,6 +4,7 @@
 #   ./web.sh            libraries (once, cached), the packaged resource tree, the game
 #   ./web.sh --deps     only the libraries under build/web-deps/
 #   ./web.sh --serve    the same, then serves the page and the game server on loopback
+#   ./web.sh --test     the same, then opens the page in headless Chromium (web/test/smoke.mjs)
 #
 # The toolchain is Debian's emscripten package. Its library ports download at build time, so
 # every library the game links is built here from Debian's source packages instead, as static
@@ -153,17 +154,28 @@ emcmake cmake -S . -B "$web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$web" -j"$jobs" --target shelftown
 echo "Web build ready in $web/bin ($((SECONDS - started)) s)"
 
-if [ "${1:-}" != "--serve" ]; then exit 0; fi
+case "${1:-}" in
+  --serve | --test) ;;
+  *) exit 0 ;;
+esac
 
 # The page on one loopback port, the game server on another, open to that page's origin only.
 page_port=${SHELFTOWN_WEB_PORT:-8080}
 origin="http://127.0.0.1:$page_port"
 cmake --build build/release -j"$jobs" --target shelftown-server
 server_out=$(mktemp)
+server_db=$(mktemp -u --suffix .db)
 build/release/bin/shelftown-server --port 0 --settings config/dev.settings.json --web-origin "$origin" \
-  --db "$root/build/web/server.db" >"$server_out" &
+  --db "$server_db" >"$server_out" &
 server_pid=$!
-trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; rm -f "$server_out"' EXIT
+page_pid=""
+cleanup() {
+  [ -n "$page_pid" ] && kill "$page_pid" 2>/dev/null || true
+  kill "$server_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -f "$server_out" "$server_db"
+}
+trap cleanup EXIT
 server_port=""
 for _ in $(seq 1 100); do
   line=$(head -n 1 "$server_out" 2>/dev/null || true)
@@ -175,5 +187,21 @@ if [ -z "$server_port" ]; then
   echo "The game server did not start." >&2
   exit 1
 fi
-echo "Open $origin/index.html?server=http://127.0.0.1:$server_port/"
-python3 -m http.server "$page_port" --bind 127.0.0.1 --directory "$web/bin"
+page_url="$origin/index.html?server=http://127.0.0.1:$server_port/"
+
+if [ "$1" = "--serve" ]; then
+  echo "Open $page_url"
+  python3 -m http.server "$page_port" --bind 127.0.0.1 --directory "$web/bin"
+  exit 0
+fi
+
+# --test: Debian's Chromium, headless, driven by playwright-core from npm.
+shelftown_install_deps chromium
+(cd web/test && npm ci --no-audit --no-fund --silent)
+python3 -m http.server "$page_port" --bind 127.0.0.1 --directory "$web/bin" >/dev/null 2>&1 &
+page_pid=$!
+for _ in $(seq 1 100); do
+  (exec 3<>"/dev/tcp/127.0.0.1/$page_port") 2>/dev/null && break
+  sleep 0.05
+done
+node web/test/smoke.mjs "$page_url" "$root/build/web/smoke.png"

@@ -61,8 +61,13 @@ function(shelftown_web_executable target)
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json
     "SHELL:--preload-file ${SHELFTOWN_WEB_ASSETS}@/assets"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/config/dev.settings.json@/settings/dev.settings.json")
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/host.js
-      $<TARGET_FILE_DIR:${target}>
-    COMMENT "Copying the page and its host next to the game")
+  set(page_files "")
+  foreach(name index.html host.js)
+    add_custom_command(OUTPUT ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name}
+      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${name} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name}
+      DEPENDS ${CMAKE_SOURCE_DIR}/web/${name})
+    list(APPEND page_files ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name})
+  endforeach()
+  add_custom_target(${target}_page ALL DEPENDS ${page_files} COMMENT "Copying the page and its host next to the game")
+  add_dependencies(${target} ${target}_page)
 endfunction()
