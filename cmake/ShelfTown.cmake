@@ -84,9 +84,9 @@ function(shelftown_add_test name)
   # Programs on the engine or the game start from tests/support's main, which registers the
   # components before any test runs; the others from GoogleTest's own.
   if(game IN_LIST T_LIBS)
-    set(main shelftown_test_main_game)
+    set(main shelftown_test_support_game)
   elseif(engine IN_LIST T_LIBS OR shelftown_server_core IN_LIST T_LIBS)
-    set(main shelftown_test_main_engine)
+    set(main shelftown_test_support_engine)
   else()
     set(main GTest::gtest_main)
   endif()

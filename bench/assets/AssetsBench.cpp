@@ -38,22 +38,25 @@ public:
     glm::vec2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f}, anchoredPosition{0.0f}, sizeDelta{100.0f};
 };
 
-[[maybe_unused]] const bool registered =
+// The bench's stand-in types, registered before any benchmark runs (see main).
+void RegisterBenchComponents()
+{
     ComponentRegistry::Register<BenchLabel>("BenchLabel")
         .Field("text", &BenchLabel::text)
         .Field("fontSize", &BenchLabel::fontSize)
         .Field("color", &BenchLabel::color)
-        .Field("raycastTarget", &BenchLabel::raycastTarget) &&
+        .Field("raycastTarget", &BenchLabel::raycastTarget);
     ComponentRegistry::Register<BenchButton>("BenchButton")
         .Ref("target", &BenchButton::target)
         .Ref("label", &BenchButton::label)
-        .Field("onClick", &BenchButton::onClick) &&
+        .Field("onClick", &BenchButton::onClick);
     ComponentRegistry::Register<BenchRect>("BenchRect")
         .Field("anchorMin", &BenchRect::anchorMin)
         .Field("anchorMax", &BenchRect::anchorMax)
         .Field("pivot", &BenchRect::pivot)
         .Field("anchoredPosition", &BenchRect::anchoredPosition)
         .Field("sizeDelta", &BenchRect::sizeDelta);
+}
 
 // Root with 7 rows of 7 cells: 50 nodes. Every cell's button points at its own label and row.
 nlohmann::ordered_json PanelDocument()
@@ -122,4 +125,12 @@ BENCHMARK(ParsePanel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RegisterBenchComponents();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

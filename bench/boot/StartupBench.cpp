@@ -3,7 +3,7 @@
 // a script that waits for the scene, writes a state dump and quits; the clock stops when the dump
 // file appears (polled every 0.2 ms), so the shut-down is not counted.
 #include "engine/platform/EngineComponents.h"
-#include "tests/online/GameServerProcess.h"
+#include "tests/support/GameServerProcess.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

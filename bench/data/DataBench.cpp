@@ -8,7 +8,8 @@
 #include "boot/GameComponents.h"
 #include "data/GameDataManager.h"
 
-#include "config/ConfigAsset.h"
+
+#include "engine/assets/Resources.h"
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -37,7 +38,7 @@ public:
     {
         std::filesystem::remove_all(dir_);
         isOpen_ = engine::PlayerPrefs::Open(dir_.string());
-        SetConfigAssetRoot(SHELFTOWN_SOURCE_DIR "/assets");
+        engine::Resources::SetRoot(SHELFTOWN_SOURCE_DIR "/assets");
         engine::SceneManager::Reset();
         manager_ = engine::Node::Create("GameDataManager")->AddComponent<GameDataManager>();
     }

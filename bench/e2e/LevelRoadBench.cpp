@@ -1,8 +1,8 @@
 // Wall time and peak memory of the whole road of level 1, as a player's machine runs it: a fresh
 // start, the story, the guide's level button, the level won, the win pop-up, back to the map.
-#include "GameRun.h"
-#include "GameServerProcess.h"
-#include "LevelRoad.h"
+#include "tests/support/GameRun.h"
+#include "tests/support/GameServerProcess.h"
+#include "tests/support/LevelRoad.h"
 
 #include <chrono>
 #include <cstdio>

@@ -6,7 +6,6 @@
 #include "level/GoodItem.h"
 #include "level/LevelPanel.h"
 
-#include "config/ConfigAsset.h"
 #include "data/GameDataManager.h"
 #include "framework/EventManager.h"
 #include "framework/ObjectPoolManager.h"
@@ -51,7 +50,6 @@ struct LevelWorld {
         std::filesystem::remove_all(data);
         engine::PlayerPrefs::Open(data.string());
         engine::Resources::SetRoot(SHELFTOWN_TEST_ASSETS);
-        SetConfigAssetRoot(SHELFTOWN_TEST_ASSETS);
         engine::SceneManager::Reset("LevelBench");
         EventManager::ResetForTests();
 

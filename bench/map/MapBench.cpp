@@ -5,7 +5,6 @@
 #include "map/MainSceneView.h"
 #include "map/SceneDataOps.h"
 
-#include "config/ConfigAsset.h"
 #include "framework/EventManager.h"
 
 #include "engine/assets/Resources.h"
@@ -38,7 +37,6 @@ struct MapWorld {
         dir = std::filesystem::temp_directory_path() / ("shelftown-mapbench-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         engine::PlayerPrefs::Open(dir.string());
-        SetConfigAssetRoot(SHELFTOWN_TEST_ASSETS);
         engine::Resources::SetRoot(SHELFTOWN_TEST_ASSETS);
         engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
         engine::SceneManager::Reset();

@@ -2,7 +2,7 @@
 // Template codecs for plain records declared with ST_JSON_RECORD (and lists of them), for
 // component fields that hold such a record:
 //
-//   ComponentRegistry::Register<ShelfColumn>("ShelfColumn")
+//   ComponentRegistry::Register<ShelfColumn>()
 //       .Field("cupboards", &ShelfColumn::cupboards, RecordCodec<std::vector<CupBoardData>>());
 //
 // Pulls in the JSON library: include it from the registering .cpp only.

@@ -8,12 +8,10 @@
 #include "host/AdManager.h"
 #include "online/NetManager.h"
 
-#include "config/ConfigAsset.h"
 #include "framework/CommonUtils.h"
 #include "framework/LoadingManager.h"
 #include "level_popups/PopupHost.h"
 
-#include "engine/assets/Resources.h"
 #include "engine/assets/SceneSource.h"
 #include "engine/core/Log.h"
 #include "engine/platform/App.h"
@@ -51,7 +49,6 @@ std::unique_ptr<DesktopHost> GameStartup::Start(const engine::AppOptions& option
     }
     settings.Apply(options.serverUrl);
 
-    SetConfigAssetRoot(engine::Resources::Root().string());
     engine::PlayerPrefs::Open(engine::Device::DataDirectory());
 
     DesktopHostSettings hostSettings;

@@ -4,6 +4,8 @@
 // when there is no account yet, a guest sign-in; then the loading scene loads its target.
 // When the server time cannot be had, the connection-failure panel offers a retry or play
 // offline (device clock; guest sign-in and uploads wait for the next start).
+#include "framework/GlobalData.h"
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -22,7 +24,7 @@ public:
     static constexpr const char* kConnectFailePanel = "prefab/OpenConnectFaile";
 
     // False until the sequence has started once in this process; the data wipe sets it back.
-    static inline bool IsInit = false;
+    static inline bool& IsInit = GlobalData::startupDone;
     std::function<void()> InitCallBack;
 
     void InitGame(std::function<void()> callback);

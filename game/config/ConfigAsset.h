@@ -1,16 +1,12 @@
 #pragma once
-// Reads a packaged configuration asset by resource path ("ConfigData/gameconfig1" ->
-// <root>/ConfigData/gameconfig1.json). A stand-in for the engine's Resources loader until
-// the game loads configuration through it; only this file changes then.
+// Reads a configuration asset by resource path ("ConfigData/gameconfig1" ->
+// <resource root>/ConfigData/gameconfig1.json) through engine::Resources, so configuration and
+// every other asset come from the one resource root.
 #include "engine/core/Log.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
-
-// The packaged resource root ("assets" until set; the app passes --assets).
-void SetConfigAssetRoot(std::string root);
-const std::string& ConfigAssetRoot();
 
 // The file's text; nothing, with the line "加载失败" + path, when it cannot be read
 // (or the path leaves the resource root).

@@ -7,6 +7,7 @@
 #include "engine/json/JsonRecord.h"
 
 #include <string>
+#include <vector>
 
 struct ComboConfig {
     int combotime = 0;  // combo count of the row (the row's position decides, not this)
@@ -93,11 +94,22 @@ struct MapCloudOpenConfig {
 };
 ST_JSON_RECORD_LENIENT(MapCloudOpenConfig, changjing, quyu, need_dikuai, reward)
 
+// A box's drop table: fixed entries ("id,count;id,count"), and random groups: group i of
+// randomdropnum ("min,max~min,max") says how many copies of the one id picked from group i of
+// randomdrop ("id,weight;id,weight~...") the roll yields.
 struct DropConfig {
     int dropid = 0;
     std::string fixeddrop;
     std::string randomdropnum;
     std::string randomdrop;
+
+    // One roll: the fixed entries in order, then each random group's copies. A text that does
+    // not follow the grammar gives an empty roll and one error line naming the dropid.
+    std::vector<int> GetDropList() const;
+    // The id text of the entry picked from one weighted group ("id,weight;id,weight"): entries
+    // sorted by weight (stable), a running-sum pick with probability weight / total; the first
+    // sorted entry when the weights add up to 0. Empty when the group does not parse.
+    static std::string GetByWeight(const std::string& str);
 };
 ST_JSON_RECORD_LENIENT(DropConfig, dropid, fixeddrop, randomdropnum, randomdrop)
 

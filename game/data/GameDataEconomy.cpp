@@ -2,6 +2,7 @@
 // save of the whole record it changed and, for what the main screen shows, an event.
 // The operations check no prices or counts: the callers check before they spend.
 #include "data/GameDataManager.h"
+#include "data/SaveDataKey.h"
 
 #include "data/LoginHost.h"
 #include "data/SavedRecord.h"
@@ -13,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/prefs/PlayerPrefs.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -136,7 +138,11 @@ void GameDataManager::AddLevel(int addstar)
         playerData.victories = AddClamped(playerData.victories, 1);
     }
     for (const PropType type : PropsUnlockedAtLevel(playerData.level)) {
-        *playerData.GetPropData(type) = UnlockedProp(type);
+        PropData* slot = playerData.GetPropData(type);
+        // Boosters bought before the level that unlocks them stay with the player.
+        const int bought = slot->type == type ? slot->propnum : 0;
+        *slot = UnlockedProp(type);
+        slot->propnum = bought;
     }
     // No second charge for the pre-level boosters: the level paid for them when it started.
     SavePlayerInfoData();
@@ -268,3 +274,7 @@ LoginState GameDataManager::GetLoginState() const
 {
     return loginInfo ? loginInfo->loginState : LoginState::NOTLOGGEDIN;
 }
+
+bool GameDataManager::FirstStorySeen() { return engine::PlayerPrefs::GetInt(SaveDataKey::firstStorySeen) == 1; }
+
+void GameDataManager::SetFirstStorySeen() { engine::PlayerPrefs::SetInt(SaveDataKey::firstStorySeen, 1); }

@@ -8,20 +8,22 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
-// The chapter tasks of a new map scene, from its configuration rows: a task per row, locked (2)
-// when it waits for another task, else open (0). A record that already holds tasks keeps them.
+// The chapter tasks of a map scene, from its configuration rows: a task per row, locked (2)
+// when it waits for another task, else open (0). Tasks the record already holds are kept as they
+// are; rows added to the chapter since the record was made get their task.
 // This is the map record's own InitChapterTask; it moves onto SceneData with the map's
 // operations and this call point then calls it.
 void InitChapterTask(SceneData& scene, const std::vector<const ChapterTaskInfo*>& rows)
 {
-    if (!scene.chapterTaskDatas.empty()) {
-        return;
-    }
     for (const ChapterTaskInfo* row : rows) {
+        const bool held = std::any_of(scene.chapterTaskDatas.begin(), scene.chapterTaskDatas.end(),
+                                      [row](const ChapterTaskData& t) { return t.taskId == row->id; });
+        if (held) continue;
         ChapterTaskData task;
         task.taskId = row->id;
         task.completenum = 0;
@@ -94,6 +96,10 @@ void GameDataManager::InitGameData()
 
     if (std::optional<SceneData> saved = ReadSaveData<SceneData>(SaveDataKey::SceneKey(playerData.sceneid))) {
         sceneData = std::move(*saved);
+        // Tasks added to the chapter since this record was saved.
+        const std::size_t held = sceneData.chapterTaskDatas.size();
+        InitChapterTask(sceneData, gameConfig.GetChapterTaskByScene(playerData.sceneid + 1));
+        if (sceneData.chapterTaskDatas.size() != held) SaveSceneData();
     } else {
         sceneData = SceneData{};
         InitChapterTask(sceneData, gameConfig.GetChapterTaskByScene(playerData.sceneid + 1));

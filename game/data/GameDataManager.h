@@ -103,6 +103,10 @@ public:
     // The item of that id; nullptr, with one log line naming the id, when there is none.
     const ItemConfig* GetItemConfig(int id) const;
     const LanguageInfo* GetLanguageById(int id) const;
+    // A roll of the drop table dropid, its story items turned into the form that matches the
+    // story's progress (sceneData's repairLine, crossbowstate, currentkillid). Empty, with one
+    // error line naming the dropid, when there is no such table or its texts do not parse.
+    std::vector<int> GetDropList(int dropid) const;
 
     // --- Economy ------------------------------------------------------------------------
 
@@ -128,6 +132,9 @@ public:
     void UpdateHeadList();
     void UpdateItemTujianStatue(int itemId, int statue);
     void AddGuide();
+    // Whether the first story was told (kept beside the records, so it is told once).
+    static bool FirstStorySeen();
+    static void SetFirstStorySeen();
     // The sign-in answer (JSON text of a LoginInfo) becomes the sign-in record with loginstate,
     // is saved and the host is told. False, with nothing changed, when the text is not a
     // sign-in record.

@@ -7,9 +7,9 @@ struct SaveDataKey {
     static constexpr const char* scenedatekey = "scenedatekey";  // followed by the scene index
     static constexpr const char* headDataKey = "headDataKey";
     static constexpr const char* tujianDataKey = "tujianDataKey";
-    static constexpr const char* chapterTaskDataKey = "chapterTaskDataKey";  // unused: tasks live in SceneData
     static constexpr const char* loginInfoKey = "loginInfoKey";
     static constexpr const char* gameserverdata = "gameserverdata";  // last progress downloaded
+    static constexpr const char* firstStorySeen = "firstStorySeen";  // 1 once the first story was told
 
     // "scenedatekey" followed by the decimal scene index ("scenedatekey0" for scene 0).
     static std::string SceneKey(int sceneid) { return scenedatekey + std::to_string(sceneid); }

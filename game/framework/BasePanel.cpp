@@ -53,7 +53,7 @@ void BasePanel::InitLanguageText()
 
 void BasePanel::PopupView()
 {
-    engine::Node* view = GetNode() ? GetNode()->Find("popupview") : nullptr;
+    engine::Node* view = GetNode() ? GetNode()->Find(PopupViewPath()) : nullptr;
     if (!view) return;
     // A pop-in still running (the panel reopened quickly) ends first, so S is the resting scale.
     engine::DOKill(view, true);

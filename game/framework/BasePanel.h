@@ -38,6 +38,8 @@ public:
     void InitLanguageText();
 
 protected:
+    // The dialog that pops in; panels whose layout names it otherwise say so.
+    virtual std::string_view PopupViewPath() const { return "popupview"; }
     void OnEnable() override { PopupView(); }
     void Start() override;
 };

@@ -20,4 +20,6 @@ struct GlobalData {
     static inline bool indragingitem = false;
     // Server time in seconds as received at start-up; 0 until received (see TimeUtil::GetNowTime).
     static inline int servertime = 0;
+    // The start-up sequence has run in this process; the data wipe sets it back so it runs again.
+    static inline bool startupDone = false;
 };

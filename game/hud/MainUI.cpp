@@ -156,7 +156,12 @@ void MainUI::Start()
     ShowLevelBox();
 
     if (_playerdata->guidindex == 0) {
-        if (UIManager* ui = Ui()) ui->OpenStory(kFirstStory, true, [this](int storyid) { CloseStoryPanel(storyid); });
+        // The first story is told once; until level 1 is won the guide points at its button.
+        if (GameDataManager::FirstStorySeen()) {
+            ShowGuide(1240);
+        } else if (UIManager* ui = Ui()) {
+            ui->OpenStory(kFirstStory, true, [this](int storyid) { CloseStoryPanel(storyid); });
+        }
     } else if (_playerdata->guidindex == 1) {
         ShowGuide(1250);
     }
@@ -358,6 +363,8 @@ void MainUI::ShowGuide(int languageid)
 {
     engine::Node* guide = FindChild("guide");
     if (!guide) return;
+    // "Win levels to get more boxes" never stands beside a box still waiting: point at it.
+    if (languageid == 1280 && _playerdata && _playerdata->levelboxnum > 0) languageid = 1250;
     guide->SetActive(true);
     engine::Node* target = FindChild("easylevelbtn");
     float offset = 20.0f;
@@ -375,9 +382,52 @@ void MainUI::ShowGuide(int languageid)
     mask->ShowArrowUI(target, 1, offset);
 }
 
+bool MainUI::IsGuideShowing() const
+{
+    const engine::Node* guide = FindChild("guide");
+    const MapLink& map = MapLink::Current();
+    const engine::Node* mapGuide = map.FindMapNode ? map.FindMapNode("guidemask") : nullptr;
+    return (guide && guide->ActiveInHierarchy()) || (mapGuide && mapGuide->ActiveInHierarchy());
+}
+
+void MainUI::ShowGuideOver(glm::vec2 screenMin, glm::vec2 screenMax, int languageid)
+{
+    engine::Node* guide = FindChild("guide");
+    const engine::Canvas* canvas = guide ? engine::Canvas::Of(guide) : nullptr;
+    if (!canvas) return;
+    // A stand-in for the map target on the HUD's canvas: the hole and the hint measure it.
+    engine::Node* target = guide->Find("maptarget");
+    if (!target) {
+        target = engine::Node::Create("maptarget", guide);
+        target->AddComponent<engine::RectTransform>();
+    }
+    guide->SetActive(true);
+    guide->SetAsLastSibling();
+    const glm::vec3 lo = guide->InverseTransformPoint(canvas->ScreenToWorld(screenMin));
+    const glm::vec3 hi = guide->InverseTransformPoint(canvas->ScreenToWorld(screenMax));
+    engine::RectTransform* rect = engine::RectTransform::Of(target);
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->SetPivot({0.5f, 0.5f});
+    rect->SetSizeDelta(glm::abs(glm::vec2(hi - lo)));
+    target->SetLocalPosition((lo + hi) * 0.5f);
+    if (engine::Node* label = guide->Find("arrow/tmp_tf")) CommonUtils::SetTextLanguageId(label->GetComponent<engine::Text>(), languageid);
+    if (GuideBase* mask = guide->GetComponent<GuideBase>()) {
+        mask->Guid(rect, GuideBase::Rounded, false, 1.0f, 0.0f);
+        // Below the target the hint is clear of the side panels.
+        mask->ShowArrowUI(target, -1, 20.0f);
+    }
+}
+
+void MainUI::HideGuide()
+{
+    if (engine::Node* guide = FindChild("guide")) guide->SetActive(false);
+}
+
 void MainUI::CloseStoryPanel(int storyid)
 {
-    if (storyid == kFirstStory) ShowGuide(1240);
+    if (storyid != kFirstStory) return;
+    GameDataManager::SetFirstStorySeen();
+    ShowGuide(1240);
 }
 
 void MainUI::ShowEnterLevelArrow()
@@ -408,14 +458,16 @@ engine::Routine MainUI::ShowBoxGuid(engine::Ref<engine::Node> obj)
     engine::Node* boxrect = guide->Find("boxrect");
     if (boxrect) boxrect->SetPosition(at);
     if (engine::Node* finger = guide->Find("finger")) finger->SetPosition(at);
+    if (engine::Node* arrow = guide->Find("arrow")) arrow->SetActive(false);
     if (MapLink::Current().SetTapCallBack) MapLink::Current().SetTapCallBack(obj.Get(), [this] { HideBoxGuid(); });
     if (MapLink::Current().ShowMaskBg) MapLink::Current().ShowMaskBg(obj->Position());
-    if (engine::Node* label = guide->Find("arrow/tmp_tf")) CommonUtils::SetTextLanguageId(label->GetComponent<engine::Text>(), 1260);
     if (GameDataManager* data = GameDataManager::Instance()) data->AddGuide();
+    // The map's own mask keeps its taps to the hole; the HUD's darkens and blocks the rest,
+    // itself included, and carries the hint.
     if (GuideBase* base = guide->GetComponent<GuideBase>(); base && boxrect) {
+        base->color.a = 0.0f;
         base->Guid(engine::RectTransform::Of(boxrect), GuideBase::Rounded, false, 1.0f, 0.0f);
-        // The hint above the box, clear of the finger.
-        base->ShowArrowUI(boxrect, 1, 20.0f);
+        ShowGuideOver(base->HoleCenter() - base->HoleHalfSize(), base->HoleCenter() + base->HoleHalfSize(), 1260);
     }
 }
 

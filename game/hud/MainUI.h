@@ -85,8 +85,11 @@ public:
 
     // Guides.
     void ShowGuide(int languageid) override;
+    void ShowGuideOver(glm::vec2 screenMin, glm::vec2 screenMax, int languageid) override;
+    void HideGuide() override;
     void CloseStoryPanel(int storyid);
     void ShowEnterLevelArrow() override;
+    bool IsGuideShowing() const override;
     engine::Routine ShowBoxGuid(engine::Ref<engine::Node> obj);
     void HideBoxGuid();
 

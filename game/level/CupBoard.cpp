@@ -8,6 +8,7 @@
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
 #include "framework/ObjectPoolManager.h"
+#include "rules/PuzzleRules.h"
 
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
@@ -169,12 +170,7 @@ bool CupBoard::AllCurIsEmpty() const
 bool CupBoard::CheckCanComplete() const
 {
     if (_curlayer < 0 || _curlayer >= static_cast<int>(gridnodelayer.size())) return false;
-    const std::vector<GridNode>& layer = gridnodelayer[static_cast<std::size_t>(_curlayer)];
-    if (layer.size() < 3 || layer.front().goodid == 0) return false;
-    for (const GridNode& slot : layer) {
-        if (slot.goodid != layer.front().goodid) return false;
-    }
-    return true;
+    return puzzle::LayerClears(gridnodelayer[static_cast<std::size_t>(_curlayer)], [](const GridNode& slot) { return slot.goodid; });
 }
 
 std::vector<GridNode*> CupBoard::GetEmptyGrids()
@@ -267,7 +263,7 @@ std::vector<engine::Node*> CupBoard::GetLayerGoodobjs(int layer)
 bool CupBoard::IsMoveIn(engine::Node* tran)
 {
     const int type = Type();
-    if (!tran || type == LevelConfig::kSingle || type == LevelConfig::kVerticalClosed || HadAdTime()) return false;
+    if (!tran || !puzzle::AcceptsDrops(type) || HadAdTime()) return false;
     if (GetEmptyGrids().empty()) return false;
     GoodItem* good = tran->GetComponent<GoodItem>();
     if (!good) return false;

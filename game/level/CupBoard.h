@@ -44,7 +44,6 @@ public:
     std::vector<std::vector<GridNode>> gridnodelayer;
     std::vector<glm::vec3> gridpositions;
     std::function<void(CupBoard*)> _actioncallback;
-    bool cannotmovein = false;  // unused
     engine::Ref<AdLockAni> adLockAni;
     int _unlocknum = 0;
     CupboardData* _cupboarddata = nullptr;

@@ -65,6 +65,7 @@ void GoodItem::ResetItem()
     _goodid = 0;
     parentcupboard.Reset();
     dragging_ = false;
+    if (carried_.Get() == this) carried_.Reset();
     if (engine::Node* effect = completeeffect.Get()) effect->SetActive(false);
 }
 
@@ -125,6 +126,7 @@ void GoodItem::OnBeginDrag(const engine::PointerEventData& event)
     }
     startsacle = node->LocalScale();
     dragging_ = true;
+    carried_ = this;
 }
 
 void GoodItem::OnDrag(const engine::PointerEventData& event)
@@ -138,6 +140,7 @@ void GoodItem::OnEndDrag(const engine::PointerEventData& /*event*/)
     if (_ismask || !dragging_) return;
     dragging_ = false;
     EventManager::dispatchEvent(EventType::ONDRAGEGOODITEM, GetNode());
+    if (carried_.Get() == this) carried_.Reset();
     SoundManager::PlaySound("PutDownGood");
 }
 

@@ -55,10 +55,13 @@ public:
 
     // The pointer's screen point as a world point at the goods' depth (main camera).
     static glm::vec3 PointerWorld(glm::vec2 screen);
+    // The good being carried now (from the drag's start until its drop is handled), or null.
+    static GoodItem* Dragged() { return carried_.Get(); }
 
 protected:
     void Awake() override;
 
 private:
     bool dragging_ = false;
+    static inline engine::Ref<GoodItem> carried_;
 };

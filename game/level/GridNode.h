@@ -10,6 +10,5 @@ struct GridNode {
     int goodid = 0;
     glm::vec3 position{0.0f};
     engine::Ref<engine::Node> nodeobj;
-    int adtime = 0;         // unused
     bool complete = false;  // the slot's layer has cleared
 };

@@ -63,11 +63,16 @@ bool AnyLayerAt(const LevelBoosters::Shelves& list, int offset)
 
 // The magic's candidates: ids in unlocked front layers (C) and ids only behind them (B), both
 // without any id that lies on a locked shelf (L).
-std::pair<std::vector<int>, std::vector<int>> GatherMagicIds(const LevelBoosters::Shelves& cupboardlist)
+std::pair<std::vector<int>, std::vector<int>> GatherMagicIds(const LevelBoosters::Shelves& cupboardlist,
+                                                             const LevelBoosters::MagicExtra* extra = nullptr)
 {
     std::vector<int> locked;  // L
     std::vector<int> behind;  // B
     std::vector<int> front;   // C
+    if (extra) {
+        for (const int id : extra->locked) AppendDistinct(locked, id);
+        for (const int id : extra->behind) AppendDistinct(behind, id);
+    }
     for (const engine::Ref<CupBoard>& ref : cupboardlist) {
         const CupBoard* shelf = ref.Get();
         if (!shelf) continue;
@@ -220,9 +225,9 @@ void LevelBoosters::SetSelectCupBoards(int id, int totalnum, int layer, const Sh
     }
 }
 
-std::vector<int> LevelBoosters::GetMagicIds(const Shelves& cupboardlist)
+std::vector<int> LevelBoosters::GetMagicIds(const Shelves& cupboardlist, const MagicExtra* extra)
 {
-    auto [front, behind] = GatherMagicIds(cupboardlist);
+    auto [front, behind] = GatherMagicIds(cupboardlist, extra);
     std::vector<std::pair<float, int>> keyed;
     for (const int id : front) keyed.emplace_back(engine::Random::Value(), id);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -334,16 +339,28 @@ void LevelBoosters::UseHammerTool(LevelPanel& panel, int kindcount, const Shelve
     }));
 }
 
-bool LevelBoosters::UseMagicTool(LevelPanel& /*panel*/, const Shelves& cupboardlist)
+bool LevelBoosters::UseMagicTool(LevelPanel& /*panel*/, const Shelves& cupboardlist, const MagicExtra* extra)
 {
     FinishPendingMagic();
-    const std::vector<int> kinds = GetMagicIds(cupboardlist);
+    const std::vector<int> kinds = GetMagicIds(cupboardlist, extra);
     if (kinds.empty()) {
         engine::Log::Info("magic: no kind to turn; nothing happens");
         return false;
     }
-    for (const int id : kinds) SetSelectCupBoards(id, kGoodsPerKind, 0, cupboardlist);
     const int target = kinds[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(kinds.size())))];
+    const auto selected = [&cupboardlist] {
+        std::size_t count = 0;
+        for (const engine::Ref<CupBoard>& ref : cupboardlist) {
+            if (const CupBoard* shelf = ref.Get(); shelf && shelf->selectGridnoes) count += shelf->selectGridnoes->size();
+        }
+        return static_cast<int>(count);
+    };
+    for (const int id : kinds) {
+        const int before = selected();
+        SetSelectCupBoards(id, kGoodsPerKind, 0, cupboardlist);
+        const int missing = kGoodsPerKind - (selected() - before);
+        if (missing > 0 && extra && extra->take) extra->take(id, missing, target);
+    }
     Shelves picked;
     for (const engine::Ref<CupBoard>& ref : cupboardlist) {
         const CupBoard* shelf = ref.Get();
@@ -484,10 +501,15 @@ void LevelBoosters::ClickShfullleEvent(LevelPanel& /*panel*/, const Shelves& shf
 
 // --- Asking before a use ----------------------------------------------------------------------
 
+bool LevelBoosters::CanUseMagic(const Shelves& cupboardlist, const MagicExtra* extra)
+{
+    // The kinds come out empty exactly when nothing shows in front and at most one kind behind.
+    const auto [front, behind] = GatherMagicIds(cupboardlist, extra);
+    return !front.empty() || behind.size() >= 2;
+}
+
 bool LevelBoosters::CanUse(LevelPanel& panel, PropType type)
 {
     if (type != PropType::MAGICPROP) return true;
-    // The kinds come out empty exactly when nothing shows in front and at most one kind behind.
-    const auto [front, behind] = GatherMagicIds(panel.cupBoards);
-    return !front.empty() || behind.size() >= 2;
+    return CanUseMagic(panel.cupBoards);
 }

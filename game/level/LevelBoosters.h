@@ -7,6 +7,7 @@
 
 #include "engine/core/Ref.h"
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -16,6 +17,15 @@ class LevelPanel;
 class LevelBoosters {
 public:
     using Shelves = std::vector<engine::Ref<CupBoard>>;
+
+    // Goods the magic may also take beyond the given shelves (stored shelves not built yet): their
+    // ids count as lying behind (or on a locked shelf), and `take` (id, count, target) turns up to
+    // `count` goods of the id into the target there, returning how many it took.
+    struct MagicExtra {
+        std::vector<int> behind;
+        std::vector<int> locked;
+        std::function<int(int, int, int)> take;
+    };
 
     static constexpr int kSceneHammerKinds = 4;
     static constexpr int kLevelHammerKinds = 1;
@@ -42,7 +52,7 @@ public:
     // The kinds the magic works on: up to three front kinds in random order; with fewer in front,
     // kinds found only behind make up at most two kinds in all. No id of a locked shelf. May be
     // empty.
-    static std::vector<int> GetMagicIds(const Shelves& cupboardlist);
+    static std::vector<int> GetMagicIds(const Shelves& cupboardlist, const MagicExtra* extra = nullptr);
 
     // What the shuffle's second half computes from the ids alone.
     struct ShufflePlan {
@@ -62,7 +72,9 @@ public:
     static void UseStarAddProp(LevelPanel& panel);
     static void UseHammerTool(LevelPanel& panel, int kindcount, const Shelves& cupBoardslist);
     // False (nothing shown, nothing changed) when there is no kind to work on.
-    static bool UseMagicTool(LevelPanel& panel, const Shelves& cupboardlist);
+    static bool UseMagicTool(LevelPanel& panel, const Shelves& cupboardlist, const MagicExtra* extra = nullptr);
+    // The magic has a kind to work on (see GetMagicIds).
+    static bool CanUseMagic(const Shelves& cupboardlist, const MagicExtra* extra = nullptr);
     static void TimeStop(LevelPanel& panel);
     // Opens "ShufferPropPanel" and starts the shuffle over the fixed shelves.
     static void UseShuffle(LevelPanel& panel);

@@ -1,9 +1,12 @@
 #include "level/LevelComponents.h"
 
 #include "level/AdLockAni.h"
+#include "level/ColumnScroll.h"
 #include "level/CupBoard.h"
 #include "level/CupBoardLayerData.h"
 #include "level/GoodItem.h"
+#include "level/InfiniteScrollList.h"
+#include "level/LeveDownPanel.h"
 #include "level/LevelMessagePanel.h"
 #include "level/LevelPanel.h"
 #include "level/LevelScene.h"
@@ -24,9 +27,17 @@ void RegisterLevelComponents()
         .Field("tmp_tf", &AdLockAni::tmp_tf)
         .Field("_skeletonGraphic", &AdLockAni::_skeletonGraphic)
         .Field("_totalcount", &AdLockAni::_totalcount);
+    engine::ComponentRegistry::Register<ColumnScroll>()
+        .Field("cupboardprefab", &ColumnScroll::cupboardprefab)
+        .Field("spacing", &ColumnScroll::spacing)
+        .Field("scaledt", &ColumnScroll::scaledt);
     engine::ComponentRegistry::Register<CupBoard>().Field("maxgridnum", &CupBoard::maxgridnum);
     engine::ComponentRegistry::Register<CupBoardLayerData>();
     engine::ComponentRegistry::Register<GoodItem>();
+    engine::ComponentRegistry::Register<InfiniteScrollList>()
+        .Field("itemprefab", &InfiniteScrollList::itemprefab)
+        .Field("spacing", &InfiniteScrollList::spacing)
+        .Field("speed", &InfiniteScrollList::speed);
     engine::ComponentRegistry::Register<LevelMessagePanel>()
         .Field("tmp_level", &LevelMessagePanel::tmp_level)
         .Field("tmp_time", &LevelMessagePanel::tmp_time)
@@ -35,6 +46,9 @@ void RegisterLevelComponents()
         .Field("tmp_star", &LevelMessagePanel::tmp_star)
         .Field("propScripts", &LevelMessagePanel::propScripts);
     engine::ComponentRegistry::Register<LevelPanel>().Extends("BasePanel").Field("level", &LevelPanel::level);
+    engine::ComponentRegistry::Register<LeveDownPanel>()
+        .Extends("LevelPanel")
+        .Ref("columnlist", &LeveDownPanel::columnlist);
     engine::ComponentRegistry::Register<LevelScene>();
     engine::ComponentRegistry::Register<PropScript>()
         .Field("tmp_num", &PropScript::tmp_num)

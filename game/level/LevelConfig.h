@@ -3,6 +3,8 @@
 // single shelves and the sliding columns and rows, each a stack of layers of slots. The records
 // are loaded once through Resources and shared; shelves keep pointers into them and never copy.
 // Stored keys are the plain field names (an underscored spelling is read too).
+#include "rules/PuzzleRules.h"
+
 #include "engine/json/JsonRecord.h"
 
 #include <map>
@@ -51,12 +53,12 @@ ST_JSON_RECORD(SlidingCupBoard, cupboardDatas)
 
 struct LevelConfig {
     // Shelf kinds.
-    static constexpr int kFixed = 0;
-    static constexpr int kVertical = 2;
-    static constexpr int kSingle = 3;
-    static constexpr int kHorizontal = 4;
-    static constexpr int kVerticalClosed = 5;
-    static constexpr int kVerticalOpen = 6;
+    static constexpr int kFixed = puzzle::kFixedShelf;
+    static constexpr int kVertical = puzzle::kVerticalColumnShelf;
+    static constexpr int kSingle = puzzle::kSingleShelf;
+    static constexpr int kHorizontal = puzzle::kHorizontalRowShelf;
+    static constexpr int kVerticalClosed = puzzle::kVerticalClosedShelf;
+    static constexpr int kVerticalOpen = puzzle::kVerticalOpenShelf;
 
     static constexpr const char* kAssetFolder = "ConfigData/levelconfig/level";
 

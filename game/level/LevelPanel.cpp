@@ -2,6 +2,7 @@
 
 #include "level/CupBoard.h"
 #include "level/GoodItem.h"
+#include "level/InfiniteScrollList.h"
 #include "level/LevelBoosters.h"
 #include "level/LevelConfig.h"
 #include "level/LevelData.h"
@@ -175,10 +176,27 @@ void LevelPanel::InitStarUI()
         for (CupboardData& data : _levelconfig->singleCupBoarddatas) singles.push_back(&data);
         PlaceShelves("singlecontent", CommonUtils::CopyAndShuffle(singles), false);
     }
-    if (!_levelconfig->verticalCupboards.empty() || !_levelconfig->horizontalCupboards.empty()) {
-        engine::Log::Warning("level {}: sliding shelves are not available yet; they stay empty", level);
-    }
+    PlaceSliding("verticalLoop", _levelconfig->verticalCupboards);
+    PlaceSliding("horizontalslist", _levelconfig->horizontalCupboards);
     SwitchAdCupBaord();
+}
+
+void LevelPanel::PlaceSliding(const std::string& prefix, std::vector<SlidingCupBoard>& lines)
+{
+    for (std::size_t n = 1; n <= lines.size(); ++n) {
+        const std::string name = prefix + std::to_string(n);
+        engine::Node* node = GetNode()->Find(name);
+        InfiniteScrollList* list = node ? node->GetComponent<InfiniteScrollList>() : nullptr;
+        if (!list) {
+            engine::Log::Error("{}: no sliding list {} for {} stored shelves", GetNode()->Name(), name,
+                               lines[n - 1].cupboardDatas.size());
+            continue;
+        }
+        std::vector<CupboardData*> datas;
+        for (CupboardData& data : lines[n - 1].cupboardDatas) datas.push_back(&data);
+        list->InitItemCount(datas);
+        for (const engine::Ref<CupBoard>& shelf : list->GetCupBoards()) cupBoards.push_back(shelf);
+    }
 }
 
 std::vector<engine::Ref<CupBoard>> LevelPanel::GetAllCupBoards() { return cupBoards; }
@@ -238,14 +256,18 @@ void LevelPanel::OnDragItemEvent(engine::Node* good)
     if (!good) return;
     if (engine::Node* finger = fintertran.Get()) finger->SetActive(false);
     // The shelves' rectangles do not overlap, so at most one holds the pointer.
+    const GoodItem* item = good->GetComponent<GoodItem>();
     for (const engine::Ref<CupBoard>& shelf : cupBoards) {
         if (!shelf || !shelf->GetNode()->ActiveInHierarchy()) continue;
+        // A sliding shelf takes drops only where its list shows it, never under the mask.
+        const InfiniteScrollList* list = InfiniteScrollList::Of(*shelf);
+        if (list && item && !list->Contains(item->GetClickPosition())) continue;
         if (shelf->IsMoveIn(good)) {
             MoveComplete();
             return;
         }
     }
-    if (GoodItem* item = good->GetComponent<GoodItem>()) item->MoveBack();
+    if (GoodItem* back = good->GetComponent<GoodItem>()) back->MoveBack();
 }
 
 bool LevelPanel::AllShelvesEmpty() const

@@ -21,6 +21,7 @@ class CupBoard;
 class LevelMessagePanel;
 struct LevelConfig;
 struct CupboardData;
+struct SlidingCupBoard;
 struct ChapterConfig;
 struct ComboConfig;
 struct PlayerData;
@@ -66,7 +67,6 @@ public:
     std::string preIconId;
     const ComboConfig* _comboconfig = nullptr;
     int xiaochutime = 0;
-    bool hideuimask = false;  // unused
     float stopTime = 0.0f;
     float dttime = 0.0f;
     // The pre-level chain waits for its hammer; the hammer's end carries it on.
@@ -105,7 +105,7 @@ public:
     void UseStarAddProp();
     // Whether an in-level booster has something to work on now; the bar asks before it takes a
     // use from stock (the magic can come up empty).
-    bool CanUseProp(PropType type);
+    virtual bool CanUseProp(PropType type);
     // Every shelf of the run shows an empty current layer.
     bool AllShelvesEmpty() const;
     // Seconds the win streak adds: 10 × v × (v + 1) / 2.
@@ -116,6 +116,8 @@ public:
 protected:
     void Update() override;
     void OnDestroy() override;
+    // The run is won: "LevelWinPanel" half a second later.
+    engine::Routine WinLater();
 
 private:
     void OnDragEvent(const EventData& event);
@@ -124,9 +126,10 @@ private:
     void Subscribe();
     void Unsubscribe();
     void PlaceShelves(const char* contentPath, std::vector<CupboardData*> datas, bool fixed);
+    // Sliding lists prefix + 1, 2, … each get their stored line; their shelves join cupBoards.
+    void PlaceSliding(const std::string& prefix, std::vector<SlidingCupBoard>& lines);
     void ShowRunPanel(const std::string& name);
     void BackToMap();
-    engine::Routine WinLater();
     engine::Routine DestroyLater(engine::Ref<engine::Node> node, float seconds);
 
     bool subscribed_ = false;

@@ -13,6 +13,12 @@ public:
     virtual void FlyGoldItem(const std::string& itemId, const glm::vec3& startPos, int money) = 0;
     virtual void ShowGuide(int languageid) = 0;
     virtual void ShowEnterLevelArrow() = 0;
+    // The HUD's level entry (the level button's tap).
+    virtual void ClickLevelBtnEvent() = 0;
+    // A guide over a map target: the whole screen, HUD included, darkens and blocks taps except
+    // the hole over the screen rectangle (points, origin bottom left); the hint sits below it.
+    virtual void ShowGuideOver(glm::vec2 screenMin, glm::vec2 screenMax, int languageid) = 0;
+    virtual void HideGuide() = 0;
 };
 
 // The HUD on "mainpanel" of the loaded scenes, or null.

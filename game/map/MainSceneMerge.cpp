@@ -167,6 +167,9 @@ void MainSceneView::FinishCompose(std::vector<engine::Ref<engine::Node>> group,
     composeObj = nullptr;
     selectobj = nullptr;
     if (data && data->playerData.isOpenShake) engine::Device::Vibrate();
+    if (data && sceneData) {
+        SceneDataOps::CountMadeItem(*sceneData, data->gameConfig.GetChapterTaskByScene(sceneid + 1), resultId, results);
+    }
     SaveScene();
     StartCoroutine(DelayCompose(cell));
 

@@ -2,6 +2,7 @@
 
 #include "map/CameraMove.h"
 #include "map/IMapHud.h"
+#include "map/MapCloud.h"
 #include "map/MapLink.h"
 #include "map/SceneFloatItem.h"
 #include "map/SceneItem.h"
@@ -20,6 +21,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/world/Camera.h"
@@ -342,6 +344,7 @@ void MainSceneView::HideGuideMask()
 {
     if (engine::Node* mask = FindNode("maskbg")) mask->SetActive(false);
     if (engine::Node* guide = FindNode("guidemask")) guide->SetActive(false);
+    if (IMapHud* hud = FindMapHud()) hud->HideGuide();
     GameDataManager* data = GameDataManager::Instance();
     if (!data) return;
     data->AddGuide();
@@ -353,24 +356,47 @@ engine::Routine MainSceneView::ShowDragGuide()
 {
     co_await engine::wait(0.3f);
     const std::vector<engine::Node*> objs = GetObjs(kGuideItemId, 3);
-    if (objs.size() < 3) co_return;
+    if (objs.size() < 3) {
+        // Nothing to merge: the guide is not shown rather than ask for a drag that cannot be made.
+        engine::Log::Warning("Drag guide skipped: fewer than three {} on the map", kGuideItemId);
+        co_return;
+    }
     if (engine::Node* mask = FindNode("maskbg")) mask->SetActive(true);
+    glm::vec3 lo(1e9f);
+    glm::vec3 hi(-1e9f);
     for (int i = 0; i < 3; ++i) {
+        const glm::vec3 at = objs[static_cast<std::size_t>(i)]->Position();
+        lo = glm::min(lo, at);
+        hi = glm::max(hi, at);
         if (engine::Node* sprite = FindNode("maskbg/sprite" + std::to_string(i + 1))) {
-            sprite->SetPosition(objs[static_cast<std::size_t>(i)]->Position());
+            sprite->SetPosition(at);
             sprite->SetActive(true);
         }
     }
-    if (engine::Node* guide = FindNode("guidemask")) guide->SetActive(true);
+    engine::Node* guidemask = FindNode("guidemask");
+    if (guidemask) guidemask->SetActive(true);
     if (engine::Node* finger = FindNode("guidemask/guide/finger")) {
         finger->SetActive(true);
         engine::DOKill(finger);
         finger->SetPosition(objs[0]->Position());
         engine::DOMove(finger, objs[1]->Position(), 1.2f).SetLoops(-1, engine::LoopType::Restart);
     }
-    if (engine::Node* label = FindNode("guidemask/guide/arrow/tmp_tf")) {
-        CommonUtils::SetTextLanguageId(label->GetComponent<engine::Text>(), 1270);
+    if (engine::Node* arrow = FindNode("guidemask/guide/arrow")) arrow->SetActive(false);
+    // The map's own mask neither darkens nor blocks: the HUD's covers the whole screen, HUD
+    // included, with its hole over the three objects and a cell's margin around them.
+    if (engine::Node* guide = FindNode("guidemask/guide")) {
+        if (auto* mask = guide->GetComponent<engine::Graphic>()) mask->color.a = 0.0f;
+        for (const auto& child : guide->Children()) {
+            if (child->Name().rfind("block_", 0) == 0) child->SetActive(false);
+        }
     }
+    const engine::Camera* camera = engine::Camera::Main();
+    IMapHud* hud = FindMapHud();
+    if (!camera || !hud) co_return;
+    const glm::vec3 margin(0.7f, 0.7f, 0.0f);
+    const glm::vec2 a(camera->WorldToScreenPoint(lo - margin));
+    const glm::vec2 b(camera->WorldToScreenPoint(hi + margin));
+    hud->ShowGuideOver(glm::min(a, b), glm::max(a, b), 1270);
 }
 
 void MainSceneView::ClickAddTestObj()
@@ -435,7 +461,16 @@ void MainSceneView::HandleInput()
         if (CommonUtils::IsPointerOverUIObject()) return;
         HideAllOpenTips();
         const glm::vec3 point = camermove ? camermove->GetWorldPostion() : glm::vec3(0.0f);
-        engine::Collider2D* hit = engine::Physics2D::OverlapPoint(glm::vec2(point));
+        // A floating bundle floats above the objects: it takes the tap before any object under
+        // it, whatever their pictures' draw order.
+        const std::vector<engine::Collider2D*> hits = engine::Physics2D::OverlapPointAll(glm::vec2(point));
+        engine::Collider2D* hit = hits.empty() ? nullptr : hits.front();
+        for (engine::Collider2D* c : hits) {
+            if (c->GetNode()->GetComponent<SceneFloatItem>()) {
+                hit = c;
+                break;
+            }
+        }
         if (hit && hit->GetNode()->Name() != kBoundName) {
             ismouseclickdown = true;
             selectobj = hit->GetNode();
@@ -670,11 +705,17 @@ void MainSceneView::ClickObjCallBack(SceneItem* box)
     if (!row || row->type != 5) return;
     const Cell cell = box->GetLocalPos();
     const glm::vec3 from = CellToWorld(cell);
-    if (!DropSource()) {
-        engine::Log::Warning("Box {} not opened: no drop roll is installed", row->id);
+    std::vector<int> drops;
+    if (DropSource()) {
+        drops = DropSource()(row->drop_id);
+    } else if (GameDataManager* data = GameDataManager::Instance()) {
+        drops = data->GetDropList(row->drop_id);
+    }
+    if (drops.empty()) {
+        // A broken drop table: the box stays where it is rather than vanish for nothing.
+        engine::Log::Warning("Box {} not opened: drop table {} rolls nothing", row->id, row->drop_id);
         return;
     }
-    const std::vector<int> drops = DropSource()(row->drop_id);
     RemoveSceneObj(box->GetNode());
 
     const std::vector<Cell> empty = SceneDataOps::GetEmptyItemLocals(*sceneData);
@@ -754,7 +795,11 @@ void MainSceneView::InitSceneCloud()
             SaveScene();
         }
         cloud->SetActive(true);
-        // The cloud's own component takes its row and shows its counter once it exists.
+        if (MapCloud* component = cloud->GetComponent<MapCloud>()) {
+            component->SetCloudConfig(row);
+        } else {
+            engine::Log::Error("Map: cloud node yun{} has no MapCloud", row->quyu);
+        }
         SortYunOrder(cloud);
     }
 }
@@ -785,7 +830,12 @@ void MainSceneView::DumpState(nlohmann::ordered_json& out) const
         out["sceneData"] = {{"unlocktileenergies", sceneData->unlocktileenergies},
                             {"opentilenum", sceneData->opentilenum},
                             {"openmaxclound", sceneData->openmaxclound},
-                            {"repairLine", sceneData->repairLine}};
+                            {"repairLine", sceneData->repairLine},
+                            {"openclouds", sceneData->openclouds}};
+        int locked = 0;
+        for (const SceneItemData& record : sceneData->sceneItemDatas) locked += record.isopen ? 0 : 1;
+        out["lockedcells"] = locked;
+        out["bundles"] = sceneData->sceneFloatDatas.size();
     }
 }
 

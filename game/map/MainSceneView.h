@@ -47,8 +47,8 @@ public:
     static constexpr const char* kDragTag = "scenedragitem";
     static constexpr const char* kBoundName = "bound";
 
-    // Where the roll of a box's drop table comes from (the drops' own code installs it); without
-    // one a box does not open.
+    // Where the roll of a box's drop table comes from; without one set, GameDataManager's
+    // GetDropList.
     using DropListSource = std::function<std::vector<int>(int dropid)>;
     static void SetDropListSource(DropListSource source);
 

@@ -6,6 +6,7 @@
 #include "map/ComboTips.h"
 #include "map/Crossbow.h"
 #include "map/MainSceneView.h"
+#include "map/MapCloud.h"
 #include "map/OpenTips.h"
 #include "map/RepairItem.h"
 #include "map/RepairLineCtl.h"
@@ -13,6 +14,7 @@
 #include "map/SceneItem.h"
 #include "map/SmallMonster.h"
 #include "map/TypeItems.h"
+#include "map/UnLockCloudTips.h"
 #include "map/UnLockTileTips.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -94,6 +96,12 @@ void RegisterMapComponents()
         .Field("prefabItem", &TypeItems::prefabItem)
         .Field("cont", &TypeItems::cont)
         .Field("descTf", &TypeItems::descTf);
+    engine::ComponentRegistry::Register<MapCloud>().Field("tmp_unlock", &MapCloud::tmp_unlock);
+    engine::ComponentRegistry::Register<UnLockCloudTips>()
+        .Field("tmp_languages", &UnLockCloudTips::tmp_languages)
+        .Field("title", &UnLockCloudTips::title)
+        .Field("rewardcontent", &UnLockCloudTips::rewardcontent)
+        .Field("needNum", &UnLockCloudTips::needNum);
     engine::ComponentRegistry::Register<UnLockTileTips>()
         .Field("tmp_languages", &UnLockTileTips::tmp_languages)
         .Field("tmp_slider", &UnLockTileTips::tmp_slider)

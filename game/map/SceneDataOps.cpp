@@ -249,9 +249,8 @@ SceneFloatData* SceneDataOps::FindSceneFloatData(SceneData& data, const SceneFlo
 
 void SceneDataOps::InitChapterTask(SceneData& data, const std::vector<const ChapterTaskInfo*>& rows)
 {
-    if (!data.chapterTaskDatas.empty()) return;
     for (const ChapterTaskInfo* row : rows) {
-        if (!row) continue;
+        if (!row || GetChapterTaskData(data, row->id)) continue;
         ChapterTaskData task;
         task.taskId = row->id;
         task.completenum = 0;
@@ -291,6 +290,27 @@ void SceneDataOps::UpdateTaskState(SceneData& data, int id, int state)
         EventManager::dispatchEvent(EventType::COMPLETETASKEVENT);
     }
     Save(data);
+}
+
+void SceneDataOps::CountMadeItem(SceneData& data, const std::vector<const ChapterTaskInfo*>& rows, int itemid,
+                                 int count)
+{
+    if (count <= 0) return;
+    bool changed = false;
+    for (const ChapterTaskInfo* row : rows) {
+        if (!row || row->type != kMadeItemTask || row->icon != itemid) continue;
+        ChapterTaskData* task = GetChapterTaskData(data, row->id);
+        if (!task) continue;
+        if (task->state == 2 && (row->needTask == 0 || GetTaskIsCompete(data, row->needTask))) task->state = 0;
+        if (task->state != 0) continue;
+        task->completenum = std::min(task->neednum, task->completenum + count);
+        changed = true;
+        if (task->completenum >= task->neednum) {
+            task->state = 1;
+            EventManager::dispatchEvent(EventType::COMPLETETASKEVENT);
+        }
+    }
+    if (changed) Save(data);
 }
 
 bool SceneDataOps::GetTaskIsCompete(const SceneData& data, int taskid)

@@ -1,5 +1,11 @@
 #include "meta/MetaComponents.h"
 
+#include "meta/AreaPanel.h"
+#include "meta/ChapterTaskPanel.h"
+#include "meta/ChosePanel.h"
+#include "meta/ShopActivityItem.h"
+#include "meta/ShopNormalItem.h"
+#include "meta/ShopPanel.h"
 #include "meta/AppVersionUpdate.h"
 #include "meta/ChoseLanguage.h"
 #include "meta/OpenBoxPanel.h"
@@ -10,6 +16,7 @@
 #include "meta/TujianPanel.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/SkeletonGraphic.h"
@@ -36,6 +43,49 @@ void RegisterMetaComponents()
         .Field("trans_front", &StoryPanel::trans_front)
         .Field("trans_back", &StoryPanel::trans_back)
         .Field("clickbtn", &StoryPanel::clickbtn);
+    engine::ComponentRegistry::Register<AreaPanel>()
+        .Field("areaItem", &AreaPanel::areaItem)
+        .Field("content", &AreaPanel::content)
+        .Field("grayMaterial", &AreaPanel::grayMaterial);
+    engine::ComponentRegistry::Register<ChapterTaskPanel>()
+        .Extends("BasePanel")
+        .Field("titleTf", &ChapterTaskPanel::titleTf)
+        .Field("chapterTf", &ChapterTaskPanel::chapterTf)
+        .Field("numTf", &ChapterTaskPanel::numTf)
+        .Field("prefabItem", &ChapterTaskPanel::prefabItem)
+        .Field("content", &ChapterTaskPanel::content);
+    engine::ComponentRegistry::Register<ChosePanel>()
+        .Extends("BasePanel")
+        .Field("content", &ChosePanel::content)
+        .Field("bar", &ChosePanel::bar)
+        .Field("btnList", &ChosePanel::btnList)
+        .Field("aniList", &ChosePanel::aniList);
+    engine::ComponentRegistry::Register<ShopActivityItem>()
+        .Field("icon", &ShopActivityItem::icon)
+        .Field("shopname", &ShopActivityItem::shopname)
+        .Field("xianname", &ShopActivityItem::xianname)
+        .Field("coinnum", &ShopActivityItem::coinnum)
+        .Field("price", &ShopActivityItem::price)
+        .Field("dztf1", &ShopActivityItem::dztf1)
+        .Field("dztf2", &ShopActivityItem::dztf2)
+        .Field("cont1", &ShopActivityItem::cont1)
+        .Field("cont2", &ShopActivityItem::cont2)
+        .Field("cont3", &ShopActivityItem::cont3);
+    engine::ComponentRegistry::Register<ShopNormalItem>()
+        .Field("icon", &ShopNormalItem::icon)
+        .Field("coinnum", &ShopNormalItem::coinnum)
+        .Field("price", &ShopNormalItem::price)
+        .Field("freebtn", &ShopNormalItem::freebtn)
+        .Field("buybtn", &ShopNormalItem::buybtn)
+        .Field("freeTf", &ShopNormalItem::freeTf)
+        .Field("gray", &ShopNormalItem::gray)
+        .Field("blue", &ShopNormalItem::blue);
+    engine::ComponentRegistry::Register<ShopPanel>()
+        .Extends("BasePanel")
+        .Field("activityItem", &ShopPanel::activityItem)
+        .Field("normalItem", &ShopPanel::normalItem)
+        .Field("content", &ShopPanel::content)
+        .Field("goldTf", &ShopPanel::goldTf);
     engine::ComponentRegistry::Register<TujianPanel>()
         .Extends("BasePanel")
         .Field("content", &TujianPanel::content)

@@ -25,6 +25,10 @@ public:
     virtual void UpdateStarBoxBtn() = 0;
     virtual void ClickLevelBtnEvent() = 0;
     virtual void FlyGoldItem(const std::string& itemId, const glm::vec3& startPos, int money) = 0;
+    // The arrow over the level button, for a few seconds.
+    virtual void ShowEnterLevelArrow() = 0;
+    // True while a first-time guide darkens the screen and waits for its one tap.
+    virtual bool IsGuideShowing() const = 0;
     // The live HUD, or null.
     static IMainScreenHud* Find();
 };

@@ -1,5 +1,7 @@
 #include "online/NetManager.h"
 
+#include "online/AccountPanels.h"
+
 #include "host/NativeDriverInfo.h"
 
 #include "data/GameDataManager.h"
@@ -252,6 +254,11 @@ std::optional<std::string> NetManager::UploadBody() const
     if (!networkReady_) {
         // Without the header set the server refuses the upload; the next pause or quit tries again.
         engine::Log::Info("progress upload skipped: the request headers are not built yet");
+        return std::nullopt;
+    }
+    if (LoginCoverDataPanel::IsChoicePending()) {
+        // The server's copy stays as it is until the player has chosen between it and this one.
+        engine::Log::Info("progress upload skipped: the choice between this device and the cloud copy is open");
         return std::nullopt;
     }
     UpLoadInfo upload;

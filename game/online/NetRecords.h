@@ -29,8 +29,11 @@ struct AndroidLoginInfo {
     std::string nickname;
     std::string avatar;
     std::string email;
+    // The host's ID token for the account; a server that does not trust google_id verifies it.
+    // Secret: never logged.
+    std::string id_token;
 };
-ST_JSON_RECORD(AndroidLoginInfo, google_id, nickname, avatar, email)
+ST_JSON_RECORD(AndroidLoginInfo, google_id, nickname, avatar, email, id_token)
 
 struct LoginSceneInfo {
     int module_id = 0;

@@ -365,3 +365,13 @@ TEST(BakedTree, ASecondBakeGivesIdenticalBytes) {
 }
 
 }  // namespace
+
+// The map's merge tip puts "x" + count beside its banner: a banner with a count of its own
+// would read "Nice x2 x1".
+TEST(BakedTree, MapMergeBannersLeaveTheCountToTheirLabel) {
+  const std::vector<std::string>& words = bake::MapComboWords();
+  ASSERT_EQ(words.size(), 3u);
+  for (const std::string& word : words) {
+    EXPECT_TRUE(std::none_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); })) << word;
+  }
+}

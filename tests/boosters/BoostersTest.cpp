@@ -2,7 +2,7 @@
 // the shipped shelf template): which goods each booster picks, what it does to them, and what it
 // costs. Each test lays the goods it needs onto the shelves, then uses the booster the way the
 // bar or the level start does.
-#include "../level/LevelTestScene.h"
+#include "tests/support/LevelTestScene.h"
 
 #include "level/LevelBoosters.h"
 #include "level_popups/PropEffects.h"
@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         LevelTestScene::SetUp();
-        std::filesystem::copy(std::filesystem::path(SHELFTOWN_SOURCE_DIR) / "tests/boosters/fixtures", dir_ / "assets",
+        std::filesystem::copy(std::filesystem::path(SHELFTOWN_SOURCE_DIR) / "tests/boosters/fixtures", dir_.Path() / "assets",
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     }
 
@@ -148,7 +148,7 @@ TEST_F(BoostersTest, HammerTakesTheMostShownKindFrontLayersFirstThenOneDepthDeep
         // The hammered kind counts as a merge for the locked shelf.
         EXPECT_EQ(locked_->_unlocknum, unlockBefore + 1);
         EXPECT_TRUE(IsOpen("EnterPropHammer"));
-        Seconds(2.0f);
+        StepSeconds(2.0f);
         EXPECT_FALSE(IsOpen("EnterPropHammer"));
         // ... and once for combos and stars.
         EXPECT_EQ(panel_->xiaochutime, mergesBefore + 1);
@@ -174,7 +174,7 @@ TEST_F(BoostersTest, HammerChoosesKindsByCountAndSkipsLockedShelves)
     EXPECT_TRUE(LevelBoosters::GetHammerId(list, 4).empty());
     panel_->ClickHammerEvent();
     EXPECT_TRUE(IsOpen("EnterPropHammer"));
-    Seconds(2.0f);
+    StepSeconds(2.0f);
     EXPECT_FALSE(IsOpen("EnterPropHammer"));
     EXPECT_EQ(panel_->xiaochutime, 0);
     EXPECT_EQ(IdsOf(*locked_), (Layers{{5, 5, 0}}));
@@ -242,7 +242,7 @@ TEST_F(BoostersTest, MagicTurnsThreeOfEachKindIntoTheTargetAndLeavesLockedShelve
     ASSERT_TRUE(target == 4 || target == 6);
     const int other = target == 4 ? 6 : 4;
     EXPECT_EQ(magic->boardlist.size(), 2u);
-    Seconds(3.0f);
+    StepSeconds(3.0f);
     EXPECT_FALSE(IsOpen("MagicProp"));
     int targets = 0;
     for (CupBoard* shelf : {opens_[0], opens_[1]}) {
@@ -270,7 +270,7 @@ TEST_F(BoostersTest, MagicWithNothingToTurnShowsNothingAndTakesNoUse)
     EXPECT_FALSE(panel_->CanUseProp(PropType::MAGICPROP));
     engine::LogCapture log;
     panel_->GetNode()->SendMessageUpwards("ClickMagicEvent");
-    Frames(2);
+    StepFrames(2);
     EXPECT_FALSE(IsOpen("MagicProp"));
     EXPECT_EQ(Player().magicprop.propnum, 2);
     EXPECT_EQ(IdsOf(*opens_[0]), before);
@@ -313,7 +313,7 @@ TEST_F(BoostersTest, ShuffleDealsTheFrontGoodsAndFillsKindsShortOfThreeFromBehin
 
         panel_->ShfullEvent({opens_[0], opens_[1], locked_});
         // The goods fly to the panel's centre first; the slots keep their ids meanwhile.
-        Seconds(LevelBoosters::kShuffleFlightSeconds + 0.1f);
+        StepSeconds(LevelBoosters::kShuffleFlightSeconds + 0.1f);
 
         EXPECT_EQ(Front({opens_[0], opens_[1]}), c.front);
         int empty = 0;
@@ -337,7 +337,7 @@ TEST_F(BoostersTest, ShuffleDealsTheFrontGoodsAndFillsKindsShortOfThreeFromBehin
         EXPECT_EQ(behind, c.behind);
         EXPECT_EQ(IdsOf(*locked_), lockedBefore);
         // A front layer the deal completed clears before the next case lays its goods.
-        Seconds(0.5f);
+        StepSeconds(0.5f);
     }
 }
 
@@ -379,7 +379,7 @@ TEST_F(BoostersTest, ShuffleFromTheBarTouchesOnlyTheFixedOpenShelves)
 
     panel_->GetNode()->SendMessageUpwards("UseShFulleEvent");
     EXPECT_TRUE(IsOpen("ShufferPropPanel"));
-    Seconds(1.5f);
+    StepSeconds(1.5f);
     EXPECT_FALSE(IsOpen("ShufferPropPanel"));
     EXPECT_EQ(Front(opens_).size(), 3 * opens_.size());
     EXPECT_EQ(IdsOf(*locked_), lockedBefore);
@@ -401,18 +401,18 @@ TEST_F(BoostersTest, TimeStopUsedAgainRestartsTheFreezeAtSeventeenSeconds)
     panel_->ClickTimeStopEvent();
     const int timeAtStop = info.remaining_time;
     EXPECT_TRUE(IsOpen("TimeStopPropClock"));
-    Seconds(5.0f);
+    StepSeconds(5.0f);
     EXPECT_TRUE(frozen->ActiveSelf());  // shown once the clock's show has ended
     EXPECT_FALSE(IsOpen("TimeStopPropClock"));
 
     panel_->ClickTimeStopEvent();
     EXPECT_FLOAT_EQ(panel_->stopTime, LevelPanel::kTimeStopSeconds);
-    Seconds(16.8f);
+    StepSeconds(16.8f);
     EXPECT_TRUE(frozen->ActiveSelf());
     EXPECT_EQ(info.remaining_time, timeAtStop);
-    Seconds(0.4f);
+    StepSeconds(0.4f);
     EXPECT_FALSE(frozen->ActiveSelf());
-    Seconds(1.1f);
+    StepSeconds(1.1f);
     EXPECT_EQ(info.remaining_time, timeAtStop - 1);
 }
 
@@ -434,7 +434,7 @@ TEST_F(BoostersTest, PreLevelChainRunsHammerThenExtraTimeThenStarBuffEachOnce)
     const char* const shows[] = {"EnterPropHammer", "EnterPropClock", "EnterPropStar"};
     int timeAtStart = -1;
     for (int frame = 0; frame < 64 * 4; ++frame) {
-        Frames(1);
+        StepFrames(1);
         for (const char* show : shows) {
             if (IsOpen(show) && std::find(order.begin(), order.end(), show) == order.end()) order.push_back(show);
         }
@@ -458,7 +458,7 @@ TEST_F(BoostersTest, PreLevelChainRunsHammerThenExtraTimeThenStarBuffEachOnce)
 
     // The level hammer later does not run the chain again: no second star buff to pay for.
     panel->ClickHammerEvent();
-    Seconds(2.0f);
+    StepSeconds(2.0f);
     EXPECT_EQ(Player().starbuffprop.propnum, 2);
     EXPECT_FALSE(IsOpen("EnterPropStar"));
 }
@@ -472,12 +472,12 @@ TEST_F(BoostersTest, ChosenPreLevelBoosterWithoutUsesIsSkipped)
     Player().starbuffprop.propnum = 1;
     ASSERT_NE(Open(), nullptr);
     const int time = panel_->PanelInfo()->remaining_time;
-    Frames(2);
+    StepFrames(2);
     EXPECT_FALSE(IsOpen("EnterPropClock"));
     EXPECT_TRUE(IsOpen("EnterPropStar"));
     EXPECT_FALSE(Player().timeupprop.isselect);
     EXPECT_EQ(Player().starbuffprop.propnum, 0);
-    Seconds(2.0f);
+    StepSeconds(2.0f);
     EXPECT_NEAR(panel_->PanelInfo()->remaining_time, time - 2, 1);
 }
 

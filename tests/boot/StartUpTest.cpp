@@ -1,9 +1,9 @@
 // The whole start-up against the real dev server and a scripted host: from an empty store to the
 // main scene, the later passes through the loading scene, the stored account, the connection
 // failure panel, and the log's silence about secrets.
-#include "GameServerProcess.h"
-#include "GameTestEnv.h"
-#include "ScriptedHost.h"
+#include "tests/support/GameServerProcess.h"
+#include "tests/support/GameTestEnv.h"
+#include "tests/support/ScriptedHost.h"
 
 #include "boot/ConnectFailePanel.h"
 #include "boot/GameSettings.h"
@@ -43,8 +43,6 @@ protected:
     void TearDown() override
     {
         GameTestEnv::TearDown();
-        PopupHost::Reset();
-        LoadingManager::SetSceneSwitcher({});
         host_.reset();
     }
 
@@ -154,7 +152,7 @@ TEST_F(StartUpTest, StoredUserAccountSendsNoGuestSignInAndItsTokenIsSent)
     stored.loginState = LoginState::USERLOGIN;
     engine::PlayerPrefs::SetString(SaveDataKey::loginInfoKey, engine::json::ToJsonText(stored));
     ASSERT_TRUE(RunStartUp());
-    Frames(30);
+    StepFrames(30);
     ASSERT_TRUE(Login());
     EXPECT_EQ(Login()->userid, 9001);
     EXPECT_EQ(Login()->loginState, LoginState::USERLOGIN);
@@ -169,14 +167,14 @@ TEST_F(StartUpTest, FailedServerTimeShowsThePanelAndRetryGoesOn)
     CommonUtils::SetNetConnectUrl("http://127.0.0.1:1/");
     StartScene::Initialize();
     ASSERT_TRUE(StepUntil([] { return engine::FindObjectOfType<ConnectFailePanel>() != nullptr; }));
-    Frames(2);
+    StepFrames(2);
     ConnectFailePanel* panel = engine::FindObjectOfType<ConnectFailePanel>();
     EXPECT_EQ(panel->tmp_title->GetText(), CommonUtils::GetLanguageText(1300));
     EXPECT_EQ(panel->tmp_retry->GetText(), CommonUtils::GetLanguageText(1301));
     EXPECT_EQ(panel->tmp_offline->GetText(), CommonUtils::GetLanguageText(1302));
     EXPECT_EQ(panel->tmp_desc->GetText(), CommonUtils::GetLanguageText(1303));
     EXPECT_FALSE(panel->tmp_title->GetText().empty());
-    Frames(30);
+    StepFrames(30);
     EXPECT_EQ(ActiveScene(), SceneName::LoadingScene) << "start-up waits for the player";
 
     CommonUtils::SetNetConnectUrl(server_.BaseUrl());
@@ -195,7 +193,7 @@ TEST_F(StartUpTest, PlayingOfflineLoadsTheGameOnTheDeviceClock)
     ASSERT_TRUE(StepUntil([] { return engine::FindObjectOfType<ConnectFailePanel>() != nullptr; }));
     engine::FindObjectOfType<ConnectFailePanel>()->GetNode()->Find("popupview/offline")->GetComponent<engine::Button>()->Click();
     ASSERT_TRUE(StepUntil([] { return ActiveScene() == SceneName::MainScene; }));
-    Frames(30);
+    StepFrames(30);
     EXPECT_EQ(GlobalData::servertime, 0);
     EXPECT_NEAR(TimeUtil::GetNowTime(), engine::Device::UtcSeconds(), 2);
     EXPECT_FALSE(Login().has_value()) << "the guest sign-in waits for the next start";

@@ -2,6 +2,7 @@
 #include "config/GlobalGameConfig.h"
 #include "config/PropConfig.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ class GlobalGameConfigTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetConfigAssetRoot(kFixtureRoot);
+        engine::Resources::SetRoot(kFixtureRoot);
         engine::LogCapture quiet;  // the fixture's duplicate ids are tested on their own
         auto loaded = GlobalGameConfig::Load();
         ASSERT_TRUE(loaded.has_value());
@@ -158,7 +159,7 @@ TEST_F(GlobalGameConfigTest, ListLookupsForASceneWithoutRowsAreEmpty)
 
 TEST(GlobalGameConfigLoading, RepeatedIdsAreReportedAndTheFirstRowKeepsTheId)
 {
-    SetConfigAssetRoot(kFixtureRoot);
+    engine::Resources::SetRoot(kFixtureRoot);
     engine::LogCapture log;
     const auto config = GlobalGameConfig::Load();
     ASSERT_TRUE(config.has_value());
@@ -197,7 +198,7 @@ TEST(GlobalGameConfigLoading, BadTextOrMissingAssetGivesNothingWithOneLine)
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
     }
 
-    SetConfigAssetRoot(kFixtureRoot + "/nowhere");
+    engine::Resources::SetRoot(kFixtureRoot + "/nowhere");
     engine::LogCapture log;
     EXPECT_FALSE(GlobalGameConfig::Load().has_value());
     EXPECT_FALSE(PropConfig::Load().has_value());
@@ -255,7 +256,7 @@ TEST(ItemChangConfigTest, RepairChangIdPicksThePositionInTheList)
 
 TEST(PropConfigTest, FirstRowOfTheKindIsFound)
 {
-    SetConfigAssetRoot(kFixtureRoot);
+    engine::Resources::SetRoot(kFixtureRoot);
     const auto config = PropConfig::Load();
     ASSERT_TRUE(config.has_value());
     ASSERT_NE(config->GetPropConfigInfo(PropType::MAGICPROP), nullptr);

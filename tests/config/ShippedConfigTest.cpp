@@ -4,6 +4,7 @@
 #include "config/GlobalGameConfig.h"
 #include "config/PropConfig.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 
 TEST(ShippedConfig, LoadsWithoutErrorsAndAnswersTheStartUpLookups)
 {
-    SetConfigAssetRoot(SHELFTOWN_SOURCE_DIR "/assets");
+    engine::Resources::SetRoot(SHELFTOWN_SOURCE_DIR "/assets");
     engine::LogCapture log;
     const auto config = GlobalGameConfig::Load();
     const auto props = PropConfig::Load();

@@ -138,7 +138,7 @@ TEST_F(GameDataTest, EveryPlayerOperationSavesTheWholeRecordAndDispatchesNothing
 TEST_F(GameDataTest, GoldCheckOpensTheBuyPanelOnlyInsideALevel)
 {
     // A resource tree whose "prefab/LevelBuyPanel" is a plain panel template.
-    const std::filesystem::path resources = dir_ / "resources";
+    const std::filesystem::path resources = dir_.Path() / "resources";
     std::filesystem::create_directories(resources / "prefab");
     std::filesystem::copy_file(SHELFTOWN_SOURCE_DIR "/assets/prefab/uimask.json",
                                resources / "prefab" / "LevelBuyPanel.json");
@@ -322,7 +322,8 @@ TEST_F(GameDataTest, WinningALevelCountsItAndUnlocksBoostersByLevel)
         EXPECT_EQ(stored.victories, c.newLevel >= 10 ? 7 : 6);
         for (const PropType kind : kinds) {
             const bool isUnlocked = std::find(c.unlocked.begin(), c.unlocked.end(), kind) != c.unlocked.end();
-            EXPECT_EQ(*stored.GetPropData(kind), isUnlocked ? FreshlyUnlocked(kind) : PaidProp(kind, 5))
+            // Unlocking opens the slot with one free use; the 5 bought before stay.
+            EXPECT_EQ(*stored.GetPropData(kind), isUnlocked ? (PropData{kind, 1, true, 5, false}) : PaidProp(kind, 5))
                 << static_cast<int>(kind);
         }
     }
@@ -339,11 +340,12 @@ TEST_F(GameDataTest, WinningDoesNotChargeTheChosenBoostersAgain)
     EXPECT_EQ(stored.hammmerprop, (PropData{PropType::HAMMER, 1, true, 3, true}));
     EXPECT_EQ(stored.starbuffprop.propnum, 2);
 
-    // A booster chosen at level 2 is replaced by the fresh one level 3 brings, not used.
+    // A booster chosen at level 2 is replaced by the fresh one level 3 brings, not used; the
+    // bought stock stays.
     manager.playerData.level = 2;
     manager.playerData.hammmerprop = PaidProp(PropType::HAMMER, 5, true);
     manager.AddLevel(0);
-    EXPECT_EQ(StoredPlayer().hammmerprop, FreshlyUnlocked(PropType::HAMMER));
+    EXPECT_EQ(StoredPlayer().hammmerprop, (PropData{PropType::HAMMER, 1, true, 5, false}));
 }
 
 TEST_F(GameDataTest, StarBoxTargetCyclesThroughItsSteps)

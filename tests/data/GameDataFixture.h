@@ -1,53 +1,45 @@
 #pragma once
 // A GameDataManager on a fresh preference store in a temp dir, with the shipped configuration
 // tables, a clean event bus and an empty scene; records every event kind dispatched.
+#include "tests/support/GameTestSupport.h"
+
 #include "data/GameDataManager.h"
 #include "data/LoginHost.h"
 #include "data/SaveDataKey.h"
 #include "data/SavedRecord.h"
 
-#include "config/ConfigAsset.h"
 #include "framework/EventManager.h"
 #include "framework/GlobalData.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/PlayerPrefs.h"
 
+#include "engine/core/Engine.h"
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 class GameDataTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("shelftown-gamedata-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        ASSERT_TRUE(engine::PlayerPrefs::Open((dir_ / "data").string()));
-        SetConfigAssetRoot(SHELFTOWN_SOURCE_DIR "/assets");
-        engine::SceneManager::Reset();
-        EventManager::ResetForTests();
-        GlobalData::servertime = 0;
+        test_support::ResetGame();
+        ASSERT_TRUE(test_support::OpenPrefs(dir_));
+        // The configuration tables as they stand in the source tree.
+        test_support::UseResourceRoot(SHELFTOWN_SOURCE_DIR "/assets");
     }
 
     void TearDown() override
     {
-        LoginHost::SetLoginBackCallNative(nullptr);  // tests install calls capturing their locals
-        engine::SceneManager::Reset();
-        EventManager::ResetForTests();
-        engine::PlayerPrefs::Close();
-        SetConfigAssetRoot("assets");
-        std::filesystem::remove_all(dir_);
+        test_support::ResetGame();  // also drops the sign-in calls that captured a test's locals
+        test_support::ClosePrefs();
+        test_support::UseResourceRoot();
     }
 
     // A manager on a node of the active scene (registered when it is the first alive).
@@ -88,7 +80,7 @@ protected:
     static inline std::vector<EventType> events;
     static inline std::function<void(const EventData&)> onEvent;
 
-    std::filesystem::path dir_;
+    test_support::TempDir dir_{"gamedata"};
 
 public:
     ~GameDataTest() override

@@ -3,6 +3,7 @@
 
 #include "framework/CommonUtils.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/json/JsonCodec.h"
 
@@ -201,7 +202,7 @@ TEST_F(GameDataTest, UnreadableRecordIsKeptAsideAndStartUpContinuesWithDefaults)
 
 TEST_F(GameDataTest, MissingConfigurationIsLoggedAndStartUpStillMakesTheRecords)
 {
-    SetConfigAssetRoot((dir_ / "no-assets").string());
+    engine::Resources::SetRoot(dir_.Path() / "no-assets");
     engine::LogCapture log;
     GameDataManager& manager = StartedManager();
     EXPECT_TRUE(log.Contains("加载失败ConfigData/gameconfig1"));

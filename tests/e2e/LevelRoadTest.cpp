@@ -1,9 +1,9 @@
 // The road of a level end to end: the real game binary, headless on the packaged assets, against
 // the real dev server on a loopback port, played only through taps, drags and waits, and the
 // preference store it leaves behind read back afterwards.
-#include "GameRun.h"
-#include "GameServerProcess.h"
-#include "LevelRoad.h"
+#include "tests/support/GameRun.h"
+#include "tests/support/GameServerProcess.h"
+#include "tests/support/LevelRoad.h"
 
 #include "data/SaveDataKey.h"
 

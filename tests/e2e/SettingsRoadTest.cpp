@@ -1,9 +1,9 @@
 // The settings panel on the real game binary: the language chosen there redraws the main screen
 // through the loading scene and is the language of the next start; the music switch stops the
 // map's loop and stays off across a restart.
-#include "GameRun.h"
-#include "GameServerProcess.h"
-#include "LevelRoad.h"
+#include "tests/support/GameRun.h"
+#include "tests/support/GameServerProcess.h"
+#include "tests/support/LevelRoad.h"
 
 #include "data/SaveDataKey.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FrameworkTestRoot.h"
+#include "tests/support/GameTestSupport.h"
 
 #include "framework/BasePanel.h"
 #include "framework/ButtonScaleEffect.h"
@@ -31,7 +32,7 @@ class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::SceneManager::Reset("PanelTest");
+        test_support::ResetGame("PanelTest");
         root_ = std::make_unique<FrameworkTestRoot>();
         language_[431] = LanguageInfo{431, "金币不足", "Not enough gold", "", "", "", "", ""};
         language_[521] = LanguageInfo{521, "未解锁", "Locked", "", "", "", "", ""};
@@ -44,9 +45,8 @@ protected:
     }
     void TearDown() override
     {
-        engine::SceneManager::Reset();
+        test_support::ResetGame();
         CommonUtils::SetLanguageSource({});
-        GlobalData::gameLanguage.clear();
         engine::Screen::width = 1080;
         engine::Screen::height = 1920;
         root_.reset();
@@ -60,10 +60,7 @@ protected:
         canvas->AddComponent<engine::CanvasScaler>();
         return canvas->AddComponent<UIManager>();
     }
-    static void Frames(float seconds)
-    {
-        for (float t = 0.0f; t < seconds; t += kFrame) engine::Engine::Step(kFrame);
-    }
+    static void StepSeconds(float seconds) { test_support::StepSeconds(seconds, kFrame); }
     engine::Node* UiNode() const { return ui_->GetNode(); }
 
     std::unique_ptr<FrameworkTestRoot> root_;
@@ -101,7 +98,7 @@ TEST_F(PanelTest, HiddenMaskComesBackAsTheSameNodeAndPopsInAgain)
     engine::Node* view = mask->Find("popupview");
     ASSERT_NE(view, nullptr);
     EXPECT_NEAR(view->LocalScale().x, 1.3f, 1e-4f);
-    Frames(0.5f);
+    StepSeconds(0.5f);
     EXPECT_NEAR(view->LocalScale().x, 1.0f, 1e-4f);
 
     ui_->HideUIMask();
@@ -111,7 +108,7 @@ TEST_F(PanelTest, HiddenMaskComesBackAsTheSameNodeAndPopsInAgain)
     EXPECT_EQ(ui_->GetPanelByName("uimask"), mask);
     EXPECT_TRUE(mask->ActiveSelf());
     EXPECT_NEAR(view->LocalScale().x, 1.3f, 1e-4f);
-    Frames(0.5f);
+    StepSeconds(0.5f);
     EXPECT_NEAR(view->LocalScale().x, 1.0f, 1e-4f);
 }
 
@@ -119,10 +116,10 @@ TEST_F(PanelTest, ReopeningDuringThePopInDoesNotDrift)
 {
     ui_->ShowUIMask();
     engine::Node* view = ui_->GetPanelByName("uimask")->Find("popupview");
-    Frames(0.1f);
+    StepSeconds(0.1f);
     ui_->HideUIMask();
     ui_->ShowUIMask();
-    Frames(0.5f);
+    StepSeconds(0.5f);
     EXPECT_NEAR(view->LocalScale().x, 1.0f, 1e-4f);
 }
 
@@ -130,7 +127,7 @@ TEST_F(PanelTest, CloseButtonDestroysAndTheNextOpenIsFresh)
 {
     engine::Node* first = ui_->OpenPopup("SettingPanel");
     ASSERT_NE(first, nullptr);
-    Frames(kFrame);
+    StepSeconds(kFrame);
     const auto firstId = first->GetInstanceID();
     engine::Node* close = first->Find("popupview/closebtn");
     ASSERT_NE(close, nullptr);
@@ -138,7 +135,7 @@ TEST_F(PanelTest, CloseButtonDestroysAndTheNextOpenIsFresh)
     ASSERT_NE(button, nullptr);
     button->Click();
     EXPECT_EQ(ui_->GetPanelByName("SettingPanel"), nullptr);
-    Frames(kFrame);
+    StepSeconds(kFrame);
 
     engine::Node* second = ui_->OpenPopup("SettingPanel");
     ASSERT_NE(second, nullptr);
@@ -178,7 +175,7 @@ TEST_F(PanelTest, NumericLabelsBecomeLanguageTextAndOthersStay)
 {
     engine::Node* panel = ui_->OpenPopup("SettingPanel");
     ASSERT_NE(panel, nullptr);
-    Frames(kFrame);  // Start: InitPanel
+    StepSeconds(kFrame);  // Start: InitPanel
     auto* number = panel->Find("label431")->GetComponent<engine::Text>();
     auto* play = panel->Find("play")->GetComponent<engine::Text>();
     EXPECT_EQ(number->GetText(), "Not enough gold");
@@ -200,7 +197,7 @@ TEST_F(PanelTest, TextTipShowsOneAtATimeAndDropsTheRest)
     EXPECT_EQ(ui_->textTip.Get(), tip);
     EXPECT_EQ(UiNode()->ChildCount(), 1u);
 
-    Frames(1.2f);
+    StepSeconds(1.2f);
     EXPECT_FALSE(ui_->textTip);
     EXPECT_EQ(UiNode()->ChildCount(), 0u);  // the dropped tip never shows
 
@@ -262,26 +259,26 @@ TEST_F(PanelTest, PressedButtonShrinksAndGrowsBackWhicheverComponentHearsThePres
 
     // The button is first on the node, so the event system presses it; the effect follows.
     button->OnPointerDown(press);
-    Frames(0.2f);
+    StepSeconds(0.2f);
     EXPECT_NEAR(node->LocalScale().x, 0.95f, 1e-4f);
     button->OnPointerUp(press);
-    Frames(0.2f);
+    StepSeconds(0.2f);
     EXPECT_NEAR(node->LocalScale().x, 1.0f, 1e-4f);
 
     // Pressed through the effect: the button hears it too.
     effect->OnPointerDown(press);
     EXPECT_TRUE(button->IsPressed());
-    Frames(0.2f);
+    StepSeconds(0.2f);
     EXPECT_NEAR(node->LocalScale().x, 0.95f, 1e-4f);
     effect->OnPointerUp(press);
     EXPECT_FALSE(button->IsPressed());
-    Frames(0.2f);
+    StepSeconds(0.2f);
     EXPECT_NEAR(node->LocalScale().x, 1.0f, 1e-4f);
 
     // Not interactable: no shrinking.
     button->interactable = false;
     effect->OnPointerDown(press);
-    Frames(0.2f);
+    StepSeconds(0.2f);
     EXPECT_NEAR(node->LocalScale().x, 1.0f, 1e-4f);
 }
 

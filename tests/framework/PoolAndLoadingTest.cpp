@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FrameworkTestRoot.h"
+#include "tests/support/GameTestSupport.h"
 
 #include "framework/LoadingManager.h"
 #include "framework/ObjectPoolManager.h"
@@ -29,13 +30,13 @@ class PoolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::SceneManager::Reset("PoolTest");
+        test_support::ResetGame("PoolTest");
         root_ = std::make_unique<FrameworkTestRoot>();
         pools_ = engine::Node::Create("pools")->AddComponent<ObjectPoolManager>();
     }
     void TearDown() override
     {
-        engine::SceneManager::Reset();
+        test_support::ResetGame();
         root_.reset();
     }
 
@@ -172,7 +173,7 @@ class LoadUIImageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::SceneManager::Reset("LoadUIImageTest");
+        test_support::ResetGame("LoadUIImageTest");
         root_ = std::make_unique<FrameworkTestRoot>();
         renderer_ = engine::SdlRenderer::CreateOffscreen(540, 960);
         ASSERT_NE(renderer_, nullptr);
@@ -185,7 +186,7 @@ protected:
     }
     void TearDown() override
     {
-        engine::SceneManager::Reset();
+        test_support::ResetGame();
         renderer_.reset();
         root_.reset();
     }

@@ -1,3 +1,5 @@
+#include "tests/support/GameTestSupport.h"
+
 #include "framework/SoundManager.h"
 
 #include "engine/assets/Resources.h"
@@ -52,16 +54,14 @@ class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::SceneManager::Reset("SoundTest");
+        test_support::ResetGame("SoundTest");
         SoundManager::SetOutput(source.Output());
         SoundManager::SetSwitchesSource([this] { return switches; });
         sound = engine::Node::Create("sound")->AddComponent<SoundManager>();
     }
     void TearDown() override
     {
-        SoundManager::SetOutput({});
-        SoundManager::SetSwitchesSource({});
-        engine::SceneManager::Reset();
+        test_support::ResetGame();
     }
 
     RecordingSource source;

@@ -1,6 +1,6 @@
 // The host bridge's answer rules, driven through a scripted host.
-#include "GameTestEnv.h"
-#include "ScriptedHost.h"
+#include "tests/support/GameTestEnv.h"
+#include "tests/support/ScriptedHost.h"
 
 #include "host/AdManager.h"
 
@@ -109,7 +109,7 @@ TEST_F(AdManagerTest, FailedPurchaseRemovesTheMaskAndALaterSuccessRunsOnlyItsOwn
     EXPECT_TRUE(MaskShown());
     EXPECT_EQ(host_->LastArgs("shopBuyRequest"), std::vector<std::string>{"$0.99"});
     ScriptedHost::Answer("androidPurchaseSuccessful", "0");
-    Frames(2);
+    StepFrames(2);
     EXPECT_FALSE(MaskShown());
     EXPECT_EQ(first, 0);
 
@@ -117,7 +117,7 @@ TEST_F(AdManagerTest, FailedPurchaseRemovesTheMaskAndALaterSuccessRunsOnlyItsOwn
     EXPECT_TRUE(MaskShown());
     ScriptedHost::Answer("androidPurchaseSuccessful", "1");
     ScriptedHost::Answer("androidPurchaseSuccessful", "1");
-    Frames(2);
+    StepFrames(2);
     EXPECT_FALSE(MaskShown());
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1) << "a success answered twice pays once";
@@ -241,7 +241,7 @@ TEST_F(AdManagerTest, WithoutAHostGuardedCallsAreSkippedAndAPurchaseKeepsTheMask
     offDevice->LoginBackCallNative();
     int paid = 0;
     offDevice->BuyAndroidDiamond("$1.99", [&] { ++paid; });
-    Frames(2);
+    StepFrames(2);
     EXPECT_TRUE(MaskShown());
     EXPECT_EQ(paid, 0);
     EXPECT_FALSE(Log().Contains("host call hideSplash")) << "guarded calls are skipped silently";

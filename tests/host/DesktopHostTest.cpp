@@ -1,5 +1,5 @@
 // The Linux host: its device record, its language and its dialogs, answered through the bridge.
-#include "GameTestEnv.h"
+#include "tests/support/GameTestEnv.h"
 
 #include "host/AdManager.h"
 #include "host/DesktopHost.h"
@@ -85,22 +85,22 @@ TEST_F(DesktopHostTest, AdRewardsAfterItsCountdownAndFailsWhenClosedOrSwitchedOf
     bridge_->PlayRewardAds([&] { ++rewards; }, [&] { ++failures; });
     Frame();
     ASSERT_NE(engine::SceneManager::FindNode(DesktopHostDialog::kAdNodeName), nullptr);
-    Frames(10);
+    StepFrames(10);
     EXPECT_EQ(rewards, 0) << "not before the countdown ends";
-    Frames(30);
+    StepFrames(30);
     EXPECT_EQ(rewards, 1);
     EXPECT_EQ(engine::SceneManager::FindNode(DesktopHostDialog::kAdNodeName), nullptr);
 
     bridge_->PlayRewardAds([&] { ++rewards; }, [&] { ++failures; });
     Frame();
     Click(DesktopHostDialog::kAdNodeName, "cancel");
-    Frames(40);
+    StepFrames(40);
     EXPECT_EQ(rewards, 1);
     EXPECT_EQ(failures, 1);
 
     host_->SetAdsFail(true);
     bridge_->PlayRewardAds([&] { ++rewards; }, [&] { ++failures; });
-    Frames(2);
+    StepFrames(2);
     EXPECT_EQ(failures, 2);
 }
 
@@ -110,12 +110,12 @@ TEST_F(DesktopHostTest, StoreAndSignInDialogsAnswerByTheButtonPressed)
     bridge_->BuyAndroidDiamond("$2.99", [&] { ++paid; });
     Frame();
     Click(DesktopHostDialog::kDialogNodeName, "cancel");
-    Frames(2);
+    StepFrames(2);
     EXPECT_EQ(paid, 0);
     bridge_->BuyAndroidDiamond("$2.99", [&] { ++paid; });
     Frame();
     Click(DesktopHostDialog::kDialogNodeName, "confirm");
-    Frames(2);
+    StepFrames(2);
     EXPECT_EQ(paid, 1);
 
     std::string googleId;
@@ -123,12 +123,12 @@ TEST_F(DesktopHostTest, StoreAndSignInDialogsAnswerByTheButtonPressed)
     bridge_->BackGooGleIosNativeLogin([&](const GooGleUserInfo& user) { googleId = user.google_id; }, [&] { ++failures; });
     Frame();
     Click(DesktopHostDialog::kDialogNodeName, "confirm");
-    Frames(2);
+    StepFrames(2);
     EXPECT_EQ(googleId, host_->GoogleId());
     bridge_->BackGooGleIosNativeLogin([&](const GooGleUserInfo&) {}, [&] { ++failures; });
     Frame();
     Click(DesktopHostDialog::kDialogNodeName, "cancel");
-    Frames(2);
+    StepFrames(2);
     EXPECT_EQ(failures, 1);
     EXPECT_FALSE(Log().Contains("desktop-token-")) << "the sign-in token never reaches the log";
 }

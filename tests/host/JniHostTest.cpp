@@ -1,6 +1,6 @@
 // The host bridge over JNI, against a real Java VM: the reference host (ShelfTownHost) over
 // scripted phone services plays the Android side of every call and callback.
-#include "GameTestEnv.h"
+#include "tests/support/GameTestEnv.h"
 
 #include "host/AdManager.h"
 #include "host/JniHost.h"
@@ -259,7 +259,7 @@ TEST_F(JniHostTest, RepeatedAnswersFollowEachRequestKindsRule)
     EXPECT_TRUE(MaskShown());
     ASSERT_TRUE(FramesUntil([&] { return !MaskShown() && bought > 0; }));
     WaitForJavaThreads();
-    Frames(2);
+    StepFrames(2);
     EXPECT_EQ(bought, 1) << "a purchase answered twice pays once";
 
     Services::Set("twice", false);
@@ -290,7 +290,7 @@ TEST_F(JniHostTest, SignInAnswersAreAcceptedOnlyWithAnIdentityAndKeepTheirText)
                 nickname = user.nickname;
             },
             [&] { ++failures; });
-        Frames(2);
+        StepFrames(2);
         EXPECT_EQ(successes, c.success ? 1 : 0) << c.googleId << c.signInFails;
         EXPECT_EQ(failures, c.success ? 0 : 1) << c.googleId << c.signInFails;
         if (c.success) {
@@ -335,7 +335,7 @@ TEST_F(JniHostTest, EveryHostCallbackFindsItsOperation)
     for (const auto& [method, argument] : callbacks) Services::SendLater(method, argument);
     ASSERT_TRUE(FramesUntil([] { return engine::HostChannel::PendingDeliveries() == 0; }));
     WaitForJavaThreads();
-    Frames(2);
+    StepFrames(2);
     EXPECT_FALSE(Log().Contains("nobody on")) << "every callback has its operation";
     EXPECT_FALSE(Log().Contains("no active node"));
     EXPECT_EQ(GlobalData::gameLanguage, "en");

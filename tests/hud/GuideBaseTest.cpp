@@ -1,4 +1,4 @@
-#include "HudFixture.h"
+#include "tests/support/HudFixture.h"
 
 #include "hud/GuideBase.h"
 
@@ -84,7 +84,7 @@ TEST_F(GuideBaseTest, TimedHoleClosesInOntoTheTarget)
 {
     guide_->Guid(engine::RectTransform::Of(button_), GuideBase::Rectangle, true, 1.0f, 0.5f);
     EXPECT_NEAR(guide_->HoleHalfSize().x, 150.0f * GuideBase::kOpenFromFactor, 0.01f);
-    Frames(0.6f);
+    StepSeconds(0.6f);
     EXPECT_NEAR(guide_->HoleHalfSize().x, 150.0f, 0.01f);
 }
 

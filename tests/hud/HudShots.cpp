@@ -1,6 +1,6 @@
 // Renders the main screen HUD (with its level guide) and the story panel headless, in English,
 // Simplified Chinese and Korean, to look at: hud_shots OUTDIR.
-#include "HudFixture.h"
+#include "tests/support/HudFixture.h"
 
 #include "hud/MainUI.h"
 #include "meta/StoryPanel.h"
@@ -43,25 +43,25 @@ TEST_F(HudShots, RenderMainScreenAndStory)
             engine::Node* hud = engine::Instantiate("prefab/mainpanel", ui_->GetNode());
             ASSERT_NE(hud, nullptr);
             hud->SetName("mainpanel");
-            Frames(0.1f);
+            StepSeconds(0.1f);
             hud->GetComponent<MainUI>()->ShowGuide(1250);
-            Frames(0.5f);
+            StepSeconds(0.5f);
             render.DrawFrame();
             ASSERT_TRUE(renderer->SaveScreenshot(std::string(out) + "/hud_" + language + ".png"));
 
             ui_->OpenStory(1000, true, {});
-            Frames(0.6f);
+            StepSeconds(0.6f);
             auto* story = ui_->GetPanelByName("StoryPanel")->GetComponent<StoryPanel>();
             render.DrawFrame();
             ASSERT_TRUE(renderer->SaveScreenshot(std::string(out) + "/story_" + language + "_0.png"));
-            Frames(1.0f);
+            StepSeconds(1.0f);
             story->ClickPanelEvent();
-            Frames(0.1f);
+            StepSeconds(0.1f);
             render.DrawFrame();
             ASSERT_TRUE(renderer->SaveScreenshot(std::string(out) + "/story_" + language + "_1.png"));
             ui_->RemovePopup("StoryPanel", true);
             engine::Destroy(hud);
-            Frames(0.1f);
+            StepSeconds(0.1f);
         }
     }
     SDL_Quit();

@@ -1,4 +1,4 @@
-#include "HudFixture.h"
+#include "tests/support/HudFixture.h"
 
 #include "hud/MainUI.h"
 
@@ -18,16 +18,8 @@ protected:
     void SetUp() override
     {
         HudTest::SetUp();
-        PopupHost::Reset();
-        LoadingManager::SetSceneSwitcher({});
         LoadingManager::SetSceneSwitcher([this](const std::string& scene) { switchedTo_ = scene; });
         player().guidindex = 3;  // past the first-time guides unless a test says otherwise
-    }
-    void TearDown() override
-    {
-        PopupHost::Reset();
-        LoadingManager::SetSceneSwitcher({});
-        HudTest::TearDown();
     }
 
     PlayerData& player() { return data_->playerData; }
@@ -73,12 +65,12 @@ TEST_F(MainUITest, LifeClockCountsDownAndRefillsAtZero)
     MainUI* hud = MakeHud();
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->tmp_life->GetText(), "13:20");
-    Frames(1.05f);
+    StepSeconds(1.05f);
     EXPECT_EQ(hud->tmp_life->GetText(), "13:19");
 
     // Let the period run out: a life is added and the countdown starts again.
     player().freshLifetime = Now() - PlayerData::kLifeSeconds;
-    Frames(1.05f);
+    StepSeconds(1.05f);
     EXPECT_EQ(player().life, 4);
     EXPECT_EQ(Label(hud, "topcontent/tmp_lifenum"), "4");
     EXPECT_EQ(hud->tmp_life->GetText(), "30:00");
@@ -240,7 +232,7 @@ TEST_F(MainUITest, FlyingIconsAreCappedAndLeaveHighestIndexFirst)
     ASSERT_NE(hud, nullptr);
     hud->FlyGoldItem("star", {0.0f, 0.0f, 0.0f}, 80);
     EXPECT_EQ(FlyingCopies("icon_star_fly", false), 5u);
-    Frames(2.0f);
+    StepSeconds(2.0f);
     EXPECT_EQ(FlyingCopies("icon_star_fly", false), 0u) << "every copy is gone once it arrived";
 
     // Money 3: three icons; index 2 leaves at once, index 1 after 0.08 s, index 0 after 0.16 s.
@@ -258,7 +250,7 @@ TEST_F(MainUITest, FlyingIconsAreCappedAndLeaveHighestIndexFirst)
     float elapsed = 0.0f;
     for (const auto& t : timeline) {
         SCOPED_TRACE(t.at);
-        Frames(t.at - elapsed);
+        StepSeconds(t.at - elapsed);
         elapsed = t.at;
         EXPECT_EQ(active(0), t.a0);
         EXPECT_EQ(active(1), t.a1);
@@ -276,6 +268,30 @@ TEST_F(MainUITest, FirstStartPlaysStory1000ThenPointsAtTheLevelButton)
     hud->CloseStoryPanel(MainUI::kFirstStory);
     EXPECT_TRUE(Shown(hud, "guide"));
     EXPECT_EQ(Label(hud, "guide/arrow/tmp_tf"), CommonUtils::GetLanguageText(1240));
+
+    // Back on the map before level 1 is won: no story again, the guide at the level button.
+    engine::Destroy(hud->GetNode());
+    ui_->RemovePopup("StoryPanel", true);
+    engine::Engine::Step(kFrame);
+    MainUI* again = MakeHud();
+    ASSERT_NE(again, nullptr);
+    const engine::Node* story = ui_->GetPanelByName("StoryPanel");
+    EXPECT_TRUE(!story || !story->ActiveSelf()) << "the first story is told once";
+    EXPECT_TRUE(Shown(again, "guide"));
+    EXPECT_EQ(Label(again, "guide/arrow/tmp_tf"), CommonUtils::GetLanguageText(1240));
+}
+
+TEST_F(MainUITest, TheWinLevelsHintGivesWayToAWaitingLevelBox)
+{
+    for (const int waiting : {0, 1}) {
+        player().levelboxnum = waiting;
+        MainUI* hud = MakeHud();
+        ASSERT_NE(hud, nullptr);
+        hud->ShowGuide(1280);
+        EXPECT_EQ(Label(hud, "guide/arrow/tmp_tf"), CommonUtils::GetLanguageText(waiting > 0 ? 1250 : 1280)) << waiting;
+        engine::Destroy(hud->GetNode());
+        engine::Engine::Step(kFrame);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The level controller in a real panel: the run record at start, the countdown, combos and
 // stars, locked shelves, win and loss.
-#include "LevelTestScene.h"
+#include "tests/support/LevelTestScene.h"
 
 #include "level/LevelConfig.h"
 #include "level/LevelScene.h"
@@ -49,18 +49,18 @@ TEST_F(LevelPanelTest, CountdownShowsZeroForASecondThenFailsOnce)
     info.remaining_time = 1;
     panel->dttime = 0.0f;
     engine::LogCapture log;
-    Seconds(1.0f);
+    StepSeconds(1.0f);
     EXPECT_EQ(info.remaining_time, 0);
     EXPECT_FALSE(info.isfaile);
     EXPECT_EQ(panel->_levelmessagepanel->tmp_time->GetText(), "00:00");
-    Seconds(1.0f);
+    StepSeconds(1.0f);
     EXPECT_TRUE(info.isfaile);
     EXPECT_EQ(info.remaining_time, 0);
     EXPECT_TRUE(PopupRequested("LevelFailePanel", log));
     log.Clear();
     ui_->RemovePopup("LevelFailePanel", true);
-    Frames(1);
-    Seconds(3.0f);
+    StepFrames(1);
+    StepSeconds(3.0f);
     EXPECT_FALSE(PopupRequested("LevelFailePanel", log));
     EXPECT_EQ(info.remaining_time, 0);
 }
@@ -72,16 +72,16 @@ TEST_F(LevelPanelTest, WarningSoundPlaysOnceWhenSixtySecondsAreLeft)
     LevelPanelInfo& info = *panel->PanelInfo();
     info.remaining_time = 62;
     panel->dttime = 0.0f;
-    Seconds(1.0f);
+    StepSeconds(1.0f);
     EXPECT_EQ(CountSound("jinbao"), 0);
-    Seconds(1.0f);
+    StepSeconds(1.0f);
     EXPECT_EQ(info.remaining_time, 60);
     EXPECT_EQ(CountSound("jinbao"), 1);
-    Seconds(3.0f);
+    StepSeconds(3.0f);
     EXPECT_EQ(CountSound("jinbao"), 1);
     // Extra time that passes 60 again warns again.
     info.remaining_time = 61;
-    Seconds(1.0f);
+    StepSeconds(1.0f);
     EXPECT_EQ(CountSound("jinbao"), 2);
 }
 
@@ -95,7 +95,7 @@ TEST_F(LevelPanelTest, PauseAndTimeStopFreezeCountdownAndCombo)
     info.combos_remainingtime = 5.0f;
 
     info.ispausch = true;
-    Seconds(3.0f);
+    StepSeconds(3.0f);
     EXPECT_EQ(info.remaining_time, 100);
     EXPECT_FLOAT_EQ(info.combos_remainingtime, 5.0f);
     info.ispausch = false;
@@ -104,18 +104,18 @@ TEST_F(LevelPanelTest, PauseAndTimeStopFreezeCountdownAndCombo)
     ASSERT_NE(frozen, nullptr);
     frozen->SetActive(true);
     panel->stopTime = 2.0f;
-    Seconds(1.9f);
+    StepSeconds(1.9f);
     EXPECT_EQ(info.remaining_time, 100);
     EXPECT_FLOAT_EQ(info.combos_remainingtime, 5.0f);
     EXPECT_TRUE(frozen->ActiveSelf());
-    Seconds(0.2f);
+    StepSeconds(0.2f);
     EXPECT_FALSE(frozen->ActiveSelf());
-    Seconds(1.0f);
+    StepSeconds(1.0f);
     EXPECT_EQ(info.remaining_time, 99);
     EXPECT_LT(info.combos_remainingtime, 5.0f);
 
     // The combo falls back to 0 when its window runs out.
-    Seconds(5.0f);
+    StepSeconds(5.0f);
     EXPECT_EQ(info.combos_number, 0);
 }
 
@@ -146,7 +146,7 @@ TEST_F(LevelPanelTest, CombosPickRowsAndStarsDoubleWithTheStarBuff)
     }
     EXPECT_EQ(panel->xiaochutime, 11);
     // The star label catches up once the flight is over.
-    Seconds(0.8f);
+    StepSeconds(0.8f);
     EXPECT_EQ(panel->_levelmessagepanel->tmp_star->GetText(), std::to_string(expectedStars));
     EXPECT_EQ(panel->_levelmessagepanel->tmp_lanji->GetNode()->ActiveSelf(), true);
 }
@@ -165,7 +165,7 @@ TEST_F(LevelPanelTest, AtMostFiveStarsFlyToTheBar)
     for (const auto& child : panel->GetNode()->Children()) flying += child->Name() == "prefab_img(Clone)" ? 1 : 0;
     EXPECT_EQ(flying, 5);
     EXPECT_EQ(panel->PanelInfo()->add_star, 6);
-    Seconds(0.6f);
+    StepSeconds(0.6f);
     flying = 0;
     for (const auto& child : panel->GetNode()->Children()) flying += child->Name() == "prefab_img(Clone)" && !child->IsDestroying() ? 1 : 0;
     EXPECT_EQ(flying, 0);
@@ -183,11 +183,11 @@ TEST_F(LevelPanelTest, ComboBarShrinksWithTheWindow)
     bar->SetComboTime(10.0f);
     info.combos_number = 1;
     info.combos_remainingtime = 10.0f;
-    Seconds(4.0f);
+    StepSeconds(4.0f);
     EXPECT_NEAR(bar->lanjirect->Size().x, 0.6f * bar->totalw, 0.02f * bar->totalw);
     EXPECT_FLOAT_EQ(bar->lanjirect->Size().y, 42.0f);
     info.combos_number = 0;
-    Frames(1);
+    StepFrames(1);
     EXPECT_FLOAT_EQ(bar->lanjirect->Size().x, 0.0f);
     EXPECT_FALSE(bar->tmp_lanji->GetNode()->ActiveSelf());
 }
@@ -225,13 +225,13 @@ TEST_F(LevelPanelTest, ALockedShelfWithGoodsKeepsTheLevelOpen)
     }
     ASSERT_TRUE(two && one);
     Drag(one->gridnodelayer[0][0].nodeobj.Get(), ScreenOf(SlotWorld(*two, 0, 2)));
-    Seconds(0.4f);
+    StepSeconds(0.4f);
     EXPECT_TRUE(two->AllCurIsEmpty());
     EXPECT_TRUE(one->AllCurIsEmpty());
     EXPECT_EQ(panel->PanelInfo()->combos_number, 1);
     EXPECT_FALSE(panel->PanelInfo()->iscomplte);
     EXPECT_EQ(panel->_adcupboard->_unlocknum, 1);
-    Seconds(1.0f);
+    StepSeconds(1.0f);
     EXPECT_FALSE(panel->PanelInfo()->iscomplte);
 }
 
@@ -254,14 +254,14 @@ TEST_F(LevelPanelTest, ClearingTheLastGoodsWinsAndOpensTheWinPanelHalfASecondLat
     ASSERT_TRUE(two && one);
     engine::LogCapture log;
     Drag(one->gridnodelayer[0][0].nodeobj.Get(), ScreenOf(SlotWorld(*two, 0, 2)));
-    Seconds(0.32f);
+    StepSeconds(0.32f);
     EXPECT_TRUE(panel->PanelInfo()->iscomplte);
     EXPECT_FALSE(PopupRequested("LevelWinPanel", log));
     const int remaining = panel->PanelInfo()->remaining_time;
-    Seconds(0.52f);
+    StepSeconds(0.52f);
     EXPECT_TRUE(PopupRequested("LevelWinPanel", log));
     EXPECT_EQ(CountSound("levelWin"), 1);
-    Seconds(2.0f);
+    StepSeconds(2.0f);
     EXPECT_EQ(panel->PanelInfo()->remaining_time, remaining);  // the clock stops for good
 }
 
@@ -308,7 +308,7 @@ TEST_F(LevelPanelTest, LevelSceneOpensTheNextLevelsPanelOrGoesBack)
     Player().level = 900;
     engine::Node* node = engine::Node::Create("LevelScene");
     node->AddComponent<LevelScene>();
-    Frames(2);
+    StepFrames(2);
     ASSERT_NE(ui_->GetPanelByName("levelpanel901"), nullptr);
     EXPECT_EQ(ui_->GetPanelByName("levelpanel901")->GetComponent<LevelPanel>()->PanelInfo()->level, 901);
 
@@ -316,19 +316,19 @@ TEST_F(LevelPanelTest, LevelSceneOpensTheNextLevelsPanelOrGoesBack)
     Player().level = 500;
     engine::LogCapture log;
     engine::Node::Create("LevelScene2")->AddComponent<LevelScene>();
-    Frames(1);
+    StepFrames(1);
     EXPECT_TRUE(log.Contains("no panel levelpanel501; back to the map"));
 }
 
 TEST_F(LevelPanelTest, AMissingLayoutIsOneLineAndNoShelves)
 {
-    std::filesystem::remove(dir_ / "assets/ConfigData/levelconfig/level903.json");
+    std::filesystem::remove(dir_.Path() / "assets/ConfigData/levelconfig/level903.json");
     engine::LogCapture log;
     LevelPanel* panel = OpenLevel(903);
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(log.Contains("level 903: no layout"));
     EXPECT_TRUE(panel->cupBoards.empty());
-    Seconds(1.0f);  // no countdown without a run
+    StepSeconds(1.0f);  // no countdown without a run
 }
 
 }  // namespace
@@ -374,13 +374,13 @@ TEST_F(ShippedLevelTest, LevelOneDealsInStoredOrderAndLevelTwoShuffles)
         for (std::size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<int>(i);
         EXPECT_EQ(order, stored);
         ui_->RemovePopup("levelpanel1", true);
-        Frames(1);
+        StepFrames(1);
 
         LevelPanel* two = OpenLevel(2);
         ASSERT_NE(two, nullptr);
         levelTwoOrders.insert(DealtOrder(*two));
         ui_->RemovePopup("levelpanel2", true);
-        Frames(1);
+        StepFrames(1);
     }
     EXPECT_GT(levelTwoOrders.size(), 1u);
 }

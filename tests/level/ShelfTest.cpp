@@ -1,5 +1,5 @@
 // Shelves and goods in a real level panel: drops, clears, fly-backs, masks, single shelves, locks.
-#include "LevelTestScene.h"
+#include "tests/support/LevelTestScene.h"
 
 #include "level/AdLockAni.h"
 #include "level/LevelConfig.h"
@@ -57,13 +57,13 @@ TEST_F(ShelfTest, DropIntoTheLastEmptySlotCompletesAtOnceSquashesAndClearsLater)
     EXPECT_EQ(deep_->GetCurLayerItems(), (std::vector<int>{a, a, a}));
     EXPECT_EQ(pair_->gridnodelayer[0][0].goodid, 0);
 
-    Frames(3);
+    StepFrames(3);
     EXPECT_GT(good->LocalScale().x, 1.0f);  // squashing
     EXPECT_LT(good->LocalScale().y, 1.0f);
     EXPECT_TRUE(good->Find("complete")->ActiveSelf());
     EXPECT_TRUE(gMerged.empty());
 
-    Seconds(0.3f);
+    StepSeconds(0.3f);
     ASSERT_EQ(gMerged.size(), 1u);
     EXPECT_EQ(gMerged[0], deep_);
     // Layers 1 and 2 are empty: layer 3 comes forward, layer 4 shows masked behind it.
@@ -86,7 +86,7 @@ TEST_F(ShelfTest, ClearingTheLastLayerLeavesTheShelfOnItEmpty)
     deep_->SetCurentLayer(0);
     EXPECT_EQ(deep_->curlayer(), 4);
     EXPECT_TRUE(deep_->CheckCanComplete());
-    Seconds(0.35f);
+    StepSeconds(0.35f);
     EXPECT_EQ(deep_->curlayer(), 4);
     EXPECT_TRUE(deep_->AllCurIsEmpty());
     ASSERT_EQ(gMerged.size(), 1u);
@@ -109,11 +109,11 @@ TEST_F(ShelfTest, RefusedDropsFlyBackToTheOldSlotAndChangeNothing)
         SCOPED_TRACE(c.what);
         Drag(good, c.screen);
         EXPECT_EQ(good->Parent(), panel_->GetNode());
-        Seconds(0.15f);
-        Frames(2);
+        StepSeconds(0.15f);
+        StepFrames(2);
         EXPECT_EQ(good->Parent(), parent);
         EXPECT_NEAR(glm::distance(good->LocalPosition(), local), 0.0f, 1e-2f);
-        Seconds(0.2f);
+        StepSeconds(0.2f);
         EXPECT_EQ(good->LocalScale(), glm::vec3(1.0f));
         for (std::size_t i = 0; i < before[0].size(); ++i) {
             EXPECT_EQ(pair_->gridnodelayer[0][i].goodid, before[0][i].goodid);
@@ -132,14 +132,14 @@ TEST_F(ShelfTest, LockedAndSingleAndFullShelvesRefuseDrops)
     // The deep shelf becomes full: a fourth good has no slot.
     deep_->gridnodelayer[0][2].goodid = 99;
     Drag(good, ScreenOf(SlotWorld(*deep_, 0, 1)));
-    Seconds(0.4f);
+    StepSeconds(0.4f);
     EXPECT_EQ(good->Parent(), pair_->GetNode()->Find("curlayer"));
     EXPECT_EQ(deep_->gridnodelayer[0][2].goodid, 99);
 
     // A locked shelf refuses until it is unlocked.
     empty_->cupboardData()->adlock = 2;
     Drag(good, ScreenOf(SlotWorld(*empty_, 0, 0)));
-    Seconds(0.4f);
+    StepSeconds(0.4f);
     EXPECT_TRUE(empty_->AllCurIsEmpty());
     empty_->UnlockAd();
     empty_->UnlockAd();
@@ -165,7 +165,7 @@ TEST_F(ShelfTest, AMaskedGoodDoesNotDrag)
     const glm::vec3 world = masked->Position();
     engine::Node* parent = masked->Parent();
     Drag(masked, ScreenOf(SlotWorld(*empty_, 0, 0)));
-    Frames(20);
+    StepFrames(20);
     EXPECT_EQ(masked->Parent(), parent);
     EXPECT_EQ(masked->Position(), world);
     EXPECT_EQ(gDrops, 0);
@@ -185,8 +185,8 @@ TEST_F(ShelfTest, AGoodFliesIntoTheNearestSlotAndTheEarlierOneOnATie)
     EXPECT_EQ(empty_->gridnodelayer[0][0].nodeobj.Get(), good);
     // Not yet there: it flies for 0.15 s, then sits in the slot under "curlayer".
     EXPECT_EQ(good->Parent(), panel_->GetNode());
-    Seconds(0.15f);
-    Frames(2);
+    StepSeconds(0.15f);
+    StepFrames(2);
     EXPECT_EQ(good->Parent(), empty_->GetNode()->Find("curlayer"));
     EXPECT_NEAR(glm::distance(good->Position(), SlotWorld(*empty_, 0, 0)), 0.0f, 1e-3f);
     EXPECT_EQ(good->GetComponent<GoodItem>()->parentcupboard.Get(), empty_);
@@ -203,7 +203,7 @@ TEST_F(ShelfTest, EmptiedCurrentLayerBringsTheNextForward)
         engine::Node* good = pair_->gridnodelayer[0][i].nodeobj.Get();
         ASSERT_NE(good, nullptr);
         Drag(good, ScreenOf(SlotWorld(*empty_, 0, i)));
-        Seconds(0.2f);
+        StepSeconds(0.2f);
     }
     EXPECT_EQ(pair_->curlayer(), 1);
     for (const GridNode& slot : pair_->gridnodelayer[1]) {
@@ -212,7 +212,7 @@ TEST_F(ShelfTest, EmptiedCurrentLayerBringsTheNextForward)
         EXPECT_EQ(slot.nodeobj->Parent(), pair_->GetNode()->Find("curlayer"));
     }
     // The pair's next layer was complete as it came forward: it clears on its own.
-    Seconds(0.4f);
+    StepSeconds(0.4f);
     EXPECT_NE(std::find(gMerged.begin(), gMerged.end(), pair_), gMerged.end());
 }
 
@@ -237,7 +237,7 @@ TEST_F(ShelfTest, BoosterSlotOperations)
     pair_->MagicToolActin(a);
     EXPECT_TRUE(pair_->CheckCanComplete());
     EXPECT_EQ(pair_->gridnodelayer[0][1].nodeobj->GetComponent<GoodItem>()->GoodId(), a);
-    Seconds(0.35f);
+    StepSeconds(0.35f);
     EXPECT_EQ(gMerged.size(), 1u);
 
     // The hammer takes selected goods off the shelf at once and flies copies to the panel.
@@ -247,7 +247,7 @@ TEST_F(ShelfTest, BoosterSlotOperations)
     EXPECT_TRUE(deep_->AllCurIsEmpty());
     EXPECT_EQ(deep_->itemlist.size(), 2u);
     EXPECT_TRUE(deep_->selectGridnoes->empty());
-    Seconds(0.8f);
+    StepSeconds(0.8f);
     EXPECT_TRUE(deep_->itemlist.empty());
     EXPECT_EQ(deep_->curlayer(), 3);  // the emptied layer moved on
 }
@@ -271,7 +271,7 @@ TEST_F(SingleShelfTest, LabelAndBarCountTheLayersLeft)
     ASSERT_NE(panel, nullptr);
     SingleCupBoard* single = panel->GetNode()->GetComponentInChildren<SingleCupBoard>();
     ASSERT_NE(single, nullptr);
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(single->layertf->GetText(), "5");
     EXPECT_EQ(single->BarCount(), 5);
     // No masked layer shows behind a single shelf.
@@ -282,14 +282,14 @@ TEST_F(SingleShelfTest, LabelAndBarCountTheLayersLeft)
     }
     single->SetCurentLayer(2);
     single->UpdateLayerText();
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(single->layertf->GetText(), "3");
     EXPECT_EQ(single->BarCount(), 3);
 
     for (GridNode& slot : single->gridnodelayer[4]) slot.goodid = 0;
     single->SetCurentLayer(4);
     single->UpdateLayerText();
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(single->layertf->GetText(), "0");
     EXPECT_EQ(single->BarCount(), 0);
 
@@ -324,24 +324,24 @@ TEST_F(LockTest, CountdownLabelAndAnimationSteps)
     locked->UnlockAd();
     EXPECT_EQ(lock->tmp_tf->GetText(), "3");
     EXPECT_EQ(current(), "dianji");
-    Seconds(3.0f);
+    StepSeconds(3.0f);
     EXPECT_EQ(current(), "dianji-stand");
 
     locked->UnlockAd();
     const std::string first = current();
     EXPECT_TRUE(first == "diaoluo1-1" || first == "diaoluo2-1") << first;
-    Seconds(3.0f);
+    StepSeconds(3.0f);
     EXPECT_EQ(current(), first + "-stand");
     locked->UnlockAd();
     EXPECT_EQ(current(), first == "diaoluo1-1" ? "diaoluo1-2" : "diaoluo2-2");
-    Seconds(3.0f);
+    StepSeconds(3.0f);
     EXPECT_EQ(current(), "diaoluo1-2-stand");
 
     locked->UnlockAd();
     EXPECT_EQ(lock->tmp_tf->GetText(), "0");
     EXPECT_EQ(current(), "zhakai1");
     EXPECT_FALSE(locked->HadAdTime());
-    Seconds(3.0f);
+    StepSeconds(3.0f);
     EXPECT_FALSE(lock->GetNode()->ActiveSelf());
 }
 
@@ -359,7 +359,7 @@ TEST_F(LockTest, BothSecondFallsFollowTheirFirst)
         EXPECT_EQ(lock->animationname, first == "diaoluo1-1" ? "diaoluo1-2" : "diaoluo2-2");
         engine::Destroy(node);
     }
-    Frames(1);
+    StepFrames(1);
 }
 
 }  // namespace

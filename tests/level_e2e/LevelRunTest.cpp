@@ -1,8 +1,8 @@
 // Levels played on the real game binary: headless, offline, the player record prepared through
 // the preference store before the start and read back after the exit, the level driven only by
 // taps, drags and waits on script lines, the outcome read from state dumps.
-#include "GameRun.h"
-#include "LevelBot.h"
+#include "tests/support/GameRun.h"
+#include "tests/support/LevelBot.h"
 #include "LevelConfigJson.h"
 
 #include "data/GameDataManager.h"
@@ -56,8 +56,11 @@ public:
         game_.Send({{"loadScene", "LevelScene"}});
         game_.Send({{"wait", 1.0}});  // the deal
         if (!Refresh()) return false;
-        for (const nlohmann::json* node : e2e::NodesWith(last_, "LevelPanel")) {
-            panelPath_ = (*node)["path"].get<std::string>();
+        for (const char* type : {"LevelPanel", "LeveDownPanel"}) {
+            for (const nlohmann::json* node : e2e::NodesWith(last_, type)) {
+                panelPath_ = (*node)["path"].get<std::string>();
+                panelType_ = type;
+            }
         }
         return !panelPath_.empty() || Fail("no level panel in the level scene");
     }
@@ -90,7 +93,7 @@ public:
     // The run record on the level panel (LevelPanel's dump), or an empty object.
     nlohmann::json Run() const
     {
-        const nlohmann::json* run = Component(last_, panelPath_, "LevelPanel");
+        const nlohmann::json* run = Component(last_, panelPath_, panelType_);
         return run ? *run : nlohmann::json::object();
     }
     const std::string& PanelPath() const { return panelPath_; }
@@ -110,10 +113,22 @@ public:
     // Plays until the win pop-up is up.
     bool PlayToWin(int maxMoves = 120)
     {
+        int looks = 0;
         for (int move = 0; move < maxMoves; ++move) {
             if (IsShown(last_, kWinPanel)) return true;
             if (e2e::ReadBoard(last_).goodsLeft == 0) return WaitShown(kWinPanel);
-            if (!PlayOneMove()) {
+            const bool played = PlayOneMove();
+            if (played) looks = 0;
+            // A sliding list brings every shelf round within its loop time (about 35 s).
+            if (!played && error_ == e2e::kOutOfSight && ++looks < 80) {
+                // A sliding shelf the move needs comes round in a few seconds.
+                error_.clear();
+                --move;
+                game_.Send({{"wait", 0.5}});
+                if (!Refresh()) return false;
+                continue;
+            }
+            if (!played) {
                 // The board may be between a clear and the next layer: look once more.
                 game_.Send({{"wait", 0.5}});
                 if (!Refresh()) return false;
@@ -146,6 +161,7 @@ private:
     GameRun game_;
     nlohmann::json last_;
     std::string panelPath_;
+    std::string panelType_ = "LevelPanel";
     std::string error_;
     int moves_ = 0;
 };
@@ -393,3 +409,64 @@ INSTANTIATE_TEST_SUITE_P(Boosters, PreLevelBoosterTest,
                          [](const ::testing::TestParamInfo<PreLevelBooster>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A level of two sliding columns: the bot reads the moving shelves from the dumps, waits for the
+// shelf a move needs to come round, and wins; the lists keep every shelf they were given.
+TEST_F(LevelRunTest, SlidingColumnsLevelIsWonByDragsReadFromTheDump)
+{
+    constexpr int kLevel = 23;
+    PlayerData prepared;
+    prepared.level = kLevel - 1;
+    WriteRecord(prepared);
+    std::unique_ptr<LevelSession> run = Start();
+    ASSERT_TRUE(run->EnterLevel()) << run->Failure();
+    EXPECT_EQ(run->Run().value("level", 0), kLevel);
+    const std::vector<const nlohmann::json*> lists = e2e::NodesWith(run->Last(), "InfiniteScrollList");
+    ASSERT_EQ(lists.size(), 2u);
+    const std::string listPath = (*lists[0])["path"].get<std::string>();
+    const float offset = (*lists[0])["components"]["InfiniteScrollList"].value("offset", 0.0f);
+    run->Game().Send({{"wait", 0.5}});
+    ASSERT_TRUE(run->Refresh()) << run->Failure();
+    const nlohmann::json* list = Component(run->Last(), listPath, "InfiniteScrollList");
+    ASSERT_TRUE(list);
+    EXPECT_NE(list->value("offset", 0.0f), offset) << "the column glides";
+
+    ASSERT_TRUE(run->PlayToWin(150)) << run->Failure();
+    EXPECT_TRUE(run->Run().value("iscomplte", false));
+    for (const nlohmann::json* list : e2e::NodesWith(run->Last(), "InfiniteScrollList")) {
+        EXPECT_EQ((*list)["components"]["InfiniteScrollList"].value("built", 0), 4) << "no shelf leaves a sliding list";
+    }
+    EXPECT_EQ(run->Game().Quit(0), 0) << run->Failure();
+}
+
+// The alternate panel: falling columns, won by the bot once the last stored shelf has come and gone.
+TEST_F(LevelRunTest, AlternatePanelLevelIsWonWhenEveryStoredShelfHasLeft)
+{
+    constexpr int kLevel = 25;
+    PlayerData prepared;
+    prepared.level = kLevel - 1;
+    WriteRecord(prepared);
+    std::unique_ptr<LevelSession> run = Start();
+    ASSERT_TRUE(run->EnterLevel()) << run->Failure();
+    EXPECT_EQ(run->Run().value("level", 0), kLevel);
+    const std::vector<const nlohmann::json*> columns = e2e::NodesWith(run->Last(), "ColumnScroll");
+    ASSERT_EQ(columns.size(), 3u);
+    for (const nlohmann::json* column : columns) {
+        const nlohmann::json& state = (*column)["components"]["ColumnScroll"];
+        EXPECT_EQ(state.value("built", 0), state.value("totalcount", -1));
+        EXPECT_EQ(state.value("curindex", 0), state.value("built", -1));
+        EXPECT_GT(state.value("storedleft", 0), 0);
+    }
+
+    ASSERT_TRUE(run->PlayToWin(150)) << run->Failure();
+    const nlohmann::json result = run->Run();
+    EXPECT_TRUE(result.value("iscomplte", false));
+    EXPECT_TRUE(result.value("allcomplete", false));
+    for (const nlohmann::json& node : run->Last()["nodes"]) {
+        if (!node.contains("components") || !node["components"].contains("ColumnScroll")) continue;
+        const nlohmann::json& state = node["components"]["ColumnScroll"];
+        EXPECT_EQ(state.value("built", -1), 0);
+        EXPECT_EQ(state.value("storedleft", -1), 0);
+    }
+    EXPECT_EQ(run->Game().Quit(0), 0) << run->Failure();
+}

@@ -1,6 +1,6 @@
 // The booster effect pop-ups: when each tells the level controller its part is over, and when
 // each removes itself.
-#include "PopupFixture.h"
+#include "tests/support/PopupFixture.h"
 
 #include "level_popups/PropEffects.h"
 
@@ -57,11 +57,11 @@ TEST_F(BoosterEffectsTest, MagicConversionOutlivesTheShortAnimation)
     auto* magic = node->GetComponent<MagicPropPanel>();
     ASSERT_NE(magic, nullptr);
     magic->SetPanel({}, 12);
-    Frames(1.5f);  // the animation has ended
+    StepSeconds(1.5f);  // the animation has ended
     EXPECT_NE(ui_->GetPanelByName("MagicProp"), nullptr);
     EXPECT_TRUE(magic->IsConverting());
     EXPECT_FALSE(magic->skeletonGraphic->GetNode()->ActiveSelf());
-    Frames(0.7f);
+    StepSeconds(0.7f);
     EXPECT_EQ(ui_->GetPanelByName("MagicProp"), nullptr);
 }
 

@@ -1,6 +1,6 @@
 // The pre-level pop-ups, the replay pop-up, more lives and more boosters, and the booster
 // buttons they carry, against their packaged templates.
-#include "PopupFixture.h"
+#include "tests/support/PopupFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -215,7 +215,7 @@ TEST_F(LevelEntryTest, ALifeCostsMoreThanEightHundredGold)
         Frame();
         EXPECT_EQ(IsOpen("GetMoreLifePanel"), !c.buys);
         Close("GetMoreLifePanel");
-        Frames(1.1f);  // the tip goes
+        StepSeconds(1.1f);  // the tip goes
     }
 }
 

@@ -1,5 +1,5 @@
 // The win, fail, pause and quit pop-ups against their packaged templates.
-#include "PopupFixture.h"
+#include "tests/support/PopupFixture.h"
 
 #include "level_popups/AdvancedPingPong.h"
 #include "level_popups/ExitLevelPanel.h"
@@ -110,12 +110,12 @@ TEST_F(LevelResultsTest, NeedleTicksFourTimesEveryTwoSecondsUntilStopped)
 {
     LevelWinPanel* win = Win(MakeRun(5, 30, 1));
     ASSERT_NE(win, nullptr);
-    Frames(4.0f);
+    StepSeconds(4.0f);
     EXPECT_EQ(Count("chilunsheng"), 8);
     // It swings over every zone: the multiplier changes while it runs.
     win->_advancedpingping->PauseSequence();
     const float stoppedAt = win->zhizheng->LocalPosition().x;
-    Frames(2.0f);
+    StepSeconds(2.0f);
     EXPECT_EQ(Count("chilunsheng"), 8);
     EXPECT_FLOAT_EQ(win->zhizheng->LocalPosition().x, stoppedAt);
 }
@@ -152,9 +152,9 @@ TEST_F(LevelResultsTest, WinPaysOnceThenHandsTheRunHomeAfterAPause)
     win->ClickWatchAd();
     win->ClickComplete();
     EXPECT_EQ(Player().gold, goldBefore + 20);
-    Frames(0.2f);
+    StepSeconds(0.2f);
     EXPECT_TRUE(switches_.empty());
-    Frames(0.2f);
+    StepSeconds(0.2f);
     ASSERT_EQ(switches_, std::vector<std::string>{"MainScene"});
     EXPECT_EQ(PopupHost::PanelInfo(), run);
 
@@ -164,7 +164,7 @@ TEST_F(LevelResultsTest, WinPaysOnceThenHandsTheRunHomeAfterAPause)
     win = Win(MakeRun(6, 0, 1));
     const int gold = Player().gold;
     win->GoBackToHome();
-    Frames(0.4f);
+    StepSeconds(0.4f);
     EXPECT_EQ(Player().gold, gold);
     EXPECT_EQ(switches_.size(), 2u);
 }
@@ -174,12 +174,12 @@ TEST_F(LevelResultsTest, TimeBonusFliesToTheStarCounter)
     auto run = MakeRun(5, 99, 1, 2);
     LevelWinPanel* win = Win(run);
     EXPECT_EQ(win->tmp_star->GetText(), "2");
-    Frames(0.2f);
+    StepSeconds(0.2f);
     EXPECT_EQ(win->tmp_remainingtime->GetText(), TimeUtil::FormatTime(99));
-    Frames(0.2f);
+    StepSeconds(0.2f);
     EXPECT_TRUE(win->tmp_remainingtime->GetNode()->ActiveSelf()) << "the row keeps its value";
     EXPECT_EQ(win->tmp_remainingtime->GetText(), TimeUtil::FormatTime(0)) << "the time has become stars";
-    Frames(0.7f);
+    StepSeconds(0.7f);
     EXPECT_EQ(win->tmp_star->GetText(), "11");
 }
 

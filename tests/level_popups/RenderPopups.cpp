@@ -1,6 +1,8 @@
 // Draws every level pop-up and box panel to PNG in one language, headless, so they can be
 // looked at: render_popups OUTDIR [lang] [WxH] (lang as the game stores it: en, ry, cn, …; the
 // picture size defaults to 540x960).
+#include "online/AccountPanels.h"
+#include "data/SaveDataKey.h"
 #include "level_popups/LevelFailePanel.h"
 #include "level_popups/LevelWinPanel.h"
 #include "level_popups/PopupUtils.h"
@@ -10,7 +12,6 @@
 
 #include "boot/GameComponents.h"
 
-#include "config/ConfigAsset.h"
 #include "data/GameDataManager.h"
 #include "framework/GlobalData.h"
 #include "framework/LoadingManager.h"
@@ -27,6 +28,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRenderPass.h"
 
+#include <set>
 #include <SDL.h>
 
 #include <cstdio>
@@ -67,7 +69,6 @@ int main(int argc, char** argv)
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("shelftown-render-popups-" + lang);
     std::filesystem::remove_all(data);
     if (!engine::PlayerPrefs::Open((data / "prefs").string())) return 1;
-    SetConfigAssetRoot(SHELFTOWN_SOURCE_DIR "/assets");
     engine::Resources::SetRoot(SHELFTOWN_TEST_ASSETS);
     auto renderer = engine::SdlRenderer::CreateOffscreen(width, height);
     if (!renderer) return 1;
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
     run->difficult = 2;
 
     int failures = 0;
+    std::set<std::string> shot;
     auto shoot = [&](const std::string& name, const std::function<void(engine::Node*)>& prepare, float seconds) {
         engine::Node* panel = PopupUtils::ShowPanel(name);
         if (!panel) {
@@ -116,7 +118,9 @@ int main(int argc, char** argv)
         }
         if (prepare) prepare(panel);
         Frames(seconds);
-        const std::string file = (out / (name + "_" + lang + ".png")).string();
+        std::string file = (out / (name + "_" + lang + ".png")).string();
+        // A second look at the same panel (another state) gets its own file.
+        if (!shot.insert(name).second) file = (out / (name + "_2_" + lang + ".png")).string();
         if (!renderer->SaveScreenshot(file)) ++failures;
         ui->RemovePopup(name, true);
         engine::Engine::Step(kFrame);
@@ -128,7 +132,7 @@ int main(int argc, char** argv)
     };
 
     for (const char* name : {"LevelSimple", "LevelEasy", "LevelDifficulty", "LevelReplayPanel", "GetMoreLifePanel",
-                             "LevelBuyPanel", "StarBoxPanel"}) {
+                             "LevelBuyPanel", "StarBoxPanel", "ShopPanel", "ChapterPanel"}) {
         shoot(name, nullptr, 0.45f);
     }
     shoot("GetMorePropPanel", [&](engine::Node* p) {
@@ -145,6 +149,20 @@ int main(int argc, char** argv)
     for (const char* name : {"EnterPropHammer", "EnterPropClock", "TimeStopPropClock", "MagicProp", "EnterPropStar", "ShufferPropPanel"}) {
         shoot(name, nullptr, 0.35f);
     }
+
+    // The account panels: the cloud copy parked as a sign-in leaves it.
+    GameServerData cloud;
+    cloud.playerdata.level = 23;
+    cloud.playerdata.gold = 4520;
+    cloud.playerdata.star = 310;
+    GameDataManager::SavePlayerData(SaveDataKey::gameserverdata, cloud);
+    for (const char* name : {"SaveDataPanel", "LoginSuccess", "LoginFaile", "CoverData", "LoginOut", "DeleteData"}) {
+        shoot(name, nullptr, 0.35f);
+    }
+    shoot("CoverData", [](engine::Node* p) {
+        engine::Engine::Step(kFrame);  // opened first: its start hides the confirmation
+        p->GetComponent<LoginCoverDataPanel>()->UseCloudCoverEvent();
+    }, 0.35f);
 
     engine::SceneManager::Reset();
     engine::Engine::RemoveSystem(&render);

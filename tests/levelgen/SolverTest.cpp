@@ -16,6 +16,13 @@ ShelfData Fixed(std::vector<std::vector<int>> layers, int adlock = 0) {
   return ShelfData{std::move(layers), kFixedShelf, adlock};
 }
 ShelfData Single(std::vector<std::vector<int>> layers) { return ShelfData{std::move(layers), kSingleShelf, 0}; }
+// One shelf of falling column `column` (kind 2, one layer).
+ShelfData Falling(int column, std::vector<int> layer) {
+  ShelfData shelf{{std::move(layer)}, kVerticalColumnShelf, 0};
+  shelf.column = column;
+  shelf.line = column;
+  return shelf;
+}
 
 struct SolveCase {
   const char* name;
@@ -63,6 +70,15 @@ std::vector<SolveCase> Cases() {
       {"EmptyingAFrontLayerBringsTheNextForward",
        Layout{{Fixed({{1, 2, 0}, {2, 2, 0}}), Fixed({{1, 1, 0}, {0, 0, 0}})}}, LockCounting::kAnyOrder,
        SolveStatus::kSolved, 3},
+      // A falling shelf that clears leaves; the next stored one comes in where drops can reach it.
+      {"FallingShelvesComeInOneAfterTheOther",
+       Layout{{Fixed({{1, 0, 0}}), Fixed({{2, 0, 0}}), Falling(0, {1, 1, 0}), Falling(0, {2, 2, 0})}, {1}},
+       LockCounting::kAnyOrder, SolveStatus::kSolved, 2},
+      // The third 3 waits behind the shelf that needs it: standing one at a time, nothing moves.
+      {"StoredFallingShelfIsOutOfReach", Layout{{Falling(0, {3, 3, 0}), Falling(0, {3, 0, 0})}, {1}},
+       LockCounting::kAnyOrder, SolveStatus::kUnsolvable, 0},
+      {"TwoStandingFallingShelvesMeet", Layout{{Falling(0, {3, 3, 0}), Falling(0, {3, 0, 0})}, {2}},
+       LockCounting::kAnyOrder, SolveStatus::kSolved, 1},
       {"TwoSlotLayersNeverClear", Layout{{Fixed({{1, 1}}), Fixed({{1, 0}})}}, LockCounting::kAnyOrder,
        SolveStatus::kUnsolvable, 0},
   };
@@ -113,6 +129,8 @@ TEST(RuleChecker, RefusesIllegalMoves) {
       {"FromAnEmptySlot", Layout{{Fixed({{1, 2, 0}}), Fixed({{2, 1, 0}})}}, Move{0, 2, 1, 2}},
       {"FromALayerBehind", Layout{{Fixed({{1, 2, 0}, {2, 1, 1}}), Fixed({{2, 0, 0}})}}, Move{0, 5, 1, 1}},
       {"ToNoShelf", Layout{{Fixed({{1, 1, 0}}), Fixed({{1, 0, 0}})}}, Move{1, 0, 2, 2}},
+      {"IntoAFallingShelfStillStored", Layout{{Fixed({{3, 0, 0}}), Falling(0, {1, 2, 0}), Falling(0, {3, 3, 0})}, {1}},
+       Move{0, 0, 2, 2}},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.name);

@@ -34,13 +34,13 @@ protected:
             engine::Input::InjectPointerMove(centre - half, 1);
             engine::Input::InjectPointerMove(centre + half, 2);
         }
-        Frames(1);
+        StepFrames(1);
     }
     void LiftFingers()
     {
         engine::Input::InjectPointerUp({0.0f, 0.0f}, 1);
         engine::Input::InjectPointerUp({0.0f, 0.0f}, 2);
-        Frames(2);
+        StepFrames(2);
     }
     void SetZoom(float size)
     {
@@ -92,7 +92,7 @@ TEST_F(CameraMoveTest, WithoutABoundaryTheViewStaysAtTheOrigin)
     auto* camera = node->AddComponent<engine::Camera>();
     camera->orthographicSize = 5.0f;
     auto* move = node->AddComponent<CameraMove>();
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(move->_maxx, 0.0f);
     const glm::vec3 got = move->ClamepedCameraPos({3.0f, -4.0f, -10.0f});
     EXPECT_EQ(got, glm::vec3(0.0f, 0.0f, -10.0f)) << "an empty extent keeps the view at its centre";
@@ -108,18 +108,18 @@ TEST_F(CameraMoveTest, DraggingTheMapPansPastTheThresholdOnly)
     const glm::vec2 small = CanvasPx(ground + glm::vec3(0.15f, 0.0f, 0.0f));
     const glm::vec2 far = CanvasPx(ground + glm::vec3(1.5f, 1.0f, 0.0f));
     engine::Input::InjectPointerDown(press);
-    Frames(1);
+    StepFrames(1);
     engine::Input::InjectPointerMove(small);
-    Seconds(0.5f);
+    StepSeconds(0.5f);
     EXPECT_EQ(Eye(), start) << "a small press does not move the camera";
 
     for (int i = 1; i <= 6; ++i) {
         engine::Input::InjectPointerMove(glm::mix(small, far, i / 6.0f));
-        Frames(1);
+        StepFrames(1);
     }
-    Seconds(0.5f);
+    StepSeconds(0.5f);
     engine::Input::InjectPointerUp(far);
-    Frames(1);
+    StepFrames(1);
     EXPECT_NEAR(Eye().x, start.x - 1.5f, 1e-3f) << "the map follows the pointer";
     EXPECT_NEAR(Eye().y, start.y - 1.0f, 1e-3f);
     EXPECT_FALSE(move_->_ismousedown);
@@ -134,7 +134,7 @@ TEST_F(CameraMoveTest, DraggingAnObjectDoesNotPan)
     lastPointer_ = from;
     Press(from);
     MoveTo(from + glm::vec3(1.5f, 0.5f, 0.0f));
-    Seconds(0.5f);
+    StepSeconds(0.5f);
     EXPECT_TRUE(GlobalData::indragingitem);
     EXPECT_EQ(Eye(), start);
     Release(from + glm::vec3(1.5f, 0.5f, 0.0f));
@@ -192,29 +192,29 @@ TEST_F(CameraMoveTest, TheWheelZoomsAboutThePointerAndKeysPan)
     Load();
     const glm::vec3 target(1.0f, 2.0f, 0.0f);
     engine::Input::InjectPointerMove(CanvasPx(target), 0);
-    Frames(1);
+    StepFrames(1);
     engine::Input::InjectScroll(2.0f);
-    Frames(1);
+    StepFrames(1);
     EXPECT_FLOAT_EQ(camera_->orthographicSize, 7.0f - 2.0f * CameraMove::kWheelStep);
     const glm::vec3 under = move_->GetWorldPostion();
     EXPECT_NEAR(under.x, target.x, 0.01f) << "the point under the pointer stays";
     EXPECT_NEAR(under.y, target.y, 0.01f);
     engine::Input::InjectScroll(-20.0f);
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(camera_->orthographicSize, 8.0f);
 
     const glm::vec3 before = Eye();
     engine::Input::InjectKeyDown(engine::KeyCode::RightArrow);
-    Frames(10);
+    StepFrames(10);
     engine::Input::InjectKeyUp(engine::KeyCode::RightArrow);
-    Frames(1);
+    StepFrames(1);
     EXPECT_GT(Eye().x, before.x);
     EXPECT_EQ(Eye().y, before.y);
     engine::Input::InjectKeyDown(engine::KeyCode::D);
-    Frames(600);
+    StepFrames(600);
     EXPECT_NEAR(Eye().x, 20.0f - 8.0f * camera_->Aspect(), 1e-4f) << "held keys stop at the boundary";
     engine::Input::InjectKeyUp(engine::KeyCode::D);
-    Frames(1);
+    StepFrames(1);
 }
 
 TEST_F(CameraMoveTest, AGlideRequestReachesItsPointInHalfASecondUnclamped)
@@ -222,9 +222,9 @@ TEST_F(CameraMoveTest, AGlideRequestReachesItsPointInHalfASecondUnclamped)
     Load();
     const glm::vec3 start = Eye();
     EventManager::dispatchEvent(EventType::MOVECAMERAEVENT, glm::vec3(30.0f, 40.0f, 0.0f));
-    Seconds(0.25f);
+    StepSeconds(0.25f);
     EXPECT_NEAR(Eye().x, (start.x + 30.0f) * 0.5f, 0.3f) << "linear";
-    Seconds(0.3f);
+    StepSeconds(0.3f);
     EXPECT_EQ(Eye(), glm::vec3(30.0f, 40.0f, -10.0f));
 }
 
@@ -250,7 +250,7 @@ TEST_F(CameraMoveTest, AnObjectPushedPastAnEdgeScrollsTheViewByItsOverhang)
         // The pointer where the object's right edge sticks out 0.3 past the view's.
         const glm::vec3 at(viewRight() - 0.5f + 0.3f, c.eye.y, 0.0f);
         engine::Input::InjectPointerMove(CanvasPx(at), 0);
-        Frames(1);
+        StepFrames(1);
         move_->SetDragItemPos(node);
         EXPECT_NEAR(node->Position().x, at.x, 1e-3f);
         EXPECT_NEAR(Eye().x, c.eye.x + c.expectedMove, 1e-3f);
@@ -259,7 +259,7 @@ TEST_F(CameraMoveTest, AnObjectPushedPastAnEdgeScrollsTheViewByItsOverhang)
     // Well inside the view nothing scrolls.
     PlaceEye({0.0f, 0.6f, -10.0f});
     engine::Input::InjectPointerMove(CanvasPx({0.0f, 0.6f, 0.0f}), 0);
-    Frames(1);
+    StepFrames(1);
     move_->SetDragItemPos(node);
     EXPECT_EQ(Eye(), glm::vec3(0.0f, 0.6f, -10.0f));
 }

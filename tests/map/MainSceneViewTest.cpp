@@ -3,6 +3,7 @@
 #include "MapSceneSupport.h"
 
 #include "framework/ObjectPoolManager.h"
+#include "framework/SoundManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/world/SpriteRenderer.h"
@@ -64,7 +65,7 @@ TEST_F(MapSceneTest, ARestartKeepsTheStoredRecordsAndBundles)
     const SceneData before = Scene();
 
     engine::SceneManager::LoadScene("MainScene");
-    Frames(2);
+    StepFrames(2);
     view_ = engine::FindObjectOfType<MainSceneView>();
     EXPECT_EQ(Scene().sceneItemDatas, before.sceneItemDatas);
     EXPECT_EQ(view_->objdics.Count(), 1u);
@@ -120,17 +121,17 @@ TEST_F(MapSceneTest, APressIsATapUnlessThePointerMovesMoreThanATenth)
     };
     for (const Case& c : cases) {
         Place({1, 1, 0}, 1064);  // a final gold item: a tap collects it
-        Seconds(0.6f);
+        StepSeconds(0.6f);
         const int gold = data_->playerData.gold;
         const glm::vec3 at = CellPoint({1, 1, 0});
         lastPointer_ = at;
         Press(at);
-        Seconds(c.holdSeconds);
+        StepSeconds(c.holdSeconds);
         MoveTo(at + c.move, 2);
         Release(at + c.move);
         EXPECT_EQ(data_->playerData.gold > gold, c.tap) << c.name;
         EXPECT_EQ(IdAt({1, 1, 0}) == 0, c.tap) << c.name;
-        Seconds(0.6f);
+        StepSeconds(0.6f);
     }
 }
 
@@ -140,12 +141,12 @@ TEST_F(MapSceneTest, ReleasingMovesSwapsOrReturnsAndSavesOnlyRealChanges)
     ClearMap();
     Place({0, 0, 0}, 1030);
     Place({1, 0, 0}, 1040);
-    Seconds(0.6f);
+    StepSeconds(0.6f);
     SceneDataOps::Save(Scene());
 
     // Onto an open empty cell: moved, the empty record takes the old cell.
     Drag(CellPoint({0, 0, 0}), CellPoint({0, 1, 0}));
-    Seconds(0.6f);
+    StepSeconds(0.6f);
     EXPECT_EQ(IdAt({0, 1, 0}), 1030);
     EXPECT_EQ(view_->GetItemByLocalPos({0, 0, 0}), nullptr);
     EXPECT_EQ(SceneDataOps::GetSceneItemDataByLocal(Scene(), {0, 0, 0})->itemid, 0);
@@ -155,7 +156,7 @@ TEST_F(MapSceneTest, ReleasingMovesSwapsOrReturnsAndSavesOnlyRealChanges)
 
     // Onto an occupied open cell without a merge: the two swap, records and all.
     Drag(CellPoint({0, 1, 0}), CellPoint({1, 0, 0}));
-    Seconds(0.6f);
+    StepSeconds(0.6f);
     EXPECT_EQ(IdAt({1, 0, 0}), 1030);
     EXPECT_EQ(IdAt({0, 1, 0}), 1040);
     EXPECT_NEAR(ItemAt({0, 1, 0})->GetNode()->Position().x, StoodAt({0, 1, 0}).x, 1e-4f);
@@ -165,7 +166,7 @@ TEST_F(MapSceneTest, ReleasingMovesSwapsOrReturnsAndSavesOnlyRealChanges)
     const std::string stored = StoredSceneText();
     for (const glm::vec3& to : {CellPoint({3, 0, 0}), glm::vec3(0.0f, -30.0f, 0.0f)}) {
         Drag(CellPoint({1, 0, 0}), to);
-        Seconds(0.6f);
+        StepSeconds(0.6f);
         EXPECT_EQ(IdAt({1, 0, 0}), 1030);
         EXPECT_NEAR(ItemAt({1, 0, 0})->GetNode()->Position().x, StoodAt({1, 0, 0}).x, 1e-4f);
         EXPECT_EQ(StoredSceneText(), stored);
@@ -186,7 +187,7 @@ TEST_F(MapSceneTest, ALockedObjectIsNotDragged)
     EXPECT_EQ(item->GetNode()->Position(), home);
     EXPECT_FALSE(GlobalData::indragingitem);
     Release(CellPoint({0, 0, 0}));
-    Seconds(0.6f);
+    StepSeconds(0.6f);
     EXPECT_EQ(ItemAt(locked), item);
 }
 
@@ -201,9 +202,9 @@ TEST_F(MapSceneTest, IdleHintShowsOnTheFirstObjectWhoseIdHasThreeMergeable)
     Place({0, 1, 0}, 1010);
     SceneItem* first = Place({-1, 0, 0}, 1010);
     ASSERT_EQ(view_->ObjectsInTableOrder().front(), first->GetNode());
-    Seconds(4.5f);
+    StepSeconds(4.5f);
     EXPECT_FALSE(first->IsMergeTipsShown());
-    Seconds(0.6f);
+    StepSeconds(0.6f);
     int shown = 0;
     for (engine::Node* node : view_->ObjectsInTableOrder()) shown += node->GetComponent<SceneItem>()->IsMergeTipsShown();
     EXPECT_TRUE(first->IsMergeTipsShown());
@@ -224,4 +225,23 @@ TEST_F(MapSceneTest, CreateItemByIdUsesTheFirstEmptyRecordAndLogsAFullMap)
     engine::LogCapture log;
     view_->CreateItemById(501, glm::vec3(0.0f));
     EXPECT_TRUE(log.Contains("没有空位置"));
+}
+
+TEST_F(MapSceneTest, TheMapStartsItsMusicUnlessTheMusicSwitchIsOff)
+{
+    for (const bool musicOn : {true, false}) {
+        int started = 0;
+        int stopped = 0;
+        SoundManager::Output output;
+        output.isPlaying = [] { return false; };
+        output.playMusic = [&started] { ++started; };
+        output.stop = [&stopped] { ++stopped; };
+        output.loadClip = [](const std::string&) { return SoundManager::Clip(); };
+        output.playOneShot = [](const SoundManager::Clip&) {};
+        SoundManager::SetOutput(output);
+        data_->playerData.isOpenBgMusic = musicOn;
+        LoadMap();
+        EXPECT_EQ(started, musicOn ? 1 : 0) << musicOn;
+        SoundManager::SetOutput({});
+    }
 }

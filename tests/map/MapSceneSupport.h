@@ -35,7 +35,6 @@ protected:
     }
     void TearDown() override
     {
-        MainSceneView::SetDropListSource(nullptr);
         engine::SceneManager::Reset();
         engine::EventSystem::Uninstall();
         engine::Engine::RemoveSystem(input_.get());
@@ -46,17 +45,14 @@ protected:
     MainSceneView& LoadMap()
     {
         engine::SceneManager::LoadScene("MainScene");
-        Frames(2);
+        StepFrames(2);
         view_ = engine::FindObjectOfType<MainSceneView>();
         EXPECT_NE(view_, nullptr);
         return *view_;
     }
 
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i) engine::Engine::Step(kStep);
-    }
-    void Seconds(float s) { Frames(static_cast<int>(s / kStep + 0.5f)); }
+    static void StepFrames(int n) { test_support::StepFrames(n, kStep); }
+    static void StepSeconds(float s) { test_support::StepSeconds(s, kStep); }
 
     glm::vec3 CellPoint(Cell cell) const { return view_->CellToWorld(cell) + glm::vec3(0.0f, SceneItem::kLiftY, 0.0f); }
     // Where an object on the cell stands once at rest: its record's stored position, lifted.
@@ -74,21 +70,21 @@ protected:
     void Press(const glm::vec3& world)
     {
         engine::Input::InjectPointerDown(CanvasPx(world));
-        Frames(1);
+        StepFrames(1);
     }
     void MoveTo(const glm::vec3& world, int steps = 6)
     {
         const glm::vec3 from = lastPointer_;
         for (int i = 1; i <= steps; ++i) {
             engine::Input::InjectPointerMove(CanvasPx(glm::mix(from, world, static_cast<float>(i) / steps)));
-            Frames(1);
+            StepFrames(1);
         }
         lastPointer_ = world;
     }
     void Release(const glm::vec3& world)
     {
         engine::Input::InjectPointerUp(CanvasPx(world));
-        Frames(1);
+        StepFrames(1);
     }
     void Tap(const glm::vec3& world)
     {
@@ -108,7 +104,7 @@ protected:
     void ClearMap()
     {
         for (engine::Node* node : view_->ObjectsInTableOrder()) view_->RemoveSceneObj(node);
-        Frames(1);
+        StepFrames(1);
     }
     // Puts an object of itemid on the cell at once (no flight), replacing what stood there.
     SceneItem* Place(Cell cell, int itemid)

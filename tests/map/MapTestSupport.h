@@ -2,11 +2,12 @@
 // Shared set-up of the map tests: a fresh preference store in a temp dir, the packaged resource
 // tree of the build (shipped tables, templates, pictures), a clean event bus, an empty scene and
 // a GameDataManager that has run the start-up load. Records every event dispatched.
+#include "tests/support/GameTestSupport.h"
+
 #include "data/GameDataManager.h"
 #include "data/SaveDataKey.h"
 #include "data/SavedRecord.h"
 
-#include "config/ConfigAsset.h"
 #include "framework/EventManager.h"
 #include "framework/GlobalData.h"
 
@@ -17,38 +18,27 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
 #include "engine/world/Physics2D.h"
 #include "engine/world/SortingLayers.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 class MapTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("shelftown-map-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        ASSERT_TRUE(engine::PlayerPrefs::Open((dir_ / "data").string()));
-        SetConfigAssetRoot(SHELFTOWN_TEST_ASSETS);
-        engine::Resources::SetRoot(SHELFTOWN_TEST_ASSETS);
-        engine::SceneManager::Reset();
-        engine::Time::Reset();
-        engine::Input::Reset();
+        test_support::ResetGame();
+        ASSERT_TRUE(test_support::OpenPrefs(dir_));
+        test_support::UseResourceRoot();
         engine::Random::Seed(7);
-        engine::Physics2D::ResetTriggers();
-        EventManager::ResetForTests();
-        GlobalData::indragingitem = false;
         events.clear();
         for (int kind = 0; kind < kEventTypeCount; ++kind) {
             EventManager::addEventListener(static_cast<EventType>(kind), EventHandler(&OnEvent));
@@ -60,15 +50,8 @@ protected:
 
     void TearDown() override
     {
-        engine::Tweens::KillAll();
-        engine::SceneManager::Reset();
-        EventManager::ResetForTests();
-        engine::Input::Reset();
-        engine::SortingLayers::Reset();
-        engine::PlayerPrefs::Close();
-        SetConfigAssetRoot("assets");
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        test_support::ResetGame();
+        test_support::ClosePrefs();
         events.clear();
     }
 
@@ -90,6 +73,6 @@ protected:
 
     static inline std::vector<EventType> events;
 
-    std::filesystem::path dir_;
+    test_support::TempDir dir_{"map"};
     GameDataManager* data_ = nullptr;
 };

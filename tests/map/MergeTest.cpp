@@ -16,13 +16,13 @@ TEST_F(MapSceneTest, DraggingBuildsKeepsAndClearsTheGroup)
     Place(b, 1010);
     Place(c, 1010);
     Place(other, 1030);
-    Seconds(0.6f);
+    StepSeconds(0.6f);
 
     lastPointer_ = CellPoint(a);
     Press(CellPoint(a));
     for (int i = 1; i <= 6; ++i) {
         engine::Input::InjectPointerMove(CanvasPx(glm::mix(CellPoint(a), CellPoint(b), i / 6.0f)));
-        Frames(1);
+        StepFrames(1);
     }
     lastPointer_ = CellPoint(b);
     ASSERT_EQ(view_->composeList.size(), 3u);
@@ -35,7 +35,7 @@ TEST_F(MapSceneTest, DraggingBuildsKeepsAndClearsTheGroup)
     EXPECT_TRUE(view_->composeList.empty());
     EXPECT_FALSE(ItemAt(c)->IsFrameShown());
     Release(CellPoint({0, 0, 0}));
-    Seconds(1.0f);
+    StepSeconds(1.0f);
 }
 
 TEST_F(MapSceneTest, MergesInThreesPlaceResultsNearTheTargetAndChain)
@@ -59,7 +59,7 @@ TEST_F(MapSceneTest, MergesInThreesPlaceResultsNearTheTargetAndChain)
         ClearMap();
         const std::vector<Cell> cells = OpenCells();
         for (int i = 0; i < c.objects; ++i) Place(cells[static_cast<std::size_t>(i) + 1], 1010);
-        Seconds(0.6f);
+        StepSeconds(0.6f);
         const Cell target = cells[1];
         const Cell dragged = cells[2];
         Drag(CellPoint(dragged), CellPoint(target));
@@ -67,7 +67,7 @@ TEST_F(MapSceneTest, MergesInThreesPlaceResultsNearTheTargetAndChain)
         int maxCombo = 0;
         bool sawCountOnTip = false;
         for (int f = 0; f < 200; ++f) {
-            Frames(1);
+            StepFrames(1);
             maxCombo = std::max(maxCombo, view_->composTime);
             for (ComboTips* tip : engine::FindObjectsOfType<ComboTips>()) {
                 if (tip->numTf && tip->numTf->GetText() == "x" + std::to_string(c.maxCombo)) sawCountOnTip = true;
@@ -96,16 +96,16 @@ TEST_F(MapSceneTest, SixObjectsPutTheSecondResultOnTheNearestEmptyCell)
     const std::vector<Cell> cells = OpenCells();
     for (std::size_t i = 0; i < 6; ++i) Place(cells[i], 1010);
     for (std::size_t i = 6; i < cells.size(); ++i) Place(cells[i], 1030);
-    Seconds(0.6f);
+    StepSeconds(0.6f);
     Drag(CellPoint(cells[1]), CellPoint(cells[0]));
-    Seconds(0.5f);
+    StepSeconds(0.5f);
     // The merging cells are the only empty ones once the members leave: the results go on the
     // target's cell (0, 0), then on (1, 0), whose offset comes first at distance 1.
     ASSERT_EQ(cells[0], (Cell{0, 0, 0}));
     const std::vector<Cell> expected = {{0, 0, 0}, {1, 0, 0}};
     EXPECT_EQ(IdAt(expected[0]), 1011);
     EXPECT_EQ(IdAt(expected[1]), 1011);
-    Seconds(1.0f);
+    StepSeconds(1.0f);
 }
 
 TEST_F(MapSceneTest, EnergyOfEveryResultFlowsInOneAddition)
@@ -117,11 +117,11 @@ TEST_F(MapSceneTest, EnergyOfEveryResultFlowsInOneAddition)
     Place(unlock, 1030);
     const std::vector<Cell> cells = OpenCells();
     for (std::size_t i = 1; i <= 6; ++i) Place(cells[i], 1011);  // two 1012 results, 4 energy each
-    Seconds(0.6f);
+    StepSeconds(0.6f);
     const int cost = SceneDataOps::GetSceneItemDataByLocal(Scene(), unlock)->unlockenergies;
     const int before = Scene().unlocktileenergies;
     Drag(CellPoint(cells[2]), CellPoint(cells[1]));
-    Seconds(0.5f);
+    StepSeconds(0.5f);
     const int total = before + 8;
     if (total >= cost) {
         EXPECT_TRUE(SceneDataOps::GetSceneItemDataByLocal(Scene(), unlock)->isopen);
@@ -132,7 +132,7 @@ TEST_F(MapSceneTest, EnergyOfEveryResultFlowsInOneAddition)
     } else {
         EXPECT_EQ(Scene().unlocktileenergies, total);
     }
-    Seconds(1.0f);
+    StepSeconds(1.0f);
 }
 
 TEST_F(MapSceneTest, ATargetOnALockedCellMergesAndItsResultStaysGrey)
@@ -145,13 +145,13 @@ TEST_F(MapSceneTest, ATargetOnALockedCellMergesAndItsResultStaysGrey)
     Place(locked, 1010);
     Place({1, 1, 0}, 1010);
     Place({2, 1, 0}, 1010);
-    Seconds(0.6f);
+    StepSeconds(0.6f);
     Drag(CellPoint({1, 1, 0}), CellPoint(locked));
-    Seconds(0.5f);
+    StepSeconds(0.5f);
     ASSERT_EQ(IdAt(locked), 1011);
     EXPECT_TRUE(ItemAt(locked)->iconsp->IsGrey());
     EXPECT_EQ(CountOnMap(1010), 0);
-    Seconds(1.0f);
+    StepSeconds(1.0f);
 }
 
 TEST_F(MapSceneTest, AGroupOfTwoMovesInsteadOfMerging)
@@ -160,9 +160,9 @@ TEST_F(MapSceneTest, AGroupOfTwoMovesInsteadOfMerging)
     ClearMap();
     Place({1, 0, 0}, 1071);  // can_compose 0: never joins a group
     Place({0, 1, 0}, 1071);
-    Seconds(0.6f);
+    StepSeconds(0.6f);
     Drag(CellPoint({1, 0, 0}), CellPoint({0, 1, 0}));
-    Seconds(1.0f);
+    StepSeconds(1.0f);
     EXPECT_EQ(CountOnMap(1071), 2);  // swapped, not merged
     EXPECT_EQ(view_->composTime, 0);
 }
@@ -175,9 +175,9 @@ TEST_F(MapSceneTest, TheGuidedMergeAdvancesTheGuideFromFourToSix)
     Place({1, 0, 0}, 1010);
     Place({0, 1, 0}, 1010);
     Place({-1, 0, 0}, 1010);
-    Seconds(0.6f);
+    StepSeconds(0.6f);
     Drag(CellPoint({1, 0, 0}), CellPoint({0, 1, 0}));
-    Seconds(1.5f);
+    StepSeconds(1.5f);
     EXPECT_EQ(data_->playerData.guidindex, 6);
     EXPECT_FALSE(view_->GetNode()->Find("guidemask")->ActiveSelf());
 }

@@ -173,7 +173,17 @@ TEST_F(MapTest, ChapterTasksCompleteSaveAndReport)
     ASSERT_FALSE(Scene().chapterTaskDatas.empty());
     const std::size_t count = Scene().chapterTaskDatas.size();
     SceneDataOps::InitChapterTask(Scene(), data_->gameConfig.GetChapterTaskByScene(1));
-    EXPECT_EQ(Scene().chapterTaskDatas.size(), count);  // a record with tasks gains none
+    EXPECT_EQ(Scene().chapterTaskDatas.size(), count);  // a record with every task gains none
+    // A record saved before the chapter grew gains the new rows and keeps its own progress.
+    auto& tasks = Scene().chapterTaskDatas;
+    std::erase_if(tasks, [](const ChapterTaskData& t) { return t.taskId == 109; });
+    tasks.front().state = 3;
+    SceneDataOps::InitChapterTask(Scene(), data_->gameConfig.GetChapterTaskByScene(1));
+    ASSERT_EQ(tasks.size(), count);
+    EXPECT_EQ(tasks.front().state, 3);
+    EXPECT_EQ(tasks.back().taskId, 109);
+    EXPECT_EQ(tasks.back().state, 0);
+    tasks.front().state = 0;
 
     ChapterTaskData* task = SceneDataOps::GetChapterTaskData(Scene(), 101);
     ASSERT_NE(task, nullptr);
@@ -277,5 +287,40 @@ TEST_F(MapTest, NearestEmptySearchOnTheShippedMapFindsEveryEmptyCellByDistance)
     for (std::size_t i = 1; i < found.size(); ++i) {
         EXPECT_LE(std::max(std::abs(found[i - 1].x), std::abs(found[i - 1].y)),
                   std::max(std::abs(found[i].x), std::abs(found[i].y)));
+    }
+}
+
+TEST_F(MapTest, MergesCountTowardsUnlockedMadeItemTasksOnly)
+{
+    const auto rows = data_->gameConfig.GetChapterTaskByScene(1);
+    auto setTask = [this](int id, int state, int done) {
+        ChapterTaskData* task = SceneDataOps::GetChapterTaskData(Scene(), id);
+        task->state = state;
+        task->completenum = done;
+    };
+    // 109 (a tulip, open from the start), 110 (two croissants, behind 102).
+    struct Case {
+        const char* what;
+        int task, state, done, prerequisiteState;
+        int item, made;
+        int expectState, expectDone, expectEvents;
+    } const cases[] = {
+        {"in progress, reaches its target", 109, 0, 0, 0, 1012, 1, 1, 1, 1},
+        {"another item does not count", 109, 0, 0, 0, 1011, 1, 0, 0, 0},
+        {"locked, prerequisite not done", 110, 2, 0, 0, 1022, 1, 2, 0, 0},
+        {"locked, prerequisite done: unlocks and counts", 110, 2, 0, 3, 1022, 1, 0, 1, 0},
+        {"two at once reach the target of two", 110, 0, 0, 3, 1022, 3, 1, 2, 1},
+        {"collected stays collected", 109, 3, 1, 0, 1012, 1, 3, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setTask(c.task, c.state, c.done);
+        setTask(102, c.prerequisiteState, c.prerequisiteState == 3 ? 1 : 0);
+        events.clear();
+        SceneDataOps::CountMadeItem(Scene(), rows, c.item, c.made);
+        const ChapterTaskData* task = SceneDataOps::GetChapterTaskData(Scene(), c.task);
+        EXPECT_EQ(task->state, c.expectState);
+        EXPECT_EQ(task->completenum, c.expectDone);
+        EXPECT_EQ(CountEvents(EventType::COMPLETETASKEVENT), c.expectEvents);
     }
 }

@@ -68,7 +68,7 @@ protected:
     SceneItem* Fresh(Cell cell, int itemid)
     {
         SceneItem* item = Place(cell, itemid);
-        Seconds(0.75f);  // past the appear pulse, in the middle of a final form's pulse
+        StepSeconds(0.75f);  // past the appear pulse, in the middle of a final form's pulse
         return item;
     }
 
@@ -151,7 +151,7 @@ TEST_F(SceneItemTest, TapOnAFinalFormActsByItemType)
             EXPECT_TRUE(payloads_.empty());
         }
         if (!removed) view_->RemoveSceneObj(item->GetNode());
-        Frames(1);
+        StepFrames(1);
     }
 }
 
@@ -165,7 +165,8 @@ TEST_F(SceneItemTest, TapOnABoxHandsItToTheDropsWithoutAFrame)
     int callbacks = 0;
     box->ClickCallBack = [&callbacks] { ++callbacks; };
 
-    // Until the drops are installed the box stays where it is; a box never shows the frame.
+    // A box whose table rolls nothing stays where it is; a box never shows the frame.
+    MainSceneView::SetDropListSource([](int) { return std::vector<int>{}; });
     Tap(StoodAt(cell));
     EXPECT_EQ(IdAt(cell), 502);
     EXPECT_FALSE(box->IsFrameShown());
@@ -280,7 +281,7 @@ TEST_F(SceneItemTest, ATapOnAMergeableSpecialItemOpensTipsWithItsAction)
         item->ShowOpenTips();
         EXPECT_EQ(item->OpenTipsNode(), tips);
         Tap(StoodAt(cell));
-        Frames(1);
+        StepFrames(1);
         EXPECT_EQ(item->OpenTipsNode(), nullptr);
         EXPECT_EQ(data_->playerData.gold, gold);
         view_->RemoveSceneObj(item->GetNode());
@@ -302,7 +303,7 @@ TEST_F(SceneItemTest, PickUpCollectsTheGoldAndEmptiesTheCell)
     ASSERT_NE(tips, nullptr);
     const int gold = data_->playerData.gold;
     tips->Find("cont/shiqu")->GetComponent<engine::Button>()->Click();
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(data_->playerData.gold, gold + 20);
     EXPECT_EQ(IdAt(cell), 0);
     EXPECT_EQ(SceneDataOps::GetSceneItemDataByLocal(Scene(), cell)->itemid, 0);
@@ -318,7 +319,7 @@ TEST_F(SceneItemTest, StoreTurnsTheObjectIntoASavedFloatingBundle)
     Tap(StoodAt(cell));
     ASSERT_NE(item->OpenTipsNode(), nullptr);
     item->OpenTipsNode()->Find("cont/cunfang")->GetComponent<engine::Button>()->Click();
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(item->OpenTipsNode(), nullptr);
     EXPECT_EQ(IdAt(cell), 0);
     const SceneFloatData expected{{1070}, SceneDataOps::PositionText(at)};
@@ -357,7 +358,7 @@ TEST_F(SceneItemTest, ViewShowsTheChainStripForTwoSeconds)
         Tap(StoodAt(cell));
         ASSERT_NE(item->OpenTipsNode(), nullptr);
         item->OpenTipsNode()->GetComponent<OpenTips>()->ShowTypeItems();
-        Frames(1);
+        StepFrames(1);
         EXPECT_EQ(item->OpenTipsNode(), nullptr) << "view closes the tips";
         engine::Node* strip = item->TypeItemsNode();
         ASSERT_NE(strip, nullptr);
@@ -386,11 +387,11 @@ TEST_F(SceneItemTest, ViewShowsTheChainStripForTwoSeconds)
         // One strip at a time; it closes by itself after 2 s.
         Tap(StoodAt(cell));
         item->OpenTipsNode()->GetComponent<OpenTips>()->ShowTypeItems();
-        Frames(1);
+        StepFrames(1);
         EXPECT_EQ(item->TypeItemsNode(), strip);
-        Seconds(1.8f);
+        StepSeconds(1.8f);
         EXPECT_NE(item->TypeItemsNode(), nullptr);
-        Seconds(0.3f);
+        StepSeconds(0.3f);
         EXPECT_EQ(item->TypeItemsNode(), nullptr);
         view_->RemoveSceneObj(item->GetNode());
     }
@@ -416,7 +417,7 @@ TEST_F(SceneItemTest, EnergyFillsTheSliderAndOpensTheCellWhenItsCostIsReached)
     EXPECT_EQ(StoredScene()->unlocktileenergies, first);
     EXPECT_FALSE(item->IsOpen());
     int frames = 0;
-    while (!item->UnlockSliderNode() && frames++ < 30) Frames(1);
+    while (!item->UnlockSliderNode() && frames++ < 30) StepFrames(1);
     engine::Node* slider = item->UnlockSliderNode();
     ASSERT_NE(slider, nullptr) << "the slider shows when the energy arrives";
     EXPECT_EQ(slider->Parent(), item->UiCanvas());
@@ -427,11 +428,11 @@ TEST_F(SceneItemTest, EnergyFillsTheSliderAndOpensTheCellWhenItsCostIsReached)
     ASSERT_GT(full, 0.0f);
     EXPECT_EQ(TextOf(slider, "slidertf "), "0/" + std::to_string(need));
     EXPECT_LT(bar->sizeDelta.x, static_cast<float>(first) / static_cast<float>(need) * full);
-    Seconds(0.25f);
+    StepSeconds(0.25f);
     EXPECT_TRUE(slider->ActiveSelf());
     EXPECT_NEAR(bar->sizeDelta.x, static_cast<float>(first) / static_cast<float>(need) * full, 1e-3f);
     EXPECT_EQ(TextOf(slider, "slidertf "), std::to_string(first) + "/" + std::to_string(need));
-    Seconds(0.15f);
+    StepSeconds(0.15f);
     EXPECT_FALSE(slider->ActiveSelf()) << "the slider hides 0.1 s after filling";
     EXPECT_TRUE(item->iconsp->IsGrey());
     EXPECT_EQ(CountEvents(EventType::OPENTILEEVENT), 0);
@@ -449,7 +450,7 @@ TEST_F(SceneItemTest, EnergyFillsTheSliderAndOpensTheCellWhenItsCostIsReached)
     EXPECT_EQ(view_->tilemap->GetTile(unlock), "maptile/tile_grass");
     EXPECT_TRUE(StoredScene()->sceneItemDatas == Scene().sceneItemDatas);
     EXPECT_TRUE(item->iconsp->IsGrey()) << "still grey while the energy flies";
-    Seconds(0.3f);
+    StepSeconds(0.3f);
     EXPECT_FALSE(item->iconsp->IsGrey());
     EXPECT_FALSE(slider->ActiveSelf());
     EXPECT_TRUE(item->CanDragMove());
@@ -493,7 +494,7 @@ TEST_F(SceneItemTest, RepairCompleteChangesEveryItemOfTheTypeOnTheMapAndInBundle
         const SceneFloatData held{{c.from, 1010, c.from}, "(0.5, 0.5, -1.0)"};
         SceneDataOps::AddSceneFloatData(Scene(), held);
         view_->CreateFloatObj(held);
-        Frames(1);
+        StepFrames(1);
 
         view_->RepairComplete(c.type);
         EXPECT_EQ(IdAt({1, 0, 0}), c.to);
@@ -524,13 +525,13 @@ TEST_F(SceneItemTest, ATappedBundleFillsEmptyCellsInRecordOrderAndKeepsTheRest)
     const SceneFloatData bundle{{1010, 1020, 1040, 1050}, SceneDataOps::PositionText(StoodAt(free[0]))};
     SceneDataOps::AddSceneFloatData(Scene(), bundle);
     view_->CreateFloatObj(bundle);
-    Frames(1);
+    StepFrames(1);
     ASSERT_EQ(Bundles().size(), 1u);
     const glm::vec3 at = Bundles()[0]->GetNode()->Position();
     ASSERT_EQ(engine::Physics2D::OverlapPoint(glm::vec2(at))->GetNode(), Bundles()[0]->GetNode());
 
     Tap(at);
-    Seconds(0.6f);
+    StepSeconds(0.6f);
     EXPECT_EQ(IdAt(free[0]), 1010);
     EXPECT_EQ(IdAt(free[1]), 1020);
     ASSERT_EQ(Scene().sceneFloatDatas.size(), 1u);
@@ -547,7 +548,7 @@ TEST_F(SceneItemTest, ATappedBundleFillsEmptyCellsInRecordOrderAndKeepsTheRest)
     view_->RemoveSceneObj(view_->GetItemByLocalPos(empty[0]));
     view_->RemoveSceneObj(view_->GetItemByLocalPos(empty[3]));
     Tap(at);
-    Seconds(0.6f);
+    StepSeconds(0.6f);
     EXPECT_EQ(IdAt(empty[0]), 1040);
     EXPECT_EQ(IdAt(empty[3]), 1050);
     EXPECT_TRUE(Scene().sceneFloatDatas.empty());
@@ -561,7 +562,7 @@ TEST_F(SceneItemTest, ADraggedBundleKeepsItsNewPlaceAcrossASave)
     const SceneFloatData bundle{{1010}, "(0.0, -1.0, -1.0)"};
     SceneDataOps::AddSceneFloatData(Scene(), bundle);
     view_->CreateFloatObj(bundle);
-    Frames(1);
+    StepFrames(1);
     const glm::vec3 at = Bundles()[0]->GetNode()->Position();
     const glm::vec3 to = at + glm::vec3(1.0f, 0.5f, 0.0f);
     Drag(at, to);

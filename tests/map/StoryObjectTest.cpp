@@ -48,7 +48,7 @@ protected:
     void CloseStory()
     {
         if (UIManager* ui = UIManager::Instance()) ui->RemovePopup("StoryPanel", true);
-        Frames(1);
+        StepFrames(1);
     }
 
     const ChapterTaskData& Task(int id) { return *SceneDataOps::GetChapterTaskData(Scene(), id); }
@@ -66,9 +66,9 @@ TEST_F(StoryObjectTest, TheLineObjectWhoseIdWasTappedIsRepairedWhateverItsPlace)
 
     TapCell({1, 0, 0});
     TapCell({1, 0, 0});  // a second tap on the item in flight repairs nothing more
-    Seconds(0.25f);
+    StepSeconds(0.25f);
     EXPECT_EQ(Scene().repairLine, 0) << "nothing is counted before the item arrives";
-    Seconds(0.5f);
+    StepSeconds(0.5f);
     EXPECT_EQ(Scene().repairLine, 1);
     EXPECT_EQ(Task(103).completenum, 1);
     EXPECT_EQ(Task(101).completenum, 0) << "the first object's task is not touched";
@@ -87,7 +87,7 @@ TEST_F(StoryObjectTest, TheLineObjectWhoseIdWasTappedIsRepairedWhateverItsPlace)
     EXPECT_NEAR(CameraAt().y, object.y, 1e-3f);
     EXPECT_EQ(CameraAt().z, -10.0f);
 
-    Seconds(2.0f);  // fairy "a2", then "stand-a1"
+    StepSeconds(2.0f);  // fairy "a2", then "stand-a1"
     EXPECT_FALSE(Shown("RepairItem2/sp"));
     EXPECT_TRUE(Shown("RepairItem2/ani"));
     EXPECT_FALSE(Shown("RepairItem2/fairy"));
@@ -106,12 +106,16 @@ TEST_F(StoryObjectTest, EveryRepairTakesTheNextFormAndTheLineShowsRepairedUpToIt
     // and after the fourth repair it keeps the list's last entry.
     const int needs[] = {3101, 3102, 3103, 3104};
     const int left[] = {3102, 3103, 3104, 3105};
+    const glm::vec3 home = CameraAt();
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
+        // Each repair glides the camera to its object; back to the start view, so the item is
+        // tapped in the open map and not through the HUD's buttons.
+        engine::Camera::Main()->GetNode()->SetPosition(home);
         Place({1, 0, 0}, needs[k]);
         Place({-1, 0, 0}, needs[k]);
         TapCell({1, 0, 0});
-        Seconds(3.0f);
+        StepSeconds(3.0f);
         EXPECT_EQ(Scene().repairLine, k + 1);
         EXPECT_EQ(IdAt({-1, 0, 0}), left[k]);
         EXPECT_EQ(OpenStory(), 1001 + 2 * k);
@@ -142,7 +146,7 @@ TEST_F(StoryObjectTest, MonstersFallInIdOrderAndTheSecondChangesTheTypeTwoItems)
     view_->CreateFloatObj(held);
 
     TapCell({1, 0, 0});
-    Seconds(0.6f);
+    StepSeconds(0.6f);
     EXPECT_EQ(Scene().currentkillid, 1);
     EXPECT_EQ(Scene().killsmallmonsters, std::vector<int>{1});
     EXPECT_EQ(Task(102).completenum, 1);
@@ -152,7 +156,7 @@ TEST_F(StoryObjectTest, MonstersFallInIdOrderAndTheSecondChangesTheTypeTwoItems)
     EXPECT_EQ(StoredScene()->currentkillid, 1);
     const glm::vec3 monster = Story("SmallMonster1/monster")->Position();
     EXPECT_NEAR(CameraAt().x, monster.x, 1e-3f);
-    Seconds(2.0f);  // reel, fade
+    StepSeconds(2.0f);  // reel, fade
     EXPECT_FALSE(Shown("SmallMonster1/monster"));
     EXPECT_FALSE(Shown("SmallMonster1/fairy"));
     EXPECT_TRUE(Shown("SmallMonster2/monster"));
@@ -160,7 +164,7 @@ TEST_F(StoryObjectTest, MonstersFallInIdOrderAndTheSecondChangesTheTypeTwoItems)
     CloseStory();
 
     TapCell({-1, 0, 0});
-    Seconds(3.0f);
+    StepSeconds(3.0f);
     EXPECT_EQ(Scene().currentkillid, 2);
     EXPECT_EQ(Scene().killsmallmonsters, (std::vector<int>{1, 2}));
     EXPECT_FALSE(Shown("SmallMonster2/monster"));
@@ -173,7 +177,7 @@ TEST_F(StoryObjectTest, MonstersFallInIdOrderAndTheSecondChangesTheTypeTwoItems)
     // No monster is next: a type-2 item does nothing.
     Place({1, 1, 0}, 2001);
     TapCell({1, 1, 0});
-    Seconds(1.0f);
+    StepSeconds(1.0f);
     EXPECT_EQ(IdAt({1, 1, 0}), 2001);
     EXPECT_EQ(Scene().currentkillid, 2);
 
@@ -192,11 +196,11 @@ TEST_F(StoryObjectTest, ASecondMonsterIsNotDefeatedBeforeTheFirst)
     SceneItem* item = Place({1, 0, 0}, 2001);
     EventData event{EventType::KILLSMALLMONSTEREVENT, item};
     second->OnKillMonsterEvent(event);
-    Seconds(1.0f);
+    StepSeconds(1.0f);
     EXPECT_EQ(Scene().currentkillid, 0);
     EXPECT_EQ(IdAt({1, 0, 0}), 2001);
     first->OnKillMonsterEvent(event);
-    Seconds(1.0f);
+    StepSeconds(1.0f);
     EXPECT_EQ(Scene().currentkillid, 1);
 }
 
@@ -219,30 +223,30 @@ TEST_F(StoryObjectTest, TheCrossbowIsRepairedThenFiredAtTheBoss)
         Place({-1, 0, 0}, 3201);
 
         TapCell({1, 0, 0});
-        Seconds(0.8f);
+        StepSeconds(0.8f);
         EXPECT_EQ(Scene().crossbowstate, 1);
         EXPECT_EQ(Task(106).completenum, 1);
         EXPECT_EQ(IdAt({1, 0, 0}), 0);
         EXPECT_EQ(IdAt({-1, 0, 0}), 3202) << "the other crossbow item becomes the bolt";
-        Seconds(2.0f);
+        StepSeconds(2.0f);
         EXPECT_FALSE(Shown("Crossbow/crossbowsp"));
         EXPECT_TRUE(Shown("Crossbow/skeleton"));
         EXPECT_EQ(OpenStory(), 1006);
         CloseStory();
 
         TapCell({-1, 0, 0});
-        Seconds(0.8f);
+        StepSeconds(0.8f);
         EXPECT_TRUE(Scene().monsterbosskilled);
         EXPECT_EQ(Task(108).completenum, 1);
         EXPECT_EQ(IdAt({-1, 0, 0}), 0);
         ASSERT_TRUE(StoredScene());
         EXPECT_TRUE(StoredScene()->monsterbosskilled);
-        Seconds(1.5f);  // the crossbow fires, the boss is hit; the camera follows the boss
+        StepSeconds(1.5f);  // the crossbow fires, the boss is hit; the camera follows the boss
         EXPECT_FALSE(Shown("Crossbow/boss"));
         const glm::vec3 boss = Story("Crossbow/boss")->Position();
         EXPECT_NEAR(CameraAt().x, boss.x, 1e-3f);
         EXPECT_NEAR(CameraAt().y, boss.y, 1e-3f);
-        Seconds(2.0f);
+        StepSeconds(2.0f);
         engine::Node* captive = Story("Crossbow/captive");
         if (c.throne) {
             EXPECT_NEAR(captive->Position().y, Story("Crossbow/wangzuo")->Position().y, 1e-3f);

@@ -1,5 +1,5 @@
 // A merge on the map of the real game, and the save that keeps it across a restart.
-#include "GameRun.h"
+#include "tests/support/GameRun.h"
 
 #include "data/GameDataManager.h"
 #include "data/PlayerData.h"

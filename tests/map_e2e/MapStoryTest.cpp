@@ -5,7 +5,7 @@
 //
 // With SHELFTOWN_STORY_SHOTS set to a folder, each beat also leaves pictures there: the map
 // before the tap, the object while it is repaired or hit, and the story over it.
-#include "GameRun.h"
+#include "tests/support/GameRun.h"
 
 #include "data/GameDataManager.h"
 #include "data/PlayerData.h"

@@ -1,5 +1,5 @@
 // The star box and the reward box against their packaged templates.
-#include "../level_popups/PopupFixture.h"
+#include "tests/support/PopupFixture.h"
 
 #include "meta/OpenBoxPanel.h"
 #include "meta/StarBoxPanel.h"
@@ -46,7 +46,7 @@ TEST_F(BoxPanelsTest, StarBoxShowsProgressAndPaysOutWhenFull)
         Frame();
         EXPECT_EQ(panel->numTf->GetText(), c.shown);
         EXPECT_EQ(panel->isHasReward, c.pays);
-        Frames(0.6f);
+        StepSeconds(0.6f);
         EXPECT_EQ(IsOpen("OpenBoxPanel"), c.pays);
         EXPECT_EQ(IsOpen("StarBoxPanel"), !c.pays);
         EXPECT_EQ(Player().totalstars, c.targetAfter);
@@ -112,9 +112,9 @@ TEST_F(BoxPanelsTest, SlotsFillWhenTheBoxHasOpened)
     engine::Node* prop = box->rewardlist[1].Get();
     EXPECT_TRUE(box->boxanis[1]->GetNode()->ActiveSelf());
     EXPECT_FALSE(box->boxanis[0]->GetNode()->ActiveSelf());
-    Frames(0.3f);
+    StepSeconds(0.3f);
     EXPECT_FALSE(gold->ActiveSelf());
-    Frames(0.6f);
+    StepSeconds(0.6f);
     ASSERT_TRUE(gold->ActiveSelf());
     EXPECT_EQ(TextAt(gold, "num"), "50");
     ASSERT_TRUE(prop->ActiveSelf());
@@ -128,7 +128,7 @@ TEST_F(BoxPanelsTest, SlotsFillWhenTheBoxHasOpened)
     Frame();
     box = Box(0);
     box->boxReard = {100, PropType::HAMMER, 0};
-    Frames(0.9f);
+    StepSeconds(0.9f);
     EXPECT_TRUE(box->rewardlist[0]->ActiveSelf());
     EXPECT_FALSE(box->rewardlist[1]->ActiveSelf());
 }
@@ -170,7 +170,7 @@ TEST_F(BoxPanelsTest, RewardIsTakenOnceAndDoubledAfterAnAdvertisement)
             if (c.watchAd) {
                 EXPECT_EQ(TextAt(box->rewardlist[1].Get(), "num"), "x2");
             }
-            Frames(0.6f);
+            StepSeconds(0.6f);
             EXPECT_FALSE(IsOpen("OpenBoxPanel"));
         }
         ui_->RemovePopup("OpenBoxPanel", true);

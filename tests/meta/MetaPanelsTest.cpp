@@ -1,6 +1,6 @@
 // The collection book, the profile panel, the settings and the language chooser against their
 // packaged templates and the shipped tables.
-#include "../level_popups/PopupFixture.h"
+#include "tests/support/PopupFixture.h"
 
 #include "meta/ChoseLanguage.h"
 #include "meta/SetHeadPanel.h"
@@ -316,7 +316,7 @@ TEST_F(MetaPanelsTest, SettingsShowSwitchesTheIdLineAndOnlyTheDoorsThatExist)
 TEST_F(MetaPanelsTest, AccountDoorsShowOnlyOnceTheirPanelsArePackagedAndThenOpenThem)
 {
     // A resource tree with the settings alone, then with stand-ins for the account panels.
-    const std::filesystem::path root = dir_ / "assets";
+    const std::filesystem::path root = dir_.Path() / "assets";
     std::filesystem::create_directories(root / "prefab");
     std::filesystem::copy(SHELFTOWN_TEST_ASSETS "/prefab/uikit", root / "prefab/uikit");
     std::filesystem::copy_file(SHELFTOWN_TEST_ASSETS "/prefab/SettingPanel.json", root / "prefab/SettingPanel.json");

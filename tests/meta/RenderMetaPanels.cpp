@@ -5,7 +5,6 @@
 #include "level_popups/PopupHost.h"
 #include "level_popups/PopupUtils.h"
 
-#include "config/ConfigAsset.h"
 #include "data/GameDataManager.h"
 #include "framework/GlobalData.h"
 #include "framework/LoadingManager.h"
@@ -84,7 +83,6 @@ int main(int argc, char** argv)
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "shelftown-render-meta";
     std::filesystem::remove_all(data);
     if (!engine::PlayerPrefs::Open((data / "prefs").string())) return 1;
-    SetConfigAssetRoot(SHELFTOWN_SOURCE_DIR "/assets");
     engine::Resources::SetRoot(SHELFTOWN_TEST_ASSETS);
     auto renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
     if (!renderer) return 1;

@@ -1,4 +1,4 @@
-#include "../hud/HudFixture.h"
+#include "tests/support/HudFixture.h"
 
 #include "meta/StoryPanel.h"
 
@@ -104,7 +104,7 @@ TEST_F(StoryPanelTest, SpeakerComesToTheFrontAndTheOneBeforeGoesBack)
 {
     StoryPanel* panel = Open(kStory);
     ASSERT_NE(panel, nullptr);
-    Frames(0.6f);
+    StepSeconds(0.6f);
     EXPECT_EQ(Role(panel, 1)->Parent(), panel->trans_front.Get());
     EXPECT_EQ(Role(panel, 3)->Parent(), panel->trans_back.Get());
 
@@ -146,7 +146,7 @@ TEST_F(StoryPanelTest, OneTapPerClockSecondAndNoneInTheFirstHalfSecond)
     panel->ClickPanelEvent();
     EXPECT_EQ(panel->_playstep, 0) << "a tap inside the start guard does nothing";
 
-    Frames(0.5f);
+    StepSeconds(0.5f);
     EXPECT_TRUE(panel->clickbtn->interactable);
     TapNextSecond(panel);
     EXPECT_EQ(panel->_playstep, 1);
@@ -160,14 +160,14 @@ TEST_F(StoryPanelTest, TappingPastTheLastLineClosesAndReportsTheStory)
 {
     StoryPanel* panel = Open(kStory);
     ASSERT_NE(panel, nullptr);
-    Frames(0.6f);
+    StepSeconds(0.6f);
     for (int i = 0; i < 3; ++i) TapNextSecond(panel);
     EXPECT_EQ(panel->_playstep, 3);
     EXPECT_FALSE(closed_.has_value());
     TapNextSecond(panel);
     ASSERT_TRUE(closed_.has_value());
     EXPECT_EQ(*closed_, kStory);
-    Frames(0.1f);
+    StepSeconds(0.1f);
     EXPECT_EQ(ui_->GetPanelByName("StoryPanel"), nullptr);
 }
 

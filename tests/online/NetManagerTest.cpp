@@ -1,7 +1,7 @@
 // The HTTP client: its header set, its envelope rules and failure texts, its time-out, the
 // refused methods and the upload rule, against a loopback stand-in and the real dev server.
-#include "GameServerProcess.h"
-#include "GameTestEnv.h"
+#include "tests/support/GameServerProcess.h"
+#include "tests/support/GameTestEnv.h"
 
 #include "online/NetManager.h"
 
@@ -296,7 +296,7 @@ TEST_F(NetManagerTest, UploadIsSentOnlyForAUserWithTheHeadersBuilt)
     net_->UpLoadGameData();  // no sign-in record
     data_->loginInfo = LoginInfo{};
     net_->UpLoadGameData();  // user id 0
-    Frames(10);
+    StepFrames(10);
     EXPECT_EQ(server.Hits(), 0);
 
     data_->loginInfo->userid = 77;
@@ -322,10 +322,10 @@ TEST_F(NetManagerTest, UploadRunsSixtySecondsAfterTheFirstFrameAndOnPause)
     data_->loginInfo = LoginInfo{};
     data_->loginInfo->userid = 5;
     net_->InitNetWork();
-    Frames(static_cast<int>(59.0f / kFrame));
+    StepFrames(static_cast<int>(59.0f / kFrame));
     EXPECT_EQ(server.Hits(), 0);
     EXPECT_TRUE(StepUntil([&] { return server.Hits() == 1; }, 5.0));
-    Frames(static_cast<int>(70.0f / kFrame));
+    StepFrames(static_cast<int>(70.0f / kFrame));
     EXPECT_EQ(server.Hits(), 1) << "the timed upload runs once";
 
     net_->OnApplicationQuit();

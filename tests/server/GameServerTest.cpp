@@ -2,6 +2,7 @@
 
 #include "engine/net/Md5.h"
 #include "engine/net/WebRequest.h"
+#include "tools/server/IdTokenVerifier.h"
 #include "tools/server/ServerStore.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,7 @@ protected:
         config.versionStatue = 1;
         config.tokenLifetimeSeconds = 3600;
         config.clock = [this] { return now_.load(); };
+        Configure(config);
         server_ = std::make_unique<server::GameServer>(config, store_);
         port_ = server_->Bind("127.0.0.1", 0);
         ASSERT_GT(port_, 0);
@@ -64,6 +66,9 @@ protected:
         while (!server_->IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
     }
+
+    // The dev server's trust boundary unless a test says otherwise.
+    virtual void Configure(server::GameServerConfig& config) { config.trustGoogleId = true; }
 
     void TearDown() override
     {
@@ -374,6 +379,85 @@ TEST_F(GameServerTest, TheEngineTransportTalksToTheServer)
 }
 
 }  // namespace
+
+TEST_F(GameServerTest, GoogleAccountSeesItsProgressFromEveryDevice)
+{
+    // Device 1 plays as a guest, then signs in; device 2 signs in to the same account.
+    const Json guest1 = Visitor("device-1");
+    ASSERT_EQ(Signed("v1/UserGameProgress/add", Upload(guest1["userid"], "{\"level\":5,\"gold\":300}"), "device-1",
+                     guest1["accesstoken"].get<std::string>())["error"],
+              0);
+    const Json google1 = Signed("v1/token/googleLoginValid", Json{{"google_id", "g-1"}}, "device-1")["data"];
+    now_ += 10;
+    const Json guest2 = Visitor("device-2");
+    ASSERT_EQ(Signed("v1/UserGameProgress/add", Upload(guest2["userid"], "{\"level\":1,\"gold\":10}"), "device-2",
+                     guest2["accesstoken"].get<std::string>())["error"],
+              0);
+    const Json google2 = Signed("v1/token/googleLoginValid", Json{{"google_id", "g-1"}}, "device-2")["data"];
+    ASSERT_EQ(google1["userid"], google2["userid"]);
+
+    const auto cloudLevel = [&](const Json& guest) {
+        const Json index = Signed("v1/UserGameProgress/index", IndexOf(guest["userid"]), "device-2", google2["accesstoken"]);
+        EXPECT_EQ(index["error"], 0) << index;
+        return index["data"]["list"].size() == 1 ? index["data"]["list"][0]["scene"]["playerdata"]["level"].get<int>() : -1;
+    };
+    // No upload of the account itself yet: the newest of its devices' guest copies.
+    EXPECT_EQ(cloudLevel(guest2), 1);
+    // Once the account has its own copy, that copy is the cloud progress, whichever guest asks.
+    ASSERT_EQ(Signed("v1/UserGameProgress/add", Upload(google1["userid"], "{\"level\":6}"), "device-1",
+                     google2["accesstoken"].get<std::string>())["error"],
+              0);
+    now_ += 10;
+    ASSERT_EQ(Signed("v1/UserGameProgress/add", Upload(guest2["userid"], "{\"level\":2}"), "device-2",
+                     guest2["accesstoken"].get<std::string>())["error"],
+              0);
+    EXPECT_EQ(cloudLevel(guest1), 6);
+    EXPECT_EQ(cloudLevel(guest2), 6);
+    // A guest's own token still reads only its own copy.
+    const Json own = Signed("v1/UserGameProgress/index", IndexOf(guest2["userid"]), "device-2", guest2["accesstoken"]);
+    EXPECT_EQ(own["data"]["list"][0]["scene"]["playerdata"]["level"], 2);
+}
+
+// A deployed server: the google_id counts only with an ID token issued for it.
+class VerifiedGoogleLoginTest : public GameServerTest {
+protected:
+    static constexpr const char* kTokenSecret = "test-id-token-secret";
+    void Configure(server::GameServerConfig& config) override
+    {
+        config.trustGoogleId = false;
+        config.idTokenVerifier = std::make_shared<server::LocalTokenVerifier>(kTokenSecret);
+    }
+};
+
+TEST_F(VerifiedGoogleLoginTest, OnlyATokenIssuedForTheGoogleIdSignsIn)
+{
+    const int64_t later = kStartTime + 600;
+    const std::string valid = server::LocalTokenVerifier::Sign(kTokenSecret, "g-1", later);
+    std::string tampered = valid;
+    tampered[2] = tampered[2] == 'A' ? 'B' : 'A';
+    struct Case {
+        const char* label;
+        Json body;
+        int error;
+    };
+    const Case cases[] = {
+        {"no token", Json{{"google_id", "g-1"}}, server::kApiBadIdToken},
+        {"empty token", Json{{"google_id", "g-1"}, {"id_token", ""}}, server::kApiBadIdToken},
+        {"not a token", Json{{"google_id", "g-1"}, {"id_token", "desktop-token-g-1"}}, server::kApiBadIdToken},
+        {"other secret", Json{{"google_id", "g-1"}, {"id_token", server::LocalTokenVerifier::Sign("guess", "g-1", later)}},
+         server::kApiBadIdToken},
+        {"tampered", Json{{"google_id", "g-1"}, {"id_token", tampered}}, server::kApiBadIdToken},
+        {"expired", Json{{"google_id", "g-1"}, {"id_token", server::LocalTokenVerifier::Sign(kTokenSecret, "g-1", kStartTime)}},
+         server::kApiBadIdToken},
+        {"issued for another id", Json{{"google_id", "g-2"}, {"id_token", valid}}, server::kApiBadIdToken},
+        {"valid", Json{{"google_id", "g-1"}, {"id_token", valid}}, server::kApiOk},
+    };
+    for (const Case& c : cases) {
+        const Json answer = Signed("v1/token/googleLoginValid", c.body);
+        EXPECT_EQ(answer["error"], c.error) << c.label << ": " << answer;
+    }
+    EXPECT_FALSE(lastRaw_.find(valid) != std::string::npos) << "the token is never echoed";
+}
 
 // A page on the configured origin may call the API from a browser; no other origin may, and a
 // server without the setting opens itself to none.

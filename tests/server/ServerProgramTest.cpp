@@ -165,4 +165,39 @@ TEST(ServerOptionsTest, SettingsFileThenFlags)
     std::filesystem::remove_all(dir);
 }
 
+TEST(ServerOptionsTest, GoogleIdIsTrustedOnlyWhenSaidSo)
+{
+    const auto dir = TempDir();
+    const auto trusting = (dir / "dev.json").string();
+    const auto verifying = (dir / "deployed.json").string();
+    const auto broken = (dir / "broken.json").string();
+    std::ofstream(trusting) << R"({"app_key": "K", "app_secret": "S", "trust_google_id": true})";
+    std::ofstream(verifying) << R"({"app_key": "K", "app_secret": "S", "id_token_secret": "T"})";
+    std::ofstream(broken) << R"({"app_key": "K", "app_secret": "S", "trust_google_id": "yes"})";
+    struct Case {
+        std::vector<std::string> args;
+        bool isValid;
+        bool trust;
+        const char* secret;
+    };
+    const Case cases[] = {
+        {{"--app-key", "K", "--app-secret", "S"}, true, false, ""},
+        {{"--settings", trusting}, true, true, ""},
+        {{"--settings", verifying}, true, false, "T"},
+        {{"--trust-google-id", "--settings", verifying, "--id-token-secret", "U"}, true, true, "U"},
+        {{"--settings", broken}, false, false, ""},
+        {{"--settings", std::string(SHELFTOWN_SOURCE_DIR) + "/config/dev.settings.json"}, true, true, ""},
+    };
+    for (const Case& c : cases) {
+        server::ServerOptions options;
+        std::string error;
+        const std::string label = testing::PrintToString(c.args);
+        ASSERT_EQ(server::ParseServerOptions(c.args, options, error), c.isValid) << label << " " << error;
+        if (!c.isValid) continue;
+        EXPECT_EQ(options.trustGoogleId, c.trust) << label;
+        EXPECT_EQ(options.idTokenSecret, c.secret) << label;
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

@@ -48,13 +48,13 @@ TEST_F(TweenTest, SequenceTimelinePlacesAppendJoinInsertIntervalsAndCallbacks)
     };
     int frame = 0;
     for (const Sample& s : samples) {
-        Frames(s.frame - frame);
+        StepFrames(s.frame - frame);
         frame = s.frame;
         EXPECT_NEAR(a->LocalPosition().x, s.x, 1e-4f) << "frame " << s.frame;
         EXPECT_NEAR(a->LocalScale().x, s.scale, 1e-4f) << "frame " << s.frame;
         EXPECT_NEAR(v, s.value, 1e-4f) << "frame " << s.frame;
     }
-    Frames(10);
+    StepFrames(10);
     EXPECT_EQ(events, (std::vector<std::string>{"value done@5", "callback@15", "at 0.2@20", "sequence done@25"}));
     EXPECT_EQ(xAtCallback, std::vector<float>{1.0f});
     EXPECT_FALSE(seq.IsActive());
@@ -68,11 +68,11 @@ TEST_F(TweenTest, SequencedTweensReadTheirStartWhenReached)
     Tweens::Sequence()
         .Append(DOScale(layer, s + glm::vec3(0.1f, -0.2f, 0.0f), 0.1f))
         .Append(DOScale(layer, s, 0.05f));
-    Frames(10);
+    StepFrames(10);
     ExpectNear(layer->LocalScale(), {1.1f, 0.8f, 1.0f}, "squashed");
-    Frames(2);  // 0.4 into the second leg, OutQuad 0.64
+    StepFrames(2);  // 0.4 into the second leg, OutQuad 0.64
     ExpectNear(layer->LocalScale(), {1.1f - 0.1f * 0.64f, 0.8f + 0.2f * 0.64f, 1.0f}, "on the way back");
-    Frames(3);
+    StepFrames(3);
     ExpectNear(layer->LocalScale(), s, "back");
 }
 
@@ -91,12 +91,12 @@ TEST_F(TweenTest, EndlessYoyoSequenceSwingsBetweenItsEnds)
     };
     int frame = 0;
     for (const auto& [at, x] : samples) {
-        Frames(at - frame);
+        StepFrames(at - frame);
         frame = at;
         EXPECT_NEAR(needle->LocalPosition().x, x, 1e-3f) << "frame " << at;
     }
     swing.Pause();
-    Frames(7);
+    StepFrames(7);
     EXPECT_NEAR(needle->LocalPosition().x, 100.0f, 1e-3f);
     EXPECT_TRUE(swing.IsActive());
 }
@@ -119,7 +119,7 @@ TEST_F(TweenTest, SequenceLoopsRunTheirCallbacksEachLoop)
          1.0f},
     };
     for (const Case& c : cases) {
-        ResetWorld();
+        test_support::ResetEngine();
         Node* n = Node::Create("n");
         std::vector<std::string> events;
         Tweens::Sequence()
@@ -129,9 +129,9 @@ TEST_F(TweenTest, SequenceLoopsRunTheirCallbacksEachLoop)
             .InsertCallback(0.025f, [&] { events.push_back(At("middle")); })
             .SetLoops(3, c.type)
             .OnComplete([&] { events.push_back(At("done")); });
-        Frames(7);
+        StepFrames(7);
         EXPECT_NEAR(n->LocalPosition().x, c.type == LoopType::Restart ? 0.4f : 0.6f, 1e-4f) << c.name;
-        Frames(20);
+        StepFrames(20);
         EXPECT_EQ(events, c.events) << c.name;
         EXPECT_NEAR(n->LocalPosition().x, c.endX, 1e-4f) << c.name;
     }
@@ -147,13 +147,13 @@ TEST_F(TweenTest, PrependIntervalAndDelayedJoinsStagger)
     }
     seq.PrependInterval(0.05f);
     EXPECT_NEAR(seq.Duration(), 0.35f, 1e-6f);
-    Frames(5);
+    StepFrames(5);
     EXPECT_NEAR(nodes[0]->LocalPosition().x, -1.0f, 1e-4f);
-    Frames(12);  // 0.17 s: a at 0.12 in (done), b at 0.02, c not started
+    StepFrames(12);  // 0.17 s: a at 0.12 in (done), b at 0.02, c not started
     EXPECT_NEAR(nodes[0]->LocalPosition().x, 1.0f, 1e-4f);
     EXPECT_NEAR(nodes[1]->LocalPosition().x, -0.6f, 1e-4f);
     nodes[2]->SetLocalPosition({5, 0, 0});  // c reads its start when the sequence reaches it
-    Frames(13);                               // 0.30 s: c at 0.05 in
+    StepFrames(13);                               // 0.30 s: c at 0.05 in
     EXPECT_NEAR(nodes[2]->LocalPosition().x, 3.0f, 1e-4f);
 }
 
@@ -171,7 +171,7 @@ TEST_F(TweenTest, KillingASequenceInsideItsCallbackStopsEverythingAfter)
         .Append(DOLocalMoveX(n, 5.0f, 0.05f))
         .SetId("flight")
         .OnComplete([&] { events.push_back("complete"); });
-    Frames(20);
+    StepFrames(20);
     EXPECT_EQ(events, (std::vector<std::string>{"kill@5"}));
     EXPECT_EQ(n->LocalPosition().x, 1.0f);
     EXPECT_EQ(Tweens::ActiveCount(), 0u);
@@ -186,12 +186,12 @@ TEST_F(TweenTest, KillByTargetStopsOnlyThatPartOfASequence)
         .Append(DOLocalMoveX(a, 1.0f, 0.1f).SetEase(Ease::Linear))
         .Join(DOLocalMoveX(b, 1.0f, 0.1f).SetEase(Ease::Linear))
         .OnComplete([&] { ++completions; });
-    Frames(3);
+    StepFrames(3);
     EXPECT_TRUE(Tweens::IsTweening(a));
     EXPECT_EQ(Tweens::Kill(a), 1);
     EXPECT_FALSE(Tweens::IsTweening(a));
     EXPECT_TRUE(Tweens::IsTweening(b));
-    Frames(10);
+    StepFrames(10);
     EXPECT_NEAR(a->LocalPosition().x, 0.3f, 1e-4f);
     EXPECT_EQ(b->LocalPosition().x, 1.0f);
     EXPECT_EQ(completions, 1);
@@ -219,10 +219,10 @@ TEST_F(TweenTest, SequenceDiesWithItsTargetAndOutlivesItsChildren)
         .Append(DOLocalMoveX(copy, 1.0f, 0.1f))
         .Join(DOLocalMoveX(other, 1.0f, 0.1f).SetEase(Ease::Linear))
         .OnComplete([&] { ++done; });
-    Frames(4);
+    StepFrames(4);
     Destroy(panel);
     Destroy(copy);
-    Frames(20);
+    StepFrames(20);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(other->LocalPosition().x, 1.0f);
     EXPECT_LT(star->LocalPosition().x, 1.0f);
@@ -243,9 +243,9 @@ TEST_F(TweenTest, NestedSequencePlaysInsideItsParent)
         .AppendCallback([&] { events.push_back(At("outer")); })
         .OnComplete([&] { events.push_back(At("done")); });
     EXPECT_EQ(Tweens::ActiveCount(), 1u);
-    Frames(8);
+    StepFrames(8);
     EXPECT_NEAR(n->LocalPosition().x, 1.0f, 1e-4f);
-    Frames(20);
+    StepFrames(20);
     EXPECT_EQ(events, (std::vector<std::string>{"inner@8", "outer@13", "done@13"}));
     EXPECT_NEAR(n->LocalPosition().x, 2.0f, 1e-4f);
 }
@@ -259,7 +259,7 @@ TEST_F(TweenTest, CompleteRunsTheRemainingCallbacksThenOnComplete)
                           .AppendCallback([&] { events.push_back("middle"); })
                           .Append(DOScale(n, 2.0f, 1.0f))
                           .OnComplete([&] { events.push_back("done"); });
-    Frames(2);
+    StepFrames(2);
     seq.Complete();
     EXPECT_EQ(events, (std::vector<std::string>{"middle", "done"}));
     EXPECT_EQ(n->LocalPosition().x, 1.0f);
@@ -271,7 +271,7 @@ TEST_F(TweenTest, StartedSequencesAndPlayingTweensCannotBeRearranged)
     Node* n = Node::Create("n");
     SequenceRef seq = Tweens::Sequence().Append(DOLocalMoveX(n, 1.0f, 0.1f));
     TweenRef playing = DOScale(n, 2.0f, 0.1f);
-    Frames(1);
+    StepFrames(1);
     LogCapture log;
     seq.Append(DOLocalMoveY(n, 1.0f, 0.1f));
     EXPECT_NEAR(seq.Duration(), 0.1f, 1e-6f);
@@ -279,7 +279,7 @@ TEST_F(TweenTest, StartedSequencesAndPlayingTweensCannotBeRearranged)
     EXPECT_EQ(fresh.Duration(), 0.0f);
     EXPECT_TRUE(playing.IsActive());
     EXPECT_EQ(log.Lines().size(), 2u);
-    Frames(20);
+    StepFrames(20);
     EXPECT_EQ(n->LocalScale(), glm::vec3(2.0f));
     EXPECT_EQ(n->LocalPosition(), glm::vec3(1, 1, 0));  // the refused move-y still played on its own
 }
@@ -289,7 +289,7 @@ TEST_F(TweenTest, CallbacksRunOncePerPassWhateverTheFrameLength)
     // Callback times that frame ends land a hair before or after must still run exactly once.
     const float steps[] = {1.0f / 60.0f, 1.0f / 30.0f, 0.01f, 0.1f, 0.35f};
     for (float dt : steps) {
-        ResetWorld();
+        test_support::ResetEngine();
         Node* n = Node::Create("n");
         int hits[3] = {0, 0, 0};
         int done = 0;

@@ -1,5 +1,7 @@
 #pragma once
 // Shared set-up for the tween tests: a clean scene, clock and tween set, and a fixed 10 ms step.
+#include "tests/support/TestSupport.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -15,20 +17,13 @@ constexpr float kStep = 0.01f;
 
 class TweenTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetWorld(); }
-    void TearDown() override { ResetWorld(); }
+    void SetUp() override { test_support::ResetEngine(); }
+    void TearDown() override { test_support::ResetEngine(); }
 
-    static void ResetWorld()
-    {
-        engine::Tweens::KillAll();
-        engine::SceneManager::Reset();
-        engine::RoutineScheduler::Reset();
-        engine::Time::Reset();
-    }
     // Runs n frames; returns the frame count reached.
-    static long long Frames(int n)
+    static long long StepFrames(int n)
     {
-        for (int i = 0; i < n; ++i) engine::Engine::Step(kStep);
+        test_support::StepFrames(n, kStep);
         return engine::Time::frameCount;
     }
 };

@@ -49,7 +49,7 @@ TEST_F(TweenTest, NodeTweensReachTheirEndOnTheFrameTheirTimeIsUp)
          [](const Node& n) { return n.EulerAngles(); }, {0, 0, 45}, {0, 0, 60}},
     };
     for (const Case& c : cases) {
-        ResetWorld();
+        test_support::ResetEngine();
         Node* parent = Node::Create("parent");
         Node* node = Node::Create("node", parent);
         if (std::string(c.name).find("parent") != std::string::npos) {
@@ -65,13 +65,13 @@ TEST_F(TweenTest, NodeTweensReachTheirEndOnTheFrameTheirTimeIsUp)
             ++completed;
             completedAt = Time::frameCount;
         });
-        Frames(5);
+        StepFrames(5);
         ExpectNear(c.read(*node), c.half, c.name, 1e-3f);
-        Frames(4);
+        StepFrames(4);
         EXPECT_EQ(completed, 0) << c.name;
-        Frames(1);
+        StepFrames(1);
         ExpectNear(c.read(*node), c.end, c.name, 1e-3f);
-        Frames(3);
+        StepFrames(3);
         EXPECT_EQ(completed, 1) << c.name;
         EXPECT_EQ(completedAt, 10) << c.name;
         EXPECT_EQ(Tweens::ActiveCount(), 0u) << c.name;
@@ -82,7 +82,7 @@ TEST_F(TweenTest, DefaultEaseIsOutQuad)
 {
     Node* node = Node::Create("n");
     DOLocalMove(node, {1, 0, 0}, 0.1f);
-    Frames(5);
+    StepFrames(5);
     EXPECT_NEAR(node->LocalPosition().x, 0.75f, 1e-4f);
 }
 
@@ -93,14 +93,14 @@ TEST_F(TweenTest, StartValueIsReadWhenTheDelayEnds)
     DOLocalMove(node, {10, 0, 0}, 0.1f).SetEase(Ease::Linear).SetDelay(0.05f).OnComplete([&] {
         completedAt = Time::frameCount;
     });
-    Frames(3);
+    StepFrames(3);
     EXPECT_EQ(node->LocalPosition().x, 0.0f);
     node->SetLocalPosition({4, 0, 0});  // moved by someone else during the delay
-    Frames(2);                          // the delay is over: the tween starts from 4
+    StepFrames(2);                          // the delay is over: the tween starts from 4
     EXPECT_NEAR(node->LocalPosition().x, 4.0f, 1e-4f);
-    Frames(5);
+    StepFrames(5);
     EXPECT_NEAR(node->LocalPosition().x, 7.0f, 1e-4f);
-    Frames(10);
+    StepFrames(10);
     EXPECT_EQ(completedAt, 15);
 }
 
@@ -121,7 +121,7 @@ TEST_F(TweenTest, LoopsRestartOrGoBackAndForth)
         {"endless restart", -1, LoopType::Restart, {{15, 0.5f}, {37, 0.7f}}, 0},
     };
     for (const Case& c : cases) {
-        ResetWorld();
+        test_support::ResetEngine();
         Node* node = Node::Create("n");
         long long completedAt = 0;
         DOLocalMoveX(node, 1.0f, 0.1f).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] {
@@ -129,11 +129,11 @@ TEST_F(TweenTest, LoopsRestartOrGoBackAndForth)
         });
         int frame = 0;
         for (const auto& [at, x] : c.samples) {
-            Frames(at - frame);
+            StepFrames(at - frame);
             frame = at;
             EXPECT_NEAR(node->LocalPosition().x, x, 1e-4f) << c.name << " frame " << at;
         }
-        Frames(60 - frame);
+        StepFrames(60 - frame);
         EXPECT_EQ(completedAt, c.completedAt) << c.name;
     }
 }
@@ -153,17 +153,17 @@ TEST_F(TweenTest, KillsStopTweensWithoutCompletingThem)
         {"by int id", [](Node*) { return Tweens::Kill(7); }, 1},
     };
     for (const Case& c : cases) {
-        ResetWorld();
+        test_support::ResetEngine();
         Node* a = Node::Create("a");
         Node* b = Node::Create("b");
         int completions = 0;
         DOLocalMoveX(a, 1.0f, 0.1f).SetId("dzseqration").OnComplete([&] { ++completions; });
         DOScale(a, 2.0f, 0.1f).SetId(7).OnComplete([&] { ++completions; });
         DOLocalMoveX(b, 1.0f, 0.1f).OnComplete([&] { ++completions; });
-        Frames(3);
+        StepFrames(3);
         const float ax = a->LocalPosition().x;
         EXPECT_EQ(c.kill(a), c.killed) << c.name;
-        Frames(20);
+        StepFrames(20);
         EXPECT_EQ(completions, 3 - c.killed) << c.name << ": killed tweens never complete";
         const bool moveKilled = std::string(c.name) != "by int id";
         if (moveKilled) {
@@ -181,7 +181,7 @@ TEST_F(TweenTest, KillWithCompleteJumpsToTheEndAndCompletes)
     Node* node = Node::Create("n");
     int completions = 0;
     TweenRef move = DOLocalMove(node, {5, 0, 0}, 1.0f).OnComplete([&] { ++completions; });
-    Frames(2);
+    StepFrames(2);
     EXPECT_TRUE(Tweens::IsTweening(node));
     move.Kill(true);
     EXPECT_EQ(node->LocalPosition().x, 5.0f);
@@ -192,7 +192,7 @@ TEST_F(TweenTest, KillWithCompleteJumpsToTheEndAndCompletes)
     EXPECT_EQ(Tweens::Kill(node, true), 1);  // never stepped: still reads its start, then ends
     EXPECT_EQ(node->LocalScale(), glm::vec3(3.0f));
     EXPECT_EQ(completions, 2);
-    Frames(5);
+    StepFrames(5);
     EXPECT_EQ(completions, 2);
 }
 
@@ -200,7 +200,7 @@ TEST_F(TweenTest, EndedHandlesAreInert)
 {
     Node* node = Node::Create("n");
     TweenRef move = DOLocalMove(node, {1, 0, 0}, 0.05f);
-    Frames(5);
+    StepFrames(5);
     EXPECT_FALSE(move.IsActive());
     // Every call on an ended handle does nothing.
     move.SetEase(Ease::InQuad).SetLoops(3).SetDelay(1).OnComplete([] { FAIL(); }).Pause().Play();
@@ -226,13 +226,13 @@ TEST_F(TweenTest, DestroyedTargetEndsTheTweenQuietly)
     DOValue<float>(
         holder, [holder] { return holder->value; }, [holder](float v) { holder->value = v; }, 1.0f, 0.1f)
         .OnUpdate([holder] { ++holder->updates; });
-    Frames(3);
+    StepFrames(3);
     const int callsBefore = calls;
     EXPECT_GT(callsBefore, 0);
     Destroy(node);
-    Frames(1);  // the node goes at the end of this frame
+    StepFrames(1);  // the node goes at the end of this frame
     EXPECT_FALSE(alive);
-    Frames(20);
+    StepFrames(20);
     EXPECT_EQ(calls, callsBefore + 1);  // the update of the frame it was destroyed in, nothing after
     EXPECT_EQ(Tweens::ActiveCount(), 0u);
 }
@@ -253,9 +253,9 @@ TEST_F(TweenTest, TweensMadeOrKilledInsideCallbacksAreSafe)
             DOScale(node, 2.0f, 0.01f).OnComplete([&] { events.push_back("third " + std::to_string(Time::frameCount)); });
         });
     });
-    Frames(6);
+    StepFrames(6);
     EXPECT_NEAR(node->LocalPosition().x, 1.2f, 1e-4f);
-    Frames(20);
+    StepFrames(20);
     EXPECT_EQ(events, (std::vector<std::string>{"first 5", "second 10", "third 11"}));
     EXPECT_EQ(Tweens::ActiveCount(), 0u);
 }
@@ -273,7 +273,7 @@ TEST_F(TweenTest, PathMovesAtConstantSpeedAlongItsLength)
     };
     int frame = 0;
     for (const auto& [at, expected] : samples) {
-        Frames(at - frame);
+        StepFrames(at - frame);
         frame = at;
         ExpectNear(node->LocalPosition(), expected, "path", 1e-3f);
     }
@@ -287,7 +287,7 @@ TEST_F(TweenTest, PathIsInTheParentsSpaceAndCanBeRelative)
     Node* node = Node::Create("n", parent);
     node->SetLocalPosition({1, 1, 0});
     DOLocalPath(node, {{0, 2, 0}, {2, 0, 0}}, 0.1f).SetRelative();
-    Frames(10);
+    StepFrames(10);
     ExpectNear(node->LocalPosition(), {3, 1, 0}, "relative path end");
     ExpectNear(node->Position(), {103, 1, 0}, "world end");
 }
@@ -299,11 +299,11 @@ TEST_F(TweenTest, UnscaledTweensIgnoreTimeScale)
     DOLocalMoveX(scaled, 1.0f, 0.1f).SetEase(Ease::Linear);
     DOLocalMoveX(unscaled, 1.0f, 0.1f).SetEase(Ease::Linear).SetUpdate(true);
     Time::timeScale = 0.0f;
-    Frames(5);
+    StepFrames(5);
     EXPECT_EQ(scaled->LocalPosition().x, 0.0f);
     EXPECT_NEAR(unscaled->LocalPosition().x, 0.5f, 1e-4f);
     Time::timeScale = 0.5f;
-    Frames(4);
+    StepFrames(4);
     EXPECT_NEAR(scaled->LocalPosition().x, 0.2f, 1e-4f);
 }
 
@@ -311,20 +311,20 @@ TEST_F(TweenTest, PauseHoldsAndPlayResumes)
 {
     Node* node = Node::Create("n");
     TweenRef move = DOLocalMoveX(node, 1.0f, 0.1f).SetEase(Ease::Linear).SetId("bob");
-    Frames(3);
+    StepFrames(3);
     move.Pause();
     EXPECT_FALSE(move.IsPlaying());
-    Frames(10);
+    StepFrames(10);
     EXPECT_NEAR(node->LocalPosition().x, 0.3f, 1e-4f);
     EXPECT_TRUE(Tweens::IsTweening(node));
     EXPECT_EQ(Tweens::Play("bob"), 1);
-    Frames(2);
+    StepFrames(2);
     EXPECT_NEAR(node->LocalPosition().x, 0.5f, 1e-4f);
     EXPECT_EQ(Tweens::Pause(node), 1);
-    Frames(2);
+    StepFrames(2);
     EXPECT_NEAR(node->LocalPosition().x, 0.5f, 1e-4f);
     Tweens::Play(node);
-    Frames(5);
+    StepFrames(5);
     EXPECT_NEAR(node->LocalPosition().x, 1.0f, 1e-4f);
     EXPECT_FALSE(move.IsActive());
 }
@@ -336,9 +336,9 @@ TEST_F(TweenTest, RelativeEndsAreOffsetsFromTheStart)
     node->SetLocalEulerAngles({0, 0, 10});
     DOLocalMoveY(node, -10.0f, 0.1f).SetRelative();
     DOLocalRotate(node, {0, 0, 360}, 0.1f).SetRelative().SetEase(Ease::Linear);
-    Frames(5);
+    StepFrames(5);
     EXPECT_NEAR(node->LocalEulerAngles().z, 190.0f, 1e-3f);  // a full turn, not the short way
-    Frames(5);
+    StepFrames(5);
     EXPECT_NEAR(node->LocalPosition().y, 40.0f, 1e-4f);
     EXPECT_NEAR(node->LocalEulerAngles().z, 370.0f, 1e-3f);
 }
@@ -355,13 +355,13 @@ TEST_F(TweenTest, ValueTweensCoverFloatsVectorsAndColours)
     DOValue<glm::vec3>([&] { return v3; }, [&](glm::vec3 p) { v3 = p; }, glm::vec3(2, 3, 4), 0.1f).SetRelative();
     DOValue<glm::vec4>([&] { return colour; }, [&](glm::vec4 c) { colour = c; }, glm::vec4(1, 0, 0, 0.5f), 0.1f)
         .SetEase(Ease::Linear);
-    Frames(5);
+    StepFrames(5);
     EXPECT_NEAR(alpha, 0.5f, 1e-4f);
     EXPECT_NEAR(anchored.x, 50.0f, 1e-3f);
     EXPECT_NEAR(anchored.y, -20.0f, 1e-3f);
     EXPECT_NEAR(colour.g, 0.5f, 1e-4f);
     EXPECT_NEAR(colour.a, 0.75f, 1e-4f);
-    Frames(5);
+    StepFrames(5);
     EXPECT_EQ(alpha, 0.0f);
     ExpectNear(v3, {3, 4, 5}, "relative vec3");
     EXPECT_EQ(colour, glm::vec4(1, 0, 0, 0.5f));
@@ -383,7 +383,7 @@ TEST_F(TweenTest, TweenMadeInUpdatePlaysTheSameFrame)
     };
     Node* node = Node::Create("n");
     node->AddComponent<Starter>();
-    Frames(1);
+    StepFrames(1);
     EXPECT_NEAR(node->LocalPosition().x, 0.1f, 1e-4f);
 }
 

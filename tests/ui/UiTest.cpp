@@ -124,6 +124,38 @@ TEST_F(UiTest, DragSendsBeginMovesEndAndNoClick)
     EXPECT_EQ(rec->events, (std::vector<std::string>{"click"}));
 }
 
+TEST_F(UiTest, ScrollViewDragStartedOnARowButtonScrollsAndDoesNotClickIt)
+{
+    Node* view = Box(canvas_, "view", {540, 960}, {600, 400});
+    Node* list = Node::Create("list", view);
+    auto* rect = list->AddComponent<RectTransform>();
+    rect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    rect->SetPivot({0.5f, 1.0f});
+    rect->SetSizeDelta({600, 1000});
+    auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->content = rect;
+    // The row stands 100 px below the list's top: at canvas y 860 while the list is unscrolled.
+    Node* row = Box(list, "row", {540, 960}, {500, 80});
+    auto* rowRect = row->GetComponent<RectTransform>();
+    rowRect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    rowRect->SetAnchoredPosition({0.0f, -100.0f});
+    int clicks = 0;
+    row->AddComponent<Button>()->onClickListeners.Add([&] { ++clicks; });
+    Tap({540, 860});
+    ASSERT_EQ(clicks, 1) << "the row is under the press";
+
+    Input::InjectPointerDown({540, 860});
+    Frame();
+    for (int i = 1; i <= 4; ++i) {
+        Input::InjectPointerMove({540, 860.0f - 40.0f * static_cast<float>(i)});
+        Frame();
+    }
+    Input::InjectPointerUp({540, 700});
+    Frame();
+    EXPECT_GT(scroll->Offset(), 100.0f);
+    EXPECT_EQ(clicks, 1) << "a drag is not a tap";
+}
+
 TEST_F(UiTest, CanvasScalerBlendsWidthAndHeightInLogSpace)
 {
     struct Case {

@@ -1,6 +1,8 @@
 #pragma once
 // Shared set-up of the world tests: an empty scene and a clean world state per test, and small
 // builders for nodes with components.
+#include "tests/support/TestSupport.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -16,19 +18,8 @@ namespace world_test {
 
 class WorldTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        engine::SceneManager::Reset();
-        engine::Time::Reset();
-        engine::Physics2D::ResetTriggers();
-        engine::SortingLayers::Reset();
-    }
-    void TearDown() override
-    {
-        engine::SceneManager::Reset();
-        engine::Physics2D::ResetTriggers();
-        engine::SortingLayers::Reset();
-    }
+    void SetUp() override { test_support::ResetEngine(); }
+    void TearDown() override { test_support::ResetEngine(); }
 };
 
 inline engine::Node* MakeNode(const std::string& name, glm::vec2 position = glm::vec2(0.0f), engine::Node* parent = nullptr)

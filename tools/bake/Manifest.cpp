@@ -140,6 +140,11 @@ std::vector<SkeletonSpec> Skeletons(const std::vector<ItemArt>& items) {
   add("captive", "1F430", 192, {{"a1", M::Bob, 1.0f, true}, {"a2", M::Bounce, 1.0f, true}});
   add("throne", "1F451", 224, {{"stand-a3", M::Pulse, 1.5f, true}});
   add("chosetab", "1F3E0", 160, {{"a1", M::Bounce, 0.5f, false}, {"a2", M::Bob, 1.0f, true}});
+  // The navigation bar's tabs: shop, town, areas.
+  const std::vector<std::string> tabs = {"1F6CD", "1F3E1", "1F5FA"};
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    add("chosetab_" + std::to_string(i), tabs[i], 160, {{"a1", M::Bounce, 0.5f, false}, {"a2", M::Bob, 1.0f, false}});
+  }
   add("openbox_1", "1F381", 256, {{"stand1", M::Bob, 1.0f, true}, {"stand2", M::Shake, 0.75f, false},
                                   {"stand4", M::Pulse, 1.0f, true}});
   add("openbox_2", "1F4E6", 256, {{"stand1", M::Bob, 1.0f, true}, {"stand2", M::Shake, 0.75f, false},
@@ -148,6 +153,11 @@ std::vector<SkeletonSpec> Skeletons(const std::vector<ItemArt>& items) {
   // Animated map objects: any item may be marked animated, so each gets its idle loop.
   for (const ItemArt& item : items) add("ani_" + std::to_string(item.id), item.emoji, 160, {{"a1", M::Bob, 0.67f, true}});
   return list;
+}
+
+const std::vector<std::string>& MapComboWords() {
+  static const std::vector<std::string> words = {"Nice!", "Great!", "Perfect!"};
+  return words;
 }
 
 const std::vector<std::string>& UiIconNames() {
@@ -170,7 +180,7 @@ const std::vector<std::string>& UiIconNames() {
         "ui_vibrate",    "ui_settings",    "ui_ad",        "ui_shop",        "ui_book",
         "ui_task",       "ui_map",         "ui_pause",     "ui_clock",       "ui_glow",
         "ui_shelf",      "ui_shelf_back",  "ui_bg_level",  "ui_bg_loading",  "ui_spark",
-        "ui_dot"};
+        "ui_dot",        "ui_cloudsave"};
     n.insert(n.end(), kit.begin(), kit.end());
     return n;
   }();

@@ -51,6 +51,8 @@ constexpr int kSkeletonFps = 12;
 
 // UI pictures under "UIIcon/" (names without folder).
 const std::vector<std::string>& UiIconNames();
+// The words of the map's merge banners "combo1".."combo3" (the tip's label gives the count).
+const std::vector<std::string>& MapComboWords();
 // Map tiles under "maptile/".
 const std::vector<std::string>& MapTileNames();
 // Sounds under "Music/"; the background loop is kBackgroundMusic.

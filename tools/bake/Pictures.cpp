@@ -237,10 +237,10 @@ std::map<std::string, Drawer> UiIconDrawers() {
       return BannerText(g, words[i], 72 + i * 2, Hex(tops[i]), Hex(bottoms[i]), kInk);
     };
   }
-  const char* mapWords[] = {"Nice x2", "Great x3", "Perfect!"};
+  const std::vector<std::string>& mapWords = MapComboWords();
   for (int i = 0; i < 3; ++i) {
     d["combo" + std::to_string(i + 1)] = [=](Glyphs& g) {
-      return BannerText(g, mapWords[i], 64, Hex(0xFFF6A0), Hex(bottoms[2 + i * 3]), Hex(0xFFFFFF));
+      return BannerText(g, mapWords[static_cast<std::size_t>(i)].c_str(), 64, Hex(0xFFF6A0), Hex(bottoms[2 + i * 3]), Hex(0xFFFFFF));
     };
   }
   for (int i = 1; i <= 3; ++i) d["areaimg_" + std::to_string(i)] = [i](Glyphs& g) { return AreaCard(g, i); };

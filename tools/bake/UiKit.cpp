@@ -300,6 +300,7 @@ void AddUiKitDrawers(std::map<std::string, Drawer>& d) {
   d["ui_shelf_back"] = [](Glyphs&) { return ShelfBack(); };
   d["ui_bg_level"] = [](Glyphs&) { return Backdrop(Hex(0xFFE9C7), Hex(0xFFC9A0), 11, false); };
   d["ui_bg_loading"] = [](Glyphs&) { return Backdrop(Hex(0x8ED8F8), Hex(0xD8F3FF), 12, true); };
+  d["ui_cloudsave"] = [](Glyphs&) { return Cloud(); };
 }
 
 std::map<std::string, Drawer> MapTileDrawers() {

@@ -278,7 +278,7 @@ def build_map():
 # Tasks, stories, collection book
 # ---------------------------------------------------------------------------------------------
 
-TASKS = [  # id, scene, needTask, icon, gold, lives, story
+TASKS = [  # id, scene, needTask, icon, gold, lives, story: done by a story object (type 1)
     (101, 1, 0, 3101, 100, 0, 1001),
     (102, 1, 101, 2001, 150, 0, 1002),
     (103, 1, 102, 3102, 200, 0, 1003),
@@ -293,14 +293,32 @@ TASKS = [  # id, scene, needTask, icon, gold, lives, story
     (204, 2, 203, 1035, 500, 0, 0),
 ]
 
+# Tasks done by merging (type 2): make `count` of the item (also the row's icon), counted once
+# the task is unlocked. They open beside the story tasks, in the order the chains grow on the map.
+MADE_TASKS = [  # id, scene, needTask, item, count, gold, lives
+    (109, 1, 0, 1012, 1, 80, 0),      # a Tulip: nine Seedlings from the first level boxes
+    (110, 1, 102, 1022, 2, 150, 0),   # two Croissants once the mole is gone (east area open)
+    (111, 1, 104, 1033, 1, 0, 2),     # a Cottage once the crow is gone
+    (112, 1, 106, 1043, 2, 300, 0),   # two Peaches once the catapult stands
+]
+
+STORY_TASK = 1
+MADE_ITEM_TASK = 2
+
 SPEAKER_SLOT = {1: 1, 2: 2, 3: 3, 4: 4}  # Pip, Hana, Mayor Bun, Grub
 
 
 def build_tasks():
-    return [row(id=t, changjing=scene, type=1, jindu=1, needTask=need, icon=icon,
+    story = [row(id=t, changjing=scene, type=STORY_TASK, jindu=1, needTask=need, icon=icon,
+                 bigName=area_name_id(scene), name=task_text_id(t), rewardCoin=gold,
+                 rewardAixin=lives, compTime=0, state=0, chufaJuqing=story)
+             for t, scene, need, icon, gold, lives, story in TASKS]
+    made = [row(id=t, changjing=scene, type=MADE_ITEM_TASK, jindu=count, needTask=need, icon=item,
                 bigName=area_name_id(scene), name=task_text_id(t), rewardCoin=gold,
-                rewardAixin=lives, compTime=0, state=0, chufaJuqing=story)
-            for t, scene, need, icon, gold, lives, story in TASKS]
+                rewardAixin=lives, compTime=0, state=0, chufaJuqing=0)
+            for t, scene, need, item, count, gold, lives in MADE_TASKS]
+    # Scene by scene, in task id order: the panel and the area list read them in table order.
+    return sorted(story + made, key=lambda r: (r["changjing"], r["id"]))
 
 
 def build_stories():

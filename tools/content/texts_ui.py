@@ -28,6 +28,7 @@ FIXED = [
     (1010, "Tap", "点击", "點擊", "Touche", "Tippen", "タップ", "탭"),
     (1090, "Clear the nearer clouds first!", "请先驱散近处的云朵！", "請先驅散近處的雲朵！", "Dissipe d'abord les nuages plus proches !", "Vertreibe zuerst die näheren Wolken!", "先に近くの雲を晴らそう！", "가까운 구름부터 걷어 내세요!"),
     (1100, "Open |param1| more tiles", "再开启|param1|块地", "再開啟|param1|塊地", "Encore |param1| cases à ouvrir", "Noch |param1| Felder öffnen", "あと|param1|マス開こう", "|param1|칸 더 열기"),
+    (1101, "Lifting it reveals:", "驱散后可见：", "驅散後可見：", "En le dissipant :", "Dahinter wartet:", "晴らすと見つかる：", "걷으면 나타나요:"),
     (1211, "More levels coming soon!", "更多关卡敬请期待！", "更多關卡敬請期待！", "D'autres niveaux arrivent bientôt !", "Weitere Level folgen bald!", "新しいレベルは近日公開！", "새 레벨이 곧 추가돼요!"),
     (1230, "Loading...", "加载中...", "載入中...", "Chargement...", "Wird geladen...", "読み込み中...", "불러오는 중..."),
     (1240, "Tap here to play a level!", "点这里开始关卡！", "點這裡開始關卡！", "Touche ici pour jouer un niveau !", "Tippe hier, um ein Level zu spielen!", "ここをタップしてレベルをプレイ！", "여기를 눌러 레벨을 플레이하세요!"),

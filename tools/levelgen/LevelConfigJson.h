@@ -12,9 +12,16 @@
 
 namespace levels {
 
-// Fixed shelves (`cupboardDatas`) then single shelves (`singleCupBoarddatas`). Sliding
-// columns and rows are not part of the puzzle model; a layout that has them is refused.
-std::optional<Layout> LayoutFromLevelConfig(const nlohmann::json& config, std::string* error = nullptr);
+// Fixed shelves (`cupboardDatas`), the vertical sliding columns line by line, the horizontal
+// rows line by line, then the single shelves (`singleCupBoarddatas`). Columns of kind 2 fall
+// away (the alternate level panel): column i stands `columnCapacity[i]` shelves at a time, which
+// the panel template decides; such a level without capacities is refused.
+std::optional<Layout> LayoutFromLevelConfig(const nlohmann::json& config, std::string* error = nullptr,
+                                            const std::vector<int>& columnCapacity = {});
+
+// How many shelves each falling column of a level panel template stands at once: for each
+// "columnlist" entry, ceil(column height / (scaledt × (shelf height + spacing))) + 1.
+std::vector<int> ColumnCapacities(const nlohmann::json& panel, double shelfHeight);
 
 // The `LevelConfig` record with its fields in declaration order; `nandu` is written on
 // every shelf (an authoring grade that the game does not read).

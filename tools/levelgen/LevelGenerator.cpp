@@ -45,10 +45,7 @@ Layout Tutorial(int level) {
 bool HasCompleteLayer(const Layout& layout) {
   for (const ShelfData& shelf : layout.shelves) {
     for (const std::vector<int>& slots : shelf.layers) {
-      if (slots.size() >= static_cast<size_t>(kCompleteSlots) && slots[0] != 0 &&
-          std::all_of(slots.begin(), slots.end(), [&](int id) { return id == slots[0]; })) {
-        return true;
-      }
+      if (LayerClears(slots)) return true;
     }
   }
   return false;
@@ -57,15 +54,86 @@ bool HasCompleteLayer(const Layout& layout) {
 // One random layout for the plan: empties spread over the front layers first (at most two
 // per layer, so no layer starts empty), the rest in the layers behind; goods shuffled into
 // the other slots; locks on random fixed shelves.
+int SlidingType(Arrangement arrangement) {
+  switch (arrangement) {
+    case Arrangement::kRow: return kHorizontalRowShelf;
+    case Arrangement::kOpenColumns: return kVerticalOpenShelf;
+    case Arrangement::kClosedColumns: return kVerticalClosedShelf;
+    case Arrangement::kFallingColumns: return kVerticalColumnShelf;
+    case Arrangement::kPlain: break;
+  }
+  return kFixedShelf;
+}
+
+// Falling columns: one-layer shelves of three slots, each holding one to three goods (never
+// three alike), the empty slots spread at most two to a shelf.
+Layout DrawFalling(const LevelPlan& plan, int emptySlots, Random& rng) {
+  Layout layout;
+  layout.columnCapacity.assign(plan.fallingColumns, plan.fallingCapacity);
+  for (int c = 0; c < plan.fallingColumns; ++c) {
+    for (int k = 0; k < plan.fallingStored; ++k) {
+      ShelfData shelf{{std::vector<int>(3, -1)}, kVerticalColumnShelf, 0};
+      shelf.column = c;
+      shelf.line = c;
+      layout.shelves.push_back(std::move(shelf));
+    }
+  }
+  std::vector<int*> slots;
+  for (ShelfData& shelf : layout.shelves) {
+    for (int& id : shelf.layers[0]) slots.push_back(&id);
+  }
+  std::vector<int> order(layout.shelves.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  int left = emptySlots;
+  for (int round = 0; round < 2 && left > 0; ++round) {
+    rng.Shuffle(order);
+    for (const int s : order) {
+      if (left == 0) break;
+      std::vector<int>& layer = layout.shelves[s].layers[0];
+      std::vector<int> open;
+      for (int i = 0; i < 3; ++i) {
+        if (layer[i] == -1) open.push_back(i);
+      }
+      layer[open[rng.Below(static_cast<int>(open.size()))]] = 0;
+      --left;
+    }
+  }
+  std::vector<int> ids(kGoodIdCount);
+  for (int i = 0; i < kGoodIdCount; ++i) ids[i] = i + 1;
+  rng.Shuffle(ids);
+  std::vector<int> goods;
+  int free = 0;
+  for (int* id : slots) free += *id == -1 ? 1 : 0;
+  for (int t = 0; t < free / 3; ++t) {
+    for (int k = 0; k < 3; ++k) goods.push_back(ids[t % plan.kinds]);
+  }
+  rng.Shuffle(goods);
+  size_t next = 0;
+  for (int* id : slots) {
+    if (*id == -1) *id = next < goods.size() ? goods[next++] : 0;
+  }
+  return layout;
+}
+
 Layout DrawLayout(const LevelPlan& plan, int emptySlots, Random& rng) {
+  if (plan.arrangement == Arrangement::kFallingColumns) return DrawFalling(plan, emptySlots, rng);
   Layout layout;
   for (const int layers : plan.fixedLayers) {
     layout.shelves.push_back(ShelfData{std::vector<std::vector<int>>(layers, std::vector<int>(3, -1)), kFixedShelf, 0});
+  }
+  for (size_t k = 0; k < plan.slidingLayers.size(); ++k) {
+    ShelfData shelf{std::vector<std::vector<int>>(plan.slidingLayers[k], std::vector<int>(3, -1)),
+                    SlidingType(plan.arrangement), 0};
+    shelf.line = static_cast<int>(k) / std::max(1, plan.slidingPerLine);
+    layout.shelves.push_back(std::move(shelf));
   }
   for (const int layers : plan.singleLayers) {
     layout.shelves.push_back(ShelfData{std::vector<std::vector<int>>(layers, std::vector<int>(3, -1)), kSingleShelf, 0});
   }
   const int fixedCount = static_cast<int>(plan.fixedLayers.size());
+  // Shelves that take drops carry the empty slots: the fixed ones and the sliding rows and
+  // columns of kinds 4 and 6.
+  const int playableCount = fixedCount + (AcceptsDrops(SlidingType(plan.arrangement)) ? static_cast<int>(plan.slidingLayers.size()) : 0);
 
   std::vector<std::pair<int, int>> fronts;
   std::vector<std::pair<int, int>> behind;
@@ -74,10 +142,10 @@ Layout DrawLayout(const LevelPlan& plan, int emptySlots, Random& rng) {
   for (int s = 0; s < fixedCount; ++s) lockable[s] = s;
   rng.Shuffle(lockable);
   for (int k = 0; k < plan.locks && k < fixedCount; ++k) layout.shelves[lockable[k]].adlock = kLockMerges;
-  for (int s = 0; s < fixedCount; ++s) {
+  for (int s = 0; s < playableCount; ++s) {
     if (layout.shelves[s].adlock > 0) continue;
     fronts.emplace_back(s, 0);
-    for (int l = 1; l < plan.fixedLayers[s]; ++l) behind.emplace_back(s, l);
+    for (int l = 1; l < static_cast<int>(layout.shelves[s].layers.size()); ++l) behind.emplace_back(s, l);
   }
   rng.Shuffle(fronts);
   rng.Shuffle(behind);
@@ -137,13 +205,23 @@ Layout DrawLayout(const LevelPlan& plan, int emptySlots, Random& rng) {
 }
 
 int SlotCount(const LevelPlan& plan) {
-  int layers = 0;
+  int layers = plan.fallingColumns * plan.fallingStored;
   for (const int l : plan.fixedLayers) layers += l;
+  for (const int l : plan.slidingLayers) layers += l;
   for (const int l : plan.singleLayers) layers += l;
   return layers * 3;
 }
 
 }  // namespace
+
+Arrangement ArrangementOf(int level) {
+  if (level < 20) return Arrangement::kPlain;
+  if (level % 10 == 5) return Arrangement::kFallingColumns;
+  if (level % 10 == 1) return Arrangement::kRow;
+  if (level % 10 == 3) return Arrangement::kOpenColumns;
+  if (level % 10 == 8) return Arrangement::kClosedColumns;
+  return Arrangement::kPlain;
+}
 
 int DifficultyOf(int level) {
   if (level <= 3) return 1;
@@ -184,6 +262,37 @@ LevelPlan PlanFor(int level, uint64_t seed) {
     for (int s = 0; s < singles; ++s) plan.singleLayers.push_back(3 + static_cast<int>(t * 2.0) + (d - 1));
   }
 
+  plan.arrangement = ArrangementOf(level);
+  switch (plan.arrangement) {
+    case Arrangement::kPlain: break;
+    case Arrangement::kRow:
+      // Two rows of fixed shelves above one sliding row of five.
+      plan.fixedLayers.resize(std::min<size_t>(plan.fixedLayers.size(), 6));
+      plan.singleLayers.clear();
+      plan.slidingPerLine = 5;
+      plan.slidingLayers.assign(5, std::max(1, layers - 1));
+      break;
+    case Arrangement::kOpenColumns:
+    case Arrangement::kClosedColumns:
+      // One row of fixed shelves above two sliding columns of four.
+      plan.fixedLayers.resize(std::min<size_t>(plan.fixedLayers.size(), 3));
+      plan.singleLayers.clear();
+      plan.locks = 0;
+      plan.slidingPerLine = 4;
+      plan.slidingLayers.assign(8, plan.arrangement == Arrangement::kOpenColumns ? 2 : 1);
+      break;
+    case Arrangement::kFallingColumns:
+      plan.fixedLayers.clear();
+      plan.singleLayers.clear();
+      plan.locks = 0;
+      plan.fallingColumns = 3;
+      plan.fallingCapacity = 4;
+      plan.fallingStored = 5 + (level >= 45 ? 1 : 0) + (level >= 65 ? 1 : 0);
+      break;
+  }
+  plan.locks = std::min(plan.locks, static_cast<int>(plan.fixedLayers.size()) - 1);
+  plan.locks = std::max(plan.locks, 0);
+
   // A lock needs its merges made elsewhere first: keep enough goods outside it.
   for (int grow = 0; plan.locks > 0 && SlotCount(plan) * 3 / 4 / 3 < kLockMerges * plan.locks + 4 && grow < 9; ++grow) {
     plan.fixedLayers[grow % plan.fixedLayers.size()] += 1;
@@ -191,6 +300,8 @@ LevelPlan PlanFor(int level, uint64_t seed) {
   const int slots = SlotCount(plan);
   const double slack = (d == 3 ? 0.24 : d == 2 ? 0.27 : 0.30) - 0.05 * t;
   plan.emptySlots = std::max(3, static_cast<int>(std::lround(slots * slack / 3.0)) * 3);
+  // A falling column needs room in the shelves that stand: about one empty slot each.
+  if (plan.arrangement == Arrangement::kFallingColumns) plan.emptySlots = plan.fallingColumns * plan.fallingCapacity;
   const int triples = (slots - plan.emptySlots) / 3;
   plan.kinds = std::clamp(3 + static_cast<int>(std::lround(t * 17.0)) + (d - 1) * 2, 1, std::min(triples, kGoodIdCount));
   return plan;
@@ -207,6 +318,11 @@ GeneratedLevel GenerateLevel(int level, uint64_t seed) {
   options.weight = slots <= 45 ? 1 : 4;
   options.maxStates = 25'000;
   options.focusedMoves = level > 2;
+  // Sliding and falling shelves make bigger boards: a quick solution, with more room to find it.
+  if (result.plan.arrangement != Arrangement::kPlain) {
+    options.weight = 4;
+    options.maxStates = 300'000;
+  }
 
   if (level <= 2) {
     result.layout = Tutorial(level);
@@ -221,7 +337,7 @@ GeneratedLevel GenerateLevel(int level, uint64_t seed) {
       // After every 6 failed draws, one more empty triple of slack; after every 12, one
       // layer less on the deepest fixed shelf.
       if (attempt % 6 == 0) empties += 3;
-      if (attempt % 12 == 0) {
+      if (attempt % 12 == 0 && !result.plan.fixedLayers.empty()) {
         auto deepest = std::max_element(result.plan.fixedLayers.begin(), result.plan.fixedLayers.end());
         if (*deepest > 1) {
           *deepest -= 1;

@@ -11,6 +11,16 @@ std::string CheckLayout(const Layout& layout) {
     const ShelfData& shelf = layout.shelves[s];
     if (shelf.layers.empty()) return "shelf " + std::to_string(s) + " has no layer";
     if (shelf.adlock < 0) return "shelf " + std::to_string(s) + " has a negative lock";
+    if (shelf.column >= 0) {
+      if (shelf.column >= static_cast<int>(layout.columnCapacity.size()) || layout.columnCapacity[shelf.column] < 1) {
+        return "shelf " + std::to_string(s) + " is in column " + std::to_string(shelf.column) + " without a capacity";
+      }
+      if (shelf.layers.size() != 1) return "column shelf " + std::to_string(s) + " has more than one layer";
+      const std::vector<int>& only = shelf.layers.front();
+      if (std::all_of(only.begin(), only.end(), [](int id) { return id == 0; })) {
+        return "column shelf " + std::to_string(s) + " is empty";
+      }
+    }
     for (size_t l = 0; l < shelf.layers.size(); ++l) {
       const std::vector<int>& slots = shelf.layers[l];
       if (slots.empty() || slots.size() > static_cast<size_t>(kMaxSlots)) {

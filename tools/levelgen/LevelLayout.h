@@ -3,38 +3,47 @@
 // solver and the level generator.
 #pragma once
 
+#include "rules/PuzzleRules.h"
+
 #include <string>
 #include <vector>
 
 namespace levels {
 
-// Shelf kinds as stored in a level layout (`CupboardData.type`).
-enum ShelfType : int {
-  kFixedShelf = 0,
-  kVerticalColumnShelf = 2,
-  kSingleShelf = 3,
-  kHorizontalRowShelf = 4,
-  kVerticalClosedShelf = 5,
-  kVerticalOpenShelf = 6,
-};
-
-// Slot anchors on a shelf ("postion1" ... "postion3").
-inline constexpr int kMaxSlots = 3;
-// A layer clears only when it has at least this many slots, all holding one good.
-inline constexpr int kCompleteSlots = 3;
-
-// Kinds 3 and 5 never take a dropped good.
-inline bool AcceptsDrops(int type) { return type != kSingleShelf && type != kVerticalClosedShelf; }
+// The shelf kinds, drop and clear rules the game plays by.
+using puzzle::AcceptsDrops;
+using puzzle::kCompleteSlots;
+using puzzle::kFixedShelf;
+using puzzle::kHorizontalRowShelf;
+using puzzle::kMaxSlots;
+using puzzle::kSingleShelf;
+using puzzle::kVerticalClosedShelf;
+using puzzle::kVerticalColumnShelf;
+using puzzle::kVerticalOpenShelf;
+using puzzle::LayerClears;
+using puzzle::ShelfType;
+// Kinds stored in the vertical sliding columns.
+inline bool IsVerticalKind(int type) {
+  return type == kVerticalColumnShelf || type == kVerticalClosedShelf || type == kVerticalOpenShelf;
+}
 
 struct ShelfData {
   std::vector<std::vector<int>> layers;  // layer 0 is in front; per slot a good id, 0 = empty
   int type = kFixedShelf;
   int adlock = 0;  // > 0: locked until this many merges have been counted for it
+  // >= 0: the shelf belongs to that falling column (a stack of kind-2 shelves of which only
+  // `Layout::columnCapacity` stand at a time). It plays its one layer; when that empties or
+  // clears the shelf leaves, and the column's next stored shelf (in stored order) comes in.
+  int column = -1;
+  // >= 0: the sliding line (stored `kindtype`) of a column or row shelf, counted per kind from 0.
+  int line = -1;
 };
 
-// Shelves in stored order: the fixed shelves first, then the single shelves.
+// Shelves in stored order: the fixed shelves first, then the sliding ones, then the single
+// shelves. Shelves of a falling column follow each other in their column's stored order.
 struct Layout {
   std::vector<ShelfData> shelves;
+  std::vector<int> columnCapacity = {};  // per falling column: how many of its shelves stand at once
 };
 
 // One drag: the good in slot `fromSlot` of the front layer of shelf `fromShelf` is dropped

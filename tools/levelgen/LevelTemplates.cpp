@@ -1,5 +1,6 @@
 #include "LevelTemplates.h"
 
+#include <algorithm>
 #include <string>
 
 namespace levels {
@@ -91,29 +92,83 @@ Point GridPosition(int index, int count, double rowPitch) {
 struct Counts {
   int fixed = 0;
   int single = 0;
+  int sliding = 0;
+  int rows = 0;     // horizontal sliding lines
+  int columns = 0;  // vertical sliding lines
 };
 
 Counts CountShelves(const Layout& layout) {
   Counts c;
-  for (const ShelfData& shelf : layout.shelves) (shelf.type == kSingleShelf ? c.single : c.fixed) += 1;
+  for (const ShelfData& shelf : layout.shelves) {
+    if (shelf.line >= 0) {
+      ++c.sliding;
+      int& lines = IsVerticalKind(shelf.type) ? c.columns : c.rows;
+      lines = std::max(lines, shelf.line + 1);
+    } else {
+      (shelf.type == kSingleShelf ? c.single : c.fixed) += 1;
+    }
+  }
   return c;
 }
 
-// Centres of the two content nodes in the panel.
+double SlidingHeight(const Counts& c) {
+  return c.rows * kRowListHeight + (c.columns > 0 ? kColumnListHeight : 0);
+}
+
+// Centres of the content nodes in the panel, top to bottom: fixed, sliding, single.
 double FixedBlockY(const Layout& layout) {
   const Counts c = CountShelves(layout);
   return ShelfBlockHeight(layout) / 2 - RowsFor(c.fixed) * kRowPitch / 2;
 }
+double SlidingBlockTop(const Layout& layout) {
+  const Counts c = CountShelves(layout);
+  return ShelfBlockHeight(layout) / 2 - RowsFor(c.fixed) * kRowPitch;
+}
 double SingleBlockY(const Layout& layout) {
   const Counts c = CountShelves(layout);
-  return ShelfBlockHeight(layout) / 2 - RowsFor(c.fixed) * kRowPitch - RowsFor(c.single) * kSingleRowPitch / 2;
+  return SlidingBlockTop(layout) - SlidingHeight(c) - RowsFor(c.single) * kSingleRowPitch / 2;
+}
+
+Json SlidingList(const std::string& name, Json rect) {
+  Json list;
+  list["type"] = "InfiniteScrollList";
+  list["itemprefab"] = "prefab/cupboard";
+  list["spacing"] = kListSpacing;
+  list["speed"] = 30;
+  Json mask;
+  mask["type"] = "RectMask2D";
+  return Node(name, std::move(rect), Json::array({list, mask}));
+}
+
+Json FallingPanelTemplate(int level, const Layout& layout) {
+  Json panel;
+  panel["type"] = "LeveDownPanel";
+  panel["level"] = level;
+  Json refs = Json::array();
+  Json children = Json::array();
+  const int columns = static_cast<int>(layout.columnCapacity.size());
+  for (int i = 0; i < columns; ++i) {
+    const std::string name = "column" + std::to_string(i + 1);
+    refs.push_back(Ref(name, "ColumnScroll"));
+    Json column;
+    column["type"] = "ColumnScroll";
+    column["cupboardprefab"] = "prefab/cupboard";
+    column["spacing"] = static_cast<int>(kFallingSpacing);
+    column["scaledt"] = 1;
+    const double height = (layout.columnCapacity[i] - 1) * (kShelfHeight + kFallingSpacing);
+    children.push_back(Node(name, Rect((i - (columns - 1) / 2.0) * kColumnPitch, kFallingColumnY, kColumnPitch, height),
+                            Json::array({column})));
+  }
+  panel["columnlist"] = std::move(refs);
+  return Node("levelpanel" + std::to_string(level), Rect(0, 0, kCanvasWidth, kCanvasHeight), Json::array({panel}),
+              std::move(children));
 }
 
 }  // namespace
 
 double ShelfBlockHeight(const Layout& layout) {
   const Counts c = CountShelves(layout);
-  return RowsFor(c.fixed) * kRowPitch + RowsFor(c.single) * kSingleRowPitch;
+  return RowsFor(c.fixed) * kRowPitch + SlidingHeight(c) + RowsFor(c.single) * kSingleRowPitch;
 }
 
 Point ShelfCentre(const Layout& layout, int shelf) {
@@ -122,7 +177,7 @@ Point ShelfCentre(const Layout& layout, int shelf) {
     const Point p = GridPosition(shelf, c.fixed, kRowPitch);
     return Point{p.x, p.y + FixedBlockY(layout)};
   }
-  const Point p = GridPosition(shelf - c.fixed, c.single, kSingleRowPitch);
+  const Point p = GridPosition(shelf - c.fixed - c.sliding, c.single, kSingleRowPitch);
   return Point{p.x, p.y + SingleBlockY(layout) - 20};
 }
 
@@ -200,6 +255,7 @@ Json GoodTemplate() {
 }
 
 Json LevelPanelTemplate(int level, const Layout& layout, const std::vector<Move>& solution) {
+  if (!layout.columnCapacity.empty()) return FallingPanelTemplate(level, layout);
   const Counts c = CountShelves(layout);
   Json panel;
   panel["type"] = "LevelPanel";
@@ -208,11 +264,12 @@ Json LevelPanelTemplate(int level, const Layout& layout, const std::vector<Move>
   Json fixed = Json::array();
   Json single = Json::array();
   for (int s = 0; s < static_cast<int>(layout.shelves.size()); ++s) {
+    if (layout.shelves[s].line >= 0) continue;
     const bool isSingle = layout.shelves[s].type == kSingleShelf;
     const Point p = ShelfCentre(layout, s);
     Json instance;
     instance["template"] = isSingle ? "prefab/singlecupboard" : "prefab/cupboard";
-    instance["name"] = (isSingle ? "singlecupboard" : "cupboard") + std::to_string(isSingle ? s - c.fixed + 1 : s + 1);
+    instance["name"] = (isSingle ? "singlecupboard" : "cupboard") + std::to_string(isSingle ? s - c.fixed - c.sliding + 1 : s + 1);
     instance["rect"] = Rect(p.x, p.y - (isSingle ? SingleBlockY(layout) : FixedBlockY(layout)), kShelfWidth, kShelfHeight);
     (isSingle ? single : fixed).push_back(std::move(instance));
   }
@@ -220,6 +277,17 @@ Json LevelPanelTemplate(int level, const Layout& layout, const std::vector<Move>
   Json children = Json::array();
   children.push_back(Node("fixedcontent", Rect(0, FixedBlockY(layout), kCanvasWidth, RowsFor(c.fixed) * kRowPitch),
                           Json::array(), std::move(fixed)));
+  double top = SlidingBlockTop(layout);
+  for (int r = 0; r < c.rows; ++r) {
+    children.push_back(SlidingList("horizontalslist" + std::to_string(r + 1),
+                                   Rect(0, top - kRowListHeight / 2, kCanvasWidth, kRowListHeight)));
+    top -= kRowListHeight;
+  }
+  for (int k = 0; k < c.columns; ++k) {
+    children.push_back(SlidingList("verticalLoop" + std::to_string(k + 1),
+                                   Rect((k - (c.columns - 1) / 2.0) * kColumnPitch, top - kColumnListHeight / 2,
+                                        kColumnPitch, kColumnListHeight)));
+  }
   if (c.single > 0) {
     children.push_back(Node("singlecontent", Rect(0, SingleBlockY(layout), kCanvasWidth, RowsFor(c.single) * kSingleRowPitch),
                             Json::array(), std::move(single)));

@@ -24,6 +24,15 @@ inline constexpr double kColumnPitch = 350;
 inline constexpr double kRowPitch = 270;
 inline constexpr double kSingleRowPitch = 300;  // single shelves carry their bar above
 inline constexpr int kColumns = 3;
+// Sliding lines: a row list shows the canvas width; a column list shows three shelves and hides
+// the seam of its loop (four shelves) under its mask.
+inline constexpr double kListSpacing = 10;
+inline constexpr double kRowListHeight = kRowPitch;
+inline constexpr double kColumnListHeight = 780;
+// Falling columns: shelves kShelfHeight + kFallingSpacing apart; a column of height
+// (capacity - 1) × that pitch stands `capacity` shelves.
+inline constexpr double kFallingSpacing = 10;
+inline constexpr double kFallingColumnY = -240;
 
 nlohmann::ordered_json ShelfTemplate();
 nlohmann::ordered_json SingleShelfTemplate();

@@ -7,7 +7,9 @@ namespace levels {
 
 Board::Board(const Layout& layout, std::vector<int> countingOrder) : order_(std::move(countingOrder)) {
   for (const ShelfData& data : layout.shelves) {
-    shelves_.push_back(Shelf{data.layers, data.type, data.adlock, 0, 0});
+    Shelf shelf{data.layers, data.type, data.adlock, 0, 0, data.column,
+                data.column >= 0 ? Standing::kWaiting : Standing::kBuilt};
+    shelves_.push_back(std::move(shelf));
   }
   if (order_.empty()) {
     order_.resize(shelves_.size());
@@ -19,11 +21,48 @@ Board::Board(const Layout& layout, std::vector<int> countingOrder) : order_(std:
       break;
     }
   }
-  for (int s = 0; s < ShelfCount(); ++s) SetCurrentLayer(s, 0);
+  for (int s = 0; s < ShelfCount(); ++s) {
+    if (shelves_[s].column < 0) SetCurrentLayer(s, 0);
+  }
+  for (int c = 0; c < static_cast<int>(layout.columnCapacity.size()); ++c) {
+    for (int k = 0; k < layout.columnCapacity[c]; ++k) {
+      int next = -1;
+      for (int s = 0; s < ShelfCount() && next < 0; ++s) {
+        if (shelves_[s].column == c && shelves_[s].standing == Standing::kWaiting) next = s;
+      }
+      if (next < 0) break;
+      ComeIn(next);
+    }
+  }
+}
+
+void Board::ComeIn(int shelf) {
+  Shelf& s = shelves_[shelf];
+  s.standing = Standing::kBuilt;
+  s.current = 0;
+  const std::vector<int>& front = s.layers[0];
+  if (std::all_of(front.begin(), front.end(), [](int id) { return id == 0; })) {
+    Leave(shelf);
+  } else if (IsComplete(shelf)) {
+    ClearCurrent(shelf);
+    Leave(shelf);
+  }
+}
+
+void Board::Leave(int shelf) {
+  shelves_[shelf].standing = Standing::kGone;
+  for (int s = 0; s < ShelfCount(); ++s) {
+    if (shelves_[s].column == shelves_[shelf].column && shelves_[s].standing == Standing::kWaiting) {
+      ComeIn(s);
+      return;
+    }
+  }
 }
 
 const std::vector<int>& Board::Front(int shelf) const {
+  static const std::vector<int> kNothing;
   const Shelf& s = shelves_[shelf];
+  if (!Stands(shelf)) return kNothing;
   return s.layers[s.current];
 }
 
@@ -33,9 +72,7 @@ bool Board::IsLocked(int shelf) const {
 }
 
 bool Board::IsComplete(int shelf) const {
-  const std::vector<int>& front = Front(shelf);
-  if (front.size() < static_cast<size_t>(kCompleteSlots) || front[0] == 0) return false;
-  return std::all_of(front.begin(), front.end(), [&](int id) { return id == front[0]; });
+  return LayerClears(Front(shelf));
 }
 
 // Skips empty layers; a layer that arrives complete clears and the next one comes forward.
@@ -88,6 +125,7 @@ bool Board::Apply(const Move& move, std::string* why) {
   if (move.fromShelf < 0 || move.fromShelf >= ShelfCount() || move.toShelf < 0 || move.toShelf >= ShelfCount()) {
     return refuse("no such shelf");
   }
+  if (!Stands(move.fromShelf) || !Stands(move.toShelf)) return refuse("shelf is not standing in its column");
   std::vector<int>& from = shelves_[move.fromShelf].layers[shelves_[move.fromShelf].current];
   std::vector<int>& to = shelves_[move.toShelf].layers[shelves_[move.toShelf].current];
   if (move.fromSlot < 0 || move.fromSlot >= static_cast<int>(from.size()) || from[move.fromSlot] == 0) {
@@ -103,19 +141,27 @@ bool Board::Apply(const Move& move, std::string* why) {
 
   to[move.toSlot] = from[move.fromSlot];
   from[move.fromSlot] = 0;
+  const auto advance = [&](int shelf) {
+    if (shelves_[shelf].column >= 0) {
+      Leave(shelf);
+    } else {
+      SetCurrentLayer(shelf, shelves_[shelf].current + 1);
+    }
+  };
   if (IsComplete(move.toShelf)) {
     ClearCurrent(move.toShelf);
-    SetCurrentLayer(move.toShelf, shelves_[move.toShelf].current + 1);
+    advance(move.toShelf);
   }
   const std::vector<int>& source = Front(move.fromShelf);
-  if (std::all_of(source.begin(), source.end(), [](int id) { return id == 0; })) {
-    SetCurrentLayer(move.fromShelf, shelves_[move.fromShelf].current + 1);
+  if (Stands(move.fromShelf) && std::all_of(source.begin(), source.end(), [](int id) { return id == 0; })) {
+    advance(move.fromShelf);
   }
   return true;
 }
 
 bool Board::IsWon() const {
   for (int s = 0; s < ShelfCount(); ++s) {
+    if (shelves_[s].column >= 0 && shelves_[s].standing != Standing::kGone) return false;
     const std::vector<int>& front = Front(s);
     if (std::any_of(front.begin(), front.end(), [](int id) { return id != 0; })) return false;
   }

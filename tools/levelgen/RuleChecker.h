@@ -28,13 +28,22 @@ class Board {
   int ShelfCount() const { return static_cast<int>(shelves_.size()); }
 
  private:
+  enum class Standing { kWaiting, kBuilt, kGone };
   struct Shelf {
     std::vector<std::vector<int>> layers;
     int type = 0;
     int adlock = 0;
     int unlocked = 0;  // merges counted toward unlocking
     int current = 0;
+    int column = -1;  // falling column, or -1
+    Standing standing = Standing::kBuilt;
   };
+
+  // Falling columns: a shelf comes in (leaving at once when it arrives empty or complete), and
+  // one that empties or clears leaves for the next waiting shelf of its column.
+  void ComeIn(int shelf);
+  void Leave(int shelf);
+  bool Stands(int shelf) const { return shelves_[shelf].standing == Standing::kBuilt; }
 
   void SetCurrentLayer(int shelf, int value);
   bool IsComplete(int shelf) const;

@@ -37,8 +37,17 @@ class Space {
       shelf.accepts = AcceptsDrops(data.type);
       shelf.type = data.type;
       shelf.adlock = data.adlock;
+      shelf.column = data.column;
       lockTotal_ += data.adlock;
-      for (const std::vector<int>& slots : data.layers) {
+      // A falling column's shelf: layer 0 waits (no slots), layer 1 plays, layer 2 has left.
+      std::vector<std::vector<int>> layers = data.layers;
+      if (data.column >= 0) {
+        layers = {{}, data.layers.front(), {}};
+        if (columns_.size() <= static_cast<size_t>(data.column)) columns_.resize(data.column + 1);
+        columns_[data.column].members.push_back(static_cast<int>(s));
+        columns_[data.column].capacity = layout.columnCapacity[data.column];
+      }
+      for (const std::vector<int>& slots : layers) {
         std::array<uint8_t, kMaxSlots> packed{};
         for (size_t i = 0; i < slots.size(); ++i) packed[i] = static_cast<uint8_t>(slots[i]);
         shelf.layers.push_back(packed);
@@ -62,7 +71,16 @@ class Space {
 
   void Start(uint8_t* st) const {
     for (int s = 0; s < ShelfCount(); ++s) Load(st, s, 0);
-    for (int s = 0; s < ShelfCount(); ++s) SetCurrent(st, s, 0);
+    for (int s = 0; s < ShelfCount(); ++s) {
+      if (shelves_[s].column < 0) SetCurrent(st, s, 0);
+    }
+    for (const Column& column : columns_) {
+      for (int k = 0; k < column.capacity; ++k) {
+        const int next = NextWaiting(st, column);
+        if (next < 0) break;
+        Enter(st, next);
+      }
+    }
   }
 
   int Remaining(const uint8_t* st) const {
@@ -223,7 +241,12 @@ class Space {
     std::vector<int> misplacedBehind;  // Misplaced summed over the layers behind layer l
     int type = 0;
     int adlock = 0;
+    int column = -1;
     bool accepts = true;
+  };
+  struct Column {
+    std::vector<int> members;  // shelf indexes in stored order
+    int capacity = 0;
   };
 
   void Load(uint8_t* st, int s, int layer) const {
@@ -250,7 +273,31 @@ class Space {
     return true;
   }
 
+  int NextWaiting(const uint8_t* st, const Column& column) const {
+    for (const int m : column.members) {
+      if (st[m * kStride] == 0) return m;
+    }
+    return -1;
+  }
+
+  // A column shelf comes in; one that arrives empty or complete leaves at once.
+  void Enter(uint8_t* st, int s) const {
+    Load(st, s, 1);
+    if (IsEmpty(st, s) || IsComplete(st, s)) Leave(st, s);
+  }
+
+  // A column shelf leaves and the column's next stored shelf comes in.
+  void Leave(uint8_t* st, int s) const {
+    Load(st, s, 2);
+    const int next = NextWaiting(st, columns_[shelves_[s].column]);
+    if (next >= 0) Enter(st, next);
+  }
+
   void SetCurrent(uint8_t* st, int s, int value) const {
+    if (shelves_[s].column >= 0) {
+      if (value >= 2) Leave(st, s);
+      return;
+    }
     const int count = static_cast<int>(shelves_[s].layers.size());
     while (value < count) {
       Load(st, s, value);
@@ -268,6 +315,7 @@ class Space {
   }
 
   std::vector<Shelf> shelves_;
+  std::vector<Column> columns_;
   LockCounting locks_;
   int lockTotal_ = 0;
   int totalGoods_ = 0;

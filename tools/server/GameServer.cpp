@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/Md5.h"
+#include "tools/server/IdTokenVerifier.h"
 #include "tools/server/ServerStore.h"
 
 #include <httplib.h>
@@ -238,6 +239,12 @@ void GameServer::Route()
         const std::optional<std::string> email = ReadText(body, "email");
         if (!googleId || !nickname || !avatar || !email) return Fail(kApiBadRequest, "fields must be texts");
         if (googleId->empty()) return Fail(kApiBadRequest, "google_id missing");
+        if (!config_.trustGoogleId) {
+            const std::optional<std::string> idToken = ReadText(body, "id_token");
+            const std::optional<std::string> subject =
+                idToken && config_.idTokenVerifier ? config_.idTokenVerifier->Verify(*idToken, now) : std::nullopt;
+            if (!subject || *subject != *googleId) return Fail(kApiBadIdToken, "Google ID token missing or invalid");
+        }
         profile.googleId = *googleId;
         profile.nickname = *nickname;
         profile.avatar = *avatar;
@@ -262,7 +269,9 @@ void GameServer::Route()
         if (!store_.MayRead(*caller, *userid)) return Fail(kApiForeignUser, "access token does not belong to this user");
 
         Json list = Json::array();
-        for (const StoredProgress& stored : store_.Progress(*userid)) {
+        // The caller's own copy of each module, else the newest one of the guests linked to it:
+        // a Google account sees its progress from whichever device uploaded it.
+        for (const StoredProgress& stored : store_.AccountProgress(*caller)) {
             const Json uploaded = Json::parse(stored.scene, nullptr, false);
             if (!uploaded.is_object()) continue;  // only objects are ever stored
             Json entry = Json::object();

@@ -12,6 +12,7 @@ class Server;
 
 namespace server {
 
+class IdTokenVerifier;
 class ServerStore;
 
 // Error codes of the envelope; 0 is success.
@@ -23,6 +24,7 @@ enum ApiError : int {
     kApiForeignUser = 1004,
     kApiInternal = 1005,
     kApiUnknownEndpoint = 1006,
+    kApiBadIdToken = 1007,
 };
 
 struct GameServerConfig {
@@ -33,6 +35,10 @@ struct GameServerConfig {
     // The page origin allowed to call the API from a browser (CORS); empty allows none.
     std::string webOrigin;
     int64_t tokenLifetimeSeconds = 30 * 24 * 3600;
+    // True: a Google sign-in's google_id is taken as sent (the dev server). False: the request's
+    // id_token must verify, through idTokenVerifier, as issued for that google_id.
+    bool trustGoogleId = false;
+    std::shared_ptr<const IdTokenVerifier> idTokenVerifier;
     // Seconds since the epoch; tests replace it.
     std::function<int64_t()> clock;
 };

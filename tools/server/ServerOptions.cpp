@@ -64,9 +64,17 @@ bool LoadSettings(const std::string& path, ServerOptions& options, std::string& 
     std::string serverUrl;
     if (!text_of("app_key", options.appKey) || !text_of("app_secret", options.appSecret) ||
         !text_of("app_version", options.appVersion) || !text_of("server_url", serverUrl) ||
-        !text_of("web_origin", options.webOrigin)) {
-        error = "settings file " + path + ": app_key, app_secret, app_version, server_url and web_origin must be texts";
+        !text_of("web_origin", options.webOrigin) || !text_of("id_token_secret", options.idTokenSecret)) {
+        error = "settings file " + path +
+                ": app_key, app_secret, app_version, server_url, web_origin and id_token_secret must be texts";
         return false;
+    }
+    if (const auto trust = settings.find("trust_google_id"); trust != settings.end()) {
+        if (!trust->is_boolean()) {
+            error = "settings file " + path + ": trust_google_id must be true or false";
+            return false;
+        }
+        options.trustGoogleId = trust->get<bool>();
     }
     if (const auto statue = settings.find("version_statue"); statue != settings.end()) {
         if (!statue->is_number_integer()) {
@@ -91,7 +99,8 @@ bool LoadSettings(const std::string& path, ServerOptions& options, std::string& 
 const char* ServerUsage()
 {
     return "usage: shelftown-server [--port N] [--db FILE] [--settings FILE] [--app-key K --app-secret S]\n"
-           "                        [--bind ADDR] [--app-version TEXT] [--version-statue N] [--web-origin URL]\n"
+           "                        [--bind ADDR] [--app-version TEXT] [--version-statue N]\n"
+           "                        [--trust-google-id] [--id-token-secret S] [--web-origin URL]\n"
            "  --port 0 picks a free port; the first output line is \"listening on ADDR:PORT\".\n";
 }
 
@@ -105,6 +114,10 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
         const std::string& flag = args[i];
         if (flag == "--help" || flag == "-h") {
             options.isHelp = true;
+            continue;
+        }
+        if (flag == "--trust-google-id") {
+            options.trustGoogleId = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -130,6 +143,8 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
             options.appSecret = value;
         } else if (flag == "--web-origin") {
             options.webOrigin = value;
+        } else if (flag == "--id-token-secret") {
+            options.idTokenSecret = value;
         } else if (flag == "--app-version") {
             options.appVersion = value;
         } else if (flag == "--version-statue") {

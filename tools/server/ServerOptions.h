@@ -13,6 +13,10 @@ struct ServerOptions {
     std::string appSecret;
     std::string appVersion = "1.0.0";
     int versionStatue = 0;
+    // Take the google_id of a sign-in as it is sent (dev server) instead of verifying its ID token.
+    bool trustGoogleId = false;
+    // The shared secret of locally signed ID tokens; empty: no verifier.
+    std::string idTokenSecret;
     // The one page origin ("http://127.0.0.1:8080") whose scripts may call the API; empty: none.
     std::string webOrigin;
     bool isHelp = false;

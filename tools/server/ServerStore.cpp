@@ -359,4 +359,21 @@ std::vector<StoredProgress> ServerStore::Progress(int64_t userid)
     return list;
 }
 
+std::vector<StoredProgress> ServerStore::AccountProgress(int64_t userid)
+{
+    std::lock_guard lock(mutex_);
+    std::vector<StoredProgress> list;
+    Statement select(db_,
+                     "SELECT module_id, scene FROM progress "
+                     "WHERE userid = ?1 OR userid IN (SELECT linked FROM account_link WHERE owner = ?1) "
+                     "ORDER BY module_id, userid = ?1 DESC, updated DESC");
+    select.Bind(1, userid);
+    while (select.Next()) {
+        const int moduleId = static_cast<int>(select.Int(0));
+        if (!list.empty() && list.back().moduleId == moduleId) continue;
+        list.push_back({moduleId, select.Text(1)});
+    }
+    return list;
+}
+
 }  // namespace server

@@ -80,6 +80,9 @@ public:
     bool SaveProgress(int64_t userid, int moduleId, const std::string& scene, std::optional<int> level,
                       int64_t now);
     std::vector<StoredProgress> Progress(int64_t userid);
+    // Per module: the account's own progress, else the most recently updated one among the
+    // guest accounts linked to it. For a guest account that is its own progress.
+    std::vector<StoredProgress> AccountProgress(int64_t userid);
 
 private:
     std::optional<Account> AccountWhere(const char* condition, const std::string& value);

@@ -1,6 +1,7 @@
 // shelftown-server: the development game server. Serves until SIGINT or SIGTERM.
 #include "engine/core/Log.h"
 #include "tools/server/GameServer.h"
+#include "tools/server/IdTokenVerifier.h"
 #include "tools/server/ServerOptions.h"
 #include "tools/server/ServerStore.h"
 
@@ -44,6 +45,15 @@ int main(int argc, char** argv)
     config.appVersion = options.appVersion;
     config.versionStatue = options.versionStatue;
     config.webOrigin = options.webOrigin;
+    config.trustGoogleId = options.trustGoogleId;
+    if (!options.idTokenSecret.empty()) {
+        config.idTokenVerifier = std::make_shared<server::LocalTokenVerifier>(options.idTokenSecret);
+    }
+    if (config.trustGoogleId) {
+        engine::Log::Info("shelftown-server: Google sign-ins are trusted by google_id (development mode)");
+    } else if (!config.idTokenVerifier) {
+        engine::Log::Info("shelftown-server: no ID token verifier set; every Google sign-in is refused");
+    }
     server::GameServer gameServer(config, store);
 
     const int port = gameServer.Bind(options.bindAddress, options.port);

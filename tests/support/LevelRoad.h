@@ -2,8 +2,8 @@
 // The road of a level as a player walks it, step by step, through taps and drags only: the main
 // scene after loading, the first story, the guide's level button, the level played to its
 // result, the result pop-up, back to the map. Each step says what went wrong in `error`.
-#include "GameRun.h"
-#include "LevelBot.h"
+#include "tests/support/GameRun.h"
+#include "tests/support/LevelBot.h"
 
 #include <optional>
 #include <string>

@@ -4,11 +4,12 @@
 // stood in for by an empty scene of that name, so scene switches can be seen), a reset scene
 // manager, event bus and start-up globals, every log line captured, and frames stepped by hand
 // (host callbacks drained first, as the app does).
+#include "tests/support/GameTestSupport.h"
+
 #include "boot/InitGameManager.h"
 #include "boot/SceneSwitcher.h"
 #include "host/NativeDriverInfo.h"
 
-#include "config/ConfigAsset.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
 #include "framework/GlobalData.h"
@@ -20,8 +21,8 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/HostChannel.h"
-#include "engine/prefs/PlayerPrefs.h"
 
+#include "engine/prefs/PlayerPrefs.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -39,47 +40,22 @@ protected:
 
     void SetUp() override
     {
-        namespace fs = std::filesystem;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("shelftown-boot-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "data");
-        BuildResourceRoot(dir_ / "assets");
-        engine::Resources::Clear();
-        engine::Resources::SetRoot(dir_ / "assets");
-        SetConfigAssetRoot(SHELFTOWN_TEST_ASSETS);
-        engine::Device::SetDataDirectory((dir_ / "data").string());
-        ASSERT_TRUE(engine::PlayerPrefs::Open((dir_ / "data").string()));
-        engine::SceneManager::Reset();
+        test_support::ResetGame();
+        std::filesystem::create_directories(dir_.Data());
+        BuildResourceRoot(dir_.Path() / "assets");
+        test_support::UseResourceRoot(dir_.Path() / "assets");
+        engine::Device::SetDataDirectory(dir_.Data().string());
+        ASSERT_TRUE(test_support::OpenPrefs(dir_));
         engine::InstallSceneSource();
-        EventManager::ResetForTests();
-        ResetGlobals();
-        NativeDriverInfo::SetDefaultKeys("", "");
         log_ = std::make_unique<engine::LogCapture>();
     }
 
     void TearDown() override
     {
-        engine::SceneManager::Reset();
-        engine::HostChannel::DrainDeliveries();
+        test_support::ResetGame();
         log_.reset();
-        engine::PlayerPrefs::Close();
-        engine::Resources::Clear();
-        engine::Resources::SetRoot(SHELFTOWN_TEST_ASSETS);
-        SetConfigAssetRoot("assets");
-        ResetGlobals();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
-    static void ResetGlobals()
-    {
-        GlobalData::servertime = 0;
-        GlobalData::gameLanguage.clear();
-        InitGameManager::IsInit = false;
-        HostGlobals::driverInfo = NativeDriverInfo{};
-        SceneSwitcher::currentscene = SceneName::MainScene;
+        test_support::ClosePrefs();
+        test_support::UseResourceRoot();
     }
 
     // One frame as the app runs it.
@@ -100,7 +76,7 @@ protected:
         }
         return true;
     }
-    static void Frames(int count)
+    static void StepFrames(int count)
     {
         for (int i = 0; i < count; ++i) Frame();
     }
@@ -108,7 +84,7 @@ protected:
     static std::string ActiveScene() { return engine::SceneManager::GetActiveScene().Name(); }
 
     const engine::LogCapture& Log() const { return *log_; }
-    const std::filesystem::path& Dir() const { return dir_; }
+    const std::filesystem::path& Dir() const { return dir_.Path(); }
 
     // The device record a phone would send, with the development key pair.
     static std::string DeviceRecordJson(const std::string& uuid = "test-device-1")
@@ -142,6 +118,6 @@ private:
         }
     }
 
-    std::filesystem::path dir_;
+    test_support::TempDir dir_{"boot"};
     std::unique_ptr<engine::LogCapture> log_;
 };

@@ -2,9 +2,10 @@
 // A level scene for the pop-up tests: a GameDataManager on a fresh preference store with the
 // shipped tables and language texts, a UI manager on a canvas, the packaged templates, a sound
 // output that records what plays, and scripted host answers (advertisements, scene switches).
+#include "tests/support/GameTestSupport.h"
+
 #include "level_popups/PopupHost.h"
 
-#include "config/ConfigAsset.h"
 #include "data/GameDataManager.h"
 #include "framework/EventManager.h"
 #include "framework/GlobalData.h"
@@ -12,27 +13,27 @@
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/Resources.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/SdlRenderer.h"
-#include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/SkeletonGraphic.h"
 
+#include "engine/assets/Resources.h"
+#include "engine/core/Engine.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/tween/Tween.h"
 #include <gtest/gtest.h>
-
+#include <unistd.h>
 #include <filesystem>
+
 #include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 class PopupTest : public ::testing::Test {
@@ -44,19 +45,9 @@ protected:
 
     void SetUp() override
     {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("shelftown-popups-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        ASSERT_TRUE(engine::PlayerPrefs::Open((dir_ / "data").string()));
-        SetConfigAssetRoot(SHELFTOWN_SOURCE_DIR "/assets");
-        engine::Resources::SetRoot(SHELFTOWN_TEST_ASSETS);
-        engine::SceneManager::Reset(SceneName());
-        EventManager::ResetForTests();
-        PopupHost::Reset();
-        LoadingManager::SetSceneSwitcher({});
-        GlobalData::servertime = 0;
+        test_support::ResetGame(SceneName());
+        ASSERT_TRUE(test_support::OpenPrefs(dir_));
+        test_support::UseResourceRoot();
         GlobalData::gameLanguage = Language();
         engine::Random::Seed(7);
         // Pictures and skeleton frames load through a renderer, as in the game.
@@ -90,28 +81,16 @@ protected:
 
     void TearDown() override
     {
-        engine::SceneManager::Reset();
-        engine::Tweens::KillAll();
-        SoundManager::SetOutput({});
-        PopupHost::Reset();
-        LoadingManager::SetSceneSwitcher({});
-        EventManager::ResetForTests();
-        engine::PlayerPrefs::Close();
-        SetConfigAssetRoot("assets");
-        GlobalData::gameLanguage.clear();
+        test_support::ResetGame();
+        test_support::ClosePrefs();
         renderer_.reset();
-        std::filesystem::remove_all(dir_);
     }
 
     virtual std::string SceneName() const { return "LevelScene"; }
     virtual std::string Language() const { return "en"; }
 
-    static void Frames(float seconds)
-    {
-        const int count = static_cast<int>(seconds / kFrame + 0.5f);
-        for (int i = 0; i < count; ++i) engine::Engine::Step(kFrame);
-    }
-    static void Frame() { engine::Engine::Step(kFrame); }
+    static void StepSeconds(float seconds) { test_support::StepSeconds(seconds, kFrame); }
+    static void Frame() { test_support::StepFrames(1, kFrame); }
 
     engine::Node* Open(const std::string& name)
     {
@@ -153,7 +132,7 @@ protected:
 
     PlayerData& Player() { return data_->playerData; }
 
-    std::filesystem::path dir_;
+    test_support::TempDir dir_{"popups"};
     std::unique_ptr<engine::SdlRenderer> renderer_;
     GameDataManager* data_ = nullptr;
     UIManager* ui_ = nullptr;

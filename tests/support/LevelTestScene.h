@@ -3,11 +3,12 @@
 // of tests/level/fixtures laid beside it (packaged templates win where both exist), a fresh
 // preference store, a GameDataManager on the shipped tables, the main camera at z = -10 with a
 // camera-space UI canvas, the pool, sound (recorded) and the panel system. Frames are fixed 1/64 s.
+#include "tests/support/GameTestSupport.h"
+
 #include "level/CupBoard.h"
 #include "level/GoodItem.h"
 #include "level/LevelPanel.h"
 
-#include "config/ConfigAsset.h"
 #include "data/GameDataManager.h"
 #include "framework/EventManager.h"
 #include "framework/ObjectPoolManager.h"
@@ -15,24 +16,24 @@
 #include "framework/UIManager.h"
 
 #include "engine/assets/Resources.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/routine/Routine.h"
-#include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/world/Camera.h"
 
+#include "engine/core/Engine.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/tween/Tween.h"
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 class LevelTestScene : public ::testing::Test {
@@ -42,11 +43,8 @@ protected:
     void SetUp() override
     {
         namespace fs = std::filesystem;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("shelftown-level-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        fs::remove_all(dir_);
-        const fs::path assets = dir_ / "assets";
+        test_support::ResetGame("LevelTest");
+        const fs::path assets = dir_.Path() / "assets";
         fs::create_directories(assets);
         const fs::path packaged = SHELFTOWN_TEST_ASSETS;
         for (const auto& entry : fs::directory_iterator(packaged)) {
@@ -59,12 +57,9 @@ protected:
         }
         fs::copy(fs::path(SHELFTOWN_SOURCE_DIR) / "tests/level/fixtures", assets,
                  fs::copy_options::recursive | fs::copy_options::skip_existing);
-        engine::Resources::SetRoot(assets);
-        SetConfigAssetRoot(assets.string());
-        ASSERT_TRUE(engine::PlayerPrefs::Open((dir_ / "data").string()));
+        test_support::UseResourceRoot(assets);
+        ASSERT_TRUE(test_support::OpenPrefs(dir_));
 
-        engine::SceneManager::Reset("LevelTest");
-        EventManager::ResetForTests();
         engine::Random::Seed(7);
         sounds_.clear();
         SoundManager::SetOutput(SoundManager::Output{
@@ -96,15 +91,9 @@ protected:
 
     void TearDown() override
     {
-        engine::SceneManager::Reset();
-        engine::Tweens::KillAll();
-        EventManager::ResetForTests();
-        SoundManager::SetOutput({});
-        engine::PlayerPrefs::Close();
-        engine::Resources::SetRoot(SHELFTOWN_TEST_ASSETS);
-        SetConfigAssetRoot("assets");
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        test_support::ResetGame();
+        test_support::ClosePrefs();
+        test_support::UseResourceRoot();
     }
 
     // Opens "levelpanel" + n and runs the frame in which it initialises.
@@ -113,15 +102,12 @@ protected:
         ui_->ShowPopup("levelpanel" + std::to_string(n), true);
         engine::Node* node = ui_->GetPanelByName("levelpanel" + std::to_string(n));
         if (!node) return nullptr;
-        Frames(1);
+        StepFrames(1);
         return node->GetComponent<LevelPanel>();
     }
 
-    static void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i) engine::Engine::Step(kFrame);
-    }
-    static void Seconds(float seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5f)); }
+    static void StepFrames(int count) { test_support::StepFrames(count, kFrame); }
+    static void StepSeconds(float seconds) { test_support::StepSeconds(seconds, kFrame); }
 
     // The screen point of a world point.
     glm::vec2 ScreenOf(const glm::vec3& world) const { return glm::vec2(camera_->WorldToScreenPoint(world)); }
@@ -164,7 +150,7 @@ protected:
         return nullptr;
     }
 
-    std::filesystem::path dir_;
+    test_support::TempDir dir_{"level"};
     engine::Camera* camera_ = nullptr;
     GameDataManager* data_ = nullptr;
     UIManager* ui_ = nullptr;

@@ -2,30 +2,31 @@
 // The main screen's world for a test: the packaged resource tree, a GameDataManager that ran the
 // start-up load on a fresh preference store, a "UIManager" canvas, the sound output captured,
 // a fixed server clock and a clean event bus.
+#include "tests/support/GameTestSupport.h"
+
 #include "data/GameDataManager.h"
 
-#include "config/ConfigAsset.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
 #include "framework/GlobalData.h"
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
 
-#include "engine/assets/Resources.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
+#include "engine/assets/Resources.h"
+#include "engine/core/Engine.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/tween/Tween.h"
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
 #include <unistd.h>
+#include <filesystem>
+
+#include <string>
 #include <vector>
 
 class HudTest : public ::testing::Test {
@@ -35,17 +36,9 @@ protected:
 
     void SetUp() override
     {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("shelftown-hud-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        ASSERT_TRUE(engine::PlayerPrefs::Open((dir_ / "data").string()));
-        engine::Resources::SetRoot(SHELFTOWN_TEST_ASSETS);
-        SetConfigAssetRoot(SHELFTOWN_TEST_ASSETS);
-        engine::SceneManager::Reset("HudTest");
-        engine::Time::Reset();
-        EventManager::ResetForTests();
+        test_support::ResetGame("HudTest");
+        ASSERT_TRUE(test_support::OpenPrefs(dir_));
+        test_support::UseResourceRoot();
         GlobalData::gameLanguage = "en";
         GlobalData::servertime = kServerTime;
         sounds_.clear();
@@ -67,24 +60,11 @@ protected:
 
     void TearDown() override
     {
-        engine::Tweens::KillAll();
-        engine::SceneManager::Reset();
-        // Cached templates hold prototype components; they must go while the engine is alive.
-        engine::Resources::Clear();
-        EventManager::ResetForTests();
-        SoundManager::SetOutput({});
-        GlobalData::servertime = 0;
-        GlobalData::gameLanguage.clear();
-        engine::PlayerPrefs::Close();
-        SetConfigAssetRoot("assets");
-        std::filesystem::remove_all(dir_);
+        test_support::ResetGame();
+        test_support::ClosePrefs();
     }
 
-    static void Frames(float seconds)
-    {
-        const int count = static_cast<int>(seconds / kFrame + 0.5f);
-        for (int i = 0; i < count; ++i) engine::Engine::Step(kFrame);
-    }
+    static void StepSeconds(float seconds) { test_support::StepSeconds(seconds, kFrame); }
     // The clock second the game reads now.
     static int Now() { return kServerTime + static_cast<int>(engine::Time::realtimeSinceStartup); }
 
@@ -96,7 +76,7 @@ protected:
         return false;
     }
 
-    std::filesystem::path dir_;
+    test_support::TempDir dir_{"hud"};
     GameDataManager* data_ = nullptr;
     UIManager* ui_ = nullptr;
     std::vector<std::string> sounds_;

@@ -1,0 +1,518 @@
+#include "online/AccountPanels.h"
+
+#include "online/NetManager.h"
+
+#include "host/AdManager.h"
+#include "host/NativeDriverInfo.h"
+
+#include "data/GameDataManager.h"
+#include "data/SaveDataKey.h"
+#include "framework/CommonUtils.h"
+#include "framework/EventManager.h"
+#include "framework/GlobalData.h"
+#include "framework/SoundManager.h"
+#include "framework/UIManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/json/JsonCodec.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <utility>
+
+namespace {
+
+constexpr const char* kSaveDataPanel = "SaveDataPanel";
+constexpr const char* kLoginSuccess = "LoginSuccess";
+constexpr const char* kLoginFaile = "LoginFaile";
+constexpr const char* kCoverData = "CoverData";
+constexpr const char* kLoginOut = "LoginOut";
+constexpr const char* kSettingPanel = "SettingPanel";
+constexpr const char* kLoadingScene = "LoadingScene";
+constexpr int kLevelText = 790;
+constexpr int kSignedInText = 650;
+
+std::string Endpoint(std::string_view path) { return CommonUtils::GetNetConnectUrl() + std::string(path); }
+
+void ClosePanel(const std::string& name)
+{
+    if (UIManager* ui = UIManager::Instance()) ui->RemovePopup(name, true);
+}
+
+void SetShown(engine::Node* node, bool shown)
+{
+    if (node) node->SetActive(shown);
+}
+
+void SetChildShown(engine::Node* root, std::string_view path, bool shown)
+{
+    if (root) SetShown(root->Find(path), shown);
+}
+
+// The sign-in panels show the Google mark only: there is no Apple sign-in on this platform.
+void ShowGoogleIcon(engine::Node* root)
+{
+    SetChildShown(root, "view/login/iosicon", false);
+    SetChildShown(root, "view/login/googleicon", true);
+}
+
+template <class T>
+T* OpenPanel(const char* name)
+{
+    UIManager* ui = UIManager::Instance();
+    if (!ui) {
+        engine::Log::Error("no panel manager in this scene to open {}", name);
+        return nullptr;
+    }
+    engine::Node* node = ui->OpenPopup(name);
+    return node ? node->GetComponent<T>() : nullptr;
+}
+
+}  // namespace
+
+// --- SaveDataPanel -----------------------------------------------------------------------
+
+const engine::OperationTable& SaveDataPanel::Table()
+{
+    static const engine::OperationTable table{&BasePanel::Table(), {
+        engine::Op<&SaveDataPanel::ClickGoogleLogin>("ClickGoogleLogin"),
+        engine::Op<&SaveDataPanel::ClickLoginOut>("ClickLoginOut"),
+    }};
+    return table;
+}
+
+void SaveDataPanel::InitPanel()
+{
+    BasePanel::InitPanel();
+    SetShown(iosLoginBtn.Get(), false);
+    SetChildShown(loggedin.Get(), "loginout/ios", false);
+    const GameDataManager* data = GameDataManager::Instance();
+    const bool signedIn = data && data->GetLoginState() == LoginState::USERLOGIN;
+    SetShown(notLoggedin.Get(), !signedIn);
+    SetShown(loggedin.Get(), signedIn);
+}
+
+void SaveDataPanel::ClickGoogleLogin()
+{
+    SoundManager::PlaySound("button0");
+    androidLoginInfo = AndroidLoginInfo{};
+    AdManager* host = AdManager::Instance();
+    if (!host) {
+        engine::Log::Error("Google sign-in: no host bridge");
+        OnLoginFaile([self = engine::Ref<SaveDataPanel>(this)] {
+            if (SaveDataPanel* me = self.Get()) me->ClickGoogleLogin();
+        });
+        return;
+    }
+    engine::Ref<SaveDataPanel> self(this);
+    host->BackGooGleIosNativeLogin(
+        [self](const GooGleUserInfo& info) {
+            if (SaveDataPanel* me = self.Get()) me->OnHostLoginSuccess(info);
+        },
+        [self] {
+            SaveDataPanel* me = self.Get();
+            if (!me) return;
+            engine::Log::Info("Google sign-in: the host reported a failure");
+            me->OnLoginFaile([self] {
+                if (SaveDataPanel* again = self.Get()) again->ClickGoogleLogin();
+            });
+        });
+}
+
+void SaveDataPanel::OnHostLoginSuccess(const GooGleUserInfo& info)
+{
+    engine::Ref<SaveDataPanel> self(this);
+    if (info.google_id.empty()) {
+        engine::Log::Error("Google sign-in: the host's answer has no google_id");
+        OnLoginFaile([self] {
+            if (SaveDataPanel* me = self.Get()) me->ClickGoogleLogin();
+        });
+        return;
+    }
+    androidLoginInfo.google_id = info.google_id;
+    androidLoginInfo.nickname = info.nickname;
+    androidLoginInfo.avatar = info.avatar;
+    androidLoginInfo.email = info.email;
+    androidLoginInfo.id_token = info.google_token;
+    NativeDriverInfo& device = HostGlobals::driverInfo;
+    device.platformOs = info.platformOs;
+    device.drivers = info.drivers;
+    device.uuid = info.uuid;
+    device.country = info.country;
+    device.packageName = info.packageName;
+    device.version = info.version;
+    AndroidLogin();
+}
+
+void SaveDataPanel::AndroidLogin()
+{
+    NetManager* net = NetManager::Instance();
+    engine::Ref<SaveDataPanel> self(this);
+    auto retry = [self] {
+        if (SaveDataPanel* me = self.Get()) me->AndroidLogin();
+    };
+    if (!net) {
+        engine::Log::Error("Google sign-in: no HTTP client");
+        OnLoginFaile(retry);
+        return;
+    }
+    net->RemoveHeader("accesstoken");
+    ShowLoadingMask(true);
+    net->SendRequest(
+        Endpoint("v1/token/googleLoginValid"), HttpMethod::POST, androidLoginInfo,
+        [self](const nlohmann::ordered_json& data) {
+            if (SaveDataPanel* me = self.Get()) me->LoginAndroidSuccess(data);
+        },
+        [self, retry](const std::string& message) {
+            SaveDataPanel* me = self.Get();
+            if (!me) return;
+            engine::Log::Error("Google sign-in: the token request failed: {}", message);
+            me->OnLoginFaile(retry);
+        });
+}
+
+void SaveDataPanel::LoginAndroidSuccess(const nlohmann::ordered_json& data)
+{
+    std::string error;
+    std::optional<LoginInfo> account = engine::json::FromJsonText<LoginInfo>(data.dump(), &error);
+    if (!account || account->userid == 0) {
+        engine::Log::Error("Google sign-in: the answer is not an account ({})", account ? "no userid" : error);
+        engine::Ref<SaveDataPanel> self(this);
+        OnLoginFaile([self] {
+            if (SaveDataPanel* me = self.Get()) me->AndroidLogin();
+        });
+        return;
+    }
+    tempLoginInfo = std::move(*account);
+    if (NetManager* net = NetManager::Instance()) net->SetHeader("accesstoken", tempLoginInfo.accesstoken);
+    GetServerGameDatas();
+}
+
+void SaveDataPanel::GetServerGameDatas()
+{
+    engine::Ref<SaveDataPanel> self(this);
+    const GameDataManager* data = GameDataManager::Instance();
+    if (!data || !data->loginInfo || data->loginInfo->userid == 0) {
+        // No guest account to download for (the game started offline): the mask must not stay
+        // up; the retry fetches the guest account first.
+        engine::Log::Error("Google sign-in: no account of this device to download progress for");
+        OnLoginFaile([self] {
+            if (SaveDataPanel* me = self.Get()) me->RetryWithGuestAccount();
+        });
+        return;
+    }
+    NetManager* net = NetManager::Instance();
+    auto retry = [self] {
+        if (SaveDataPanel* me = self.Get()) me->GetServerGameDatas();
+    };
+    if (!net) {
+        OnLoginFaile(retry);
+        return;
+    }
+    ShowLoadingMask(true);
+    UpLoadInfo request;
+    request.userid = data->loginInfo->userid;
+    net->SendRequest(
+        Endpoint("v1/UserGameProgress/index"), HttpMethod::POST, request,
+        [self](const nlohmann::ordered_json& answer) {
+            if (SaveDataPanel* me = self.Get()) me->OnGetServerDataSuccess(answer);
+        },
+        [self, retry](const std::string& message) {
+            SaveDataPanel* me = self.Get();
+            if (!me) return;
+            engine::Log::Error("Google sign-in: the progress download failed: {}", message);
+            me->OnLoginFaile(retry);
+        });
+}
+
+void SaveDataPanel::RetryWithGuestAccount()
+{
+    NetManager* net = NetManager::Instance();
+    engine::Ref<SaveDataPanel> self(this);
+    auto retry = [self] {
+        if (SaveDataPanel* me = self.Get()) me->RetryWithGuestAccount();
+    };
+    if (!net) {
+        OnLoginFaile(retry);
+        return;
+    }
+    ShowLoadingMask(true);
+    net->SendRequest(
+        Endpoint("v1/token/visitor"), HttpMethod::POST, std::nullopt,
+        [self, retry](const nlohmann::ordered_json& answer) {
+            SaveDataPanel* me = self.Get();
+            GameDataManager* data = GameDataManager::Instance();
+            if (!me) return;
+            if (!data || !data->SetLoginInfo(answer.dump(), LoginState::VISITORLOGIN)) {
+                me->OnLoginFaile(retry);
+                return;
+            }
+            // Signing in again links the new guest account to the Google account.
+            me->AndroidLogin();
+        },
+        [self, retry](const std::string& message) {
+            SaveDataPanel* me = self.Get();
+            if (!me) return;
+            engine::Log::Error("Google sign-in: the guest sign-in failed: {}", message);
+            me->OnLoginFaile(retry);
+        });
+}
+
+void SaveDataPanel::OnGetServerDataSuccess(const nlohmann::ordered_json& data)
+{
+    GameDataManager* manager = GameDataManager::Instance();
+    if (manager) manager->SetLoginInfo(engine::json::ToJsonText(tempLoginInfo), LoginState::USERLOGIN);
+    ShowLoadingMask(false);
+    std::string error;
+    const std::optional<LoadGameInfo> download = engine::json::FromJsonText<LoadGameInfo>(data.dump(), &error);
+    if (!download) {
+        engine::Log::Error("Google sign-in: the progress download is not a progress list ({}); no cloud copy kept",
+                           error);
+    } else if (!download->list.empty()) {
+        // Parked until the player chooses; the upload waits so the server keeps its copy too.
+        LoginCoverDataPanel::SetChoicePending(true);
+        GameDataManager::SavePlayerData(SaveDataKey::gameserverdata, download->list.front().scene);
+        if (manager) manager->gameServerData = download->list.front().scene;
+    }
+    OpenPanel<LoginSuccess>(kLoginSuccess);
+}
+
+void SaveDataPanel::OnLoginFaile(std::function<void()> retry)
+{
+    ShowLoadingMask(false);
+    if (LoginFaile* panel = OpenPanel<LoginFaile>(kLoginFaile)) panel->retryrcall = std::move(retry);
+}
+
+void SaveDataPanel::ClickLoginOut()
+{
+    SoundManager::PlaySound("button0");
+    ClosePanel(kSaveDataPanel);
+    OpenPanel<LoginOut>(kLoginOut);
+}
+
+void SaveDataPanel::ShowLoadingMask(bool show)
+{
+    UIManager* ui = UIManager::Instance();
+    if (!ui) return;
+    if (show) {
+        ui->ShowPopup(kLoadingMask, true);
+    } else {
+        ui->RemovePopup(kLoadingMask, true);
+    }
+}
+
+void SaveDataPanel::DumpState(nlohmann::ordered_json& out) const
+{
+    // The token and the Google id stay out of dumps.
+    out["signedIn"] = loggedin.Get() && loggedin.Get()->ActiveSelf();
+    out["tempUserid"] = tempLoginInfo.userid;
+}
+
+// --- LoginSuccess / LoginFaile -------------------------------------------------------------
+
+const engine::OperationTable& LoginSuccess::Table()
+{
+    static const engine::OperationTable table{&BasePanel::Table(), {
+        engine::Op<&LoginSuccess::ClickContinue>("ClickContinue"),
+    }};
+    return table;
+}
+
+void LoginSuccess::InitPanel()
+{
+    BasePanel::InitPanel();
+    ShowGoogleIcon(GetNode());
+    CommonUtils::SetText(tmp_desc.Get(), CommonUtils::GetLanguageText(kSignedInText));
+}
+
+void LoginSuccess::ClickContinue()
+{
+    SoundManager::PlaySound("button0");
+    const std::string parked = engine::PlayerPrefs::GetString(SaveDataKey::gameserverdata);
+    ClosePanel(kLoginSuccess);
+    if (!parked.empty()) {
+        OpenPanel<LoginCoverDataPanel>(kCoverData);
+        return;
+    }
+    ClosePanel(kSaveDataPanel);
+}
+
+const engine::OperationTable& LoginFaile::Table()
+{
+    static const engine::OperationTable table{&BasePanel::Table(), {
+        engine::Op<&LoginFaile::ClickReTryEvent>("ClickReTryEvent"),
+    }};
+    return table;
+}
+
+void LoginFaile::InitPanel()
+{
+    BasePanel::InitPanel();
+    ShowGoogleIcon(GetNode());
+    CommonUtils::SetText(tmp_desc.Get(), kFailText);
+}
+
+void LoginFaile::ClickReTryEvent()
+{
+    SoundManager::PlaySound("button0");
+    // Taken first: the retry may fail again and reopen this panel with a new one.
+    std::function<void()> retry = std::exchange(retryrcall, nullptr);
+    ClosePanel(GetNode()->Name());
+    if (retry) retry();
+}
+
+void LoginFaile::DumpState(nlohmann::ordered_json& out) const { out["hasRetry"] = static_cast<bool>(retryrcall); }
+
+// --- LoginCoverDataPanel -------------------------------------------------------------------
+
+const engine::OperationTable& LoginCoverDataPanel::Table()
+{
+    static const engine::OperationTable table{&BasePanel::Table(), {
+        engine::Op<&LoginCoverDataPanel::ClickUseLocalEvent>("ClickUseLocalEvent"),
+        engine::Op<&LoginCoverDataPanel::UseCloudCoverEvent>("UseCloudCoverEvent"),
+        engine::Op<&LoginCoverDataPanel::ClickCoverEvent>("ClickCoverEvent"),
+        engine::Op<&LoginCoverDataPanel::ClickCancleEvent>("ClickCancleEvent"),
+    }};
+    return table;
+}
+
+bool LoginCoverDataPanel::IsChoicePending() { return engine::PlayerPrefs::GetInt(kChoicePendingKey) != 0; }
+
+void LoginCoverDataPanel::SetChoicePending(bool pending)
+{
+    if (pending) {
+        engine::PlayerPrefs::SetInt(kChoicePendingKey, 1);
+    } else {
+        engine::PlayerPrefs::DeleteKey(kChoicePendingKey);
+    }
+}
+
+void LoginCoverDataPanel::InitPanel()
+{
+    BasePanel::InitPanel();
+    SetChildShown(GetNode(), "tips", false);
+    gameServerData = GameServerData{};
+    const std::string parked = engine::PlayerPrefs::GetString(SaveDataKey::gameserverdata);
+    if (!parked.empty()) {
+        std::string error;
+        if (std::optional<GameServerData> cloud = engine::json::FromJsonText<GameServerData>(parked, &error)) {
+            gameServerData = std::move(*cloud);
+        } else {
+            engine::Log::Error("{} cannot be read ({}); the cloud column shows a new record",
+                               SaveDataKey::gameserverdata, error);
+        }
+    }
+    if (const GameDataManager* data = GameDataManager::Instance()) FillColumn("view/left", data->playerData);
+    FillColumn("view/right", gameServerData.playerdata);
+}
+
+void LoginCoverDataPanel::FillColumn(std::string_view column, const PlayerData& record)
+{
+    engine::Node* root = GetNode()->Find(column);
+    if (!root) {
+        engine::Log::Error("CoverData has no {}", column);
+        return;
+    }
+    auto label = [root](std::string_view path) -> engine::Text* {
+        engine::Node* node = root->Find(path);
+        return node ? node->GetComponent<engine::Text>() : nullptr;
+    };
+    CommonUtils::SetText(label("playerlevel"), CommonUtils::GetLanguageText(kLevelText) + std::to_string(record.level));
+    CommonUtils::SetText(label("coinnum"), "x" + std::to_string(record.gold));
+    CommonUtils::SetText(label("starnum"), "x" + std::to_string(record.star));
+}
+
+void LoginCoverDataPanel::ClickUseLocalEvent()
+{
+    SoundManager::PlaySound("button0");
+    SetChoicePending(false);
+    ClosePanel(GetNode()->Name());
+    ClosePanel(kSaveDataPanel);
+}
+
+void LoginCoverDataPanel::UseCloudCoverEvent()
+{
+    SoundManager::PlaySound("button0");
+    SetChildShown(GetNode(), "tips", true);
+    ClosePanel(kSaveDataPanel);
+}
+
+void LoginCoverDataPanel::ClickCoverEvent()
+{
+    SoundManager::PlaySound("button0");
+    GameDataManager* data = GameDataManager::Instance();
+    if (!data) {
+        engine::Log::Error("CoverData: no GameDataManager; the local progress is kept");
+        return;
+    }
+    // Stored first: if the write fails the local record stays as it was, in memory and on disk.
+    if (!GameDataManager::SavePlayerData(SaveDataKey::playerDataKey, gameServerData.playerdata)) {
+        engine::Log::Error("CoverData: the cloud progress could not be saved; the local progress is kept");
+        return;
+    }
+    data->playerData = gameServerData.playerdata;
+    SetChoicePending(false);
+    // The top bar shows the new gold, lives and stars at once rather than after the next scene.
+    EventManager::dispatchEvent(EventType::UPDATEGOLDEVENT);
+    ClosePanel(GetNode()->Name());
+    ClosePanel(kSaveDataPanel);
+}
+
+void LoginCoverDataPanel::ClickCancleEvent()
+{
+    SoundManager::PlaySound("button0");
+    SetChildShown(GetNode(), "tips", false);
+}
+
+void LoginCoverDataPanel::DumpState(nlohmann::ordered_json& out) const
+{
+    out["cloudLevel"] = gameServerData.playerdata.level;
+    out["cloudGold"] = gameServerData.playerdata.gold;
+    out["cloudStar"] = gameServerData.playerdata.star;
+}
+
+// --- LoginOut / DeleteDataPanel ------------------------------------------------------------
+
+const engine::OperationTable& LoginOut::Table()
+{
+    static const engine::OperationTable table{&BasePanel::Table(), {
+        engine::Op<&LoginOut::ClickOkBtn>("ClickOkBtn"),
+        engine::Op<&LoginOut::ClickCancelBtn>("ClickCancelBtn"),
+    }};
+    return table;
+}
+
+void LoginOut::ClickOkBtn()
+{
+    SoundManager::PlaySound("button0");
+    if (NetManager* net = NetManager::Instance()) net->RemoveHeader("accesstoken");
+    if (GameDataManager* data = GameDataManager::Instance()) data->LoginOut();
+    ClosePanel(kSettingPanel);
+    ClosePanel(GetNode()->Name());
+}
+
+void LoginOut::ClickCancelBtn() { ClickCloseEvent(); }
+
+const engine::OperationTable& DeleteDataPanel::Table()
+{
+    static const engine::OperationTable table{&BasePanel::Table(), {
+        engine::Op<&DeleteDataPanel::ClickOkBtn>("ClickOkBtn"),
+    }};
+    return table;
+}
+
+void DeleteDataPanel::ClickOkBtn()
+{
+    SoundManager::PlaySound("button0");
+    if (!engine::PlayerPrefs::DeleteAll()) {
+        engine::Log::Error("DeleteData: the saved data could not be wiped; nothing else is changed");
+        return;
+    }
+    GlobalData::startupDone = false;
+    if (NetManager* net = NetManager::Instance()) net->RemoveHeader("accesstoken");
+    engine::SceneManager::LoadScene(kLoadingScene);
+}

@@ -1,0 +1,287 @@
+// The first hour as a new player walks it, on the real binary against the dev server, driven
+// only through taps, drags and waits: the story, the guide, level 1 won, the level box and its
+// guide, the box's drops, the drag guide and the first merge, then levels (played by the solver
+// bot) and map merges until the first cloud lifts; a restart shows the same map.
+#include "tests/support/GameRun.h"
+#include "tests/support/GameServerProcess.h"
+#include "tests/support/LevelRoad.h"
+#include "tests/e2e/MapBot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kView = "MainSceneView";
+constexpr const char* kHud = "UIManager/mainpanel";
+
+class FirstHourRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server_.IsUp()) << "shelftown-server did not start";
+        dir_ = fs::temp_directory_path() / ("shelftown-firsthour-" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override
+    {
+        if (!HasFailure()) fs::remove_all(dir_);
+    }
+    std::unique_ptr<GameRun> StartGame()
+    {
+        return std::make_unique<GameRun>(dir_, std::vector<std::string>{
+                                                   "--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir",
+                                                   (dir_ / "data").string(), "--server", server_.BaseUrl(),
+                                                   "--settings", GameServerProcess::kSettings, "--seed", "7",
+                                                   "--dt", "0.05"});
+    }
+
+    static const nlohmann::json& SceneState(const nlohmann::json& dump)
+    {
+        static const nlohmann::json none = nlohmann::json::object();
+        const nlohmann::json* view = e2e::Component(dump, kView, "MainSceneView");
+        return view && view->contains("sceneData") ? (*view)["sceneData"] : none;
+    }
+    static int Hud(const nlohmann::json& dump, const char* field)
+    {
+        const nlohmann::json* hud = e2e::Component(dump, kHud, "MainUI");
+        return hud ? hud->value(field, -1) : -1;
+    }
+    static int LockedCells(const nlohmann::json& dump)
+    {
+        const nlohmann::json* view = e2e::Component(dump, kView, "MainSceneView");
+        return view ? view->value("lockedcells", -1) : -1;
+    }
+    static std::map<std::string, int> Cells(const nlohmann::json& dump)
+    {
+        std::map<std::string, int> cells;
+        const nlohmann::json* view = e2e::Component(dump, kView, "MainSceneView");
+        if (view) {
+            for (const auto& [cell, id] : (*view)["objects"].items()) cells[cell] = id.get<int>();
+        }
+        return cells;
+    }
+
+    // Closes any pop-up a stray tap opened over the map (its close button), so that the map and
+    // the level button take taps again. True when one was closed.
+    static bool ClosePopups(GameRun& game, e2e::LevelRoad& road)
+    {
+        bool closed = false;
+        for (const auto& node : road.Last()["nodes"]) {
+            const std::string path = node.value("path", std::string());
+            if (path.rfind("UIManager/", 0) != 0 || !node.value("activeInHierarchy", false)) continue;
+            const std::size_t at = path.find("/popupview/closebtn");
+            if (at == std::string::npos || at + 19 != path.size() || path.find('/', 10) != at) continue;
+            game.Send({{"tapNode", path}});
+            game.Send({{"wait", 0.6}});
+            closed = true;
+        }
+        return closed && road.DumpNow();
+    }
+
+    // Plays the next level from the map: its button, the start pop-up's play button when the
+    // level has one, the solver to a win, back home.
+    bool PlayNextLevel(GameRun& game, e2e::LevelRoad& road, std::string& why)
+    {
+        for (const char* button : {"easylevelbtn", "hardlevelbtn", "superhardlevelbtn"}) {
+            if (road.IsActive(std::string(kHud) + "/" + button)) {
+                road.TapLevelButton(button);
+                break;
+            }
+        }
+        game.Send({{"wait", 0.6}});
+        if (!road.DumpNow()) return (why = road.Error(), false);
+        for (const char* panel : {"LevelSimple", "LevelEasy", "LevelDifficulty"}) {
+            const std::string play = std::string("UIManager/") + panel + "/popupview/content/playbtn";
+            if (road.IsActive(play)) game.Send({{"tapNode", play}});
+        }
+        if (!road.WaitScene("LevelScene")) return (why = road.Error(), false);
+        game.Send({{"wait", 0.5}});
+        if (!road.PlayToWin()) return (why = road.Error(), false);
+        game.Send({{"wait", 1.0}});
+        // A win may open a reward box over the win pop-up: it is taken first.
+        if (!road.DumpNow()) return (why = road.Error(), false);
+        const std::string take = "UIManager/OpenBoxPanel/popupview/content/getbtn";
+        if (road.IsActive(take)) {
+            game.Send({{"tapNode", take}});
+            game.Send({{"wait", 2.0}});
+        }
+        game.Send({{"tapNode", std::string(e2e::LevelRoad::kWinPanel) + "/buttom/completebtn"}});
+        if (!road.WaitScene("MainScene")) return (why = road.Error(), false);
+        game.Send({{"wait", 2.5}});  // the rewards fly home
+        return road.DumpNow() || (why = road.Error(), false);
+    }
+
+    // With SHELFTOWN_E2E_SHOTS set to a folder, pictures of the road's screens go there.
+    static void Shot(GameRun& game, const std::string& name)
+    {
+        if (const char* folder = std::getenv("SHELFTOWN_E2E_SHOTS")) {
+            game.Send({{"screenshot", (fs::path(folder) / (name + ".png")).string()}});
+        }
+    }
+
+    GameServerProcess server_;
+    fs::path dir_;
+};
+
+TEST_F(FirstHourRoadTest, ANewPlayerReachesTheFirstCloudWithoutADeadEnd)
+{
+    std::map<std::string, int> mapAtQuit;
+    {
+        std::unique_ptr<GameRun> game = StartGame();
+        e2e::LevelRoad road(*game);
+        e2e::MapBot bot(SHELFTOWN_TEST_ASSETS);
+
+        // The story once, the guide at the level button, level 1 won.
+        ASSERT_TRUE(road.WaitScene("MainScene")) << road.Error();
+        ASSERT_TRUE(road.WaitNode(e2e::LevelRoad::kStoryPanel)) << road.Error();
+        ASSERT_TRUE(road.TapThroughStory()) << road.Error();
+        ASSERT_TRUE(road.IsActive(std::string(kHud) + "/guide"));
+        road.TapLevelButton();
+        ASSERT_TRUE(road.WaitScene("LevelScene")) << road.Error();
+        ASSERT_TRUE(road.PlayToWin()) << road.Error();
+        game->Send({{"wait", 1.0}});
+        game->Send({{"tapNode", std::string(e2e::LevelRoad::kWinPanel) + "/buttom/completebtn"}});
+        ASSERT_TRUE(road.WaitScene("MainScene")) << road.Error();
+        game->Send({{"wait", 2.5}});
+        ASSERT_TRUE(road.DumpNow()) << road.Error();
+        EXPECT_FALSE(road.IsActive(e2e::LevelRoad::kStoryPanel)) << "the story is not told again";
+        const int lockedAtStart = LockedCells(road.Last());
+        ASSERT_GT(lockedAtStart, 0);
+
+        // The box guide: the HUD points at the level box, its tap puts the box on the map.
+        ASSERT_EQ(Hud(road.Last(), "levelboxnum"), 1);
+        ASSERT_TRUE(road.IsActive(std::string(kHud) + "/guide"));
+        game->Send({{"tapNode", std::string(kHud) + "/levelbox"}});
+        ASSERT_TRUE(road.WaitNode("MainSceneView/guidemask/guide/finger", 3.0)) << road.Error();
+        game->Send({{"wait", 1.0}});  // the box has landed
+        Shot(*game, "1-box-guide");
+        ASSERT_TRUE(road.DumpNow()) << road.Error();
+        std::optional<e2e::MapThing> box;
+        for (const e2e::MapThing& t : e2e::MapThings(road.Last())) {
+            if (t.itemid == 501) box = t;
+        }
+        ASSERT_TRUE(box) << "the level box stands on the map";
+        const std::size_t before = e2e::MapThings(road.Last()).size();
+
+        // The box opens under the guide's finger and its items land.
+        game->Send(e2e::MapBot::Tap(box->centre));
+        game->Send({{"wait", 1.5}});
+        ASSERT_TRUE(road.DumpNow()) << road.Error();
+        int boxes = 0;
+        for (const e2e::MapThing& t : e2e::MapThings(road.Last())) boxes += t.itemid == 501;
+        EXPECT_EQ(boxes, 0) << "the box opened";
+        EXPECT_GT(e2e::MapThings(road.Last()).size(), before) << "its drops landed";
+
+        // The drag guide's hole is over three seedlings, and the drag it asks for merges them.
+        ASSERT_TRUE(road.IsActive("MainSceneView/guidemask/guide/finger")) << "the drag guide";
+        Shot(*game, "2-drag-guide");
+        std::vector<e2e::MapThing> seedlings;
+        for (const e2e::MapThing& t : e2e::MapThings(road.Last())) {
+            if (t.itemid == 1010 && t.isopen) seedlings.push_back(t);
+        }
+        ASSERT_GE(seedlings.size(), 3u);
+        const int sprouts = [&] {
+            int n = 0;
+            for (const e2e::MapThing& t : e2e::MapThings(road.Last())) n += t.itemid == 1011;
+            return n;
+        }();
+        // The drag the guide shows: from the first lit seedling to the second.
+        const auto centreOf = [&](const std::string& path) -> std::optional<glm::vec2> {
+            const nlohmann::json* node = e2e::FindNode(road.Last(), path);
+            if (!node || !node->contains("rect") || !node->value("activeInHierarchy", false)) return std::nullopt;
+            const auto& r = (*node)["rect"];
+            return glm::vec2(r[0].get<float>() + r[2].get<float>() * 0.5f, r[1].get<float>() + r[3].get<float>() * 0.5f);
+        };
+        const std::optional<glm::vec2> from = centreOf("MainSceneView/maskbg/sprite1");
+        const std::optional<glm::vec2> to = centreOf("MainSceneView/maskbg/sprite2");
+        ASSERT_TRUE(from && to) << "the guide lights the seedlings it asks to merge";
+        game->Send({{"drag", {{from->x, from->y}, {to->x, to->y}}}, {"seconds", 0.6}});
+        game->Send({{"wait", 1.5}});
+        ASSERT_TRUE(road.DumpNow()) << road.Error();
+        int sproutsAfter = 0;
+        for (const e2e::MapThing& t : e2e::MapThings(road.Last())) sproutsAfter += t.itemid == 1011;
+        EXPECT_GT(sproutsAfter, sprouts) << "the guided drag merged the seedlings";
+        Shot(*game, "3-after-merge");
+        EXPECT_FALSE(road.IsActive("MainSceneView/guidemask")) << "the drag guide is gone";
+
+        // Levels and map play until the first cloud lifts.
+        int levels = 1;
+        struct Point {
+            int levels, cells, clouds;
+        };
+        std::vector<Point> curve;
+        int firstCellAt = LockedCells(road.Last()) < lockedAtStart ? 1 : 0;
+        // SHELFTOWN_E2E_LEVELS=n plays on to n levels to measure the pace further (tools only).
+        const int measureTo = std::getenv("SHELFTOWN_E2E_LEVELS") ? std::atoi(std::getenv("SHELFTOWN_E2E_LEVELS")) : 0;
+        const auto goOn = [&] { return SceneState(road.Last()).value("openmaxclound", 1) == 1 || levels < measureTo; };
+        int firstCloudAt = 0;
+        for (int round = 0; round < 40 + 3 * measureTo && goOn(); ++round) {
+            // The map until the bot finds nothing more to do.
+            for (int step = 0; step < 60; ++step) {
+                ClosePopups(*game, road);
+                const std::optional<nlohmann::json> command = bot.Next(road.Last());
+                if (!command) break;
+                game->Send(*command);
+                game->Send({{"wait", 1.2}});
+                ASSERT_TRUE(road.DumpNow()) << road.Error();
+                if (SceneState(road.Last()).value("openmaxclound", 1) != 1 && measureTo == 0) break;
+            }
+            const int locked = LockedCells(road.Last());
+            const int clouds = static_cast<int>(SceneState(road.Last()).value("openclouds", nlohmann::json::array()).size());
+            curve.push_back({levels, lockedAtStart - locked, clouds});
+            if (firstCellAt == 0 && locked < lockedAtStart) firstCellAt = levels;
+            if (firstCloudAt == 0 && clouds > 0) firstCloudAt = levels;
+            if (!goOn()) break;
+            // Any guide or box on the HUD is taken on the way to the next level.
+            if (Hud(road.Last(), "levelboxnum") > 0) {
+                game->Send({{"tapNode", std::string(kHud) + "/levelbox"}});
+                game->Send({{"wait", 1.5}});
+                ASSERT_TRUE(road.DumpNow()) << road.Error();
+                continue;
+            }
+            ClosePopups(*game, road);
+            std::string why;
+            ASSERT_TRUE(PlayNextLevel(*game, road, why)) << "level " << levels + 1 << ": " << why;
+            ++levels;
+        }
+        const nlohmann::json& scene = SceneState(road.Last());
+        ASSERT_GE(scene.value("openmaxclound", 1), 2) << "the first cloud lifted after " << levels << " levels";
+        EXPECT_FALSE(road.IsActive("MainSceneView/Grid/Tilemap/yun1"));
+        std::cout << "first-hour road: first cell after " << firstCellAt << " levels, first cloud after " << firstCloudAt
+                  << " levels, " << bot.MergesTried() << " merges tried, " << bot.BoxesTapped() << " boxes, game time "
+                  << road.Last().value("time", 0.0) << " s\n";
+        for (const Point& p : curve) {
+            std::cout << "  levels " << p.levels << ": cells opened " << p.cells << ", clouds " << p.clouds << "\n";
+        }
+        EXPECT_LE(firstCellAt, 3) << "the first locked cell opens within three levels";
+        EXPECT_LE(firstCloudAt, 12) << "the first cloud lifts within twelve levels";
+        game->Send({{"wait", 1.0}});
+        Shot(*game, "4-first-cloud-lifted");
+        game->Send({{"tapNode", "MainSceneView/Grid/Tilemap/yun2/counter/canvas/bg"}});
+        game->Send({{"wait", 0.5}});
+        Shot(*game, "5-next-cloud");
+        ASSERT_TRUE(road.DumpNow()) << road.Error();
+        mapAtQuit = Cells(road.Last());
+        EXPECT_EQ(game->Quit(0), 0) << game->LogTail();
+    }
+
+    // A restart shows the same map, the cloud still gone.
+    std::unique_ptr<GameRun> again = StartGame();
+    e2e::LevelRoad road(*again);
+    ASSERT_TRUE(road.WaitScene("MainScene")) << road.Error();
+    again->Send({{"wait", 1.0}});
+    ASSERT_TRUE(road.DumpNow()) << road.Error();
+    EXPECT_EQ(Cells(road.Last()), mapAtQuit);
+    EXPECT_FALSE(road.IsActive("MainSceneView/Grid/Tilemap/yun1"));
+    EXPECT_FALSE(road.IsActive(e2e::LevelRoad::kStoryPanel));
+    EXPECT_EQ(again->Quit(0), 0) << again->LogTail();
+}
+
+}  // namespace
