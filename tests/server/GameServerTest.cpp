@@ -464,7 +464,7 @@ TEST_F(VerifiedGoogleLoginTest, OnlyATokenIssuedForTheGoogleIdSignsIn)
 TEST(GameServerCorsTest, AnswersOnlyTheConfiguredOrigin)
 {
     constexpr const char* kPage = "http://127.0.0.1:8080";
-    for (const std::string configured : {std::string(kPage), std::string()}) {
+    for (const std::string& configured : {std::string(kPage), std::string()}) {
         SCOPED_TRACE("web origin '" + configured + "'");
         server::ServerStore store;
         std::string error;
