@@ -151,6 +151,11 @@ started=$SECONDS
 web=build/web
 emcmake cmake -S . -B "$web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSHELFTOWN_WEB_DEPS="$prefix" -DSHELFTOWN_WEB_ASSETS="$root/build/release/assets" >/dev/null
+# The resource tree is packaged at link time: a tree newer than the package links again.
+if [ -f "$web/bin/shelftown.data" ] &&
+  [ -n "$(find build/release/assets config/dev.settings.json -newer "$web/bin/shelftown.data" -print -quit)" ]; then
+  rm -f "$web/bin/shelftown.js"
+fi
 cmake --build "$web" -j"$jobs" --target shelftown
 echo "Web build ready in $web/bin ($((SECONDS - started)) s)"
 
