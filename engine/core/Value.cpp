@@ -36,7 +36,7 @@ float Value::AsFloat() const
     if (auto f = std::get_if<float>(&data_)) return *f;
     if (auto s = std::get_if<std::string>(&data_)) {
         float v = 0.0f;
-        ParseDecimal(*s, v);
+        ParseDecimalPrefix(*s, v);
         return v;
     }
     return 0.0f;

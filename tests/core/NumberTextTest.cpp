@@ -47,4 +47,20 @@ TEST(NumberTextTest, ShortestFloatTextReadsBackExactly)
     }
 }
 
+TEST(NumberTextTest, PrefixReadsAsFarAsTheNumberGoes)
+{
+    struct Case {
+        const char* text;
+        size_t used;
+        float value;
+    };
+    const Case cases[] = {{"2.5kg", 3, 2.5f}, {"1e", 1, 1.0f}, {"0x10", 1, 0.0f}, {"-3", 2, -3.0f},
+                          {"kg", 0, 7.0f},   {" 1", 0, 7.0f}, {"", 0, 7.0f}};
+    for (const Case& c : cases) {
+        float value = 7.0f;
+        EXPECT_EQ(engine::ParseDecimalPrefix(c.text, value), c.used) << "\"" << c.text << "\"";
+        EXPECT_FLOAT_EQ(value, c.value) << c.text;
+    }
+}
+
 }  // namespace
