@@ -11,7 +11,6 @@
 #include "engine/platform/EngineComponents.h"
 #include "engine/platform/HostChannel.h"
 #include "engine/platform/ScriptRunner.h"
-#include "engine/platform/StateDump.h"
 #include "engine/render/FontChain.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
@@ -199,12 +198,8 @@ double App::SecondsLeftInFrame() const
 
 int App::FinishRun()
 {
-    if (!options_.screenshotFile.empty()) {
-        const std::string problem = RegularFileTargetProblem(options_.screenshotFile);
-        if (!problem.empty()) Log::Error("screenshot {}", problem);
-        if (!problem.empty() || !renderer_->SaveScreenshot(options_.screenshotFile)) {
-            if (exitCode_ == 0) exitCode_ = ScriptRunner::kErrorExitCode;
-        }
+    if (!options_.screenshotFile.empty() && !renderer_->SaveScreenshot(options_.screenshotFile)) {
+        if (exitCode_ == 0) exitCode_ = ScriptRunner::kErrorExitCode;
     }
     return exitCode_;
 }
