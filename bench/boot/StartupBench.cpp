@@ -31,7 +31,8 @@ fs::path ResourceRoot(const fs::path& dir)
     for (const auto& entry : fs::directory_iterator(packaged / "scene")) {
         fs::create_symlink(entry.path(), root / "scene" / entry.path().filename());
     }
-    std::ofstream(root / "scene/MainScene.json") << R"({"name": "MainScene", "scene": "MainScene", "children": [ { "name": "StandIn" } ]})";
+    std::ofstream(root / "scene/MainScene.json")
+        << R"({"name": "MainScene", "scene": "MainScene", "children": [ { "name": "StandIn" } ]})";
     return root;
 }
 
@@ -85,10 +86,10 @@ void BM_StartUpToMainScene(benchmark::State& state)
     for (auto _ : state) {
         const fs::path data = dir / ("data" + std::to_string(run++));
         fs::remove(marker);
-        const auto [seconds, code] = RunGame({"--headless", "--assets", assets.string(), "--data-dir", data.string(),
-                                              "--server", server.BaseUrl(), "--settings", GameServerProcess::kSettings,
-                                              "--script", script.string()},
-                                             marker);
+        const auto [seconds, code] =
+            RunGame({"--headless", "--assets", assets.string(), "--data-dir", data.string(), "--server", server.BaseUrl(),
+                     "--settings", GameServerProcess::kSettings, "--script", script.string()},
+                    marker);
         state.SetIterationTime(seconds);
         if (code != 0) {
             state.SkipWithError("the game did not reach MainScene");

@@ -8,7 +8,6 @@
 #include "boot/GameComponents.h"
 #include "data/GameDataManager.h"
 
-
 #include "engine/assets/Resources.h"
 
 #include "engine/core/Node.h"
@@ -108,8 +107,7 @@ void AddGold(benchmark::State& state)
     }
     std::sort(seconds.begin(), seconds.end());
     const auto at = [&](double fraction) {
-        return seconds[std::min(seconds.size() - 1,
-                                static_cast<std::size_t>(fraction * static_cast<double>(seconds.size())))];
+        return seconds[std::min(seconds.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(seconds.size())))];
     };
     state.counters["p50_us"] = at(0.50) * 1e6;
     state.counters["p99_us"] = at(0.99) * 1e6;

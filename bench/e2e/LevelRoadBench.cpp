@@ -19,14 +19,13 @@ constexpr long kTargetPeakKiB = 150L * 1024L;
 bool RunRoad(const fs::path& dir, const std::string& server, double& seconds, long& peakKiB)
 {
     const auto start = std::chrono::steady_clock::now();
-    GameRun game(dir, {"--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir", (dir / "data").string(),
-                       "--server", server, "--settings", GameServerProcess::kSettings, "--seed", "7"});
+    GameRun game(dir, {"--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir", (dir / "data").string(), "--server", server,
+                       "--settings", GameServerProcess::kSettings, "--seed", "7"});
     e2e::LevelRoad road(game);
-    const bool walked = road.WaitScene("MainScene") && road.WaitNode(e2e::LevelRoad::kStoryPanel) &&
-                        road.TapThroughStory() && road.TapLevelButton() && road.WaitScene("LevelScene") &&
-                        road.WaitNode("UIManager/levelpanel1") && road.PlayToWin() &&
-                        game.Send({{"tapNode", std::string(e2e::LevelRoad::kWinPanel) + "/buttom/completebtn"}}) &&
-                        road.WaitScene("MainScene");
+    const bool walked =
+        road.WaitScene("MainScene") && road.WaitNode(e2e::LevelRoad::kStoryPanel) && road.TapThroughStory() &&
+        road.TapLevelButton() && road.WaitScene("LevelScene") && road.WaitNode("UIManager/levelpanel1") && road.PlayToWin() &&
+        game.Send({{"tapNode", std::string(e2e::LevelRoad::kWinPanel) + "/buttom/completebtn"}}) && road.WaitScene("MainScene");
     if (!walked) {
         std::fprintf(stderr, "the road stopped: %s\n", road.Error().c_str());
         return false;

@@ -1,11 +1,11 @@
 // Frame costs of the engine core: one frame over many nodes, many running tweens, a deep path
 // lookup and many routines resuming at once. Run from a Release build.
-#include "engine/platform/EngineComponents.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/EngineComponents.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/Tween.h"
 
@@ -60,9 +60,15 @@ void BM_StepFiveThousandTweens(benchmark::State& state)
     for (int i = 0; i < count; ++i) {
         Node* n = Node::Create("t");
         switch (i % 5) {
-        case 0: DOLocalMove(n, {100, 50, 0}, 1000.0f).SetLoops(-1, LoopType::Yoyo); break;
-        case 1: DOScale(n, 2.0f, 1000.0f).SetEase(Ease::OutBack); break;
-        case 2: DOLocalRotate(n, {0, 0, 90}, 1000.0f).SetEase(Ease::InOutSine); break;
+        case 0:
+            DOLocalMove(n, {100, 50, 0}, 1000.0f).SetLoops(-1, LoopType::Yoyo);
+            break;
+        case 1:
+            DOScale(n, 2.0f, 1000.0f).SetEase(Ease::OutBack);
+            break;
+        case 2:
+            DOLocalRotate(n, {0, 0, 90}, 1000.0f).SetEase(Ease::InOutSine);
+            break;
         case 3:
             DOValue<float>([] { return sink; }, [](float v) { sink = v; }, 1.0f, 1000.0f).SetTarget(n);
             break;

@@ -28,6 +28,8 @@
 #include "engine/world/Camera.h"
 #include "engine/world/WorldRenderPass.h"
 
+#include "bench/support/FrameTruth.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -92,9 +94,23 @@ struct LevelWorld {
     }
 };
 
-// Opening "levelpanel70": instantiate, pool, bar, layout, relabelling, deal. Target ≤ 20 ms.
+// The pictures of a level load for a real renderer: an offscreen 540×960 software picture.
+std::unique_ptr<engine::SdlRenderer> Picture()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    return engine::SdlRenderer::CreateOffscreen(540, 960);
+}
+
+// Opening "levelpanel70" with its pictures loaded: instantiate, pool, bar, layout, relabelling,
+// deal. Target ≤ 20 ms. A picture that fails to load is an error.
 void BM_OpenLevelPanel70(benchmark::State& state)
 {
+    const std::unique_ptr<engine::SdlRenderer> picture = Picture();
+    if (!picture) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    engine::LogCapture log(true);
     LevelWorld world;
     for (auto _ : state) {
         LevelPanel* panel = world.Open(kFullest);
@@ -107,6 +123,7 @@ void BM_OpenLevelPanel70(benchmark::State& state)
         world.Close(kFullest);
         state.ResumeTiming();
     }
+    if (const std::string faults = bench::FrameFaults(log, 0, 0); !faults.empty()) state.SkipWithError(faults.c_str());
 }
 BENCHMARK(BM_OpenLevelPanel70)->Unit(benchmark::kMillisecond);
 
@@ -114,6 +131,11 @@ BENCHMARK(BM_OpenLevelPanel70)->Unit(benchmark::kMillisecond);
 // sent back. Target ≤ 20 µs.
 void BM_DropOverAllShelves(benchmark::State& state)
 {
+    const std::unique_ptr<engine::SdlRenderer> picture = Picture();
+    if (!picture) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
     LevelWorld world;
     LevelPanel* panel = world.Open(kFullest);
     GoodItem* good = panel ? panel->GetNode()->GetComponentInChildren<GoodItem>() : nullptr;
@@ -139,15 +161,18 @@ enum class FrameWork { Update, Submission, Rasterised };
 // One frame of the fullest level: the countdown, routines, tweens and, after them, the frame the
 // render system draws (clear, world pass, UI pass, present). `submission` draws into a recording
 // renderer, so it costs what the passes do to hand every element over (target update +
-// submission ≤ 1.5 ms); `rasterised` draws the same frame into an offscreen software picture, for
-// information (a phone's GPU does that part).
+// submission ≤ 1.5 ms); `rasterised` draws the same frame into an offscreen 540×960 software
+// picture with the level's real pictures, and fails when one is missing or not drawn.
 void BM_FrameOfTheFullestLevel(benchmark::State& state, FrameWork work)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::unique_ptr<engine::Renderer> renderer;
     engine::RecordingRenderer* recorder = nullptr;
+    engine::SdlRenderer* picture = nullptr;
     if (work == FrameWork::Rasterised) {
-        renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
+        std::unique_ptr<engine::SdlRenderer> sdl = Picture();
+        picture = sdl.get();
+        renderer = std::move(sdl);
     } else {
         auto recording = std::make_unique<engine::RecordingRenderer>();
         recording->MakeActive();
@@ -159,6 +184,7 @@ void BM_FrameOfTheFullestLevel(benchmark::State& state, FrameWork work)
         return;
     }
     {
+        engine::LogCapture log(true);
         LevelWorld world;
         LevelPanel* panel = world.Open(kFullest);
         if (!panel) {
@@ -180,6 +206,11 @@ void BM_FrameOfTheFullestLevel(benchmark::State& state, FrameWork work)
             if (recorder) {
                 state.counters["draws"] = static_cast<double>(recorder->DrawCount());
                 state.counters["texts"] = static_cast<double>(recorder->Count(engine::RecordingRenderer::Op::Text));
+            }
+            if (picture) {
+                state.counters["draws"] = static_cast<double>(picture->DrawCalls()) / static_cast<double>(state.iterations());
+                const std::string faults = bench::FrameFaults(log, picture->MissingTextureDraws(), bench::QuadsWithoutTexture());
+                if (!faults.empty()) state.SkipWithError(faults.c_str());
             }
         }
     }

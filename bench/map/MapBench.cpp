@@ -1,5 +1,6 @@
 // The map's start on the shipped chapter, the nearest-empty search and one map frame with every
-// object: updated, submitted to a recording renderer and, for information, rasterised (Release).
+// object: updated, submitted to a recording renderer and rasterised with its real pictures
+// (Release). The rasterised frame fails when any picture is missing or not drawn.
 #include "boot/GameComponents.h"
 #include "data/GameDataManager.h"
 #include "map/MainSceneView.h"
@@ -22,12 +23,14 @@
 #include "engine/world/WorldDrawable.h"
 #include "engine/world/WorldRenderPass.h"
 
+#include "bench/support/FrameTruth.h"
+
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -40,6 +43,8 @@ struct MapWorld {
         engine::Resources::SetRoot(SHELFTOWN_TEST_ASSETS);
         engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
         engine::SceneManager::Reset();
+        // The event tables are made before this world, so they outlive its teardown at exit.
+        EventManager::ResetForTests();
         engine::InstallSceneSource();
         data = engine::Node::Create("GameDataManager")->AddComponent<GameDataManager>();
         engine::SceneManager::DontDestroyOnLoad(data->GetNode());
@@ -71,9 +76,13 @@ engine::RecordingRenderer& Recorder()
     return *recorder;
 }
 
+// The world is made while the recorder is active; a rasterised frame reloads it for its renderer.
 MapWorld& World()
 {
-    Recorder().MakeActive();
+    [[maybe_unused]] static const bool recorderFirst = [] {
+        Recorder().MakeActive();
+        return true;
+    }();
     static MapWorld world;
     return world;
 }
@@ -81,6 +90,7 @@ MapWorld& World()
 // Loading "MainScene" fresh and running its first frame (the controller's start is in it).
 void BM_MainSceneStart(benchmark::State& state)
 {
+    Recorder().MakeActive();
     for (auto _ : state) benchmark::DoNotOptimize(World().Load());
 }
 BENCHMARK(BM_MainSceneStart)->Unit(benchmark::kMillisecond);
@@ -88,6 +98,7 @@ BENCHMARK(BM_MainSceneStart)->Unit(benchmark::kMillisecond);
 // Ten empty cells nearest to the centre of the shipped first-start map.
 void BM_NearestEmptyTen(benchmark::State& state)
 {
+    Recorder().MakeActive();
     World().Load();
     const SceneData& scene = World().data->sceneData;
     for (auto _ : state) benchmark::DoNotOptimize(NearestEmptySearch(scene, {0, 0, 0}, 10).Run());
@@ -98,6 +109,7 @@ BENCHMARK(BM_NearestEmptyTen)->Unit(benchmark::kMicrosecond);
 // quad collection (what drawing submits), without a renderer.
 void BM_MapFrame(benchmark::State& state)
 {
+    Recorder().MakeActive();
     World().Load();
     std::vector<engine::WorldQuad> quads;
     for (auto _ : state) {
@@ -113,10 +125,12 @@ BENCHMARK(BM_MapFrame)->Unit(benchmark::kMillisecond);
 // The same frame as the render system draws it after the update: clear, the world pass (sort,
 // cull, every sprite, tile and skeleton quad handed over) and the UI pass (the HUD), then present.
 // `submission` hands it to a recording renderer: update + submission, target ≤ 1.5 ms.
-// `rasterised` draws it into an offscreen software picture, for information.
+// `rasterised` draws it into an offscreen 540×960 software picture with textures loaded for that
+// renderer; a quad without its picture is an error, not a fast frame.
 void BM_MapFrameDrawn(benchmark::State& state, bool rasterise)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    World();  // made first (with the recorder active), so the picture below stays the active renderer
     std::unique_ptr<engine::SdlRenderer> picture;
     if (rasterise) {
         picture = engine::SdlRenderer::CreateOffscreen(540, 960);
@@ -125,8 +139,10 @@ void BM_MapFrameDrawn(benchmark::State& state, bool rasterise)
             return;
         }
     }
+    if (!picture) Recorder().MakeActive();
     engine::Renderer& renderer = picture ? static_cast<engine::Renderer&>(*picture) : Recorder();
     // Textures already loaded belong to the other renderer; a fresh scene loads its own.
+    engine::LogCapture log(true);
     engine::TextureCache::Clear();
     World().Load();
     {
@@ -142,6 +158,11 @@ void BM_MapFrameDrawn(benchmark::State& state, bool rasterise)
         state.counters["quads"] = static_cast<double>(worldPass.LastDrawnQuads());
         state.counters["culled"] = static_cast<double>(worldPass.LastCulledQuads());
         if (!picture) state.counters["draws"] = static_cast<double>(Recorder().DrawCount());
+        if (picture) {
+            state.counters["draws"] = static_cast<double>(picture->DrawCalls()) / static_cast<double>(state.iterations());
+            const std::string faults = bench::FrameFaults(log, picture->MissingTextureDraws(), bench::QuadsWithoutTexture());
+            if (!faults.empty()) state.SkipWithError(faults.c_str());
+        }
     }
     if (picture) {
         picture.reset();

@@ -8,10 +8,10 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -19,8 +19,8 @@ constexpr const char* kKey = "mTqjtLqoftjQnUd2PCffbelCfOeZ15zT3";
 constexpr const char* kSecret = "KB0wGDM1vnSJt68bu1aklfj4T3cukZlGCGuVvJ75Twk";
 
 struct Running {
-    std::filesystem::path db = std::filesystem::temp_directory_path() /
-                               ("shelftown-server-bench-" + std::to_string(getpid()) + ".db");
+    std::filesystem::path db =
+        std::filesystem::temp_directory_path() / ("shelftown-server-bench-" + std::to_string(getpid()) + ".db");
     server::ServerStore store;
     std::unique_ptr<server::GameServer> gameServer;
     std::thread thread;
@@ -42,8 +42,8 @@ struct Running {
         client = std::make_unique<httplib::Client>("127.0.0.1", port);
         client->set_keep_alive(true);
         client->set_tcp_nodelay(true);
-        headers = {{"appkey", kKey}, {"timestamp", "1"}, {"apptoken", engine::AppToken(kKey, kSecret, "1")},
-                   {"uuid", "bench-device"}};
+        headers = {
+            {"appkey", kKey}, {"timestamp", "1"}, {"apptoken", engine::AppToken(kKey, kSecret, "1")}, {"uuid", "bench-device"}};
     }
     ~Running()
     {
@@ -75,8 +75,7 @@ void BM_ProgressAdd(benchmark::State& state)
     httplib::Headers headers = running.headers;
     headers.emplace("accesstoken", data["accesstoken"].get<std::string>());
     const std::string player = nlohmann::json{{"gold", 100}, {"level", 3}, {"pad", std::string(2000, 'x')}}.dump();
-    const std::string body =
-        nlohmann::json{{"userid", data["userid"]}, {"module_id", 1}, {"scene", player}}.dump();
+    const std::string body = nlohmann::json{{"userid", data["userid"]}, {"module_id", 1}, {"scene", player}}.dump();
     for (auto _ : state) {
         auto result = running.client->Post("/v1/UserGameProgress/add", headers, body, "application/json");
         benchmark::DoNotOptimize(result);

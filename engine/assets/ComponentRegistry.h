@@ -126,10 +126,7 @@ public:
     explicit RefAccess(Ref<U> T::*member) : member_(member) {}
     void* Address(Component& owner) const override { return &(static_cast<T&>(owner).*member_); }
     std::size_t Count(const Component&) const override { return 1; }
-    Object* Get(const Component& owner, std::size_t) const override
-    {
-        return (static_cast<const T&>(owner).*member_).Get();
-    }
+    Object* Get(const Component& owner, std::size_t) const override { return (static_cast<const T&>(owner).*member_).Get(); }
     bool Set(Component& owner, std::size_t, Object* target) const override
     {
         U* typed = dynamic_cast<U*>(target);
@@ -251,9 +248,9 @@ public:
     template <class M, class C>
     ComponentTypeBuilder& Ref(std::string name, M C::*member)
     {
-        static_assert(!std::is_void_v<typename detail::RefTarget<M>::Type> ||
-                          !std::is_void_v<typename detail::RefListTarget<M>::Type>,
-                      "Ref fields are engine::Ref<T> or std::vector<engine::Ref<T>>");
+        static_assert(
+            !std::is_void_v<typename detail::RefTarget<M>::Type> || !std::is_void_v<typename detail::RefListTarget<M>::Type>,
+            "Ref fields are engine::Ref<T> or std::vector<engine::Ref<T>>");
         return Field(std::move(name), member);
     }
 

@@ -107,17 +107,35 @@ const FieldCodec& PlainCodec()
 }  // namespace
 
 template <>
-const FieldCodec& BuiltinCodec<bool>() { return PlainCodec<bool>(); }
+const FieldCodec& BuiltinCodec<bool>()
+{
+    return PlainCodec<bool>();
+}
 template <>
-const FieldCodec& BuiltinCodec<int>() { return PlainCodec<int>(); }
+const FieldCodec& BuiltinCodec<int>()
+{
+    return PlainCodec<int>();
+}
 template <>
-const FieldCodec& BuiltinCodec<std::int64_t>() { return PlainCodec<std::int64_t>(); }
+const FieldCodec& BuiltinCodec<std::int64_t>()
+{
+    return PlainCodec<std::int64_t>();
+}
 template <>
-const FieldCodec& BuiltinCodec<float>() { return PlainCodec<float>(); }
+const FieldCodec& BuiltinCodec<float>()
+{
+    return PlainCodec<float>();
+}
 template <>
-const FieldCodec& BuiltinCodec<double>() { return PlainCodec<double>(); }
+const FieldCodec& BuiltinCodec<double>()
+{
+    return PlainCodec<double>();
+}
 template <>
-const FieldCodec& BuiltinCodec<std::string>() { return PlainCodec<std::string>(); }
+const FieldCodec& BuiltinCodec<std::string>()
+{
+    return PlainCodec<std::string>();
+}
 template <>
 const FieldCodec& BuiltinCodec<std::vector<bool>>()
 {
@@ -148,29 +166,65 @@ const FieldCodec& BuiltinCodec<std::vector<bool>>()
     return codec;
 }
 template <>
-const FieldCodec& BuiltinCodec<std::vector<int>>() { return PlainCodec<std::vector<int>>(); }
+const FieldCodec& BuiltinCodec<std::vector<int>>()
+{
+    return PlainCodec<std::vector<int>>();
+}
 template <>
-const FieldCodec& BuiltinCodec<std::vector<std::int64_t>>() { return PlainCodec<std::vector<std::int64_t>>(); }
+const FieldCodec& BuiltinCodec<std::vector<std::int64_t>>()
+{
+    return PlainCodec<std::vector<std::int64_t>>();
+}
 template <>
-const FieldCodec& BuiltinCodec<std::vector<float>>() { return PlainCodec<std::vector<float>>(); }
+const FieldCodec& BuiltinCodec<std::vector<float>>()
+{
+    return PlainCodec<std::vector<float>>();
+}
 template <>
-const FieldCodec& BuiltinCodec<std::vector<std::string>>() { return PlainCodec<std::vector<std::string>>(); }
+const FieldCodec& BuiltinCodec<std::vector<std::string>>()
+{
+    return PlainCodec<std::vector<std::string>>();
+}
 template <>
-const FieldCodec& BuiltinCodec<glm::vec2>() { return VectorCodec<glm::vec2>(); }
+const FieldCodec& BuiltinCodec<glm::vec2>()
+{
+    return VectorCodec<glm::vec2>();
+}
 template <>
-const FieldCodec& BuiltinCodec<glm::vec3>() { return VectorCodec<glm::vec3>(); }
+const FieldCodec& BuiltinCodec<glm::vec3>()
+{
+    return VectorCodec<glm::vec3>();
+}
 template <>
-const FieldCodec& BuiltinCodec<glm::vec4>() { return VectorCodec<glm::vec4>(); }
+const FieldCodec& BuiltinCodec<glm::vec4>()
+{
+    return VectorCodec<glm::vec4>();
+}
 template <>
-const FieldCodec& BuiltinCodec<glm::ivec2>() { return VectorCodec<glm::ivec2>(); }
+const FieldCodec& BuiltinCodec<glm::ivec2>()
+{
+    return VectorCodec<glm::ivec2>();
+}
 template <>
-const FieldCodec& BuiltinCodec<std::vector<glm::vec2>>() { return VectorListCodec<glm::vec2>(); }
+const FieldCodec& BuiltinCodec<std::vector<glm::vec2>>()
+{
+    return VectorListCodec<glm::vec2>();
+}
 template <>
-const FieldCodec& BuiltinCodec<std::vector<glm::vec3>>() { return VectorListCodec<glm::vec3>(); }
+const FieldCodec& BuiltinCodec<std::vector<glm::vec3>>()
+{
+    return VectorListCodec<glm::vec3>();
+}
 template <>
-const FieldCodec& BuiltinCodec<std::vector<glm::vec4>>() { return VectorListCodec<glm::vec4>(); }
+const FieldCodec& BuiltinCodec<std::vector<glm::vec4>>()
+{
+    return VectorListCodec<glm::vec4>();
+}
 template <>
-const FieldCodec& BuiltinCodec<std::vector<glm::ivec2>>() { return VectorListCodec<glm::ivec2>(); }
+const FieldCodec& BuiltinCodec<std::vector<glm::ivec2>>()
+{
+    return VectorListCodec<glm::ivec2>();
+}
 
 template <>
 const FieldCodec& BuiltinCodec<Value>()

@@ -35,13 +35,11 @@ void CopyValue(const void* from, void* to)
 
 // Colours are glm::vec4 [r, g, b, a] in 0..1.
 template <class M>
-concept BuiltinFieldType =
-    std::same_as<M, bool> || std::same_as<M, int> || std::same_as<M, std::int64_t> || std::same_as<M, float> ||
-    std::same_as<M, double> || std::same_as<M, std::string> || std::same_as<M, glm::vec2> ||
-    std::same_as<M, glm::vec3> || std::same_as<M, glm::vec4> || std::same_as<M, glm::ivec2> ||
-    std::same_as<M, Value> || std::same_as<M, std::vector<bool>> || std::same_as<M, std::vector<int>> ||
-    std::same_as<M, std::vector<std::int64_t>> || std::same_as<M, std::vector<float>> ||
-    std::same_as<M, std::vector<std::string>> || std::same_as<M, std::vector<glm::vec2>> ||
+concept BuiltinFieldType = std::same_as<M, bool> || std::same_as<M, int> || std::same_as<M, std::int64_t> ||
+    std::same_as<M, float> || std::same_as<M, double> || std::same_as<M, std::string> || std::same_as<M, glm::vec2> ||
+    std::same_as<M, glm::vec3> || std::same_as<M, glm::vec4> || std::same_as<M, glm::ivec2> || std::same_as<M, Value> ||
+    std::same_as<M, std::vector<bool>> || std::same_as<M, std::vector<int>> || std::same_as<M, std::vector<std::int64_t>> ||
+    std::same_as<M, std::vector<float>> || std::same_as<M, std::vector<std::string>> || std::same_as<M, std::vector<glm::vec2>> ||
     std::same_as<M, std::vector<glm::vec3>> || std::same_as<M, std::vector<glm::vec4>> ||
     std::same_as<M, std::vector<glm::ivec2>>;
 
@@ -50,7 +48,7 @@ template <BuiltinFieldType M>
 const FieldCodec& BuiltinCodec();
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 const FieldCodec& EnumCodec()
 {
     static const FieldCodec codec{
@@ -70,7 +68,7 @@ const FieldCodec& EnumCodec()
 }
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 const FieldCodec& EnumListCodec()
 {
     static const FieldCodec codec{
@@ -94,9 +92,11 @@ const FieldCodec& EnumListCodec()
 
 namespace detail {
 template <class T>
-struct IsEnumList : std::false_type {};
+struct IsEnumList : std::false_type {
+};
 template <class E, class A>
-struct IsEnumList<std::vector<E, A>> : std::is_enum<E> {};
+struct IsEnumList<std::vector<E, A>> : std::is_enum<E> {
+};
 template <class>
 inline constexpr bool kNoCodec = false;
 }  // namespace detail

@@ -177,7 +177,8 @@ private:
             const ComponentType* type = ComponentRegistry::TypeOf(from);
             std::unique_ptr<Component> made = type ? type->Create() : nullptr;
             if (!made) {
-                Log::Error("Instantiate: '{}' on '{}' is not a registered component; not copied", from.TypeName(), original.Path());
+                Log::Error("Instantiate: '{}' on '{}' is not a registered component; not copied", from.TypeName(),
+                           original.Path());
                 continue;
             }
             if (!from.Enabled()) made->SetEnabled(false);

@@ -66,7 +66,8 @@ struct ResourceState {
     template <class T>
     void Add(std::vector<std::string> extensions, std::shared_ptr<T> (*load)(const AssetFile&))
     {
-        loaders[typeid(T)] = LoaderEntry{std::move(extensions), [load](const AssetFile& f) -> std::shared_ptr<void> { return load(f); }};
+        loaders[typeid(T)] =
+            LoaderEntry{std::move(extensions), [load](const AssetFile& f) -> std::shared_ptr<void> { return load(f); }};
     }
 };
 
@@ -117,7 +118,8 @@ bool SafePath(std::string_view path)
     std::size_t start = 0;
     while (start <= path.size()) {
         const std::size_t slash = path.find('/', start);
-        const std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        const std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (part == "..") return false;
         if (slash == std::string_view::npos) break;
         start = slash + 1;

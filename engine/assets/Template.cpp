@@ -207,10 +207,10 @@ private:
         }
         TemplateNode& node = data_.nodes[static_cast<std::size_t>(index)];
         for (const auto& [key, part] : value.items()) {
-            glm::vec3* target = key == "position" ? &node.position
-                              : key == "rotation" ? &node.rotation
-                              : key == "scale"    ? &node.scale
-                                                  : nullptr;
+            glm::vec3* target = key == "position"   ? &node.position
+                                : key == "rotation" ? &node.rotation
+                                : key == "scale"    ? &node.scale
+                                                    : nullptr;
             if (!target) {
                 Error(index, "transform: unknown key '{}'", key);
                 continue;

@@ -51,16 +51,17 @@ void CheckBindings(std::string_view file, const TemplateData& data, std::vector<
                 for (std::size_t i = 0; i < field.calls.size() && i < field.targets.size(); ++i) {
                     const int target = field.targets[i].node;
                     const std::string& operation = field.calls[i].operation;
-                    const std::string where = component.type ? component.type->Name() + "." + field.field->name : field.field->name;
+                    const std::string where =
+                        component.type ? component.type->Name() + "." + field.field->name : field.field->name;
                     if (target < 0 || static_cast<std::size_t>(target) >= data.nodes.size()) {
-                        problems.push_back(fmt::format("{}: node '{}': {} calls '{}' on a node that is not in the template",
-                                                       file, node.path, where, operation));
+                        problems.push_back(fmt::format("{}: node '{}': {} calls '{}' on a node that is not in the template", file,
+                                                       node.path, where, operation));
                         continue;
                     }
                     const TemplateNode& targetNode = data.nodes[static_cast<std::size_t>(target)];
                     if (!HasOperation(targetNode, operation)) {
-                        problems.push_back(fmt::format("{}: node '{}': {} calls '{}', which no component of node '{}' has",
-                                                       file, node.path, where, operation, targetNode.path));
+                        problems.push_back(fmt::format("{}: node '{}': {} calls '{}', which no component of node '{}' has", file,
+                                                       node.path, where, operation, targetNode.path));
                     }
                 }
             }

@@ -24,10 +24,7 @@ void Component::SetEnabled(bool enabled)
     SetActiveState(enabled);
 }
 
-bool Component::IsActiveAndEnabled() const
-{
-    return enabled_ && !destroying_ && node_ && node_->ActiveInHierarchy();
-}
+bool Component::IsActiveAndEnabled() const { return enabled_ && !destroying_ && node_ && node_->ActiveInHierarchy(); }
 
 void Component::SetActiveState(bool activeAndEnabled)
 {

@@ -3,9 +3,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/RoutineRunner.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/core/RoutineRunner.h"
 
 #include <algorithm>
 #include <memory>

@@ -77,10 +77,7 @@ Node* Node::Create(std::string name, Node* parent)
     return SceneManager::GetActiveScene().AdoptRoot(std::move(node));
 }
 
-Node* Node::CreateIn(Scene& scene, std::string name)
-{
-    return scene.AdoptRoot(std::make_unique<Node>(std::move(name)));
-}
+Node* Node::CreateIn(Scene& scene, std::string name) { return scene.AdoptRoot(std::make_unique<Node>(std::move(name))); }
 
 Scene* Node::GetScene() const
 {
@@ -306,10 +303,7 @@ glm::vec3 Node::LossyScale() const
 
 glm::vec3 Node::TransformPoint(const glm::vec3& local) const { return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f)); }
 
-glm::vec3 Node::InverseTransformPoint(const glm::vec3& world) const
-{
-    return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
-}
+glm::vec3 Node::InverseTransformPoint(const glm::vec3& world) const { return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f)); }
 
 Component* Node::AddComponent(std::unique_ptr<Component> component)
 {

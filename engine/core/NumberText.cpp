@@ -14,8 +14,8 @@ size_t ParsePrefix(std::string_view text, T& out, Convert convert)
 {
     if (text.empty()) return 0;
     const char first = text.front();
-    if (first != '-' && first != '.' && (first < '0' || first > '9') && first != 'i' && first != 'I' &&
-        first != 'n' && first != 'N') {
+    if (first != '-' && first != '.' && (first < '0' || first > '9') && first != 'i' && first != 'I' && first != 'n' &&
+        first != 'N') {
         return 0;
     }
     // strtod also reads hexadecimal; from_chars stops at the 'x'.

@@ -33,8 +33,7 @@ class OperationTable {
 public:
     OperationTable() = default;
     OperationTable(std::initializer_list<Operation> operations) : operations_(operations) {}
-    OperationTable(const OperationTable* base, std::initializer_list<Operation> operations)
-        : operations_(operations), base_(base)
+    OperationTable(const OperationTable* base, std::initializer_list<Operation> operations) : operations_(operations), base_(base)
     {
     }
 

@@ -71,10 +71,7 @@ float Random::Value()
     return static_cast<float>(bits) / static_cast<float>((1u << 24) - 1u);
 }
 
-float Random::Range(float minInclusive, float maxInclusive)
-{
-    return minInclusive + (maxInclusive - minInclusive) * Value();
-}
+float Random::Range(float minInclusive, float maxInclusive) { return minInclusive + (maxInclusive - minInclusive) * Value(); }
 
 glm::vec3 Random::InsideUnitSphere()
 {

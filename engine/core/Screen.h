@@ -11,7 +11,10 @@ struct Screen {
     static inline int height = 1920;
 
     static glm::vec2 Size() { return {static_cast<float>(width), static_cast<float>(height)}; }
-    static glm::vec2 ToRendererPixels(glm::vec2 screenPoint) { return {screenPoint.x, static_cast<float>(height) - screenPoint.y}; }
+    static glm::vec2 ToRendererPixels(glm::vec2 screenPoint)
+    {
+        return {screenPoint.x, static_cast<float>(height) - screenPoint.y};
+    }
     static glm::vec2 FromRendererPixels(glm::vec2 pixel) { return {pixel.x, static_cast<float>(height) - pixel.y}; }
 };
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/NumberText.h"
 
-#include <charconv>
 #include <fmt/format.h>
+#include <charconv>
 
 namespace engine {
 

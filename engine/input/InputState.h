@@ -19,7 +19,19 @@ constexpr std::int64_t kPinchSource = -2;
 constexpr std::int64_t kInjectedSourceBase = -1000;
 
 struct RawEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, PointerCancel, ButtonDown, ButtonUp, MouseMove, KeyDown, KeyUp, Scroll, Text };
+    enum class Kind {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        PointerCancel,
+        ButtonDown,
+        ButtonUp,
+        MouseMove,
+        KeyDown,
+        KeyUp,
+        Scroll,
+        Text
+    };
     Kind kind = Kind::MouseMove;
     std::int64_t source = 0;  // pointers; for buttons, the button index
     int fingerId = -1;        // wanted finger id (injection), −1 = first free

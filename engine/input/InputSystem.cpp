@@ -21,31 +21,49 @@ KeyCode FromSdl(SDL_Keycode k)
     if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
     switch (k) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return KeyCode::Escape;
+    case SDLK_AC_BACK:
+        return KeyCode::Escape;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyCode::Return;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_LEFT: return KeyCode::LeftArrow;
-    case SDLK_RIGHT: return KeyCode::RightArrow;
-    case SDLK_UP: return KeyCode::UpArrow;
-    case SDLK_DOWN: return KeyCode::DownArrow;
-    case SDLK_LCTRL: return KeyCode::LeftControl;
-    case SDLK_RCTRL: return KeyCode::RightControl;
-    case SDLK_LSHIFT: return KeyCode::LeftShift;
-    case SDLK_RSHIFT: return KeyCode::RightShift;
-    default: return KeyCode::None;
+    case SDLK_KP_ENTER:
+        return KeyCode::Return;
+    case SDLK_SPACE:
+        return KeyCode::Space;
+    case SDLK_BACKSPACE:
+        return KeyCode::Backspace;
+    case SDLK_TAB:
+        return KeyCode::Tab;
+    case SDLK_LEFT:
+        return KeyCode::LeftArrow;
+    case SDLK_RIGHT:
+        return KeyCode::RightArrow;
+    case SDLK_UP:
+        return KeyCode::UpArrow;
+    case SDLK_DOWN:
+        return KeyCode::DownArrow;
+    case SDLK_LCTRL:
+        return KeyCode::LeftControl;
+    case SDLK_RCTRL:
+        return KeyCode::RightControl;
+    case SDLK_LSHIFT:
+        return KeyCode::LeftShift;
+    case SDLK_RSHIFT:
+        return KeyCode::RightShift;
+    default:
+        return KeyCode::None;
     }
 }
 
 int ButtonIndex(Uint8 sdlButton)
 {
     switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    default:
+        return -1;
     }
 }
 
@@ -170,8 +188,12 @@ void Apply(InputState& s, const RawEvent& e)
         (down ? s.keyDown : s.keyUp)[k] = true;
         return;
     }
-    case K::Scroll: s.scrollNotches += e.amount; return;
-    case K::Text: s.typed += e.text; return;
+    case K::Scroll:
+        s.scrollNotches += e.amount;
+        return;
+    case K::Text:
+        s.typed += e.text;
+        return;
     }
 }
 
@@ -188,7 +210,8 @@ InputSystem* InputSystem::Current() { return gCurrent; }
 void InputSystem::EarlyUpdate()
 {
     InputState& s = InputState::Get();
-    std::erase_if(s.touches, [](const TouchRecord& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(s.touches,
+                  [](const TouchRecord& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (TouchRecord& t : s.touches) t.previous = t.canvas;
     s.buttonDown.fill(false);
     s.buttonUp.fill(false);
@@ -246,13 +269,15 @@ void InputSystem::HandleEvent(const SDL_Event& ev)
         q.push_back({K::MouseMove, 0, -1, p});
         q.push_back({down ? K::ButtonDown : K::ButtonUp, b, -1, p});
         // The mouse SDL makes from a finger only drives the buttons: the finger is its own touch.
-        if (b == 0 && ev.button.which != SDL_TOUCH_MOUSEID) q.push_back({down ? K::PointerDown : K::PointerUp, kMouseSource, 0, p});
+        if (b == 0 && ev.button.which != SDL_TOUCH_MOUSEID)
+            q.push_back({down ? K::PointerDown : K::PointerUp, kMouseSource, 0, p});
         return;
     }
     case SDL_MOUSEMOTION: {
         const glm::vec2 p{static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)};
         q.push_back({K::MouseMove, 0, -1, p});
-        if (ev.motion.which != SDL_TOUCH_MOUSEID && (ev.motion.state & SDL_BUTTON_LMASK)) q.push_back({K::PointerMove, kMouseSource, 0, p});
+        if (ev.motion.which != SDL_TOUCH_MOUSEID && (ev.motion.state & SDL_BUTTON_LMASK))
+            q.push_back({K::PointerMove, kMouseSource, 0, p});
         return;
     }
     case SDL_MOUSEWHEEL: {
@@ -301,7 +326,8 @@ void InputSystem::HandleEvent(const SDL_Event& ev)
         if (e.key != KeyCode::None) q.push_back(e);
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 

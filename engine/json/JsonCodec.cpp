@@ -9,8 +9,35 @@
 
 namespace engine::json {
 
-std::optional<Json> Parse(std::string_view text, std::string* error)
+bool NestingWithin(std::string_view text, int maxDepth)
 {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+std::optional<Json> Parse(std::string_view text, std::string* error, int maxDepth)
+{
+    if (!NestingWithin(text, maxDepth)) {
+        if (error != nullptr) *error = "nesting deeper than " + std::to_string(maxDepth) + " levels";
+        return std::nullopt;
+    }
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& failure) {
@@ -28,10 +55,7 @@ std::optional<Json> Parse(std::string_view text, std::string* error)
     }
 }
 
-std::string Dump(const Json& value)
-{
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+std::string Dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 double FloatToJsonNumber(float value)
 {
@@ -46,9 +70,6 @@ double FloatToJsonNumber(float value)
     return widened;
 }
 
-std::string_view KindName(const Json& value)
-{
-    return value.type_name();
-}
+std::string_view KindName(const Json& value) { return value.type_name(); }
 
 }  // namespace engine::json

@@ -27,9 +27,17 @@ namespace engine::json {
 
 using Json = nlohmann::ordered_json;
 
-// Parses text. Nothing when it is not JSON; the reason (position and kind, never the text
-// itself) goes to *error when given.
-std::optional<Json> Parse(std::string_view text, std::string* error = nullptr);
+// Deepest nesting of arrays and objects Parse accepts. Copying, writing and freeing a value
+// recurse once per level, so outside text nested deeper would overflow the stack.
+inline constexpr int kMaxNestingDepth = 256;
+
+// Parses text. Nothing when it is not JSON or nests deeper than maxDepth; the reason
+// (position and kind, never the text itself) goes to *error when given.
+std::optional<Json> Parse(std::string_view text, std::string* error = nullptr, int maxDepth = kMaxNestingDepth);
+
+// False when arrays and objects in text (taken as JSON) nest deeper than maxDepth.
+// Brackets inside strings do not count. Linear, no recursion.
+bool NestingWithin(std::string_view text, int maxDepth = kMaxNestingDepth);
 
 // Compact text. Invalid UTF-8 inside strings becomes U+FFFD instead of failing.
 std::string Dump(const Json& value);
@@ -52,9 +60,11 @@ struct ReadError {
 namespace detail {
 
 template <class T>
-struct IsVector : std::false_type {};
+struct IsVector : std::false_type {
+};
 template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
+struct IsVector<std::vector<T, A>> : std::true_type {
+};
 
 struct NoOpVisitor {
     template <class M>
@@ -67,7 +77,10 @@ struct NoOpVisitor {
 
 // A type declared with ST_JSON_RECORD.
 template <class T>
-concept Record = requires(T& record) { StJsonFields(record, detail::NoOpVisitor{}); };
+concept Record = requires(T& record)
+{
+    StJsonFields(record, detail::NoOpVisitor{});
+};
 
 template <class T>
 void WriteValue(Json& out, const T& value);
@@ -172,9 +185,7 @@ void WriteValue(Json& out, const T& value)
         }
     } else if constexpr (Record<T>) {
         out = Json::object();
-        StJsonFields(value, [&out](const char* key, const char*, const auto& member) {
-            WriteValue(out[key], member);
-        });
+        StJsonFields(value, [&out](const char* key, const char*, const auto& member) { WriteValue(out[key], member); });
     } else {
         static_assert(sizeof(T) == 0, "no JSON form for this type: declare it with ST_JSON_RECORD");
     }

@@ -32,16 +32,11 @@
 
 // Defines StJsonFields(record, visit): calls visit(key, alternateKey, member) for every
 // listed field in order. Works for const and non-const records alike.
-#define ST_JSON_RECORD_WITH(visitMacro, Type, ...)                                        \
-    template <class StJsonSelf, class StJsonVisitor>                                      \
-        requires std::is_same_v<std::remove_const_t<StJsonSelf>, Type>                    \
-    inline void StJsonFields(StJsonSelf& stJsonSelf, StJsonVisitor&& stJsonVisit)         \
-    {                                                                                     \
-        ST_JSON_FOR_EACH(visitMacro, __VA_ARGS__)                                         \
-    }
+#define ST_JSON_RECORD_WITH(visitMacro, Type, ...)                 \
+    template <class StJsonSelf, class StJsonVisitor>               \
+    requires std::is_same_v<std::remove_const_t<StJsonSelf>, Type> \
+    inline void StJsonFields(StJsonSelf& stJsonSelf, StJsonVisitor&& stJsonVisit) { ST_JSON_FOR_EACH(visitMacro, __VA_ARGS__) }
 
 #define ST_JSON_RECORD(Type, ...) ST_JSON_RECORD_WITH(ST_JSON_VISIT_PLAIN, Type, __VA_ARGS__)
 #define ST_JSON_RECORD_LENIENT(Type, ...) ST_JSON_RECORD_WITH(ST_JSON_VISIT_LENIENT, Type, __VA_ARGS__)
-#define ST_JSON_RECORD_UNDERSCORED(Type, ...) \
-    ST_JSON_RECORD_WITH(ST_JSON_VISIT_UNDERSCORED, Type, __VA_ARGS__)
-
+#define ST_JSON_RECORD_UNDERSCORED(Type, ...) ST_JSON_RECORD_WITH(ST_JSON_VISIT_UNDERSCORED, Type, __VA_ARGS__)

@@ -14,10 +14,14 @@ bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != 
 const char* WebMethodName(WebMethod method)
 {
     switch (method) {
-    case WebMethod::Get: return "GET";
-    case WebMethod::Post: return "POST";
-    case WebMethod::Put: return "PUT";
-    case WebMethod::Delete: return "DELETE";
+    case WebMethod::Get:
+        return "GET";
+    case WebMethod::Post:
+        return "POST";
+    case WebMethod::Put:
+        return "PUT";
+    case WebMethod::Delete:
+        return "DELETE";
     }
     return "?";
 }
@@ -29,10 +33,7 @@ WebRequest::~WebRequest()
     if (manager_) manager_->Forget(*this);
 }
 
-void WebRequest::AddHeader(std::string name, std::string value)
-{
-    headers_.emplace_back(std::move(name), std::move(value));
-}
+void WebRequest::AddHeader(std::string name, std::string value) { headers_.emplace_back(std::move(name), std::move(value)); }
 
 void WebRequest::Cancel()
 {

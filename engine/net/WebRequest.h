@@ -1,7 +1,8 @@
 #pragma once
 // HTTP requests for the game, polled once a frame on the main thread: no threads, no blocking.
 // The transport is chosen by the build: libcurl's multi interface on the desktop
-// (WebTransportCurl.cpp), the browser's fetch in the web build (WebTransportFetch.cpp). The caller owns each WebRequest; the manager only runs it.
+// (WebTransportCurl.cpp), the browser's fetch in the web build (WebTransportFetch.cpp). The caller owns each WebRequest; the
+// manager only runs it.
 //
 //   auto request = std::make_unique<engine::WebRequest>(engine::WebMethod::Post, url);
 //   request->SetBody(json);
@@ -79,9 +80,9 @@ private:
     Completion completion_;
 
     WebRequestManager* manager_ = nullptr;
-    void* easy_ = nullptr;         // the transport's transfer (CURL*, emscripten_fetch_t*)
-    void* headerList_ = nullptr;   // the transport's header list while in flight
-    std::string errorBuffer_;      // the transport's error text while in flight
+    void* easy_ = nullptr;        // the transport's transfer (CURL*, emscripten_fetch_t*)
+    void* headerList_ = nullptr;  // the transport's header list while in flight
+    std::string errorBuffer_;     // the transport's error text while in flight
     std::string responseBody_;
     std::string error_;
     long status_ = 0;

@@ -75,10 +75,16 @@ bool WebRequestManager::StartTransfer(WebRequest& request, std::string& error)
 
     const bool hasBody = request.method_ != WebMethod::Get;
     switch (request.method_) {
-    case WebMethod::Get: curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L); break;
-    case WebMethod::Post: curl_easy_setopt(easy, CURLOPT_POST, 1L); break;
+    case WebMethod::Get:
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        break;
+    case WebMethod::Post:
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        break;
     case WebMethod::Put:
-    case WebMethod::Delete: curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, WebMethodName(request.method_)); break;
+    case WebMethod::Delete:
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, WebMethodName(request.method_));
+        break;
     }
     if (hasBody) {
         // The body string lives in the request until it is done; curl reads it in place.

@@ -37,8 +37,10 @@ struct WebTransportFetchCallbacks {
         } else {
             request->responseBody_.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
             // The browser reports a refused connection, a CORS refusal or a time-out as status 0.
-            if (!isSuccess && status == 0) error = fetch->statusText[0] ? fetch->statusText : "Couldn't connect to server";
-            else if (status < 200 || status >= 300) error = fmt::format("HTTP {}", status);
+            if (!isSuccess && status == 0)
+                error = fetch->statusText[0] ? fetch->statusText : "Couldn't connect to server";
+            else if (status < 200 || status >= 300)
+                error = fmt::format("HTTP {}", status);
         }
         request->manager_->Complete(*request, status, std::move(error));
     }

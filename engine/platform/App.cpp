@@ -11,6 +11,7 @@
 #include "engine/platform/EngineComponents.h"
 #include "engine/platform/HostChannel.h"
 #include "engine/platform/ScriptRunner.h"
+#include "engine/platform/StateDump.h"
 #include "engine/render/FontChain.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
@@ -95,7 +96,8 @@ int App::Init()
 
     if (!options_.scriptFile.empty()) {
         std::string error;
-        script_ = options_.scriptFile == "-" ? ScriptRunner::FromStream(std::cin) : ScriptRunner::FromFile(options_.scriptFile, error);
+        script_ =
+            options_.scriptFile == "-" ? ScriptRunner::FromStream(std::cin) : ScriptRunner::FromFile(options_.scriptFile, error);
         if (!script_) {
             Log::Error("{}", error);
             return ScriptRunner::kErrorExitCode;
@@ -108,10 +110,12 @@ int App::Init()
     // A window's back buffer is not kept after presenting: keep a copy when pictures are wanted.
     renderer_->SetKeepLastFrame(renderer_->IsWindowed() && (!options_.screenshotFile.empty() || script_));
     Device::SetScreenSize(renderer_->OutputSize());
-    if (script_) script_->SetScreenshotWriter([this](const std::string& file) { return renderer_->SaveScreenshot(file); });
+    if (script_) script_->SetScreenshotWriter([this](const std::string& file) { return SaveScreenshot(file); });
 
     input_ = std::make_unique<InputSystem>();
     render_ = std::make_unique<RenderSystem>(*renderer_);
+    // Nobody looks at a headless frame unless a picture is asked for.
+    render_->SetDrawOnDemand(options_.headless && !options_.drawEveryFrame);
     // Input first, so the UI events of a frame read that frame's touches.
     Engine::AddSystem(input_.get());
     EventSystem::Install();
@@ -135,9 +139,15 @@ void App::PumpEvents()
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: Quit(exitCode_); break;
-        case SDL_APP_WILLENTERBACKGROUND: NotifyPause(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: NotifyPause(false); break;
+        case SDL_QUIT:
+            Quit(exitCode_);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            NotifyPause(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            NotifyPause(false);
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) NotifyPause(true);
             if (e.window.event == SDL_WINDOWEVENT_RESTORED) NotifyPause(false);
@@ -150,9 +160,17 @@ void App::PumpEvents()
                 Device::SetScreenSize(renderer_->OutputSize());
             }
             break;
-        default: input_->HandleEvent(e); break;
+        default:
+            input_->HandleEvent(e);
+            break;
         }
     }
+}
+
+bool App::SaveScreenshot(const std::string& file)
+{
+    render_->PictureOfLastFrame();
+    return renderer_->SaveScreenshot(file);
 }
 
 bool App::StepFrame()
@@ -191,15 +209,19 @@ bool App::StepFrame()
 double App::SecondsLeftInFrame() const
 {
     if (options_.headless) return 0.0;
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) /
-                         static_cast<double>(SDL_GetPerformanceFrequency());
+    const double spent =
+        static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
     return std::max(0.0, kFrameSeconds - spent);
 }
 
 int App::FinishRun()
 {
-    if (!options_.screenshotFile.empty() && !renderer_->SaveScreenshot(options_.screenshotFile)) {
-        if (exitCode_ == 0) exitCode_ = ScriptRunner::kErrorExitCode;
+    if (!options_.screenshotFile.empty()) {
+        const std::string problem = RegularFileTargetProblem(options_.screenshotFile);
+        if (!problem.empty()) Log::Error("screenshot {}", problem);
+        if (!problem.empty() || !SaveScreenshot(options_.screenshotFile)) {
+            if (exitCode_ == 0) exitCode_ = ScriptRunner::kErrorExitCode;
+        }
     }
     return exitCode_;
 }

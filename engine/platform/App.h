@@ -5,6 +5,8 @@
 // Window mode runs at 60 frames a second in real time. Headless mode (`--headless`) uses SDL's
 // dummy video and audio drivers, draws offscreen and steps a fixed `--dt` per frame with no real
 // waiting, for `--frames N` frames or until the script ends or quits (with neither, until Quit).
+// A headless frame is drawn only when a picture is asked for (a script screenshot, `--screenshot`
+// at exit), unless `--draw-every-frame` asks for every frame to be drawn (frame-time benchmarks).
 #include "engine/platform/AppOptions.h"
 
 #include <cstdint>
@@ -55,6 +57,8 @@ private:
     // The screenshot at exit; returns the exit code.
     int FinishRun();
     void PumpEvents();
+    // The last frame as PNG, drawn first when it was not.
+    bool SaveScreenshot(const std::string& file);
     void NotifyPause(bool paused);
 
     AppOptions options_;

@@ -2,9 +2,9 @@
 
 #include "engine/core/NumberText.h"
 
+#include <fmt/format.h>
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
 #include <string_view>
 
 namespace engine {
@@ -24,8 +24,7 @@ bool ParseSize(std::string_view text, int& w, int& h)
 {
     const auto x = text.find('x');
     if (x == std::string_view::npos) return false;
-    return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0 && w <= 16384 &&
-           h <= 16384;
+    return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0 && w <= 16384 && h <= 16384;
 }
 
 }  // namespace
@@ -34,7 +33,7 @@ std::string UsageText()
 {
     return "usage: shelftown [--assets DIR] [--data-dir DIR] [--server URL] [--settings FILE] [--lang CODE]\n"
            "                 [--seed N] [--headless] [--frames N] [--dt SECONDS] [--size WxH]\n"
-           "                 [--script FILE|-] [--screenshot FILE] [--help]\n"
+           "                 [--script FILE|-] [--screenshot FILE] [--draw-every-frame] [--help]\n"
            "  --assets DIR       resource root (default: ../assets beside the program)\n"
            "  --data-dir DIR     where saved data lives (default: $XDG_DATA_HOME/shelftown)\n"
            "  --server URL       game server base URL\n"
@@ -47,6 +46,7 @@ std::string UsageText()
            "  --size WxH         window or offscreen picture size (default 540x960)\n"
            "  --script FILE|-    run commands (JSON Lines) from FILE, or from standard input\n"
            "  --screenshot FILE  write the last frame as PNG at exit\n"
+           "  --draw-every-frame headless: draw every frame (otherwise only for pictures)\n"
            "  --help             print this text\n";
 }
 
@@ -69,10 +69,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         std::string v;
         if (flag == "--headless") {
             o.headless = true;
+        } else if (flag == "--draw-every-frame") {
+            o.drawEveryFrame = true;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
-        } else if (flag == "--assets" || flag == "--data-dir" || flag == "--server" || flag == "--settings" ||
-                   flag == "--lang" || flag == "--script" || flag == "--screenshot") {
+        } else if (flag == "--assets" || flag == "--data-dir" || flag == "--server" || flag == "--settings" || flag == "--lang" ||
+                   flag == "--script" || flag == "--screenshot") {
             if (!value(v) || v.empty()) return fail(fmt::format("{} needs a value", flag));
             if (flag == "--assets") o.assetsDir = v;
             if (flag == "--data-dir") o.dataDir = v;
@@ -87,7 +89,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
             o.seed = seed;
         } else if (flag == "--frames") {
             int frames = 0;
-            if (!value(v) || !ParseNumber(std::string_view(v), frames) || frames < 1) return fail("--frames needs a positive integer");
+            if (!value(v) || !ParseNumber(std::string_view(v), frames) || frames < 1)
+                return fail("--frames needs a positive integer");
             o.frames = frames;
         } else if (flag == "--dt") {
             float dt = 0.0f;

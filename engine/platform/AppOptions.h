@@ -2,7 +2,7 @@
 // The command line of the game executable, parsed into options.
 //   shelftown [--assets DIR] [--data-dir DIR] [--server URL] [--settings FILE] [--lang CODE]
 //             [--seed N] [--headless] [--frames N] [--dt S] [--size WxH] [--script FILE|-]
-//             [--screenshot FILE] [--help]
+//             [--screenshot FILE] [--draw-every-frame] [--help]
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,19 +11,20 @@
 namespace engine {
 
 struct AppOptions {
-    std::string assetsDir;     // empty: the packaged tree beside the program
-    std::string dataDir;       // empty: $XDG_DATA_HOME/shelftown (or ~/.local/share/shelftown)
+    std::string assetsDir;  // empty: the packaged tree beside the program
+    std::string dataDir;    // empty: $XDG_DATA_HOME/shelftown (or ~/.local/share/shelftown)
     std::string serverUrl;
     std::string settingsFile;
     std::string lang;
     std::optional<std::uint64_t> seed;
     bool headless = false;
-    int frames = 0;            // 0: no frame limit
-    float dt = 1.0f / 60.0f;   // headless fixed step, seconds
-    int width = 540;           // window or offscreen picture size
+    int frames = 0;           // 0: no frame limit
+    float dt = 1.0f / 60.0f;  // headless fixed step, seconds
+    int width = 540;          // window or offscreen picture size
     int height = 960;
-    std::string scriptFile;    // "-" reads standard input
+    std::string scriptFile;  // "-" reads standard input
     std::string screenshotFile;
+    bool drawEveryFrame = false;  // headless: draw every frame, not only for pictures
     bool help = false;
 };
 

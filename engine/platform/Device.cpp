@@ -25,7 +25,8 @@ DeviceState& State()
 bool IsOpenableUrl(std::string_view url)
 {
     const bool scheme = url.starts_with("http://") || url.starts_with("https://");
-    const bool clean = std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    const bool clean =
+        std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
     return scheme && clean && url.size() < 4096;
 }
 

@@ -3,39 +3,38 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/render/NodeScreenRect.h"
+#include "engine/json/JsonCodec.h"
 #include "engine/platform/StateDump.h"
+#include "engine/render/NodeScreenRect.h"
 #include "engine/routine/Routine.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
 namespace engine {
 namespace {
 
-using nlohmann::json;
+using Json = nlohmann::json;
 
 constexpr double kDefaultTimeout = 10.0;
 constexpr double kDefaultDrag = 0.5;
 constexpr double kEpsilon = 1e-6;
 
-const std::set<std::string> kCommands = {"wait", "tap", "tapNode", "drag", "dragNode", "key", "text", "loadScene",
-                                         "waitScene", "waitNode", "screenshot", "dump", "quit", "pinch", "wheel"};
+const std::set<std::string> kCommands = {"wait",      "tap",      "tapNode",    "drag", "dragNode", "key",   "text", "loadScene",
+                                         "waitScene", "waitNode", "screenshot", "dump", "quit",     "pinch", "wheel"};
 
-bool IsPoint(const json& v)
-{
-    return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
-}
+bool IsPoint(const Json& v) { return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number(); }
 
-bool IsNonEmptyString(const json& v) { return v.is_string() && !v.get<std::string>().empty(); }
+bool IsNonEmptyString(const Json& v) { return v.is_string() && !v.get<std::string>().empty(); }
 
 // What a command's value and its extra fields must be; empty when fine.
-std::string Check(const std::string& name, const json& obj)
+std::string Check(const std::string& name, const Json& obj)
 {
-    const json& v = obj.at(name);
+    const Json& v = obj.at(name);
     std::set<std::string> extras;
     if (name == "drag" || name == "dragNode") extras = {"seconds"};
     if (name == "pinch") extras = {"from", "to", "seconds"};
@@ -62,20 +61,26 @@ std::string Check(const std::string& name, const json& obj)
         if (!v.is_number()) return "'wheel' needs a number of notches";
         return !obj.contains("at") || IsPoint(obj["at"]) ? "" : "'wheel' takes 'at' as [x, y]";
     }
-    if (name == "drag") return v.is_array() && v.size() == 2 && IsPoint(v[0]) && IsPoint(v[1]) ? "" : "'drag' needs [[x1, y1], [x2, y2]]";
+    if (name == "drag")
+        return v.is_array() && v.size() == 2 && IsPoint(v[0]) && IsPoint(v[1]) ? "" : "'drag' needs [[x1, y1], [x2, y2]]";
     if (name == "dragNode") {
-        return v.is_array() && v.size() == 2 && IsNonEmptyString(v[0]) && IsNonEmptyString(v[1]) ? "" : "'dragNode' needs [\"from path\", \"to path\"]";
+        return v.is_array() && v.size() == 2 && IsNonEmptyString(v[0]) && IsNonEmptyString(v[1])
+                   ? ""
+                   : "'dragNode' needs [\"from path\", \"to path\"]";
     }
     if (name == "key") {
         if (!v.is_string()) return "'key' needs a key name";
-        return KeyCodeFromName(v.get<std::string>()) != KeyCode::None ? "" : fmt::format("unknown key '{}'", v.get<std::string>());
+        return KeyCodeFromName(v.get<std::string>()) != KeyCode::None ? ""
+                                                                      : fmt::format("unknown key '{}'", v.get<std::string>());
     }
     if (name == "text") return v.is_string() ? "" : "'text' needs a string";
-    if (name == "quit") return v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 255 ? "" : "'quit' needs an exit code 0..255";
+    if (name == "quit")
+        return v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 255 ? ""
+                                                                                             : "'quit' needs an exit code 0..255";
     return IsNonEmptyString(v) ? "" : fmt::format("'{}' needs a non-empty string", name);
 }
 
-glm::vec2 Point(const json& v) { return {v[0].get<float>(), v[1].get<float>()}; }
+glm::vec2 Point(const Json& v) { return {v[0].get<float>(), v[1].get<float>()}; }
 
 }  // namespace
 
@@ -83,7 +88,15 @@ std::optional<ScriptRunner::Command> ScriptRunner::Parse(const std::string& text
 {
     error.clear();
     if (std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r'; })) return std::nullopt;
-    const json obj = json::parse(text, nullptr, false);
+    if (text.find('\0') != std::string::npos) {
+        error = fmt::format("script line {}: contains a NUL byte", line);
+        return std::nullopt;
+    }
+    if (!::engine::json::NestingWithin(text)) {
+        error = fmt::format("script line {}: nested deeper than {} levels", line, ::engine::json::kMaxNestingDepth);
+        return std::nullopt;
+    }
+    const Json obj = Json::parse(text, nullptr, false);
     if (obj.is_discarded()) {
         error = fmt::format("script line {}: not valid JSON", line);
         return std::nullopt;
@@ -125,6 +138,11 @@ std::unique_ptr<ScriptRunner> ScriptRunner::FromLines(const std::vector<std::str
 
 std::unique_ptr<ScriptRunner> ScriptRunner::FromFile(const std::string& file, std::string& error)
 {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(file, ignored)) {
+        error = fmt::format("script {} is a directory", file);
+        return nullptr;
+    }
     std::ifstream in(file);
     if (!in) {
         error = fmt::format("script {} cannot be read", file);
@@ -209,7 +227,7 @@ std::optional<glm::vec2> ScriptRunner::NodeCentre(const std::string& path)
 ScriptRunner::Status ScriptRunner::Continue()
 {
     const Command& c = *current_;
-    const json& v = c.args.at(c.name);
+    const Json& v = c.args.at(c.name);
     const double elapsed = RoutineScheduler::RealClock() - startClock_;
 
     if (c.name == "wait") return elapsed + kEpsilon >= v.get<double>() ? Status::Finished : Status::RunFrame;
@@ -235,12 +253,19 @@ ScriptRunner::Status ScriptRunner::Continue()
         const KeyCode key = c.name == "key" ? KeyCodeFromName(v.get<std::string>()) : KeyCode::None;
         switch (stage_++) {
         case 0:
-            if (key != KeyCode::None) Input::InjectKeyDown(key); else Input::InjectPointerDown(from_);
+            if (key != KeyCode::None)
+                Input::InjectKeyDown(key);
+            else
+                Input::InjectPointerDown(from_);
             return Status::RunFrame;
         case 1:
-            if (key != KeyCode::None) Input::InjectKeyUp(key); else Input::InjectPointerUp(from_);
+            if (key != KeyCode::None)
+                Input::InjectKeyUp(key);
+            else
+                Input::InjectPointerUp(from_);
             return Status::RunFrame;
-        default: return Status::Finished;
+        default:
+            return Status::Finished;
         }
     }
 
@@ -274,7 +299,8 @@ ScriptRunner::Status ScriptRunner::Continue()
             Input::InjectPointerUp(to_);
             stage_ = 3;
             return Status::RunFrame;
-        default: return Status::Finished;
+        default:
+            return Status::Finished;
         }
     }
 
@@ -312,7 +338,8 @@ ScriptRunner::Status ScriptRunner::Continue()
             stage_ = 3;
             return Status::RunFrame;
         }
-        default: return Status::Finished;
+        default:
+            return Status::Finished;
         }
     }
 
@@ -358,6 +385,9 @@ ScriptRunner::Status ScriptRunner::Continue()
 
     if (c.name == "screenshot") {
         const std::string file = v.get<std::string>();
+        if (const std::string problem = RegularFileTargetProblem(file); !problem.empty()) {
+            return Fail("screenshot " + problem);
+        }
         if (!screenshot_) return Fail("no renderer to take a screenshot with");
         if (!screenshot_(file)) return Fail(fmt::format("screenshot {} could not be written", file));
         return Status::Finished;

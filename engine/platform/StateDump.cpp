@@ -9,9 +9,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -71,23 +76,43 @@ Json BuildStateDump()
     return dump;
 }
 
+std::string RegularFileTargetProblem(const std::string& file)
+{
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0) {
+        return errno == ENOENT ? std::string() : file + " cannot be checked: " + std::strerror(errno);
+    }
+    return S_ISREG(info.st_mode) ? std::string() : file + " exists and is not a regular file";
+}
+
 bool WriteStateDump(const std::string& file, std::string& error)
 {
+    error = RegularFileTargetProblem(file);
+    if (!error.empty()) return false;
     const std::string temp = file + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot write " + temp;
-            return false;
-        }
-        out << BuildStateDump().dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-        if (!out) {
-            error = "cannot write " + temp;
-            return false;
-        }
+    // A stale regular temp file is replaced; anything else under that name is left alone.
+    if (RegularFileTargetProblem(temp).empty()) ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot write " + temp + ": " + std::strerror(errno);
+        return false;
+    }
+    const std::string text = BuildStateDump().dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    bool written = true;
+    for (std::size_t done = 0; written && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) done += static_cast<std::size_t>(n);
+    }
+    written = ::close(fd) == 0 && written;
+    if (!written) {
+        ::unlink(temp.c_str());
+        error = "cannot write " + temp;
+        return false;
     }
     if (std::rename(temp.c_str(), file.c_str()) != 0) {
-        std::remove(temp.c_str());
+        ::unlink(temp.c_str());
         error = "cannot rename " + temp + " to " + file;
         return false;
     }

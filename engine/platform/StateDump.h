@@ -13,7 +13,13 @@
 namespace engine {
 
 nlohmann::ordered_json BuildStateDump();
-// Writes to a temporary name beside the file, then renames it into place. False with `error` set.
+// Writes to a temporary name beside the file, then renames it into place. False with `error` set;
+// only ever writes a regular file (see RegularFileTargetProblem).
 bool WriteStateDump(const std::string& file, std::string& error);
+
+// Empty when a script may write `file`: it does not exist yet or is a regular file. Otherwise
+// why not ("... exists and is not a regular file"): a symlink, a device, a directory or a pipe
+// would be replaced by the rename or written through.
+std::string RegularFileTargetProblem(const std::string& file);
 
 }  // namespace engine

@@ -52,8 +52,7 @@ bool PlayerPrefs::Open(const std::string& dataDir)
     std::error_code failure;
     std::filesystem::create_directories(dataDir, failure);
     if (failure) {
-        Log::Error("PlayerPrefs: cannot create data directory {}: {}; saving in memory only", dataDir,
-                   failure.message());
+        Log::Error("PlayerPrefs: cannot create data directory {}: {}; saving in memory only", dataDir, failure.message());
     } else {
         store = PrefsStore::Open(std::filesystem::path(dataDir) / kFileName);
         if (store) {
@@ -65,15 +64,9 @@ bool PlayerPrefs::Open(const std::string& dataDir)
     return false;
 }
 
-void PlayerPrefs::Close()
-{
-    CurrentStore().reset();
-}
+void PlayerPrefs::Close() { CurrentStore().reset(); }
 
-bool PlayerPrefs::IsOpen()
-{
-    return CurrentStore() != nullptr;
-}
+bool PlayerPrefs::IsOpen() { return CurrentStore() != nullptr; }
 
 std::string PlayerPrefs::StorePath()
 {
@@ -86,6 +79,12 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaul
     PrefsStore* store = Store();
     auto value = store != nullptr ? store->GetString(key) : std::nullopt;
     return value ? std::move(*value) : std::string(defaultValue);
+}
+
+std::optional<PrefsValue> PlayerPrefs::GetAny(std::string_view key)
+{
+    PrefsStore* store = Store();
+    return store != nullptr ? store->GetAny(key) : std::nullopt;
 }
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue)

@@ -2,6 +2,9 @@
 // The game's persistent key-value store: one process-wide PrefsStore behind a static API.
 // Open(dataDir) once at start-up (the file is dataDir/prefs.db). Used before Open, or when the
 // file cannot be used, it falls back to a store in memory (values then last for this run only).
+#include "engine/prefs/PrefsValue.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +27,8 @@ public:
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
     static int GetInt(std::string_view key, int defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+    // The value under the key whatever its type, for telling a missing record from one stored wrong.
+    static std::optional<PrefsValue> GetAny(std::string_view key);
 
     // Durable when they return true; false with one log line when the write failed.
     static bool SetString(std::string_view key, std::string_view value);

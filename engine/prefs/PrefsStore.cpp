@@ -73,6 +73,24 @@ bool QuickCheck(Attempt& attempt)
     return true;
 }
 
+// A prefs table made by something else (other columns, no unique key) would refuse every
+// statement; such a file is no store of ours and is treated as damaged.
+bool CheckColumns(Attempt& attempt)
+{
+    for (const char* sql : {"SELECT key, value FROM prefs WHERE key = ?1",
+                            "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = 1"}) {
+        sqlite3_stmt* statement = nullptr;
+        const int code = sqlite3_prepare_v2(attempt.db, sql, -1, &statement, nullptr);
+        sqlite3_finalize(statement);
+        if (code != SQLITE_OK) {
+            attempt.failure = OpenFailure::Damaged;
+            attempt.reason = std::string("prefs table has the wrong columns: ") + sqlite3_errmsg(attempt.db);
+            return false;
+        }
+    }
+    return true;
+}
+
 Attempt TryOpen(const std::string& location, PrefsSync sync)
 {
     Attempt attempt;
@@ -84,8 +102,9 @@ Attempt TryOpen(const std::string& location, PrefsSync sync)
     }
     sqlite3_busy_timeout(attempt.db, kBusyTimeoutMs);
     const char* syncPragma = sync == PrefsSync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
-    if (Exec(attempt, "PRAGMA journal_mode=WAL") && Exec(attempt, syncPragma) && QuickCheck(attempt)) {
-        Exec(attempt, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)");
+    if (Exec(attempt, "PRAGMA journal_mode=WAL") && Exec(attempt, syncPragma) && QuickCheck(attempt) &&
+        Exec(attempt, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)")) {
+        CheckColumns(attempt);
     }
     return attempt;
 }
@@ -139,8 +158,8 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& file, 
         std::string renameReason;
         const std::filesystem::path aside = SetAside(file, renameReason);
         if (aside.empty()) {
-            Log::Error("PlayerPrefs: store {} is damaged ({}) and could not be set aside ({}); not using it",
-                       file.string(), attempt.reason, renameReason);
+            Log::Error("PlayerPrefs: store {} is damaged ({}) and could not be set aside ({}); not using it", file.string(),
+                       attempt.reason, renameReason);
             return nullptr;
         }
         Log::Error("PlayerPrefs: store {} is damaged ({}); kept it as {} and started a fresh store", file.string(),
@@ -254,6 +273,43 @@ std::optional<float> PrefsStore::GetFloat(std::string_view key) const
     return value;
 }
 
+std::optional<PrefsValue> PrefsStore::GetAny(std::string_view key) const
+{
+    std::optional<PrefsValue> value;
+    const int type = FindValueType(key);
+    if (type != 0) {
+        value.emplace();
+        value->kind = type == SQLITE_TEXT      ? PrefsValue::Kind::Text
+                      : type == SQLITE_INTEGER ? PrefsValue::Kind::Integer
+                      : type == SQLITE_FLOAT   ? PrefsValue::Kind::Real
+                      : type == SQLITE_BLOB    ? PrefsValue::Kind::Blob
+                                               : PrefsValue::Kind::Null;
+        const void* bytes = type == SQLITE_BLOB ? sqlite3_column_blob(select_, 0) : sqlite3_column_text(select_, 0);
+        if (bytes != nullptr) {
+            value->text.assign(static_cast<const char*>(bytes), static_cast<std::size_t>(sqlite3_column_bytes(select_, 0)));
+        }
+    }
+    sqlite3_reset(select_);
+    return value;
+}
+
+const char* PrefsValue::KindName() const
+{
+    switch (kind) {
+    case Kind::Text:
+        return "text";
+    case Kind::Integer:
+        return "an integer";
+    case Kind::Real:
+        return "a real number";
+    case Kind::Blob:
+        return "a blob";
+    case Kind::Null:
+        return "null";
+    }
+    return "unknown";
+}
+
 bool PrefsStore::HasKey(std::string_view key) const
 {
     const bool found = FindValueType(key) != 0;
@@ -301,9 +357,6 @@ bool PrefsStore::DeleteKey(std::string_view key)
     return FinishWrite(delete_, "deleting", key);
 }
 
-bool PrefsStore::DeleteAll()
-{
-    return FinishWrite(deleteAll_, "deleting", "every key");
-}
+bool PrefsStore::DeleteAll() { return FinishWrite(deleteAll_, "deleting", "every key"); }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 // One key-value preference file on SQLite: the save store under PlayerPrefs.
 // WAL journal; every Set is its own transaction and is on disk when it returns
 // (synchronous=FULL unless asked otherwise). Keys and values go through bound parameters.
+#include "engine/prefs/PrefsValue.h"
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -17,9 +19,9 @@ enum class PrefsSync { Full, Normal };
 
 class PrefsStore {
 public:
-    // Opens or creates the store file. A file that is not a database or fails its integrity
-    // check is renamed aside (".damaged-<UTC time>" appended) with one error line, and a fresh
-    // store is created in its place. Nothing when the file cannot be opened at all.
+    // Opens or creates the store file. A file that is not a database, fails its integrity
+    // check or has a prefs table of other columns is renamed aside (".damaged-<UTC time>" appended) with one error line, and a
+    // fresh store is created in its place. Nothing when the file cannot be opened at all.
     static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& file, PrefsSync sync = PrefsSync::Full);
     // A store that lives only as long as the process: the fallback when no file can be used.
     static std::unique_ptr<PrefsStore> OpenInMemory();
@@ -32,6 +34,8 @@ public:
     std::optional<std::string> GetString(std::string_view key) const;
     std::optional<int> GetInt(std::string_view key) const;
     std::optional<float> GetFloat(std::string_view key) const;
+    // Whatever is stored under the key, whatever its type; nothing when absent.
+    std::optional<PrefsValue> GetAny(std::string_view key) const;
 
     // False (with one log line naming the key, never the value) when the write failed.
     bool SetString(std::string_view key, std::string_view value);

@@ -2,6 +2,8 @@
 // The fonts text is drawn with, in fallback order: the Latin UI font, then the CJK font (it covers
 // Chinese, Japanese and Korean), then colour emoji. Each code point is drawn with the first font
 // that has it; runs of one font are aligned on the main font's baseline.
+#include "engine/core/Utf8.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,9 +42,5 @@ public:
 
 // True when every visible character of the text has a glyph in some font of the chain.
 bool FontChainCoversText(std::string_view utf8);
-
-// UTF-8 → code points; malformed bytes become U+FFFD.
-std::u32string DecodeUtf8(std::string_view utf8);
-void AppendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace engine

@@ -171,6 +171,7 @@ std::shared_ptr<engine::Texture> RecordingRenderer::MakeTexture(int width, int h
     t->name_ = std::move(name);
     t->width_ = width;
     t->height_ = height;
+    t->maker_ = this;
     return t;
 }
 

@@ -16,7 +16,21 @@ void RenderSystem::RemovePass(RenderPass* pass)
     std::erase_if(passes_, [pass](const Entry& e) { return e.pass == pass; });
 }
 
-void RenderSystem::EndOfFrame() { DrawFrame(); }
+void RenderSystem::EndOfFrame()
+{
+    if (!onDemand_) {
+        DrawFrame();
+        return;
+    }
+    const std::vector<Entry> passes = passes_;
+    for (const Entry& e : passes) e.pass->Layout();
+    lastFrameDrawn_ = false;
+}
+
+void RenderSystem::PictureOfLastFrame()
+{
+    if (!lastFrameDrawn_) DrawFrame();
+}
 
 void RenderSystem::DrawFrame()
 {
@@ -27,6 +41,7 @@ void RenderSystem::DrawFrame()
     for (const Entry& e : passes) e.pass->Draw(renderer_, size);
     renderer_.Present();
     ++frames_;
+    lastFrameDrawn_ = true;
 }
 
 }  // namespace engine

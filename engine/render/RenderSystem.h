@@ -1,6 +1,8 @@
 #pragma once
 // Draws the frame at the end of each engine step: clear, every render pass in order, present.
 // The world pass (cameras and sprites) draws at order 0, the UI pass (canvases) at order 100.
+// Drawn on demand (headless runs), a frame only lays out; the picture is drawn when one is asked
+// for, from the state the last frame left.
 #include "engine/core/Engine.h"
 #include "engine/render/Renderer.h"
 
@@ -13,6 +15,9 @@ public:
     virtual ~RenderPass() = default;
     // `logicalSize` is the canvas in pixels (1080×1920).
     virtual void Draw(Renderer& renderer, glm::vec2 logicalSize) = 0;
+    // The part of drawing other code reads (placements that follow the screen), run every frame
+    // whether or not it is drawn. Draw does it too.
+    virtual void Layout() {}
 };
 
 class RenderSystem final : public System {
@@ -29,10 +34,15 @@ public:
     Renderer& GetRenderer() { return renderer_; }
     // Frames drawn so far.
     long long FrameCount() const { return frames_; }
+    // On demand, the end of a frame lays out without drawing; PictureOfLastFrame draws it.
+    void SetDrawOnDemand(bool onDemand) { onDemand_ = onDemand; }
+    bool DrawsOnDemand() const { return onDemand_; }
 
     void EndOfFrame() override;
     // Draws one frame without an engine step (screenshots of a still scene).
     void DrawFrame();
+    // Makes the renderer's output show the last frame, drawing it when it was not drawn.
+    void PictureOfLastFrame();
 
 private:
     struct Entry {
@@ -43,6 +53,8 @@ private:
     std::vector<Entry> passes_;
     Color clearColor_{0.0f, 0.0f, 0.0f, 1.0f};
     long long frames_ = 0;
+    bool onDemand_ = false;
+    bool lastFrameDrawn_ = false;
 };
 
 }  // namespace engine

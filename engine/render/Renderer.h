@@ -116,8 +116,7 @@ public:
     // Textures made for this renderer.
     virtual std::shared_ptr<Texture> LoadTextureFile(const std::string& file) = 0;
     // `rgba`: width × height pixels, RGBA8 in memory order.
-    virtual std::shared_ptr<Texture> CreateTexture(int width, int height, const std::uint8_t* rgba,
-                                                   std::string name = {}) = 0;
+    virtual std::shared_ptr<Texture> CreateTexture(int width, int height, const std::uint8_t* rgba, std::string name = {}) = 0;
 
     virtual TextCache& Text() = 0;
 

@@ -1,6 +1,8 @@
 #include "engine/render/SdlRenderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/PixelScale.h"
+#include "engine/render/SoftBlit.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/Texture.h"
 
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace engine {
@@ -74,6 +77,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(const std::string& titl
         Log::Error("SDL_CreateRenderer failed: {}", SDL_GetError());
         return nullptr;
     }
+    SDL_RendererInfo info{};
+    r->software_ = SDL_GetRendererInfo(r->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (!r->Setup()) return nullptr;
     return r;
 }
@@ -92,6 +97,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height)
         Log::Error("SDL_CreateSoftwareRenderer failed: {}", SDL_GetError());
         return nullptr;
     }
+    r->software_ = true;
     if (!r->Setup()) return nullptr;
     return r;
 }
@@ -141,13 +147,23 @@ void SdlRenderer::Clear(const Color& color)
 {
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
-    const SDL_Color c = ToSdl(color);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    // Clears with nothing drawn between them cost one: the clear waits for the first drawing.
+    clearPending_ = true;
+    clearColor_ = ToSdl(color);
+}
+
+void SdlRenderer::FlushClear()
+{
+    if (!clearPending_) return;
+    clearPending_ = false;
+    // A clear covers the whole output whatever the clip.
+    SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, 255);
     SDL_RenderClear(renderer_);
 }
 
 void SdlRenderer::Present()
 {
+    FlushClear();
     if (window_ && keepLastFrame_) lastFrame_ = ReadOutput();
     SDL_RenderPresent(renderer_);
     text_->EndFrame();
@@ -157,23 +173,126 @@ namespace {
 bool ClipIsEmpty(const std::vector<RectF>& clips) { return !clips.empty() && (clips.back().w <= 0.0f || clips.back().h <= 0.0f); }
 }  // namespace
 
+SDL_Texture* SdlRenderer::Usable(const Texture& texture, bool grey)
+{
+    SDL_Texture* tex = texture.sdlRenderer_ == renderer_ ? (grey ? texture.GreyHandle() : texture.Handle()) : nullptr;
+    if (!tex) {
+        // A texture made for another renderer (or none) draws nothing here: said once a texture.
+        ++missingDraws_;
+        if (missingNames_.insert(texture.Name()).second) {
+            Log::Error("texture {} has no picture on this renderer; not drawn", texture.Name());
+        }
+    }
+    return tex;
+}
+
+void SdlRenderer::Modulate(SDL_Texture* tex, const Texture& texture, const SDL_Color& c, bool upright)
+{
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    // An opaque picture drawn upright at full alpha covers what is below: a plain copy, no
+    // blending. Turned, its bounding box has empty corners, which must blend.
+    SDL_SetTextureBlendMode(tex, upright && texture.IsOpaque() && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
+SDL_Rect SdlRenderer::StoredRect(const Texture& texture, const RectF& texels) const
+{
+    const float kx = texture.TexelScaleX();
+    const float ky = texture.TexelScaleY();
+    const int x0 = static_cast<int>(std::lround(texels.x * kx));
+    const int y0 = static_cast<int>(std::lround(texels.y * ky));
+    const int x1 = static_cast<int>(std::lround((texels.x + texels.w) * kx));
+    const int y1 = static_cast<int>(std::lround((texels.y + texels.h) * ky));
+    return {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+}
+
+SDL_Rect SdlRenderer::OwnClip() const
+{
+    // The canvas viewport, and the clip rectangle as SDL scales it, inside the picture.
+    int x0 = viewportX_;
+    int y0 = viewportY_;
+    int x1 = viewportX_ + viewportW_;
+    int y1 = viewportY_ + viewportH_;
+    if (!clips_.empty()) {
+        const RectF& c = clips_.back();
+        x0 = std::max(x0, viewportX_ + static_cast<int>(std::floor(std::floor(c.x) * scale_)));
+        y0 = std::max(y0, viewportY_ + static_cast<int>(std::floor(std::floor(c.y) * scale_)));
+        x1 = std::min(x1, viewportX_ + static_cast<int>(std::ceil(std::ceil(c.x + c.w) * scale_)));
+        y1 = std::min(y1, viewportY_ + static_cast<int>(std::ceil(std::ceil(c.y + c.h) * scale_)));
+    }
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, target_->w);
+    y1 = std::min(y1, target_->h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+const SDL_Surface* SdlRenderer::OwnPixels(const Draw& d, const SDL_Rect& src) const
+{
+    const SDL_Surface* pixels = target_ && !d.grey ? d.texture.CopyPixels() : nullptr;
+    if (!pixels || src.x < 0 || src.y < 0 || src.x + src.w > pixels->w || src.y + src.h > pixels->h) return nullptr;
+    return pixels;
+}
+
+bool SdlRenderer::CopyOwn(const Draw& d, const SDL_Rect& src, int x, int y)
+{
+    const SDL_Surface* pixels = OwnPixels(d, src);
+    if (!pixels) return false;
+    // Commands SDL still holds are drawn first, so the order of drawing stays.
+    SDL_RenderFlush(renderer_);
+    ++drawCalls_;
+    BlitOneToOne(pixels, src, x, y, target_, OwnClip(), d.mod, d.texture.IsOpaque());
+    return true;
+}
+
+void SdlRenderer::CopyOutputRect(const Draw& d, const SDL_Rect& src, int x, int y, int w, int h)
+{
+    if (w == src.w && h == src.h && CopyOwn(d, src, viewportX_ + x, viewportY_ + y)) return;
+    SDL_Texture* tex = d.tex;
+    // SDL scales the canvas rectangle to output pixels and truncates each value: a quarter
+    // pixel inside keeps every edge on the wanted pixel whatever the scale's rounding.
+    const float k = 1.0f / scale_;
+    const SDL_FRect dst{(static_cast<float>(x) + 0.25f) * k, (static_cast<float>(y) + 0.25f) * k,
+                        (static_cast<float>(w) + 0.25f) * k, (static_cast<float>(h) + 0.25f) * k};
+    ++drawCalls_;
+    SDL_RenderCopyF(renderer_, tex, &src, &dst);
+}
+
+void SdlRenderer::CopyToCanvasRect(const Draw& d, const SDL_Rect& src, const SDL_FRect& dst)
+{
+    // Where SDL's own scaling puts the rectangle, in output pixels.
+    const int x = static_cast<int>(dst.x * scale_);
+    const int y = static_cast<int>(dst.y * scale_);
+    const float w = dst.w * scale_;
+    const float h = dst.h * scale_;
+    // Within a pixel of the stored size: copied 1:1, with no filtering.
+    if (std::abs(w - static_cast<float>(src.w)) < 1.0f && std::abs(h - static_cast<float>(src.h)) < 1.0f) {
+        CopyOutputRect(d, src, x, y, src.w, src.h);
+        return;
+    }
+    ++drawCalls_;
+    SDL_RenderCopyF(renderer_, d.tex, &src, &dst);
+}
+
 void SdlRenderer::DrawTexture(const Texture& texture, const SpriteDraw& d)
 {
     if (ClipIsEmpty(clips_) || d.tint.a <= 0.0f) return;
-    SDL_Texture* tex = d.grey ? texture.GreyHandle() : texture.Handle();
+    SDL_Texture* tex = Usable(texture, d.grey);
     if (!tex) return;
-    const SDL_Color c = ToSdl(d.tint);
-    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(tex, c.a);
-    SDL_Rect src{static_cast<int>(d.source.x), static_cast<int>(d.source.y), static_cast<int>(d.source.w),
-                 static_cast<int>(d.source.h)};
-    if (d.source.w <= 0.0f || d.source.h <= 0.0f) src = {0, 0, texture.Width(), texture.Height()};
+    FlushClear();
+    const Draw draw{tex, texture, ToSdl(d.tint), d.grey};
+    const bool upright = d.angleDegrees == 0.0f && !d.flipX && !d.flipY;
+    Modulate(tex, texture, draw.mod, upright);
+    RectF texels = d.source;
+    if (texels.w <= 0.0f || texels.h <= 0.0f)
+        texels = {0.0f, 0.0f, static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
+    const SDL_Rect src = StoredRect(texture, texels);
     const SDL_FRect dst{d.center.x - d.size.x * 0.5f, d.center.y - d.size.y * 0.5f, d.size.x, d.size.y};
-    ++drawCalls_;
-    if (d.angleDegrees == 0.0f && !d.flipX && !d.flipY) {
-        SDL_RenderCopyF(renderer_, tex, &src, &dst);
+    if (upright) {
+        CopyToCanvasRect(draw, src, dst);
         return;
     }
+    ++drawCalls_;
     const int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(renderer_, tex, &src, &dst, d.angleDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
@@ -181,6 +300,7 @@ void SdlRenderer::DrawTexture(const Texture& texture, const SpriteDraw& d)
 void SdlRenderer::FillRect(const RectF& rect, const Color& color)
 {
     if (ClipIsEmpty(clips_) || color.a <= 0.0f) return;
+    FlushClear();
     const SDL_Color c = ToSdl(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     const SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
@@ -240,6 +360,7 @@ void SdlRenderer::DrawRoundedRect(const RectF& rect, float radius, const Color& 
         }
     }
     if (indices.empty()) return;
+    FlushClear();
     ++drawCalls_;
     SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
@@ -249,10 +370,11 @@ void SdlRenderer::DrawNineSlice(const Texture& texture, const RectF& source, con
                                 const Color& tint, bool grey, float borderScale)
 {
     if (ClipIsEmpty(clips_) || tint.a <= 0.0f) return;
-    SDL_Texture* tex = grey ? texture.GreyHandle() : texture.Handle();
+    SDL_Texture* tex = Usable(texture, grey);
     if (!tex) return;
     RectF src = source;
-    if (src.w <= 0.0f || src.h <= 0.0f) src = {0.0f, 0.0f, static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
+    if (src.w <= 0.0f || src.h <= 0.0f)
+        src = {0.0f, 0.0f, static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
     // Borders in canvas pixels, shrunk together when the rect is smaller than both borders.
     float l = border.x * borderScale;
     float t = border.y * borderScale;
@@ -268,21 +390,34 @@ void SdlRenderer::DrawNineSlice(const Texture& texture, const RectF& source, con
         t *= k;
         b *= k;
     }
+    // The grid in stored pixels and in output pixels: whole pixels, so the nine pieces meet
+    // without gaps, and corners drawn at their stored size are copied 1:1.
+    const float kx = texture.TexelScaleX();
+    const float ky = texture.TexelScaleY();
     const float sx[4] = {src.x, src.x + border.x, src.x + src.w - border.z, src.x + src.w};
     const float sy[4] = {src.y, src.y + border.y, src.y + src.h - border.w, src.y + src.h};
     const float dx[4] = {rect.x, rect.x + l, rect.x + rect.w - r, rect.x + rect.w};
     const float dy[4] = {rect.y, rect.y + t, rect.y + rect.h - b, rect.y + rect.h};
-    const SDL_Color c = ToSdl(tint);
-    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(tex, c.a);
+    int SX[4];
+    int SY[4];
+    int DX[4];
+    int DY[4];
+    for (int i = 0; i < 4; ++i) {
+        SX[i] = static_cast<int>(std::lround(sx[i] * kx));
+        SY[i] = static_cast<int>(std::lround(sy[i] * ky));
+        DX[i] = static_cast<int>(std::lround(dx[i] * scale_));
+        DY[i] = static_cast<int>(std::lround(dy[i] * scale_));
+    }
+    FlushClear();
+    const Draw draw{tex, texture, ToSdl(tint), grey};
+    Modulate(tex, texture, draw.mod, true);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            const SDL_Rect s{static_cast<int>(sx[col]), static_cast<int>(sy[row]), static_cast<int>(sx[col + 1] - sx[col]),
-                             static_cast<int>(sy[row + 1] - sy[row])};
-            const SDL_FRect d{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
-            if (s.w <= 0 || s.h <= 0 || d.w <= 0.0f || d.h <= 0.0f) continue;
-            ++drawCalls_;
-            SDL_RenderCopyF(renderer_, tex, &s, &d);
+            const SDL_Rect s{SX[col], SY[row], SX[col + 1] - SX[col], SY[row + 1] - SY[row]};
+            const int w = DX[col + 1] - DX[col];
+            const int h = DY[row + 1] - DY[row];
+            if (s.w <= 0 || s.h <= 0 || w <= 0 || h <= 0) continue;
+            CopyOutputRect(draw, s, DX[col], DY[row], w, h);
         }
     }
 }
@@ -301,12 +436,13 @@ void SdlRenderer::DrawText(std::string_view text, const RectF& rect, const TextS
     // Whole output pixels keep glyph edges sharp.
     x = std::round(x * scale_) / scale_;
     y = std::round(y * scale_) / scale_;
-    SDL_Texture* tex = entry.texture->Handle();
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, ToByte(style.color.a));
+    SDL_Texture* tex = Usable(*entry.texture, false);
+    if (!tex) return;
+    FlushClear();
+    const Draw draw{tex, *entry.texture, {255, 255, 255, ToByte(style.color.a)}, false};
+    Modulate(tex, *entry.texture, draw.mod, true);
     const SDL_FRect dst{x, y, entry.size.x, entry.size.y};
-    ++drawCalls_;
-    SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+    CopyToCanvasRect(draw, {0, 0, entry.texture->Width(), entry.texture->Height()}, dst);
 }
 
 glm::vec2 SdlRenderer::MeasureText(std::string_view text, const TextStyle& style) { return text_->Measure(text, style); }
@@ -350,6 +486,7 @@ PixelImage SdlRenderer::ReadPixels()
 
 PixelImage SdlRenderer::ReadOutput()
 {
+    FlushClear();
     PixelImage image;
     int outW = 0;
     int outH = 0;
@@ -387,16 +524,34 @@ bool SdlRenderer::SaveScreenshot(const std::string& pngFile)
     return ok;
 }
 
-std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::string name)
+std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::string name, bool shrinkToOutput)
 {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) {
         Log::Error("picture {} could not be converted: {}", name, SDL_GetError());
         return nullptr;
     }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, rgba);
+    // Software drawing filters every scaled copy each frame: a picture shrunk once to the output
+    // scale is copied 1:1 wherever it is drawn at its own size.
+    SDL_Surface* stored = rgba;
+    if (shrinkToOutput && software_ && scale_ < 0.999f) {
+        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(rgba->w) * scale_)));
+        const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(rgba->h) * scale_)));
+        if (SDL_Surface* shrunk = ShrinkSurface(rgba, w, h)) stored = shrunk;
+    }
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, stored);
+    const bool opaque = IsOpaque(stored);
+    const int storedW = stored->w;
+    const int storedH = stored->h;
+    // An offscreen picture copies 1:1 draws itself and keeps the pixels it copies from.
+    SDL_Surface* keep = nullptr;
+    if (target_)
+        keep = stored != rgba ? stored : (shrinkToOutput ? SDL_DuplicateSurface(rgba) : nullptr);
+    else if (stored != rgba)
+        SDL_FreeSurface(stored);
     if (!tex) {
         Log::Error("texture for {} could not be made: {}", name, SDL_GetError());
+        if (keep) SDL_FreeSurface(keep);
         SDL_FreeSurface(rgba);
         return nullptr;
     }
@@ -408,7 +563,12 @@ std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::str
     t->height_ = rgba->h;
     t->texture_ = tex;
     t->pixels_ = rgba;
+    t->opaque_ = opaque;
+    t->stored_ = keep;
+    t->texelScaleX_ = static_cast<float>(storedW) / static_cast<float>(rgba->w);
+    t->texelScaleY_ = static_cast<float>(storedH) / static_cast<float>(rgba->h);
     t->sdlRenderer_ = renderer_;
+    t->maker_ = this;
     t->rendererAlive_ = alive_;
     return t;
 }
@@ -420,9 +580,10 @@ std::shared_ptr<Texture> SdlRenderer::LoadTextureFile(const std::string& file)
         Log::Error("加载失败 {}: {}", file, IMG_GetError());
         return nullptr;
     }
-    std::shared_ptr<Texture> t = FromSurface(loaded, file);
+    std::shared_ptr<Texture> t = FromSurface(loaded, file, true);
     SDL_FreeSurface(loaded);
     if (t) {
+        // Offscreen, the copy's pixels are the stored ones: the full-size ones are not needed.
         // The grey look decodes the file again when first asked for; no pixel copy is kept.
         SDL_FreeSurface(t->pixels_);
         t->pixels_ = nullptr;
@@ -434,10 +595,10 @@ std::shared_ptr<Texture> SdlRenderer::LoadTextureFile(const std::string& file)
 std::shared_ptr<Texture> SdlRenderer::CreateTexture(int width, int height, const std::uint8_t* rgba, std::string name)
 {
     if (width <= 0 || height <= 0 || !rgba) return nullptr;
-    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32, width * 4,
-                                                           SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* view =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!view) return nullptr;
-    std::shared_ptr<Texture> t = FromSurface(view, std::move(name));
+    std::shared_ptr<Texture> t = FromSurface(view, std::move(name), false);
     SDL_FreeSurface(view);
     return t;
 }

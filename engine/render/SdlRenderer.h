@@ -4,11 +4,16 @@
 // for headless runs and screenshots (software rasteriser, linear texture filtering).
 #include "engine/render/Renderer.h"
 
+#include <SDL_pixels.h>
+#include <SDL_rect.h>
+
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 struct SDL_Window;
+struct SDL_Texture;
 struct SDL_Renderer;
 struct SDL_Surface;
 
@@ -37,8 +42,8 @@ public:
     void DrawRectOutline(const RectF& rect, const Color& color, float thicknessPx) override;
     void DrawRoundedRect(const RectF& rect, float radiusPx, const Color& fill, const Color& outline,
                          float outlineThicknessPx) override;
-    void DrawNineSlice(const Texture& texture, const RectF& source, const glm::vec4& border, const RectF& rect,
-                       const Color& tint, bool grey, float borderScale) override;
+    void DrawNineSlice(const Texture& texture, const RectF& source, const glm::vec4& border, const RectF& rect, const Color& tint,
+                       bool grey, float borderScale) override;
     void DrawText(std::string_view text, const RectF& rect, const TextStyle& style) override;
     glm::vec2 MeasureText(std::string_view text, const TextStyle& style) override;
     void PushClip(const RectF& rect) override;
@@ -61,12 +66,35 @@ public:
     void SetKeepLastFrame(bool keep) { keepLastFrame_ = keep; }
     // Draw calls issued since start (the benchmark compares them with a raw loop).
     std::uint64_t DrawCalls() const { return drawCalls_; }
+    // Draws skipped because the texture has no picture on this renderer (made for another one).
+    std::uint64_t MissingTextureDraws() const { return missingDraws_; }
 
 private:
     SdlRenderer() = default;
     bool Setup();
     void ApplyClip();
-    std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name);
+    void FlushClear();
+    // `shrinkToOutput`: a loaded picture, kept at the output's scale on a software renderer.
+    std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name, bool shrinkToOutput);
+    SDL_Texture* Usable(const Texture& texture, bool grey);
+    static void Modulate(SDL_Texture* tex, const Texture& texture, const SDL_Color& color, bool upright);
+    SDL_Rect StoredRect(const Texture& texture, const RectF& texels) const;
+    // One textured draw: the SDL texture, its picture, the colour and alpha it is drawn with.
+    struct Draw {
+        SDL_Texture* tex;
+        const Texture& texture;
+        SDL_Color mod;
+        bool grey;
+    };
+    // Copies to whole output pixels (x, y, w, h are output pixels inside the canvas viewport).
+    void CopyOutputRect(const Draw& draw, const SDL_Rect& src, int x, int y, int w, int h);
+    void CopyToCanvasRect(const Draw& draw, const SDL_Rect& src, const SDL_FRect& dst);
+    // Offscreen: a 1:1 copy written straight into the picture (`x`, `y` in target pixels), far
+    // cheaper than SDL's software copy. False when the texture has no pixels to copy from (grey
+    // looks).
+    bool CopyOwn(const Draw& draw, const SDL_Rect& src, int x, int y);
+    const SDL_Surface* OwnPixels(const Draw& draw, const SDL_Rect& src) const;
+    SDL_Rect OwnClip() const;
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* target_ = nullptr;
@@ -80,6 +108,11 @@ private:
     int viewportW_ = 0;
     int viewportH_ = 0;
     std::uint64_t drawCalls_ = 0;
+    std::uint64_t missingDraws_ = 0;
+    std::set<std::string> missingNames_;
+    bool software_ = false;
+    bool clearPending_ = false;
+    SDL_Color clearColor_{0, 0, 0, 255};
     bool keepLastFrame_ = false;
     PixelImage lastFrame_;
     PixelImage ReadOutput();

@@ -7,9 +7,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 #include <vector>
 
 namespace engine {
@@ -40,8 +40,8 @@ struct Layout {
 // syllables (U+AC00…U+D7AF) wrap like Latin words, not one by one.
 bool IsCjk(char32_t c)
 {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x2FFFF);
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x2FFFF);
 }
 
 // Zero-width joiners and variation selectors stay with the character before them.
@@ -156,7 +156,8 @@ Layout MakeLayout(std::string_view text, const TextStyle& style)
     if (!main) return layout;
     layout.ascent = TTF_FontAscent(main);
     layout.lineHeight = TTF_FontHeight(main);
-    const float advance = static_cast<float>(TTF_FontLineSkip(main)) + style.lineSpacing * 0.01f * static_cast<float>(layout.pixelSize);
+    const float advance =
+        static_cast<float>(TTF_FontLineSkip(main)) + style.lineSpacing * 0.01f * static_cast<float>(layout.pixelSize);
     layout.advance = std::max(1, static_cast<int>(std::lround(advance)));
 
     const std::u32string all = DecodeUtf8(text);
@@ -243,7 +244,8 @@ void ApplyStyle(const TextStyle& style, int pixelSize)
 {
     for (int i = 0; i < static_cast<int>(FontChain::Faces().size()); ++i) {
         if (TTF_Font* f = FontChain::Font(i, pixelSize)) {
-            const int wanted = style.bold && !FontChain::Faces()[static_cast<std::size_t>(i)].colorBitmap ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+            const int wanted =
+                style.bold && !FontChain::Faces()[static_cast<std::size_t>(i)].colorBitmap ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
             if (TTF_GetFontStyle(f) != wanted) TTF_SetFontStyle(f, wanted);
         }
     }

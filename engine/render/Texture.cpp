@@ -2,11 +2,11 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/render/PixelScale.h"
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
-
 
 namespace engine {
 
@@ -17,6 +17,7 @@ Texture::~Texture()
         if (grey_) SDL_DestroyTexture(grey_);
     }
     if (pixels_) SDL_FreeSurface(pixels_);
+    if (stored_) SDL_FreeSurface(stored_);
 }
 
 SDL_Texture* Texture::Handle() const { return rendererAlive_.expired() ? nullptr : texture_; }
@@ -32,6 +33,14 @@ SDL_Texture* Texture::GreyHandle() const
         if (SDL_Surface* loaded = IMG_Load(sourceFile_.c_str())) {
             copy = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
             SDL_FreeSurface(loaded);
+        }
+        // The same size as the colour texture, shrunk the same way.
+        int w = 0;
+        int h = 0;
+        if (copy && texture_ && SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h) == 0 && (w != copy->w || h != copy->h)) {
+            SDL_Surface* shrunk = ShrinkSurface(copy, w, h);
+            SDL_FreeSurface(copy);
+            copy = shrunk;
         }
     }
     if (!copy) {

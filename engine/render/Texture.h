@@ -1,6 +1,8 @@
 #pragma once
 // A picture on the renderer: the GPU (or software) texture, its size in texels and, made on first
 // use, a desaturated copy for the grey look. Textures die quietly when their renderer is gone.
+// On a software renderer a loaded picture is kept shrunk to the output's scale: Width/Height and
+// source rectangles stay in the picture's own texels, TexelScale maps them onto the stored pixels.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +11,8 @@ struct SDL_Texture;
 struct SDL_Surface;
 
 namespace engine {
+
+class Renderer;
 
 class Texture {
 public:
@@ -21,7 +25,18 @@ public:
     // The path or file it came from (diagnostics and dumps).
     const std::string& Name() const { return name_; }
 
+    // The renderer it was made for (null once unknown); a picture made for another renderer
+    // draws nothing on this one.
+    const Renderer* Maker() const { return maker_; }
+    // Made for a renderer that has gone (another may since live at the same address).
+    bool Orphaned() const { return sdlRenderer_ && rendererAlive_.expired(); }
+    // Every pixel fully opaque: drawn untinted, it needs no blending.
+    bool IsOpaque() const { return opaque_; }
+
     // Backend access.
+    // Stored pixels per texel, across and down (1 unless shrunk at load).
+    float TexelScaleX() const { return texelScaleX_; }
+    float TexelScaleY() const { return texelScaleY_; }
     // Null once the renderer it was made for is gone.
     SDL_Texture* Handle() const;
     SDL_Texture* GreyHandle() const;
@@ -45,6 +60,13 @@ private:
     void* sdlRenderer_ = nullptr;
     std::weak_ptr<bool> rendererAlive_;
     bool linear_ = true;
+    bool opaque_ = false;
+    const Renderer* maker_ = nullptr;
+    float texelScaleX_ = 1.0f;
+    float texelScaleY_ = 1.0f;
+    // Offscreen renderers: the stored pixels (shrunk like the texture), for the engine's own copy.
+    SDL_Surface* stored_ = nullptr;
+    const SDL_Surface* CopyPixels() const { return stored_ ? stored_ : pixels_; }
 };
 
 // Pictures by resource path ("UIIcon/btn_green", "GoodIcon/12"): the ".png" loader of Resources,

@@ -1,8 +1,8 @@
 #include "engine/routine/Routine.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/RoutineRunner.h"
 #include "engine/core/Node.h"
+#include "engine/core/RoutineRunner.h"
 #include "engine/core/Time.h"
 
 #include <algorithm>
@@ -31,11 +31,16 @@ SchedulerState& State()
 bool IsReady(const RoutineWait& w)
 {
     switch (w.kind) {
-    case RoutineWait::Kind::None: return true;
-    case RoutineWait::Kind::GameTime: return RoutineClock::game + kEpsilon >= w.until;
-    case RoutineWait::Kind::RealTime: return RoutineClock::real + kEpsilon >= w.until;
-    case RoutineWait::Kind::NextFrame: return Time::frameCount > w.afterFrame;
-    case RoutineWait::Kind::Predicate: return !w.predicate || w.predicate();
+    case RoutineWait::Kind::None:
+        return true;
+    case RoutineWait::Kind::GameTime:
+        return RoutineClock::game + kEpsilon >= w.until;
+    case RoutineWait::Kind::RealTime:
+        return RoutineClock::real + kEpsilon >= w.until;
+    case RoutineWait::Kind::NextFrame:
+        return Time::frameCount > w.afterFrame;
+    case RoutineWait::Kind::Predicate:
+        return !w.predicate || w.predicate();
     }
     return true;
 }

@@ -32,19 +32,26 @@ float EaseValue(Ease ease, float t)
 {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return 1.0f - std::cos(t * kPi / 2.0f);
-    case Ease::OutSine: return std::sin(t * kPi / 2.0f);
-    case Ease::InOutSine: return -0.5f * (std::cos(kPi * t) - 1.0f);
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return -t * (t - 2.0f);
+    case Ease::Linear:
+        return t;
+    case Ease::InSine:
+        return 1.0f - std::cos(t * kPi / 2.0f);
+    case Ease::OutSine:
+        return std::sin(t * kPi / 2.0f);
+    case Ease::InOutSine:
+        return -0.5f * (std::cos(kPi * t) - 1.0f);
+    case Ease::InQuad:
+        return t * t;
+    case Ease::OutQuad:
+        return -t * (t - 2.0f);
     case Ease::InOutQuad: {
         const float u = t * 2.0f;
         if (u < 1.0f) return 0.5f * u * u;
         const float v = u - 1.0f;
         return -0.5f * (v * (v - 2.0f) - 1.0f);
     }
-    case Ease::InCubic: return t * t * t;
+    case Ease::InCubic:
+        return t * t * t;
     case Ease::OutCubic: {
         const float u = t - 1.0f;
         return u * u * u + 1.0f;

@@ -16,11 +16,16 @@ enum class NodeProperty { Position, LocalPosition, LocalScale, Rotation, LocalRo
 glm::vec3 Read(const Node& node, NodeProperty property)
 {
     switch (property) {
-    case NodeProperty::Position: return node.Position();
-    case NodeProperty::LocalPosition: return node.LocalPosition();
-    case NodeProperty::LocalScale: return node.LocalScale();
-    case NodeProperty::Rotation: return node.EulerAngles();
-    case NodeProperty::LocalRotation: return node.LocalEulerAngles();
+    case NodeProperty::Position:
+        return node.Position();
+    case NodeProperty::LocalPosition:
+        return node.LocalPosition();
+    case NodeProperty::LocalScale:
+        return node.LocalScale();
+    case NodeProperty::Rotation:
+        return node.EulerAngles();
+    case NodeProperty::LocalRotation:
+        return node.LocalEulerAngles();
     }
     return glm::vec3(0.0f);
 }
@@ -28,18 +33,25 @@ glm::vec3 Read(const Node& node, NodeProperty property)
 void Write(Node& node, NodeProperty property, const glm::vec3& value)
 {
     switch (property) {
-    case NodeProperty::Position: node.SetPosition(value); break;
-    case NodeProperty::LocalPosition: node.SetLocalPosition(value); break;
-    case NodeProperty::LocalScale: node.SetLocalScale(value); break;
-    case NodeProperty::Rotation: node.SetEulerAngles(value); break;
-    case NodeProperty::LocalRotation: node.SetLocalEulerAngles(value); break;
+    case NodeProperty::Position:
+        node.SetPosition(value);
+        break;
+    case NodeProperty::LocalPosition:
+        node.SetLocalPosition(value);
+        break;
+    case NodeProperty::LocalScale:
+        node.SetLocalScale(value);
+        break;
+    case NodeProperty::Rotation:
+        node.SetEulerAngles(value);
+        break;
+    case NodeProperty::LocalRotation:
+        node.SetLocalEulerAngles(value);
+        break;
     }
 }
 
-bool IsRotation(NodeProperty property)
-{
-    return property == NodeProperty::Rotation || property == NodeProperty::LocalRotation;
-}
+bool IsRotation(NodeProperty property) { return property == NodeProperty::Rotation || property == NodeProperty::LocalRotation; }
 
 // Position, scale or rotation of a node towards a value, on all axes or on some.
 class NodeVectorTween final : public TweenBase {
@@ -156,10 +168,7 @@ private:
 template <class T>
 class ValueTween final : public TweenBase {
 public:
-    ValueTween(std::function<T()> get, std::function<void(T)> set, T to)
-        : get_(std::move(get)), set_(std::move(set)), to_(to)
-    {
-    }
+    ValueTween(std::function<T()> get, std::function<void(T)> set, T to) : get_(std::move(get)), set_(std::move(set)), to_(to) {}
 
 protected:
     void Startup() override
@@ -189,8 +198,7 @@ TweenRef Register(std::unique_ptr<TweenBase> tween, float seconds)
     return handle;
 }
 
-TweenRef MakeNodeTween(const char* what, Node* node, NodeProperty property, const glm::vec3& to, glm::bvec3 axes,
-                       float seconds)
+TweenRef MakeNodeTween(const char* what, Node* node, NodeProperty property, const glm::vec3& to, glm::bvec3 axes, float seconds)
 {
     if (!node) {
         Log::Error("{}: no node to tween", what);

@@ -47,8 +47,8 @@ private:
 
     std::vector<Item> items_;  // ordered by start time; equal times keep the order they came in
     double lastInsertTime_ = 0.0;
-    long long loop_ = 0;      // loop the playhead is in
-    double playhead_ = 0.0;   // where the last sweep ended, inside the loop
+    long long loop_ = 0;     // loop the playhead is in
+    double playhead_ = 0.0;  // where the last sweep ended, inside the loop
 };
 
 }  // namespace engine

@@ -150,23 +150,20 @@ int DOKill(Object* target, bool complete = false);
 
 namespace detail {
 TweenRef MakeValueTween(std::function<float()> get, std::function<void(float)> set, float to, float seconds);
-TweenRef MakeValueTween(std::function<glm::vec2()> get, std::function<void(glm::vec2)> set, glm::vec2 to,
-                        float seconds);
-TweenRef MakeValueTween(std::function<glm::vec3()> get, std::function<void(glm::vec3)> set, glm::vec3 to,
-                        float seconds);
-TweenRef MakeValueTween(std::function<glm::vec4()> get, std::function<void(glm::vec4)> set, glm::vec4 to,
-                        float seconds);
+TweenRef MakeValueTween(std::function<glm::vec2()> get, std::function<void(glm::vec2)> set, glm::vec2 to, float seconds);
+TweenRef MakeValueTween(std::function<glm::vec3()> get, std::function<void(glm::vec3)> set, glm::vec3 to, float seconds);
+TweenRef MakeValueTween(std::function<glm::vec4()> get, std::function<void(glm::vec4)> set, glm::vec4 to, float seconds);
 }  // namespace detail
 
 // Any float, vec2, vec3 or vec4 (colours) reached through a getter and a setter. The getter is
 // read once, when the tween starts.
 template <class T>
-TweenRef DOValue(std::type_identity_t<std::function<T()>> getter, std::type_identity_t<std::function<void(T)>> setter,
-                 T to, float seconds)
+TweenRef DOValue(std::type_identity_t<std::function<T()>> getter, std::type_identity_t<std::function<void(T)>> setter, T to,
+                 float seconds)
 {
-    static_assert(std::is_same_v<T, float> || std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
-                      std::is_same_v<T, glm::vec4>,
-                  "DOValue tweens float, glm::vec2, glm::vec3 or glm::vec4");
+    static_assert(
+        std::is_same_v<T, float> || std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> || std::is_same_v<T, glm::vec4>,
+        "DOValue tweens float, glm::vec2, glm::vec3 or glm::vec4");
     return detail::MakeValueTween(std::move(getter), std::move(setter), to, seconds);
 }
 // The same, tied to `target`: the tween dies with it and Kill(target) finds it.

@@ -204,7 +204,8 @@ void EventSystem::Process(const PointerSample& sample)
         if (glm::length(moved) >= dragThreshold) {
             e.dragging = true;
             p.eligibleForClick = false;
-            SendTo<IBeginDragHandler>(HandlerNode<IBeginDragHandler>(e.pointerDrag), [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
+            SendTo<IBeginDragHandler>(HandlerNode<IBeginDragHandler>(e.pointerDrag),
+                                      [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
         }
     }
     e.pointerDrag = p.dragTarget.Get();

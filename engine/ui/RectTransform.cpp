@@ -99,7 +99,10 @@ void RectTransform::SetSizeDelta(glm::vec2 value)
     ChangeKeepingChildren([&] { sizeDelta = value; });
 }
 
-void RectTransform::SetSize(glm::vec2 size) { SetSizeDelta(size - (anchorMax - anchorMin) * glm::vec2(ParentRect().width, ParentRect().height)); }
+void RectTransform::SetSize(glm::vec2 size)
+{
+    SetSizeDelta(size - (anchorMax - anchorMin) * glm::vec2(ParentRect().width, ParentRect().height));
+}
 
 std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const
 {

@@ -41,7 +41,10 @@ public:
         entries_.push_back({++next_, std::move(fn)});
         return next_;
     }
-    void Remove(ListenerId id) { std::erase_if(entries_, [id](const Entry& e) { return e.id == id; }); }
+    void Remove(ListenerId id)
+    {
+        std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });
+    }
     void Clear() { entries_.clear(); }
     void Invoke(Args... args)
     {

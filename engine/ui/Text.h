@@ -14,7 +14,17 @@ public:
     void DumpState(nlohmann::ordered_json& out) const override;
 
     // Alignment inside the rectangle, as a 3×3 grid read row by row from the top left.
-    enum class Alignment { UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+    enum class Alignment {
+        UpperLeft = 0,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
+    };
 
     // Serialized fields.
     std::string text;

@@ -69,8 +69,7 @@ void RegisterUiComponents()
         .Field("graphic", &Toggle::graphic)
         .Field("group", &Toggle::group)
         .Field("onValueChanged", &Toggle::onValueChanged);
-    ComponentRegistry::Register<ToggleGroup>()
-        .Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+    ComponentRegistry::Register<ToggleGroup>().Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
     ComponentRegistry::Register<Slider>()
         .Field("interactable", &Slider::interactable)
         .Field("value", &Slider::value)
@@ -88,9 +87,7 @@ void RegisterUiComponents()
         .Field("placeholder", &InputField::placeholder)
         .Field("onEndEdit", &InputField::onEndEdit);
     ComponentRegistry::Register<RectMask2D>();
-    ComponentRegistry::Register<ScrollRect>()
-        .Field("content", &ScrollRect::content)
-        .Field("wheelStep", &ScrollRect::wheelStep);
+    ComponentRegistry::Register<ScrollRect>().Field("content", &ScrollRect::content).Field("wheelStep", &ScrollRect::wheelStep);
     ComponentRegistry::Register<SkeletonGraphic>()
         .Field("skeletonDataAsset", &SkeletonGraphic::skeletonDataAsset)
         .Field("initialSkinName", &SkeletonGraphic::initialSkinName)

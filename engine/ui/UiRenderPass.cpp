@@ -38,6 +38,11 @@ void UiRenderPass::Draw(Renderer& renderer, glm::vec2 /*logicalSize*/)
     }
 }
 
+void UiRenderPass::Layout()
+{
+    for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) canvas->UpdateRootTransform();
+}
+
 void UiRenderPass::InstallInto(RenderSystem& system)
 {
     static UiRenderPass pass;

@@ -58,7 +58,8 @@ std::shared_ptr<TrackEntry> AnimationState::MakeEntry(int track, std::string_vie
 {
     const SkeletonClip* clip = data_ ? data_->FindAnimation(animation) : nullptr;
     if (!clip) {
-        Log::Error("skeleton {}: no animation \"{}\"", data_ ? data_->Name() : (owner_.empty() ? "(no data)" : owner_), animation);
+        Log::Error("skeleton {}: no animation \"{}\"", data_ ? data_->Name() : (owner_.empty() ? "(no data)" : owner_),
+                   animation);
         return nullptr;
     }
     auto entry = std::make_shared<TrackEntry>();
@@ -141,7 +142,8 @@ void AnimationState::FireComplete(const std::shared_ptr<TrackEntry>& entry)
     // Listeners may add or remove listeners.
     const std::vector<Listener> listeners = listeners_;
     for (const Listener& l : listeners) {
-        const bool stillListening = std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& x) { return x.id == l.id; });
+        const bool stillListening =
+            std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& x) { return x.id == l.id; });
         if (stillListening) l.handler(*entry);
     }
 }
@@ -161,7 +163,8 @@ void AnimationState::Update(float deltaSeconds)
                 FireComplete(entry);
             }
         } else if (duration > 0.0f && entry->completeEachLoop) {
-            const int loopsEnded = static_cast<int>(std::floor(entry->trackTime / duration)) - static_cast<int>(std::floor(before / duration));
+            const int loopsEnded =
+                static_cast<int>(std::floor(entry->trackTime / duration)) - static_cast<int>(std::floor(before / duration));
             for (int n = 0; n < std::min(loopsEnded, kMaxLoopCompletionsPerStep); ++n) {
                 FireComplete(entry);
                 if (i >= tracks_.size() || tracks_[i].current != entry) break;

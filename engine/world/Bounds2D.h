@@ -16,7 +16,10 @@ struct Bounds2D {
     glm::vec2 Size() const { return max - min; }
     glm::vec2 Extents() const { return (max - min) * 0.5f; }
     bool Contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y; }
-    bool Intersects(const Bounds2D& o) const { return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y; }
+    bool Intersects(const Bounds2D& o) const
+    {
+        return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y;
+    }
     void Encapsulate(const Bounds2D& o)
     {
         min = glm::min(min, o.min);

@@ -1,6 +1,5 @@
 #include "engine/world/Camera.h"
 
-
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
@@ -65,10 +64,7 @@ Camera* Camera::FindMain()
     return first;
 }
 
-void Camera::DumpState(nlohmann::ordered_json& out) const
-{
-    out["orthographicSize"] = orthographicSize;
-}
+void Camera::DumpState(nlohmann::ordered_json& out) const { out["orthographicSize"] = orthographicSize; }
 
 }  // namespace engine
 

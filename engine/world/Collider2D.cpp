@@ -112,8 +112,8 @@ Collider2D::Shape BoxCollider2D::WorldShape() const
 {
     Shape shape;
     const glm::vec2 h = size * 0.5f;
-    const std::array<glm::vec2, 4> local{offset + glm::vec2(-h.x, -h.y), offset + glm::vec2(h.x, -h.y), offset + glm::vec2(h.x, h.y),
-                                         offset + glm::vec2(-h.x, h.y)};
+    const std::array<glm::vec2, 4> local{offset + glm::vec2(-h.x, -h.y), offset + glm::vec2(h.x, -h.y),
+                                         offset + glm::vec2(h.x, h.y), offset + glm::vec2(-h.x, h.y)};
     const Node* node = GetNode();
     for (std::size_t i = 0; i < 4; ++i) {
         shape.corners[i] = node ? glm::vec2(node->TransformPoint(glm::vec3(local[i], 0.0f))) : local[i];

@@ -66,7 +66,8 @@ void ParticleBurst::CollectQuads(std::vector<WorldQuad>& out) const
     if (!texture || particles_.empty()) return;
     glm::vec2 base = size;
     if (base.x <= 0.0f || base.y <= 0.0f) {
-        base = glm::vec2(static_cast<float>(texture->Width()), static_cast<float>(texture->Height())) / WorldTextures::kPixelsPerUnit;
+        base = glm::vec2(static_cast<float>(texture->Width()), static_cast<float>(texture->Height())) /
+               WorldTextures::kPixelsPerUnit;
     }
     for (const Particle& p : particles_) {
         const float t = lifetime > 0.0f ? std::clamp(p.ageSeconds / lifetime, 0.0f, 1.0f) : 1.0f;

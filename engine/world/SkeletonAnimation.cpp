@@ -72,7 +72,8 @@ void SkeletonAnimation::CollectQuads(std::vector<WorldQuad>& out) const
 {
     const Texture* texture = player_.CurrentTexture();
     if (!texture || !GetNode() || pixelsPerUnit <= 0.0f) return;
-    const glm::vec2 size = glm::vec2(static_cast<float>(texture->Width()), static_cast<float>(texture->Height())) * scale / pixelsPerUnit;
+    const glm::vec2 size =
+        glm::vec2(static_cast<float>(texture->Width()), static_cast<float>(texture->Height())) * scale / pixelsPerUnit;
     WorldQuad quad = PlaceQuad(*GetNode(), glm::vec2(0.0f), size);
     quad.texture = texture;
     quad.flipX = quad.flipX != flipX;

@@ -25,7 +25,8 @@ std::shared_ptr<SkeletonData> SkeletonData::Parse(std::string_view text, std::st
     }
     auto data = std::make_shared<SkeletonData>();
     data->name_ = std::move(name);
-    if (const auto fps = doc.find("fps"); fps != doc.end() && fps->is_number() && fps->get<float>() > 0.0f) data->fps_ = fps->get<float>();
+    if (const auto fps = doc.find("fps"); fps != doc.end() && fps->is_number() && fps->get<float>() > 0.0f)
+        data->fps_ = fps->get<float>();
     if (const auto skins = doc.find("skins"); skins != doc.end() && skins->is_array()) {
         for (const auto& s : *skins) {
             if (s.is_string()) data->skins_.push_back(s.get<std::string>());
@@ -48,8 +49,9 @@ std::shared_ptr<SkeletonData> SkeletonData::Parse(std::string_view text, std::st
             clip.frames.push_back(f.get<std::string>());
         }
         const auto duration = entry.find("duration");
-        clip.durationSeconds = duration != entry.end() && duration->is_number() ? duration->get<float>()
-                                                                                 : static_cast<float>(clip.frames.size()) / data->fps_;
+        clip.durationSeconds = duration != entry.end() && duration->is_number()
+                                   ? duration->get<float>()
+                                   : static_cast<float>(clip.frames.size()) / data->fps_;
         if (clip.durationSeconds < 0.0f) clip.durationSeconds = 0.0f;
         const auto loop = entry.find("loop");
         clip.loop = loop != entry.end() && loop->is_boolean() && loop->get<bool>();

@@ -123,7 +123,8 @@ void Tilemap::CollectQuads(std::vector<WorldQuad>& out) const
         WorldQuad quad;
         quad.texture = texture;
         quad.center = node.TransformPoint(local);
-        const glm::vec2 size = glm::vec2(static_cast<float>(texture->Width()), static_cast<float>(texture->Height())) / pixelsPerUnit;
+        const glm::vec2 size =
+            glm::vec2(static_cast<float>(texture->Width()), static_cast<float>(texture->Height())) / pixelsPerUnit;
         quad.size = {std::abs(size.x * scale.x), std::abs(size.y * scale.y)};
         quad.flipX = scale.x < 0.0f;
         quad.flipY = scale.y < 0.0f;

@@ -13,8 +13,7 @@ namespace engine::world_fields {
 // A string field written through a setter and read back through a getter.
 template <class T>
 ComponentTypeBuilder<T>& StringField(ComponentTypeBuilder<T>& builder, std::string name,
-                                     std::function<void(T&, const std::string&)> set,
-                                     std::function<std::string(const T&)> get)
+                                     std::function<void(T&, const std::string&)> set, std::function<std::string(const T&)> get)
 {
     return builder.Custom(
         std::move(name),

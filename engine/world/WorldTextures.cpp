@@ -33,6 +33,12 @@ void LazyTexture::Set(std::shared_ptr<Texture> texture)
 
 const Texture* LazyTexture::Get() const
 {
+    // A picture made for a renderer that is gone or no longer the active one is loaded again.
+    if (texture_ && !path_.empty() && (texture_->Maker() != Renderer::Active() || texture_->Orphaned()) &&
+        WorldTextures::CanLoad()) {
+        texture_.reset();
+        tried_ = false;
+    }
     if (texture_ || tried_ || path_.empty()) return texture_.get();
     if (!WorldTextures::CanLoad()) return nullptr;
     tried_ = true;

@@ -30,6 +30,8 @@ std::optional<int> CurrentTime(const engine::json::Json& data)
     std::int32_t value = 0;
     const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (status != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    // Seconds since 1970: a time at or before it is no clock reading.
+    if (value <= 0) return std::nullopt;
     return value;
 }
 
@@ -96,7 +98,7 @@ void InitGameManager::RequestServerTime()
             if (!manager) return;
             const std::optional<int> now = CurrentTime(data);
             if (!now) {
-                engine::Log::Error("server time answer has no integer current_time");
+                engine::Log::Error("server time answer has no positive integer current_time");
                 manager->OpenConnectFaile();
                 return;
             }

@@ -21,10 +21,7 @@ constexpr float kLoadedProgress = 0.9f;
 
 }  // namespace
 
-float LoadingScene::BarProgress(float reportedProgress)
-{
-    return std::clamp(reportedProgress / kLoadedProgress, 0.0f, 1.0f);
-}
+float LoadingScene::BarProgress(float reportedProgress) { return std::clamp(reportedProgress / kLoadedProgress, 0.0f, 1.0f); }
 
 void LoadingScene::Awake()
 {

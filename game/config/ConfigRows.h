@@ -83,8 +83,8 @@ struct ItemConfig {
     int is_donghua = 0;
     std::string texiao;
 };
-ST_JSON_RECORD_LENIENT(ItemConfig, id, itemname, type, can_compose, add_coin, add_yangguang, drop_id, pic,
-                       compose_type, is_donghua, texiao)
+ST_JSON_RECORD_LENIENT(ItemConfig, id, itemname, type, can_compose, add_coin, add_yangguang, drop_id, pic, compose_type,
+                       is_donghua, texiao)
 
 struct MapCloudOpenConfig {
     int changjing = 0;
@@ -155,8 +155,8 @@ struct ChapterTaskInfo {
     int state = 0;
     int chufaJuqing = 0;
 };
-ST_JSON_RECORD_LENIENT(ChapterTaskInfo, id, changjing, type, jindu, needTask, icon, bigName, name, rewardCoin,
-                       rewardAixin, compTime, state, chufaJuqing)
+ST_JSON_RECORD_LENIENT(ChapterTaskInfo, id, changjing, type, jindu, needTask, icon, bigName, name, rewardCoin, rewardAixin,
+                       compTime, state, chufaJuqing)
 
 struct StoryConfig {
     int _id = 0;
@@ -183,5 +183,5 @@ struct StoryConfig {
     int speakName() const { return _speakname; }
     float zhongxindian() const { return _zhongxindian; }
 };
-ST_JSON_RECORD(StoryConfig, _id, _paixu, _speakid, _position, _story, _apperaType, _apperaCanShu, _normalBili1,
-               _zhihuiBili2, _speakname, _zhongxindian)
+ST_JSON_RECORD(StoryConfig, _id, _paixu, _speakid, _position, _story, _apperaType, _apperaCanShu, _normalBili1, _zhihuiBili2,
+               _speakname, _zhongxindian)

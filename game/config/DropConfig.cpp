@@ -113,7 +113,9 @@ std::vector<int> DropConfig::GetDropList() const
         if (!entries) return refuse("randomdrop \"" + randomdrop + "\"");
         long long total = 0;
         for (const WeightedEntry& entry : *entries) total += entry.weight;
-        if (total == 0) engine::Log::Warning("DropConfig {}: group {} has weights adding up to 0; its first entry is taken", dropid, i + 1);
+        // A table whose weights add up to nothing is a content fault: the box drops nothing rather
+        // than a guess.
+        if (total == 0) return refuse("randomdrop group " + std::to_string(i + 1) + " (weights adding up to 0)");
         const int k = engine::Random::Range(range->first, range->second + 1);
         const std::optional<int> id = ParseNumber(*PickByWeight(groups[i]));
         drops.insert(drops.end(), static_cast<std::size_t>(k), *id);

@@ -68,5 +68,4 @@ private:
     std::unordered_map<int, std::size_t> languageIndex_;  // id -> position in languages
 };
 ST_JSON_RECORD(GlobalGameConfig, comboConfigs, chapterConfigs, shopInfos, languages, mapTileConfigs, itemConfigs,
-               mapCloudOpenConfigs, headInfos, dropConfigs, itemChangConfigs, tujianInfos, chapterTaskInfos,
-               storyConfigs)
+               mapCloudOpenConfigs, headInfos, dropConfigs, itemChangConfigs, tujianInfos, chapterTaskInfos, storyConfigs)

@@ -4,7 +4,4 @@
 
 #include "engine/assets/ComponentRegistry.h"
 
-void RegisterDataComponents()
-{
-    engine::ComponentRegistry::Register<GameDataManager>();
-}
+void RegisterDataComponents() { engine::ComponentRegistry::Register<GameDataManager>(); }

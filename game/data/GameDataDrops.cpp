@@ -35,9 +35,12 @@ std::vector<int> GameDataManager::GetDropList(int dropid) const
         if (item->type == 7) {
             replaced = change->GetRepairChangId(repairLine);
         } else if (item->type == 9) {
-            if (sceneData.crossbowstate == 2) replaced = ParseId(change->change1());
-            else if (sceneData.crossbowstate == 1) replaced = ParseId(change->change());
-            else continue;
+            if (sceneData.crossbowstate == 2)
+                replaced = ParseId(change->change1());
+            else if (sceneData.crossbowstate == 1)
+                replaced = ParseId(change->change());
+            else
+                continue;
         } else if (item->type == 2) {
             if (sceneData.currentkillid != 2) continue;
             replaced = ParseId(change->change());

@@ -44,10 +44,7 @@ PropData UnlockedProp(PropType type)
 
 // The scene being played; the scene flow's LoadingManager.currentscene names the same scene
 // whenever a level can ask for gold.
-bool IsInLevelScene()
-{
-    return engine::SceneManager::GetActiveScene().Name() == GameDataManager::kLevelSceneName;
-}
+bool IsInLevelScene() { return engine::SceneManager::GetActiveScene().Name() == GameDataManager::kLevelSceneName; }
 
 }  // namespace
 
@@ -108,11 +105,16 @@ void GameDataManager::DeduceLife()
 std::vector<PropType> GameDataManager::PropsUnlockedAtLevel(int level)
 {
     switch (level) {
-    case 1: return {PropType::LEVELHAMMER};
-    case 3: return {PropType::HAMMER, PropType::SHFUFFLEORDER};
-    case 5: return {PropType::TIMEUP, PropType::MAGICPROP};
-    case 7: return {PropType::STARBUFF, PropType::TIMESTOP};
-    default: return {};
+    case 1:
+        return {PropType::LEVELHAMMER};
+    case 3:
+        return {PropType::HAMMER, PropType::SHFUFFLEORDER};
+    case 5:
+        return {PropType::TIMEUP, PropType::MAGICPROP};
+    case 7:
+        return {PropType::STARBUFF, PropType::TIMESTOP};
+    default:
+        return {};
     }
 }
 
@@ -151,11 +153,20 @@ void GameDataManager::AddLevel(int addstar)
 void GameDataManager::UpdateTotalstar()
 {
     switch (playerData.totalstars) {
-    case 0: playerData.totalstars = 1000; break;
-    case 1000: playerData.totalstars = 1500; break;
-    case 1500: playerData.totalstars = 2000; break;
-    case 2000: playerData.totalstars = 1000; break;
-    default: break;
+    case 0:
+        playerData.totalstars = 1000;
+        break;
+    case 1000:
+        playerData.totalstars = 1500;
+        break;
+    case 1500:
+        playerData.totalstars = 2000;
+        break;
+    case 2000:
+        playerData.totalstars = 1000;
+        break;
+    default:
+        break;
     }
     SavePlayerInfoData();
 }
@@ -216,10 +227,7 @@ void GameDataManager::UpdateHeadAndHeadk(const std::string& pic1, const std::str
     SavePlayerInfoData();
 }
 
-void GameDataManager::UpdateHeadList()
-{
-    SaveHeadData();
-}
+void GameDataManager::UpdateHeadList() { SaveHeadData(); }
 
 void GameDataManager::UpdateItemTujianStatue(int itemId, int statue)
 {
@@ -270,10 +278,7 @@ void GameDataManager::LoginOut()
     SaveLoginInfo();
 }
 
-LoginState GameDataManager::GetLoginState() const
-{
-    return loginInfo ? loginInfo->loginState : LoginState::NOTLOGGEDIN;
-}
+LoginState GameDataManager::GetLoginState() const { return loginInfo ? loginInfo->loginState : LoginState::NOTLOGGEDIN; }
 
 bool GameDataManager::FirstStorySeen() { return engine::PlayerPrefs::GetInt(SaveDataKey::firstStorySeen) == 1; }
 

@@ -52,10 +52,7 @@ void GameDataManager::Awake()
     });
 }
 
-void GameDataManager::OnDestroy()
-{
-    UnregisterInstance(this);
-}
+void GameDataManager::OnDestroy() { UnregisterInstance(this); }
 
 // --- Saved records ------------------------------------------------------------------------
 
@@ -72,7 +69,7 @@ bool GameDataManager::SavePlayerData(const std::string& key, const T& record)
 }
 
 // The saved records: the only types read and written under the store's keys.
-#define ST_SAVED_RECORD(Type)                                                               \
+#define ST_SAVED_RECORD(Type)                                                             \
     template std::optional<Type> GameDataManager::ReadSaveData<Type>(const std::string&); \
     template bool GameDataManager::SavePlayerData<Type>(const std::string&, const Type&);
 ST_SAVED_RECORD(PlayerData)
@@ -150,30 +147,15 @@ void GameDataManager::InitHeadList()
     SaveHeadData();
 }
 
-void GameDataManager::SaveSceneData()
-{
-    SavePlayerData(SaveDataKey::SceneKey(playerData.sceneid), sceneData);
-}
+void GameDataManager::SaveSceneData() { SavePlayerData(SaveDataKey::SceneKey(playerData.sceneid), sceneData); }
 
-void GameDataManager::SavePlayerInfoData()
-{
-    SavePlayerData(SaveDataKey::playerDataKey, playerData);
-}
+void GameDataManager::SavePlayerInfoData() { SavePlayerData(SaveDataKey::playerDataKey, playerData); }
 
-void GameDataManager::SaveHeadData()
-{
-    SavePlayerData(SaveDataKey::headDataKey, headData);
-}
+void GameDataManager::SaveHeadData() { SavePlayerData(SaveDataKey::headDataKey, headData); }
 
-void GameDataManager::SaveTujianData()
-{
-    SavePlayerData(SaveDataKey::tujianDataKey, tujianData);
-}
+void GameDataManager::SaveTujianData() { SavePlayerData(SaveDataKey::tujianDataKey, tujianData); }
 
-void GameDataManager::SaveLoginInfo()
-{
-    SavePlayerData(SaveDataKey::loginInfoKey, loginInfo);
-}
+void GameDataManager::SaveLoginInfo() { SavePlayerData(SaveDataKey::loginInfoKey, loginInfo); }
 
 const std::optional<GameServerData>& GameDataManager::ReadGameServerData()
 {
@@ -181,10 +163,7 @@ const std::optional<GameServerData>& GameDataManager::ReadGameServerData()
     return gameServerData;
 }
 
-void GameDataManager::SaveGameServerData()
-{
-    SavePlayerData(SaveDataKey::gameserverdata, gameServerData);
-}
+void GameDataManager::SaveGameServerData() { SavePlayerData(SaveDataKey::gameserverdata, gameServerData); }
 
 // --- Configuration lookups ----------------------------------------------------------------
 

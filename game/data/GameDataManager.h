@@ -14,11 +14,11 @@
 #include "config/ConfigRows.h"
 #include "config/GlobalGameConfig.h"
 #include "config/PropConfig.h"
+#include "config/PropType.h"
 #include "data/GameServerData.h"
 #include "data/HeadData.h"
 #include "data/LoginInfo.h"
 #include "data/PlayerData.h"
-#include "config/PropType.h"
 #include "data/SceneData.h"
 #include "data/TujianData.h"
 

@@ -11,3 +11,10 @@ struct GameServerData {
     bool operator==(const GameServerData&) const = default;
 };
 ST_JSON_RECORD(GameServerData, playerdata, sceneData)
+
+inline bool CheckRanges(const GameServerData& data, std::string& error)
+{
+    if (CheckRanges(data.playerdata, error)) return true;
+    error = "playerdata." + error;
+    return false;
+}

@@ -12,10 +12,7 @@ LoginHost::Call& Installed()
 
 }  // namespace
 
-void LoginHost::SetLoginBackCallNative(Call call)
-{
-    Installed() = std::move(call);
-}
+void LoginHost::SetLoginBackCallNative(Call call) { Installed() = std::move(call); }
 
 void LoginHost::LoginBackCallNative()
 {

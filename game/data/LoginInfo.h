@@ -29,5 +29,5 @@ struct LoginInfo {
 
     bool operator==(const LoginInfo&) const = default;
 };
-ST_JSON_RECORD(LoginInfo, userid, nickname, avatar, level, app_svip_level_dateline, last_login_time, appkey, uuid,
-               accesstoken, expires, drivers, version, platformOS, loginState)
+ST_JSON_RECORD(LoginInfo, userid, nickname, avatar, level, app_svip_level_dateline, last_login_time, appkey, uuid, accesstoken,
+               expires, drivers, version, platformOS, loginState)

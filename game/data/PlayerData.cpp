@@ -9,14 +9,10 @@ namespace {
 // Times come from saves and the server; work in 64 bits so odd values cannot overflow.
 int ClampToInt(std::int64_t value)
 {
-    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-bool Exists(const PropData* record, PropType slot)
-{
-    return record != nullptr && record->type == slot;
-}
+bool Exists(const PropData* record, PropType slot) { return record != nullptr && record->type == slot; }
 
 }  // namespace
 
@@ -28,13 +24,20 @@ PropData* PlayerData::GetPropData(PropType propType)
 const PropData* PlayerData::GetPropData(PropType propType) const
 {
     switch (propType) {
-    case PropType::HAMMER: return &hammmerprop;
-    case PropType::TIMEUP: return &timeupprop;
-    case PropType::STARBUFF: return &starbuffprop;
-    case PropType::LEVELHAMMER: return &levelhammerprop;
-    case PropType::MAGICPROP: return &magicprop;
-    case PropType::TIMESTOP: return &timestopprop;
-    case PropType::SHFUFFLEORDER: return &shfuffleorderprop;
+    case PropType::HAMMER:
+        return &hammmerprop;
+    case PropType::TIMEUP:
+        return &timeupprop;
+    case PropType::STARBUFF:
+        return &starbuffprop;
+    case PropType::LEVELHAMMER:
+        return &levelhammerprop;
+    case PropType::MAGICPROP:
+        return &magicprop;
+    case PropType::TIMESTOP:
+        return &timestopprop;
+    case PropType::SHFUFFLEORDER:
+        return &shfuffleorderprop;
     }
     return nullptr;
 }
@@ -79,7 +82,52 @@ void PlayerData::UpdateLifeTime(int now)
     }
 }
 
-int PlayerData::GetFreshTime(int now) const
+int PlayerData::GetFreshTime(int now) const { return ClampToInt(std::int64_t{freshLifetime} + kLifeSeconds - now); }
+
+namespace {
+
+// Counters stay far from the int limits so sums of rewards cannot overflow. The operations
+// themselves refuse nothing (callers check first), so a counter may be slightly negative.
+constexpr int kMaxCount = 1'000'000'000;
+constexpr int kMinCount = -kMaxCount;
+constexpr int kMaxLevel = 100'000;
+constexpr int kMaxSceneId = 10'000;
+
+bool InRange(int value, int lowest, int highest, const char* field, std::string& error)
 {
-    return ClampToInt(std::int64_t{freshLifetime} + kLifeSeconds - now);
+    if (value >= lowest && value <= highest) return true;
+    error = std::string(field) + ": " + std::to_string(value) + " is outside " + std::to_string(lowest) + ".." +
+            std::to_string(highest);
+    return false;
+}
+
+bool PropInRange(const PropData& prop, const char* field, std::string& error)
+{
+    const int type = static_cast<int>(prop.type);
+    const std::string name(field);
+    return InRange(type, static_cast<int>(PropType::HAMMER), static_cast<int>(PropType::SHFUFFLEORDER), (name + ".type").c_str(),
+                   error) &&
+           InRange(prop.propnum, kMinCount, kMaxCount, (name + ".propnum").c_str(), error) &&
+           InRange(prop.propnum_free, kMinCount, kMaxCount, (name + ".propnum_free").c_str(), error);
+}
+
+}  // namespace
+
+bool CheckRanges(const PlayerData& player, std::string& error)
+{
+    // Times (freshLifetime, playAdTime) are worked on in 64 bits and need no bound.
+    return InRange(player.life, kMinCount, kMaxCount, "life", error) &&
+           InRange(player.gold, kMinCount, kMaxCount, "gold", error) &&
+           InRange(player.star, kMinCount, kMaxCount, "star", error) &&
+           InRange(player.totalstars, kMinCount, kMaxCount, "totalstars", error) &&
+           InRange(player.level, 0, kMaxLevel, "level", error) && InRange(player.sceneid, 0, kMaxSceneId, "sceneid", error) &&
+           PropInRange(player.hammmerprop, "hammmerprop", error) && PropInRange(player.timeupprop, "timeupprop", error) &&
+           PropInRange(player.starbuffprop, "starbuffprop", error) &&
+           PropInRange(player.levelhammerprop, "levelhammerprop", error) && PropInRange(player.magicprop, "magicprop", error) &&
+           PropInRange(player.timestopprop, "timestopprop", error) &&
+           PropInRange(player.shfuffleorderprop, "shfuffleorderprop", error) &&
+           InRange(player.chestprogress, kMinCount, kMaxCount, "chestprogress", error) &&
+           InRange(player.victories, kMinCount, kMaxCount, "victories", error) &&
+           InRange(player.guidindex, kMinCount, kMaxCount, "guidindex", error) &&
+           InRange(player.levelboxnum, kMinCount, kMaxCount, "levelboxnum", error);
 }

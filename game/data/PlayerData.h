@@ -2,8 +2,8 @@
 // The player record saved under "playerDataKey": economy, progress, boosters and settings.
 // Its JSON keys are the field names in this order; it also travels to the game server.
 // Times are seconds of TimeUtil::GetNowTime; the operations take "now" from their caller.
-#include "data/PropData.h"
 #include "config/PropType.h"
+#include "data/PropData.h"
 #include "engine/json/JsonRecord.h"
 
 #include <string>
@@ -60,7 +60,12 @@ struct PlayerData {
 
     bool operator==(const PlayerData&) const = default;
 };
-ST_JSON_RECORD(PlayerData, freshLifetime, life, gold, star, totalstars, level, sceneid, hammmerprop, timeupprop,
-               starbuffprop, levelhammerprop, magicprop, timestopprop, shfuffleorderprop, chestprogress, victories,
-               isBuyNewPlayerPay, isBuyXiangouPay, playAdTime, isOpenBgMusic, isOpenMusicEffect, isOpenShake,
-               useHeadImg, useHeadkImg, guidindex, levelboxnum)
+// Whether every value is one the game can count with (no counter near overflow, level and
+// scene within the game, booster kinds known); false names the first field that is not.
+// Saved and downloaded records are checked when read.
+bool CheckRanges(const PlayerData& player, std::string& error);
+
+ST_JSON_RECORD(PlayerData, freshLifetime, life, gold, star, totalstars, level, sceneid, hammmerprop, timeupprop, starbuffprop,
+               levelhammerprop, magicprop, timestopprop, shfuffleorderprop, chestprogress, victories, isBuyNewPlayerPay,
+               isBuyXiangouPay, playAdTime, isOpenBgMusic, isOpenMusicEffect, isOpenShake, useHeadImg, useHeadkImg, guidindex,
+               levelboxnum)

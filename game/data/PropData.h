@@ -5,10 +5,10 @@
 
 struct PropData {
     PropType type = PropType::HAMMER;
-    int propnum_free = 0;  // free uses
-    bool isopen = false;   // unlocked
-    int propnum = 0;       // bought or earned uses
-    bool isselect = false; // chosen for the next level
+    int propnum_free = 0;   // free uses
+    bool isopen = false;    // unlocked
+    int propnum = 0;        // bought or earned uses
+    bool isselect = false;  // chosen for the next level
 
     bool operator==(const PropData&) const = default;
 };

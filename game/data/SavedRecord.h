@@ -5,6 +5,7 @@
 #include "engine/json/JsonCodec.h"
 #include "engine/prefs/PlayerPrefs.h"
 
+#include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,34 @@ struct SavedRecord {
 // The suffix under which the text of an unreadable record is kept.
 inline constexpr const char* kCorruptSuffix = ".corrupt";
 
+// A record type with limits beyond its fields' C++ types: `bool CheckRanges(const T&, std::string&)`
+// beside it says whether every value is one the game can work with (the reason in the text).
+template <class T>
+concept RangeCheckedRecord = requires(const T& record, std::string& error)
+{
+    {
+        CheckRanges(record, error)
+        } -> std::same_as<bool>;
+};
+
+// Reads a record from JSON (saved or downloaded): the fields, then their ranges. Never throws.
+template <class T>
+std::optional<T> RecordFromJson(const engine::json::Json& json, std::string* error)
+{
+    T record{};
+    if (!engine::json::FromJson(json, record, error)) {
+        return std::nullopt;
+    }
+    if constexpr (RangeCheckedRecord<T>) {
+        std::string reason;
+        if (!CheckRanges(record, reason)) {
+            if (error != nullptr) *error = std::move(reason);
+            return std::nullopt;
+        }
+    }
+    return record;
+}
+
 // Parses the text stored for a record. Never throws.
 template <class T>
 SavedRecord<T> ParseSavedRecord(std::string_view text)
@@ -33,7 +62,9 @@ SavedRecord<T> ParseSavedRecord(std::string_view text)
     if (text.empty()) {
         return result;
     }
-    result.record = engine::json::FromJsonText<T>(text, &result.error);
+    if (std::optional<engine::json::Json> json = engine::json::Parse(text, &result.error)) {
+        result.record = RecordFromJson<T>(*json, &result.error);
+    }
     result.status = result.record ? SavedRecordStatus::Loaded : SavedRecordStatus::Corrupt;
     return result;
 }
@@ -41,16 +72,27 @@ SavedRecord<T> ParseSavedRecord(std::string_view text)
 // The record under key, or nothing when there is none. Unreadable text gets one error line
 // naming the key (never the text: records hold tokens), is kept under key + ".corrupt" so it is
 // not lost when defaults are saved over it, and gives nothing.
+// A value of another type than text (an integer, a blob) is kept aside the same way.
 template <class T>
 std::optional<T> ReadSavedRecord(const std::string& key)
 {
     const std::string text = engine::PlayerPrefs::GetString(key);
+    if (text.empty()) {
+        const std::optional<engine::PrefsValue> stored = engine::PlayerPrefs::GetAny(key);
+        if (stored && stored->kind != engine::PrefsValue::Kind::Text && stored->kind != engine::PrefsValue::Kind::Null) {
+            const std::string keptKey = key + kCorruptSuffix;
+            engine::PlayerPrefs::SetString(keptKey, stored->text);
+            engine::Log::Error("Saved record \"{}\" is stored as {}, not text; its value is kept under \"{}\", using defaults",
+                               key, stored->KindName(), keptKey);
+            return std::nullopt;
+        }
+    }
     SavedRecord<T> saved = ParseSavedRecord<T>(text);
     if (saved.status == SavedRecordStatus::Corrupt) {
         const std::string keptKey = key + kCorruptSuffix;
         engine::PlayerPrefs::SetString(keptKey, text);
-        engine::Log::Error("Saved record \"{}\" cannot be read ({}); its text is kept under \"{}\", using defaults",
-                           key, saved.error, keptKey);
+        engine::Log::Error("Saved record \"{}\" cannot be read ({}); its text is kept under \"{}\", using defaults", key,
+                           saved.error, keptKey);
     }
     return std::move(saved.record);
 }

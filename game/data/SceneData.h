@@ -54,6 +54,5 @@ struct SceneData {
 
     bool operator==(const SceneData&) const = default;
 };
-ST_JSON_RECORD(SceneData, sceneItemDatas, opentiles, openclouds, sceneFloatDatas, unlocktileenergies,
-               killsmallmonsters, currentkillid, opentilenum, openmaxclound, repairLine, crossbowstate,
-               monsterbosskilled, chapterTaskDatas)
+ST_JSON_RECORD(SceneData, sceneItemDatas, opentiles, openclouds, sceneFloatDatas, unlocktileenergies, killsmallmonsters,
+               currentkillid, opentilenum, openmaxclound, repairLine, crossbowstate, monsterbosskilled, chapterTaskDatas)

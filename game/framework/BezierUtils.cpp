@@ -2,18 +2,14 @@
 
 #include "engine/core/Log.h"
 
-glm::vec3 BezierUtils::BezierPoint(const glm::vec3& p0, const glm::vec3& p1, float t)
-{
-    return (1.0f - t) * p0 + t * p1;
-}
+glm::vec3 BezierUtils::BezierPoint(const glm::vec3& p0, const glm::vec3& p1, float t) { return (1.0f - t) * p0 + t * p1; }
 
 glm::vec3 BezierUtils::BezierPoint(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, float t)
 {
     return BezierPoint(BezierPoint(p0, p1, t), BezierPoint(p1, p2, t), t);
 }
 
-glm::vec3 BezierUtils::BezierPoint(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3,
-                                   float t)
+glm::vec3 BezierUtils::BezierPoint(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3, float t)
 {
     return BezierPoint(BezierPoint(p0, p1, p2, t), BezierPoint(p1, p2, p3, t), t);
 }

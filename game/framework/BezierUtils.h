@@ -8,8 +8,7 @@ class BezierUtils {
 public:
     static glm::vec3 BezierPoint(const glm::vec3& p0, const glm::vec3& p1, float t);
     static glm::vec3 BezierPoint(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, float t);
-    static glm::vec3 BezierPoint(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3,
-                                 float t);
+    static glm::vec3 BezierPoint(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3, float t);
     // Any number of control points; one point is returned as is. An empty list logs an error and
     // gives the origin.
     static glm::vec3 BezierPoint(float t, const std::vector<glm::vec3>& points);

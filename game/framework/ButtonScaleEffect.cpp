@@ -45,7 +45,7 @@ void ButtonScaleEffect::OnPointerDown(const engine::PointerEventData& event)
     if (forwarding_) return;
     forwarding_ = true;
     ForwardToOthers<engine::IPointerDownHandler>(*GetNode(), this,
-                                                  [&](engine::IPointerDownHandler& h) { h.OnPointerDown(event); });
+                                                 [&](engine::IPointerDownHandler& h) { h.OnPointerDown(event); });
     forwarding_ = false;
     buttonWasPressed_ = _button && _button->IsPressed();
 }
@@ -55,8 +55,7 @@ void ButtonScaleEffect::OnPointerUp(const engine::PointerEventData& event)
     SetPressed(false);
     if (forwarding_) return;
     forwarding_ = true;
-    ForwardToOthers<engine::IPointerUpHandler>(*GetNode(), this,
-                                                [&](engine::IPointerUpHandler& h) { h.OnPointerUp(event); });
+    ForwardToOthers<engine::IPointerUpHandler>(*GetNode(), this, [&](engine::IPointerUpHandler& h) { h.OnPointerUp(event); });
     forwarding_ = false;
     buttonWasPressed_ = _button && _button->IsPressed();
 }

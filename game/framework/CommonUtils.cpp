@@ -71,8 +71,8 @@ void CommonUtils::SetTextLanguageId(engine::Text* label, int id) { SetText(label
 
 bool CommonUtils::IsPointerOverUIObject() { return engine::EventSystem::IsPointerOverUI(); }
 
-glm::vec3 CommonUtils::CalculateCubicBezier(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2,
-                                            const glm::vec3& p3, float t)
+glm::vec3 CommonUtils::CalculateCubicBezier(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3,
+                                            float t)
 {
     const float u = 1.0f - t;
     return u * u * u * p0 + 3.0f * u * u * t * p1 + 3.0f * u * t * t * p2 + t * t * t * p3;

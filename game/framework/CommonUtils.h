@@ -43,8 +43,8 @@ public:
     static bool IsPointerOverUIObject();
 
     // (1−t)³p0 + 3(1−t)²t p1 + 3(1−t)t² p2 + t³p3.
-    static glm::vec3 CalculateCubicBezier(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2,
-                                          const glm::vec3& p3, float t);
+    static glm::vec3 CalculateCubicBezier(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3,
+                                          float t);
     // segments + 1 points from start to end (exactly), the two control points start and end
     // pushed by random offsets inside a ball of randomRadius.
     static std::vector<glm::vec3> GenerateBezierPath(const glm::vec3& start, const glm::vec3& end, int segments,

@@ -20,8 +20,7 @@ void RegisterFrameworkComponents()
     engine::ComponentRegistry::Register<ButtonScaleEffect>()
         .Field("pressScale", &ButtonScaleEffect::pressScale)
         .Field("animationDuration", &ButtonScaleEffect::animationDuration);
-    engine::ComponentRegistry::Register<CanvasScalerEx>()
-        .Extends("CanvasScaler");
+    engine::ComponentRegistry::Register<CanvasScalerEx>().Extends("CanvasScaler");
     engine::ComponentRegistry::Register<ObjectPoolManager>();
     engine::ComponentRegistry::Register<SoundManager>();
     engine::ComponentRegistry::Register<UIManager>();

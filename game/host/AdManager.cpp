@@ -161,8 +161,7 @@ void AdManager::LoginBackCallNative()
     CallHost("setUserid", {std::to_string(userid)}, true);
 }
 
-void AdManager::BackGooGleIosNativeLogin(std::function<void(const GooGleUserInfo&)> success,
-                                         std::function<void()> failure)
+void AdManager::BackGooGleIosNativeLogin(std::function<void(const GooGleUserInfo&)> success, std::function<void()> failure)
 {
     CallHost("GoogleLogin", {}, false);
     GooGleNativeIosLoginSuccessCall = std::move(success);

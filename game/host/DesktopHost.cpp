@@ -176,9 +176,9 @@ void DesktopHost::Call(std::string_view method, const std::vector<std::string>& 
         DesktopHostDialog::ShowAd(settings_.adSeconds, [](bool watched) { Answer(watched ? "playAdsOver" : "PlayAdFaile"); });
     } else if (method == "shopBuyRequest") {
         const std::string price = args.empty() ? std::string("?") : args.front();
-        DesktopHostDialog::ShowQuestion("Store", fmt::format("Buy this item for {}?\n(desktop test store: nothing is charged)", price),
-                                        "Buy", "Cancel",
-                                        [](bool bought) { Answer("androidPurchaseSuccessful", bought ? "1" : "0"); });
+        DesktopHostDialog::ShowQuestion(
+            "Store", fmt::format("Buy this item for {}?\n(desktop test store: nothing is charged)", price), "Buy", "Cancel",
+            [](bool bought) { Answer("androidPurchaseSuccessful", bought ? "1" : "0"); });
     } else if (method == "GoogleLogin") {
         const GooGleUserInfo account = TestAccount();
         DesktopHostDialog::ShowQuestion("Google sign-in", fmt::format("Sign in as {}\n{}?", account.nickname, account.email),

@@ -19,12 +19,12 @@
 #include <string>
 
 struct DesktopHostSettings {
-    std::string language;    // empty: from the locale
-    std::string dataDir;     // where the device identity is kept
+    std::string language;  // empty: from the locale
+    std::string dataDir;   // where the device identity is kept
     std::string appVersion = "1.0.0";
     std::string appKey;
     std::string appSecret;
-    bool adsFail = false;    // every advertisement fails at once
+    bool adsFail = false;  // every advertisement fails at once
     float adSeconds = 3.0f;
 };
 

@@ -103,15 +103,13 @@ DesktopHostDialog* DesktopHostDialog::ShowAd(float seconds, Answer answer)
     Label(panel, "title", "Advertisement", {0.0f, 300.0f}, {800.0f, 120.0f}, 72.0f)->bold = true;
     Label(panel, "message", "A rewarded video would play here.", {0.0f, 150.0f}, {800.0f, 120.0f}, 44.0f);
     dialog->countdown_ = Label(panel, "countdown", "", {0.0f, 0.0f}, {800.0f, 120.0f}, 56.0f);
-    AddButton(panel, "cancel", "Close", {0.0f, -280.0f}, "UIIcon/ui_btn_secondary", dialog,
-              &DesktopHostDialog::ClickCancel);
+    AddButton(panel, "cancel", "Close", {0.0f, -280.0f}, "UIIcon/ui_btn_secondary", dialog, &DesktopHostDialog::ClickCancel);
     dialog->Update();
     return dialog;
 }
 
 DesktopHostDialog* DesktopHostDialog::ShowQuestion(const std::string& title, const std::string& message,
-                                                   const std::string& confirmText, const std::string& cancelText,
-                                                   Answer answer)
+                                                   const std::string& confirmText, const std::string& cancelText, Answer answer)
 {
     DesktopHostDialog* dialog = nullptr;
     Node* panel = Frame(kDialogNodeName, {900.0f, 760.0f}, dialog);
@@ -120,8 +118,7 @@ DesktopHostDialog* DesktopHostDialog::ShowQuestion(const std::string& title, con
     Label(panel, "message", message, {0.0f, 40.0f}, {800.0f, 240.0f}, 44.0f);
     AddButton(panel, "confirm", confirmText, {-180.0f, -240.0f}, "UIIcon/ui_btn_primary", dialog,
               &DesktopHostDialog::ClickConfirm);
-    AddButton(panel, "cancel", cancelText, {180.0f, -240.0f}, "UIIcon/ui_btn_secondary", dialog,
-              &DesktopHostDialog::ClickCancel);
+    AddButton(panel, "cancel", cancelText, {180.0f, -240.0f}, "UIIcon/ui_btn_secondary", dialog, &DesktopHostDialog::ClickCancel);
     return dialog;
 }
 

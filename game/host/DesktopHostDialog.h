@@ -31,9 +31,8 @@ public:
     // The advertisement: answers true after `seconds`, false when closed before.
     static DesktopHostDialog* ShowAd(float seconds, Answer answer);
     // A question with two buttons ("confirm", "cancel" are the buttons' node names).
-    static DesktopHostDialog* ShowQuestion(const std::string& title, const std::string& message,
-                                           const std::string& confirmText, const std::string& cancelText,
-                                           Answer answer);
+    static DesktopHostDialog* ShowQuestion(const std::string& title, const std::string& message, const std::string& confirmText,
+                                           const std::string& cancelText, Answer answer);
 
     // The buttons' operations (also reachable by scripts through the nodes "confirm"/"cancel").
     void ClickConfirm();

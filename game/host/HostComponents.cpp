@@ -4,7 +4,4 @@
 
 #include "engine/assets/ComponentRegistry.h"
 
-void RegisterHostComponents()
-{
-    engine::ComponentRegistry::Register<AdManager>();
-}
+void RegisterHostComponents() { engine::ComponentRegistry::Register<AdManager>(); }

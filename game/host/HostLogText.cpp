@@ -28,8 +28,8 @@ void HideSecrets(engine::json::Json& value)
 
 bool HostLogText::IsSecretKey(std::string_view key)
 {
-    static constexpr std::array<std::string_view, 7> kSecretKeys = {
-        "appkey", "app_secret", "accesstoken", "google_token", "apptoken", "token", "id_token"};
+    static constexpr std::array<std::string_view, 7> kSecretKeys = {"appkey",   "app_secret", "accesstoken", "google_token",
+                                                                    "apptoken", "token",      "id_token"};
     for (const std::string_view secret : kSecretKeys) {
         if (key == secret) return true;
     }

@@ -1,6 +1,7 @@
 #include "host/JniHost.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/platform/HostChannel.h"
 
 #include <charconv>
@@ -20,9 +21,10 @@ std::optional<ArgShape> KnownShape(std::string_view method)
         ArgShape shape;
     };
     static constexpr Entry kMethods[] = {
-        {"hideSplash", ArgShape::None},     {"TouristsNativeLogin", ArgShape::None}, {"PlayAdVideo", ArgShape::None},
-        {"shopBuyRequest", ArgShape::Text}, {"setUserid", ArgShape::Int},            {"GoogleLogin", ArgShape::None},
-        {"openAdFrom", ArgShape::None},     {"getVerName", ArgShape::None},
+        {"hideSplash", ArgShape::None},  {"TouristsNativeLogin", ArgShape::None},
+        {"PlayAdVideo", ArgShape::None}, {"shopBuyRequest", ArgShape::Text},
+        {"setUserid", ArgShape::Int},    {"GoogleLogin", ArgShape::None},
+        {"openAdFrom", ArgShape::None},  {"getVerName", ArgShape::None},
     };
     for (const Entry& e : kMethods) {
         if (e.method == method) return e.shape;
@@ -33,9 +35,12 @@ std::optional<ArgShape> KnownShape(std::string_view method)
 const char* Signature(ArgShape shape)
 {
     switch (shape) {
-    case ArgShape::None: return "()V";
-    case ArgShape::Text: return "(Ljava/lang/String;)V";
-    case ArgShape::Int: return "(I)V";
+    case ArgShape::None:
+        return "()V";
+    case ArgShape::Text:
+        return "(Ljava/lang/String;)V";
+    case ArgShape::Int:
+        return "(I)V";
     }
     return "()V";
 }
@@ -57,73 +62,9 @@ private:
     bool pushed_ = false;
 };
 
-// One code point from UTF-8 at `i`; malformed input yields U+FFFD and moves one byte on.
-char32_t NextCodePoint(std::string_view s, std::size_t& i)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char lead = byte(i);
-    int length = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        cp = lead & 0x07;
-    } else {
-        ++i;
-        return 0xFFFD;
-    }
-    if (i + length > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    for (int k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += length;
-    return cp;
-}
-
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 void JNICALL SendMessageFromHost(JNIEnv* env, jclass, jstring node, jstring method, jstring argument)
 {
-    engine::HostChannel::Post(JniHost::FromJava(env, node), JniHost::FromJava(env, method),
-                              JniHost::FromJava(env, argument));
+    engine::HostChannel::Post(JniHost::FromJava(env, node), JniHost::FromJava(env, method), JniHost::FromJava(env, argument));
 }
 
 }  // namespace
@@ -237,9 +178,15 @@ void JniHost::Call(std::string_view method, const std::vector<std::string>& args
         return;
     }
     switch (shape) {
-    case ArgShape::None: env->CallVoidMethod(activity_, id); break;
-    case ArgShape::Int: env->CallVoidMethod(activity_, id, static_cast<jint>(number)); break;
-    case ArgShape::Text: env->CallVoidMethod(activity_, id, ToJava(env, args[0])); break;
+    case ArgShape::None:
+        env->CallVoidMethod(activity_, id);
+        break;
+    case ArgShape::Int:
+        env->CallVoidMethod(activity_, id, static_cast<jint>(number));
+        break;
+    case ArgShape::Text:
+        env->CallVoidMethod(activity_, id, ToJava(env, args[0]));
+        break;
     }
     ClearException(env, method);
 }
@@ -278,8 +225,7 @@ bool JniHost::RegisterNatives(JNIEnv* env, const char* bridgeClass)
         return false;
     }
     static const JNINativeMethod kNatives[] = {
-        {const_cast<char*>("sendMessage"),
-         const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"),
+        {const_cast<char*>("sendMessage"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"),
          reinterpret_cast<void*>(&SendMessageFromHost)},
     };
     if (env->RegisterNatives(type, kNatives, 1) != JNI_OK) {
@@ -294,8 +240,7 @@ jstring JniHost::ToJava(JNIEnv* env, std::string_view utf8)
 {
     std::u16string units;
     units.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t cp = NextCodePoint(utf8, i);
+    for (const char32_t cp : engine::DecodeUtf8(utf8)) {
         if (cp < 0x10000) {
             units += static_cast<char16_t>(cp);
         } else {
@@ -322,7 +267,7 @@ std::string JniHost::FromJava(JNIEnv* env, jstring text)
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = 0xFFFD;  // a lone surrogate
         }
-        AppendUtf8(out, cp);
+        engine::AppendUtf8(out, cp);
     }
     return out;
 }

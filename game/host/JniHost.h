@@ -52,6 +52,6 @@ private:
     static bool ClearException(JNIEnv* env, std::string_view method);
 
     JavaVM* vm_ = nullptr;
-    jobject activity_ = nullptr;  // global reference
+    jobject activity_ = nullptr;      // global reference
     jclass activityClass_ = nullptr;  // global reference
 };

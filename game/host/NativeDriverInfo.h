@@ -55,8 +55,7 @@ ST_JSON_RECORD(GooGleUserInfo, country, drivers, platformOs, timeStamp, uuid, ni
 struct AppleUserInfo : BaseUserInfo {
     std::string apple_client_user;
 };
-ST_JSON_RECORD(AppleUserInfo, country, drivers, platformOs, timeStamp, uuid, nickname, version, packageName,
-               apple_client_user)
+ST_JSON_RECORD(AppleUserInfo, country, drivers, platformOs, timeStamp, uuid, nickname, version, packageName, apple_client_user)
 
 // The device record in force for the whole process: set when the host answers at start-up, read
 // by the HTTP client when it builds its headers and by the Google sign-in, which copies the

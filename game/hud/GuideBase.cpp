@@ -121,8 +121,8 @@ void GuideBase::PlaceBlockers()
     const float y1 = std::max(lo.y, hi.y);
     const float r = kBlockerReach;
     // left, right, bottom, top: (min x, min y, max x, max y) in the guide's own space.
-    const std::array<glm::vec4, 4> boxes = {glm::vec4{-r, -r, x0, r}, glm::vec4{x1, -r, r, r},
-                                            glm::vec4{x0, -r, x1, y0}, glm::vec4{x0, y1, x1, r}};
+    const std::array<glm::vec4, 4> boxes = {glm::vec4{-r, -r, x0, r}, glm::vec4{x1, -r, r, r}, glm::vec4{x0, -r, x1, y0},
+                                            glm::vec4{x0, y1, x1, r}};
     for (std::size_t i = 0; i < blockers_.size(); ++i) {
         engine::Node* blocker = blockers_[i].Get();
         engine::RectTransform* rect = blocker ? engine::RectTransform::Of(blocker) : nullptr;
@@ -176,8 +176,7 @@ void GuideBase::ShowArrowUI(engine::Node* node, int direction, float offset)
         const glm::vec3 p = label->LocalPosition();
         label->SetLocalPosition({x, std::abs(p.y) * static_cast<float>(dir), p.z});
     }
-    engine::DOLocalMoveY(arrow, y + static_cast<float>(dir) * kArrowBob, kArrowBobSeconds)
-        .SetLoops(-1, engine::LoopType::Yoyo);
+    engine::DOLocalMoveY(arrow, y + static_cast<float>(dir) * kArrowBob, kArrowBobSeconds).SetLoops(-1, engine::LoopType::Yoyo);
 }
 
 const engine::Texture* GuideBase::ShapeTexture(engine::Renderer& renderer, int kind) const

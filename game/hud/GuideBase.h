@@ -29,7 +29,7 @@ public:
 
     enum MaskType { Circle = 0, Rectangle = 1, Rounded = 2 };
 
-    static constexpr float kArrowBob = 23.0f;       // canvas units
+    static constexpr float kArrowBob = 23.0f;        // canvas units
     static constexpr float kArrowBobSeconds = 0.8f;  // one way
     static constexpr float kOpenFromFactor = 4.0f;   // the hole closes in from this size when timed
     static constexpr float kRoundedRadius = 28.0f;   // screen points

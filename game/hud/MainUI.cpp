@@ -23,6 +23,7 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -35,8 +36,8 @@
 
 namespace {
 
-constexpr std::array<EventType, 6> kHandledEvents = {EventType::UPDATEAPPVERSION, EventType::SETHEADEVENT,
-                                                     EventType::UPDATEGOLDEVENT,  EventType::UPDATELIFEEVENT,
+constexpr std::array<EventType, 6> kHandledEvents = {EventType::UPDATEAPPVERSION,  EventType::SETHEADEVENT,
+                                                     EventType::UPDATEGOLDEVENT,   EventType::UPDATELIFEEVENT,
                                                      EventType::COMPLETETASKEVENT, EventType::UPDATETUJIANRED};
 
 bool ParseWholeInt(const std::string& text, int& value)
@@ -64,11 +65,16 @@ void OpenPanel(const std::string& name)
 EventHandler HandlerFor(MainUI* self, EventType type)
 {
     switch (type) {
-    case EventType::UPDATEAPPVERSION: return EventHandler(self, &MainUI::OnShowVersionPanel);
-    case EventType::SETHEADEVENT: return EventHandler(self, &MainUI::SetHeadImg);
-    case EventType::COMPLETETASKEVENT: return EventHandler(self, &MainUI::UpdateTaskBtn);
-    case EventType::UPDATETUJIANRED: return EventHandler(self, &MainUI::UpdateTujianRed);
-    default: return EventHandler(self, &MainUI::UpdatePlayerData);
+    case EventType::UPDATEAPPVERSION:
+        return EventHandler(self, &MainUI::OnShowVersionPanel);
+    case EventType::SETHEADEVENT:
+        return EventHandler(self, &MainUI::SetHeadImg);
+    case EventType::COMPLETETASKEVENT:
+        return EventHandler(self, &MainUI::UpdateTaskBtn);
+    case EventType::UPDATETUJIANRED:
+        return EventHandler(self, &MainUI::UpdateTujianRed);
+    default:
+        return EventHandler(self, &MainUI::UpdatePlayerData);
     }
 }
 
@@ -375,7 +381,8 @@ void MainUI::ShowGuide(int languageid)
         // The guide stays in front of what it points at.
         guide->SetAsLastSibling();
     }
-    if (engine::Node* label = guide->Find("arrow/tmp_tf")) CommonUtils::SetTextLanguageId(label->GetComponent<engine::Text>(), languageid);
+    if (engine::Node* label = guide->Find("arrow/tmp_tf"))
+        CommonUtils::SetTextLanguageId(label->GetComponent<engine::Text>(), languageid);
     GuideBase* mask = guide->GetComponent<GuideBase>();
     if (!mask || !target) return;
     mask->Guid(engine::RectTransform::Of(target), GuideBase::Rounded, false, 1.0f, 0.0f);
@@ -403,6 +410,9 @@ void MainUI::ShowGuideOver(glm::vec2 screenMin, glm::vec2 screenMax, int languag
     }
     guide->SetActive(true);
     guide->SetAsLastSibling();
+    // The target is on the map: a HUD button that happens to lie under the hole must not take
+    // the tap the guide asks for.
+    SetHudTakesTaps(false);
     const glm::vec3 lo = guide->InverseTransformPoint(canvas->ScreenToWorld(screenMin));
     const glm::vec3 hi = guide->InverseTransformPoint(canvas->ScreenToWorld(screenMax));
     engine::RectTransform* rect = engine::RectTransform::Of(target);
@@ -410,7 +420,8 @@ void MainUI::ShowGuideOver(glm::vec2 screenMin, glm::vec2 screenMax, int languag
     rect->SetPivot({0.5f, 0.5f});
     rect->SetSizeDelta(glm::abs(glm::vec2(hi - lo)));
     target->SetLocalPosition((lo + hi) * 0.5f);
-    if (engine::Node* label = guide->Find("arrow/tmp_tf")) CommonUtils::SetTextLanguageId(label->GetComponent<engine::Text>(), languageid);
+    if (engine::Node* label = guide->Find("arrow/tmp_tf"))
+        CommonUtils::SetTextLanguageId(label->GetComponent<engine::Text>(), languageid);
     if (GuideBase* mask = guide->GetComponent<GuideBase>()) {
         mask->Guid(rect, GuideBase::Rounded, false, 1.0f, 0.0f);
         // Below the target the hint is clear of the side panels.
@@ -421,6 +432,18 @@ void MainUI::ShowGuideOver(glm::vec2 screenMin, glm::vec2 screenMax, int languag
 void MainUI::HideGuide()
 {
     if (engine::Node* guide = FindChild("guide")) guide->SetActive(false);
+    SetHudTakesTaps(true);
+}
+
+void MainUI::SetHudTakesTaps(bool takes)
+{
+    for (const auto& child : GetNode()->Children()) {
+        if (child->Name() == "guide") continue;
+        engine::CanvasGroup* group = child->GetComponent<engine::CanvasGroup>();
+        if (!group && takes) continue;
+        if (!group) group = child->AddComponent<engine::CanvasGroup>();
+        group->blocksRaycasts = takes;
+    }
 }
 
 void MainUI::CloseStoryPanel(int storyid)
@@ -522,8 +545,7 @@ void MainUI::FlyGoldItem(const std::string& itemId, const glm::vec3& startPos, i
     }
 }
 
-engine::Routine MainUI::FlySingleGold(engine::Ref<engine::Node> item, engine::Ref<engine::Node> target, int index,
-                                      int totalIndex)
+engine::Routine MainUI::FlySingleGold(engine::Ref<engine::Node> item, engine::Ref<engine::Node> target, int index, int totalIndex)
 {
     co_await engine::wait(static_cast<float>(totalIndex - index) * kFlyStagger);
     if (!item || !target) {

@@ -44,7 +44,6 @@ public:
     static constexpr float kFlySecondLegSeconds = 0.96f;
     static constexpr float kArrowSeconds = 3.0f;
 
-
     // Layout fields.
     engine::Ref<engine::Text> tmp_gold;
     engine::Ref<engine::Text> tmp_life;
@@ -87,6 +86,8 @@ public:
     void ShowGuide(int languageid) override;
     void ShowGuideOver(glm::vec2 screenMin, glm::vec2 screenMax, int languageid) override;
     void HideGuide() override;
+    // While a guide points at the map, the HUD's own buttons let taps through to it.
+    void SetHudTakesTaps(bool takes);
     void CloseStoryPanel(int storyid);
     void ShowEnterLevelArrow() override;
     bool IsGuideShowing() const override;
@@ -95,8 +96,7 @@ public:
 
     // Reward flights.
     void FlyGoldItem(const std::string& itemId, const glm::vec3& startPos, int money) override;
-    engine::Routine FlySingleGold(engine::Ref<engine::Node> item, engine::Ref<engine::Node> target, int index,
-                                  int totalIndex);
+    engine::Routine FlySingleGold(engine::Ref<engine::Node> item, engine::Ref<engine::Node> target, int index, int totalIndex);
 
     // The star box's progress towards totalstars, counted as the star box itself counts it.
     static int StarBoxProgress(int star, int totalstars);

@@ -4,8 +4,8 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/SkeletonGraphic.h"
+#include "engine/ui/Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,22 +37,22 @@ void AdLockAni::SetLeftTime(int count)
     _unlockcount = count;
     CommonUtils::SetText(tmp_tf.Get(), std::to_string(_totalcount - _unlockcount));
     switch (count) {
-        case 1:
-            Play("dianji", false);
-            break;
-        case 2:
-            animationname = engine::Random::Range(0, 2) == 0 ? "diaoluo1-1" : "diaoluo2-1";
-            Play(animationname, false);
-            break;
-        case 3:
-            animationname = animationname == "diaoluo1-1" ? "diaoluo1-2" : "diaoluo2-2";
-            Play(animationname, false);
-            break;
-        case 4:
-            Play("zhakai1", false);
-            break;
-        default:
-            break;
+    case 1:
+        Play("dianji", false);
+        break;
+    case 2:
+        animationname = engine::Random::Range(0, 2) == 0 ? "diaoluo1-1" : "diaoluo2-1";
+        Play(animationname, false);
+        break;
+    case 3:
+        animationname = animationname == "diaoluo1-1" ? "diaoluo1-2" : "diaoluo2-2";
+        Play(animationname, false);
+        break;
+    case 4:
+        Play("zhakai1", false);
+        break;
+    default:
+        break;
     }
 }
 

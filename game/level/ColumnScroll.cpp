@@ -224,8 +224,7 @@ std::vector<int> ColumnScroll::GetBoardId(const CupboardData& boarddata)
     if (!layer) return ids;
     for (std::size_t i = 0; i < layer->itemids.size(); ++i) {
         const int id = LevelData::Relabel(layer->itemids[i]);
-        if (id != 0 && !IsSelected(*layer, static_cast<int>(i)) &&
-            std::find(ids.begin(), ids.end(), id) == ids.end()) {
+        if (id != 0 && !IsSelected(*layer, static_cast<int>(i)) && std::find(ids.begin(), ids.end(), id) == ids.end()) {
             ids.push_back(id);
         }
     }
@@ -270,7 +269,8 @@ void ColumnScroll::DumpState(nlohmann::ordered_json& out) const
             for (const int id : layer.itemids) ids.push_back(LevelData::Relabel(id));
             layers.push_back(std::move(ids));
         }
-        stored.push_back({{"index", static_cast<int>(i)}, {"type", data.type}, {"adlock", data.adlock}, {"layers", std::move(layers)}});
+        stored.push_back(
+            {{"index", static_cast<int>(i)}, {"type", data.type}, {"adlock", data.adlock}, {"layers", std::move(layers)}});
     }
     out["stored"] = std::move(stored);
     nlohmann::ordered_json shelves = nlohmann::ordered_json::array();

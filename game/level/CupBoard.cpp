@@ -170,7 +170,8 @@ bool CupBoard::AllCurIsEmpty() const
 bool CupBoard::CheckCanComplete() const
 {
     if (_curlayer < 0 || _curlayer >= static_cast<int>(gridnodelayer.size())) return false;
-    return puzzle::LayerClears(gridnodelayer[static_cast<std::size_t>(_curlayer)], [](const GridNode& slot) { return slot.goodid; });
+    return puzzle::LayerClears(gridnodelayer[static_cast<std::size_t>(_curlayer)],
+                               [](const GridNode& slot) { return slot.goodid; });
 }
 
 std::vector<GridNode*> CupBoard::GetEmptyGrids()

@@ -1,2 +1,1 @@
 #include "level/CupBoardLayerData.h"
-

@@ -24,8 +24,8 @@ public:
     static constexpr std::string_view kVerticalPrefix = "verticalLoop";
 
     std::string itemprefab = "prefab/cupboard";  // template of one shelf
-    float spacing = 10.0f;                        // gap between shelves, in UI units
-    float speed = 30.0f;                          // UI units a second; negative runs the other way
+    float spacing = 10.0f;                       // gap between shelves, in UI units
+    float speed = 30.0f;                         // UI units a second; negative runs the other way
 
     // Builds one shelf per entry of a shuffled copy of `datas`; the records stay the asset's.
     void InitItemCount(const std::vector<CupboardData*>& datas);
@@ -48,7 +48,6 @@ protected:
     void Update() override;
 
 private:
-
     std::vector<CupboardData*> datas_;
     std::vector<engine::Ref<CupBoard>> items_;
     float offset_ = 0.0f;

@@ -193,8 +193,8 @@ std::vector<int> LevelBoosters::GetHammerId(const Shelves& cupboardlist, int kin
     std::vector<int> chosen;
     while (static_cast<int>(chosen.size()) < kindcount && !counts.empty()) {
         // max_element keeps the first of equal counts: the id met first wins the tie.
-        auto best = std::max_element(counts.begin(), counts.end(),
-                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+        auto best =
+            std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
         chosen.push_back(best->first);
         counts.erase(best);
     }
@@ -290,8 +290,12 @@ void LevelBoosters::UseSceneProp(LevelPanel& panel, int index)
             panel.isSceneHammerPending = true;
             panel.UseHammerTool(kSceneHammerKinds, panel.GetAllCupBoards());
             break;
-        case 1: panel.UseTimeUpProp(); break;
-        default: panel.UseStarAddProp(); break;
+        case 1:
+            panel.UseTimeUpProp();
+            break;
+        default:
+            panel.UseStarAddProp();
+            break;
         }
         return;
     }
@@ -302,12 +306,12 @@ void LevelBoosters::UseTimeUpProp(LevelPanel& panel)
     SoundManager::PlaySound("time_add");
     engine::Ref<LevelPanel> self(&panel);
     OpenEffect(kClockPopup, Once([self] {
-        LevelPanel* alive = self.Get();
-        if (!alive) return;
-        if (alive->_panelinfo) alive->_panelinfo->remaining_time += kTimeUpSeconds;
-        if (alive->propDatas.size() > 1 && alive->propDatas[1]) alive->propDatas[1]->isselect = false;
-        alive->UseSceneProp(2);
-    }));
+                   LevelPanel* alive = self.Get();
+                   if (!alive) return;
+                   if (alive->_panelinfo) alive->_panelinfo->remaining_time += kTimeUpSeconds;
+                   if (alive->propDatas.size() > 1 && alive->propDatas[1]) alive->propDatas[1]->isselect = false;
+                   alive->UseSceneProp(2);
+               }));
 }
 
 void LevelBoosters::UseStarAddProp(LevelPanel& /*panel*/) { OpenEffect(kStarPopup, nullptr); }
@@ -331,12 +335,12 @@ void LevelBoosters::UseHammerTool(LevelPanel& panel, int kindcount, const Shelve
     engine::Ref<LevelPanel> self(&panel);
     const int hammered = static_cast<int>(kinds.size());
     OpenEffect(kHammerPopup, Once([self, resumesChain, hammered] {
-        LevelPanel* alive = self.Get();
-        if (!alive) return;
-        if (resumesChain) alive->UseSceneProp(1);
-        alive->CheckComplete();
-        if (hammered > 0) alive->StartCoroutine(HammerMerges(self, hammered));
-    }));
+                   LevelPanel* alive = self.Get();
+                   if (!alive) return;
+                   if (resumesChain) alive->UseSceneProp(1);
+                   alive->CheckComplete();
+                   if (hammered > 0) alive->StartCoroutine(HammerMerges(self, hammered));
+               }));
 }
 
 bool LevelBoosters::UseMagicTool(LevelPanel& /*panel*/, const Shelves& cupboardlist, const MagicExtra* extra)
@@ -396,10 +400,10 @@ void LevelBoosters::TimeStop(LevelPanel& panel)
     panel.stopTime = LevelPanel::kTimeStopSeconds;
     engine::Ref<LevelPanel> self(&panel);
     OpenEffect(kTimeStopPopup, Once([self] {
-        LevelPanel* alive = self.Get();
-        if (!alive || alive->stopTime <= 0.0f) return;
-        if (engine::Node* frozen = alive->GetNode()->Find(kFrozenLook)) frozen->SetActive(true);
-    }));
+                   LevelPanel* alive = self.Get();
+                   if (!alive || alive->stopTime <= 0.0f) return;
+                   if (engine::Node* frozen = alive->GetNode()->Find(kFrozenLook)) frozen->SetActive(true);
+               }));
 }
 
 void LevelBoosters::UseShuffle(LevelPanel& panel)

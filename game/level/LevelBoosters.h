@@ -56,7 +56,7 @@ public:
 
     // What the shuffle's second half computes from the ids alone.
     struct ShufflePlan {
-        std::vector<int> dealt;  // the pool P after the shuffle, dealt over the occupied front slots
+        std::vector<int> dealt;   // the pool P after the shuffle, dealt over the occupied front slots
         std::vector<int> fillup;  // G: ids short of three in the level's front layers
     };
     // P, F and G over the given unlocked shelves; `frontCounts` (A) and `excluded` (X) come from the

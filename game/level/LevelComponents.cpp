@@ -46,9 +46,7 @@ void RegisterLevelComponents()
         .Field("tmp_star", &LevelMessagePanel::tmp_star)
         .Field("propScripts", &LevelMessagePanel::propScripts);
     engine::ComponentRegistry::Register<LevelPanel>().Extends("BasePanel").Field("level", &LevelPanel::level);
-    engine::ComponentRegistry::Register<LeveDownPanel>()
-        .Extends("LevelPanel")
-        .Ref("columnlist", &LeveDownPanel::columnlist);
+    engine::ComponentRegistry::Register<LeveDownPanel>().Extends("LevelPanel").Ref("columnlist", &LeveDownPanel::columnlist);
     engine::ComponentRegistry::Register<LevelScene>();
     engine::ComponentRegistry::Register<PropScript>()
         .Field("tmp_num", &PropScript::tmp_num)

@@ -1,4 +1,5 @@
 #include "level/LevelConfig.h"
+#include "level/LevelConfigText.h"
 
 #include "framework/CommonUtils.h"
 
@@ -21,12 +22,8 @@ std::shared_ptr<LevelConfig> ReadLevelConfig(const engine::AssetFile& file)
     std::string text;
     if (!engine::Resources::ReadFile(file.file, text)) return nullptr;
     std::string error;
-    auto config = std::make_shared<LevelConfig>();
-    const auto document = engine::json::Parse(text, &error);
-    if (!document || !engine::json::FromJson(*document, *config, &error)) {
-        engine::Log::Error("{}: not a level layout: {}", file.path, error);
-        return nullptr;
-    }
+    std::shared_ptr<LevelConfig> config = LevelConfigFromText(text, error);
+    if (!config) engine::Log::Error("{}: not a level layout: {}", file.path, error);
     return config;
 }
 

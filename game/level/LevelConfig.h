@@ -71,6 +71,7 @@ struct LevelConfig {
     // The shared layout of level N through Resources; null (logged "加载失败" + path, or the
     // reason it cannot be read) when it is missing or unreadable.
     static std::shared_ptr<LevelConfig> Load(int level);
+    // A layout from its JSON text: LevelConfigText.h.
 
     static std::vector<CupboardData> GetTypeList(int type, const std::vector<CupboardData>& boardlist);
     static std::vector<int> GetKindTypes(const std::vector<CupboardData>& cupboards);

@@ -54,8 +54,8 @@ void LevelMessagePanel::InitPanel(std::shared_ptr<LevelPanelInfo> panelInfo)
 {
     _panelInfo = std::move(panelInfo);
     if (!_panelInfo) return;
-    CommonUtils::SetText(tmp_level.Get(), ReplaceParam(CommonUtils::GetLanguageText(kLevelTitleTextId),
-                                                       std::to_string(_panelInfo->level)));
+    CommonUtils::SetText(tmp_level.Get(),
+                         ReplaceParam(CommonUtils::GetLanguageText(kLevelTitleTextId), std::to_string(_panelInfo->level)));
     CommonUtils::SetText(tmp_star.Get(), std::to_string(_panelInfo->add_star));
     InitProp();
 }
@@ -105,8 +105,8 @@ void LevelMessagePanel::UpdatePanel()
     if (engine::Text* label = tmp_lanji.Get()) {
         label->GetNode()->SetActive(combo);
         if (combo) {
-            CommonUtils::SetText(label, CommonUtils::GetLanguageText(kComboTextId) + " x" +
-                                            std::to_string(_panelInfo->combos_number));
+            CommonUtils::SetText(label,
+                                 CommonUtils::GetLanguageText(kComboTextId) + " x" + std::to_string(_panelInfo->combos_number));
         }
     }
     if (engine::RectTransform* bar = lanjirect.Get()) {
@@ -133,16 +133,16 @@ void LevelMessagePanel::UpdatePropScrip(PropType type)
 const char* LevelMessagePanel::MessageFor(PropType type)
 {
     switch (type) {
-        case PropType::LEVELHAMMER:
-            return "ClickHammerEvent";
-        case PropType::MAGICPROP:
-            return "ClickMagicEvent";
-        case PropType::TIMESTOP:
-            return "ClickTimeStopEvent";
-        case PropType::SHFUFFLEORDER:
-            return "UseShFulleEvent";
-        default:
-            return nullptr;
+    case PropType::LEVELHAMMER:
+        return "ClickHammerEvent";
+    case PropType::MAGICPROP:
+        return "ClickMagicEvent";
+    case PropType::TIMESTOP:
+        return "ClickTimeStopEvent";
+    case PropType::SHFUFFLEORDER:
+        return "UseShFulleEvent";
+    default:
+        return nullptr;
     }
 }
 

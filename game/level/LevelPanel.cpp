@@ -57,14 +57,15 @@ std::vector<std::string> SplitComma(const std::string& text)
 
 const engine::OperationTable& LevelPanel::Table()
 {
-    static const engine::OperationTable table{&BasePanel::Table(), {
-        engine::Op<&LevelPanel::ClickHammerEvent>("ClickHammerEvent"),
-        engine::Op<&LevelPanel::ClickMagicEvent>("ClickMagicEvent"),
-        engine::Op<&LevelPanel::ClickTimeStopEvent>("ClickTimeStopEvent"),
-        engine::Op<&LevelPanel::UseShFulleEvent>("UseShFulleEvent"),
-        engine::Op<&LevelPanel::CheckAdTime>("CheckAdTime"),
-        engine::Op<&LevelPanel::CheckComplete>("CheckComplete"),
-    }};
+    static const engine::OperationTable table{&BasePanel::Table(),
+                                              {
+                                                  engine::Op<&LevelPanel::ClickHammerEvent>("ClickHammerEvent"),
+                                                  engine::Op<&LevelPanel::ClickMagicEvent>("ClickMagicEvent"),
+                                                  engine::Op<&LevelPanel::ClickTimeStopEvent>("ClickTimeStopEvent"),
+                                                  engine::Op<&LevelPanel::UseShFulleEvent>("UseShFulleEvent"),
+                                                  engine::Op<&LevelPanel::CheckAdTime>("CheckAdTime"),
+                                                  engine::Op<&LevelPanel::CheckComplete>("CheckComplete"),
+                                              }};
     return table;
 }
 
@@ -142,8 +143,7 @@ void LevelPanel::PlaceShelves(const char* contentPath, std::vector<CupboardData*
     }
     const std::size_t nodes = content->ChildCount();
     if (nodes != datas.size()) {
-        engine::Log::Error("{}/{}: {} shelf nodes for {} stored shelves", GetNode()->Name(), contentPath, nodes,
-                           datas.size());
+        engine::Log::Error("{}/{}: {} shelf nodes for {} stored shelves", GetNode()->Name(), contentPath, nodes, datas.size());
     }
     for (std::size_t i = 0; i < nodes; ++i) {
         engine::Node* child = content->GetChild(i);

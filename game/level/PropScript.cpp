@@ -74,8 +74,7 @@ void PropScript::UpdateObj()
     const int unlockLevel = UnlockLevel();
     Show(lockobj, r && !open && unlockLevel > 0);
     if (r && !open && unlockLevel > 0) {
-        CommonUtils::SetText(tmp_lock.Get(),
-                             CommonUtils::GetLanguageText(kLevelShortTextId) + " " + std::to_string(unlockLevel));
+        CommonUtils::SetText(tmp_lock.Get(), CommonUtils::GetLanguageText(kLevelShortTextId) + " " + std::to_string(unlockLevel));
     }
     // A locked booster still takes the tap, to say when it opens.
     if (engine::Button* button = GetComponent<engine::Button>()) button->interactable = open || unlockLevel > 0;

@@ -32,8 +32,8 @@ public:
     void DumpState(nlohmann::ordered_json& out) const override;
 
     static constexpr int kFreeTextId = 190;
-    static constexpr int kLevelShortTextId = 790;   // "Lv."
-    static constexpr int kUnlocksAtTextId = 2201;   // "Unlocks at level |param1|"
+    static constexpr int kLevelShortTextId = 790;  // "Lv."
+    static constexpr int kUnlocksAtTextId = 2201;  // "Unlocks at level |param1|"
 
     engine::Ref<engine::Text> tmp_num;
     engine::Ref<engine::Text> tmp_free;

@@ -33,8 +33,7 @@ void AdvancedPingPong::Update()
         return;
     }
     // One tick per frame at most, in order, so a long frame never plays two at once.
-    if (isPlayEffect < static_cast<int>(kTickSeconds.size()) &&
-        dttime > kTickSeconds[static_cast<std::size_t>(isPlayEffect)]) {
+    if (isPlayEffect < static_cast<int>(kTickSeconds.size()) && dttime > kTickSeconds[static_cast<std::size_t>(isPlayEffect)]) {
         ++isPlayEffect;
         SoundManager::PlaySound("chilunsheng");
     }

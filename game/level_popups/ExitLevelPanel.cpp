@@ -11,9 +11,10 @@
 
 const engine::OperationTable& ExitLevelPanel::Table()
 {
-    static const engine::OperationTable table{&BasePanel::Table(), {
-        engine::Op<&ExitLevelPanel::ClickQuitBtnEvent>("ClickQuitBtnEvent"),
-    }};
+    static const engine::OperationTable table{&BasePanel::Table(),
+                                              {
+                                                  engine::Op<&ExitLevelPanel::ClickQuitBtnEvent>("ClickQuitBtnEvent"),
+                                              }};
     return table;
 }
 

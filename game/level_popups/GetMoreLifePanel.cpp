@@ -14,10 +14,11 @@
 
 const engine::OperationTable& GetMoreLifePanel::Table()
 {
-    static const engine::OperationTable table{&BasePanel::Table(), {
-        engine::Op<&GetMoreLifePanel::ClickVideoBuyEvent>("ClickVideoBuyEvent"),
-        engine::Op<&GetMoreLifePanel::ClickGoldBuyEvent>("ClickGoldBuyEvent"),
-    }};
+    static const engine::OperationTable table{&BasePanel::Table(),
+                                              {
+                                                  engine::Op<&GetMoreLifePanel::ClickVideoBuyEvent>("ClickVideoBuyEvent"),
+                                                  engine::Op<&GetMoreLifePanel::ClickGoldBuyEvent>("ClickGoldBuyEvent"),
+                                              }};
     return table;
 }
 

@@ -17,10 +17,11 @@
 
 const engine::OperationTable& GetMorePropPanel::Table()
 {
-    static const engine::OperationTable table{&BasePanel::Table(), {
-        engine::Op<&GetMorePropPanel::ClickGoldBtn>("ClickGoldBtn"),
-        engine::Op<&GetMorePropPanel::ClickVideoBtn>("ClickVideoBtn"),
-    }};
+    static const engine::OperationTable table{&BasePanel::Table(),
+                                              {
+                                                  engine::Op<&GetMorePropPanel::ClickGoldBtn>("ClickGoldBtn"),
+                                                  engine::Op<&GetMorePropPanel::ClickVideoBtn>("ClickVideoBtn"),
+                                              }};
     return table;
 }
 

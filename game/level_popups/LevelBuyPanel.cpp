@@ -7,9 +7,10 @@
 
 const engine::OperationTable& LevelBuyPanel::Table()
 {
-    static const engine::OperationTable table{&BasePanel::Table(), {
-        engine::Op<&LevelBuyPanel::ClickShopBtn>("ClickShopBtn"),
-    }};
+    static const engine::OperationTable table{&BasePanel::Table(),
+                                              {
+                                                  engine::Op<&LevelBuyPanel::ClickShopBtn>("ClickShopBtn"),
+                                              }};
     return table;
 }
 

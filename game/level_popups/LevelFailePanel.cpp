@@ -15,12 +15,13 @@
 
 const engine::OperationTable& LevelFailePanel::Table()
 {
-    static const engine::OperationTable table{&BasePanel::Table(), {
-        engine::Op<&LevelFailePanel::ClickFreeBtnEvent>("ClickFreeBtnEvent"),
-        engine::Op<&LevelFailePanel::ClickUseGoldBtnEvent>("ClickUseGoldBtnEvent"),
-        engine::Op<&LevelFailePanel::ContinueGame>("ContinueGame"),
-        engine::Op<&LevelFailePanel::ClickGuanBiEvent>("ClickGuanBiEvent"),
-    }};
+    static const engine::OperationTable table{&BasePanel::Table(),
+                                              {
+                                                  engine::Op<&LevelFailePanel::ClickFreeBtnEvent>("ClickFreeBtnEvent"),
+                                                  engine::Op<&LevelFailePanel::ClickUseGoldBtnEvent>("ClickUseGoldBtnEvent"),
+                                                  engine::Op<&LevelFailePanel::ContinueGame>("ContinueGame"),
+                                                  engine::Op<&LevelFailePanel::ClickGuanBiEvent>("ClickGuanBiEvent"),
+                                              }};
     return table;
 }
 

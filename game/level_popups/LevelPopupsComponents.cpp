@@ -30,12 +30,8 @@ void RegisterLevelPopupsComponents()
     engine::ComponentRegistry::Register<EasySelectPanel>()
         .Extends("SimpleSelectPanel")
         .Field("tmp_victor", &EasySelectPanel::tmp_victor);
-    engine::ComponentRegistry::Register<ExitLevelPanel>()
-        .Extends("BasePanel")
-        .Field("tmp_star", &ExitLevelPanel::tmp_star);
-    engine::ComponentRegistry::Register<GetMoreLifePanel>()
-        .Extends("BasePanel")
-        .Field("tmp_time", &GetMoreLifePanel::tmp_time);
+    engine::ComponentRegistry::Register<ExitLevelPanel>().Extends("BasePanel").Field("tmp_star", &ExitLevelPanel::tmp_star);
+    engine::ComponentRegistry::Register<GetMoreLifePanel>().Extends("BasePanel").Field("tmp_time", &GetMoreLifePanel::tmp_time);
     engine::ComponentRegistry::Register<GetMorePropPanel>()
         .Extends("BasePanel")
         .Field("tmp_desctf", &GetMorePropPanel::tmp_desctf)
@@ -66,13 +62,10 @@ void RegisterLevelPopupsComponents()
         .Field("trans_voice", &PausePanel::trans_voice)
         .Field("trans_vibrate", &PausePanel::trans_vibrate)
         .Field("graymaterial", &PausePanel::graymaterial);
-    engine::ComponentRegistry::Register<EnterPropHammer>()
-        .Field("skeletonGraphic", &EnterPropHammer::skeletonGraphic);
-    engine::ComponentRegistry::Register<EnterPropClock>()
-        .Field("skeletonGraphic", &EnterPropClock::skeletonGraphic);
+    engine::ComponentRegistry::Register<EnterPropHammer>().Field("skeletonGraphic", &EnterPropHammer::skeletonGraphic);
+    engine::ComponentRegistry::Register<EnterPropClock>().Field("skeletonGraphic", &EnterPropClock::skeletonGraphic);
     engine::ComponentRegistry::Register<EnterPropStar>().Field("startran", &EnterPropStar::startran);
-    engine::ComponentRegistry::Register<TimeStopProp>()
-        .Field("skeletonGraphic", &TimeStopProp::skeletonGraphic);
+    engine::ComponentRegistry::Register<TimeStopProp>().Field("skeletonGraphic", &TimeStopProp::skeletonGraphic);
     engine::ComponentRegistry::Register<MagicPropPanel>()
         .Field("skeletonGraphic", &MagicPropPanel::skeletonGraphic)
         .Field("sparkprefab", &MagicPropPanel::sparkprefab);

@@ -21,11 +21,12 @@
 
 const engine::OperationTable& LevelWinPanel::Table()
 {
-    static const engine::OperationTable table{&BasePanel::Table(), {
-        engine::Op<&LevelWinPanel::ClickWatchAd>("ClickWatchAd"),
-        engine::Op<&LevelWinPanel::ClickComplete>("ClickComplete"),
-        engine::Op<&LevelWinPanel::GoBackToHome>("GoBackToHome"),
-    }};
+    static const engine::OperationTable table{&BasePanel::Table(),
+                                              {
+                                                  engine::Op<&LevelWinPanel::ClickWatchAd>("ClickWatchAd"),
+                                                  engine::Op<&LevelWinPanel::ClickComplete>("ClickComplete"),
+                                                  engine::Op<&LevelWinPanel::GoBackToHome>("GoBackToHome"),
+                                              }};
     return table;
 }
 

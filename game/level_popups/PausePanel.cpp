@@ -10,13 +10,14 @@
 
 const engine::OperationTable& PausePanel::Table()
 {
-    static const engine::OperationTable table{&BasePanel::Table(), {
-        engine::Op<&PausePanel::ClickMusicBtn>("ClickMusicBtn"),
-        engine::Op<&PausePanel::ClickVoiceBtn>("ClickVoiceBtn"),
-        engine::Op<&PausePanel::ClickVibrate>("ClickVibrate"),
-        engine::Op<&PausePanel::ClickContinueBtnEvent>("ClickContinueBtnEvent"),
-        engine::Op<&PausePanel::ClickBackEvent>("ClickBackEvent"),
-    }};
+    static const engine::OperationTable table{&BasePanel::Table(),
+                                              {
+                                                  engine::Op<&PausePanel::ClickMusicBtn>("ClickMusicBtn"),
+                                                  engine::Op<&PausePanel::ClickVoiceBtn>("ClickVoiceBtn"),
+                                                  engine::Op<&PausePanel::ClickVibrate>("ClickVibrate"),
+                                                  engine::Op<&PausePanel::ClickContinueBtnEvent>("ClickContinueBtnEvent"),
+                                                  engine::Op<&PausePanel::ClickBackEvent>("ClickBackEvent"),
+                                              }};
     return table;
 }
 

@@ -29,8 +29,7 @@ void PropEffectPanel::InvokeCallback()
     if (callback) callback();
 }
 
-void PropEffectPanel::PlayOnce(engine::SkeletonGraphic* skeleton, std::string_view animation,
-                               std::function<void()> onEnd)
+void PropEffectPanel::PlayOnce(engine::SkeletonGraphic* skeleton, std::string_view animation, std::function<void()> onEnd)
 {
     engine::TrackEntry* entry = skeleton ? skeleton->SetAnimation(0, animation, false) : nullptr;
     if (!entry) {

@@ -49,11 +49,12 @@ void EnterPropClock::Start()
             fly.Append(engine::DOScale(clock, 0.0f, kFlySeconds));
         }
         fly.AppendCallback([self] {
-            if (EnterPropClock* me = self.Get()) {
-                me->InvokeCallback();
-                me->RemoveSelf();
-            }
-        }).SetTarget(GetNode());
+               if (EnterPropClock* me = self.Get()) {
+                   me->InvokeCallback();
+                   me->RemoveSelf();
+               }
+           })
+            .SetTarget(GetNode());
     });
 }
 
@@ -77,13 +78,14 @@ void EnterPropStar::Start()
     engine::Ref<EnterPropStar> self(this);
     engine::Ref<engine::Node> starRef(star);
     seq.AppendCallback([self, starRef] {
-        EnterPropStar* me = self.Get();
-        if (!me) return;
-        if (engine::Node* s = starRef.Get()) {
-            if (engine::Node* complete = s->Find("complete")) complete->SetActive(true);
-        }
-        me->StartCoroutine(me->RemoveAfter(0.5f));
-    }).SetTarget(GetNode());
+           EnterPropStar* me = self.Get();
+           if (!me) return;
+           if (engine::Node* s = starRef.Get()) {
+               if (engine::Node* complete = s->Find("complete")) complete->SetActive(true);
+           }
+           me->StartCoroutine(me->RemoveAfter(0.5f));
+       })
+        .SetTarget(GetNode());
 }
 
 void TimeStopProp::Start()

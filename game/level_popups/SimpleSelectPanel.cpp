@@ -17,12 +17,13 @@
 
 const engine::OperationTable& SimpleSelectPanel::Table()
 {
-    static const engine::OperationTable table{&BasePanel::Table(), {
-        engine::Op<&SimpleSelectPanel::ClickPlayBtn>("ClickPlayBtn"),
-        engine::Op<&SimpleSelectPanel::WatchTvBackCall>("WatchTvBackCall"),
-        engine::Op<&SimpleSelectPanel::ClickWatchTvBtn>("ClickWatchTvBtn"),
-        engine::Op<&SimpleSelectPanel::ClickReplayCloseBtn>("ClickReplayCloseBtn"),
-    }};
+    static const engine::OperationTable table{&BasePanel::Table(),
+                                              {
+                                                  engine::Op<&SimpleSelectPanel::ClickPlayBtn>("ClickPlayBtn"),
+                                                  engine::Op<&SimpleSelectPanel::WatchTvBackCall>("WatchTvBackCall"),
+                                                  engine::Op<&SimpleSelectPanel::ClickWatchTvBtn>("ClickWatchTvBtn"),
+                                                  engine::Op<&SimpleSelectPanel::ClickReplayCloseBtn>("ClickReplayCloseBtn"),
+                                              }};
     return table;
 }
 

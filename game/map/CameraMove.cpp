@@ -49,7 +49,8 @@ void CameraMove::Start()
 
 void CameraMove::OnDestroy()
 {
-    if (subscribed_) EventManager::removeEventListener(EventType::MOVECAMERAEVENT, EventHandler(this, &CameraMove::OnMoveCameraEvent));
+    if (subscribed_)
+        EventManager::removeEventListener(EventType::MOVECAMERAEVENT, EventHandler(this, &CameraMove::OnMoveCameraEvent));
     subscribed_ = false;
 }
 
@@ -234,8 +235,8 @@ void CameraMove::SetDragItemPos(engine::Node* node) const
         engine::Node* eye = camera->GetNode();
         MoveCamera(ClamepedCameraPos(eye->Position() + glm::vec3(dx, dy, 0.0f)));
     }
-    engine::Log::Info("drag at ({:.2f}, {:.2f}) item [{:.2f}, {:.2f}]x[{:.2f}, {:.2f}] view [{:.2f}, {:.2f}]x[{:.2f}, {:.2f}]", p.x,
-                      p.y, left, right, bottom, top, lowLeft.x, upRight.x, lowLeft.y, upRight.y);
+    engine::Log::Info("drag at ({:.2f}, {:.2f}) item [{:.2f}, {:.2f}]x[{:.2f}, {:.2f}] view [{:.2f}, {:.2f}]x[{:.2f}, {:.2f}]",
+                      p.x, p.y, left, right, bottom, top, lowLeft.x, upRight.x, lowLeft.y, upRight.y);
 }
 
 void CameraMove::DumpState(nlohmann::ordered_json& out) const

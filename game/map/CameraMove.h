@@ -24,7 +24,7 @@ public:
     std::string_view TypeName() const override { return kTypeName; }
     void DumpState(nlohmann::ordered_json& out) const override;
 
-    static constexpr float kPanThreshold = 0.2f;   // world units before a press pans
+    static constexpr float kPanThreshold = 0.2f;  // world units before a press pans
     static constexpr float kPanSeconds = 0.27f;
     static constexpr float kGlideSeconds = 0.5f;
     static constexpr float kGlideZ = -10.0f;

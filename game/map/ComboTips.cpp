@@ -37,8 +37,10 @@ void ComboTips::ShowCombo(int n)
         if (native.y > 0.0f && height > 0.0f) {
             img->size.x = height * native.x / native.y;
             if (engine::RectTransform* label = numTf ? engine::RectTransform::Of(numTf->GetNode()) : nullptr) {
-                const float canvasPerWorld = uicanvas && uicanvas->LocalScale().x > 0.0f ? 1.0f / uicanvas->LocalScale().x : 100.0f;
-                label->SetAnchoredPosition({img->size.x * 0.5f * canvasPerWorld + label->sizeDelta.x * 0.5f, label->anchoredPosition.y});
+                const float canvasPerWorld =
+                    uicanvas && uicanvas->LocalScale().x > 0.0f ? 1.0f / uicanvas->LocalScale().x : 100.0f;
+                label->SetAnchoredPosition(
+                    {img->size.x * 0.5f * canvasPerWorld + label->sizeDelta.x * 0.5f, label->anchoredPosition.y});
             }
         }
     }

@@ -130,8 +130,8 @@ void MainSceneView::ComposAction()
     sequence.OnComplete([this, group, family, cell, pos, resultId] { FinishCompose(group, family, cell, pos, resultId); });
 }
 
-void MainSceneView::FinishCompose(std::vector<engine::Ref<engine::Node>> group,
-                                  std::vector<engine::Ref<engine::Node>> family, Cell cell, glm::vec3 pos, int resultId)
+void MainSceneView::FinishCompose(std::vector<engine::Ref<engine::Node>> group, std::vector<engine::Ref<engine::Node>> family,
+                                  Cell cell, glm::vec3 pos, int resultId)
 {
     GameDataManager* data = GameDataManager::Instance();
     const std::size_t merging = group.size() / 3 * 3;

@@ -38,7 +38,7 @@ public:
     void DumpState(nlohmann::ordered_json& out) const override;
 
     static constexpr float kIdleHintSeconds = 5.0f;
-    static constexpr float kDragThreshold = 0.2f;   // world units before a press is a drag
+    static constexpr float kDragThreshold = 0.2f;  // world units before a press is a drag
     static constexpr float kComposeMoveSeconds = 0.3f;
     static constexpr float kChainDelaySeconds = 0.6f;
     static constexpr int kGuideItemId = 1010;
@@ -139,8 +139,8 @@ private:
     engine::Node* DraggedObject() const;
     void HandleInput();
     void StartDrag(engine::Node* node);
-    void FinishCompose(std::vector<engine::Ref<engine::Node>> group, std::vector<engine::Ref<engine::Node>> family,
-                       Cell cell, glm::vec3 pos, int resultId);
+    void FinishCompose(std::vector<engine::Ref<engine::Node>> group, std::vector<engine::Ref<engine::Node>> family, Cell cell,
+                       glm::vec3 pos, int resultId);
     void SaveScene();
     engine::Node* FindNode(std::string_view path) const;
     engine::Routine DelayCompose(Cell cell);

@@ -68,8 +68,7 @@ void MapCloud::OnOpenTileEvent(const EventData&)
 {
     if (!IsCurrent()) return;
     SceneData* scene = Scene();
-    CommonUtils::SetText(tmp_unlock.Get(),
-                         std::to_string(scene->opentilenum) + "/" + std::to_string(_cloudconfig->need_dikuai));
+    CommonUtils::SetText(tmp_unlock.Get(), std::to_string(scene->opentilenum) + "/" + std::to_string(_cloudconfig->need_dikuai));
     if (scene->opentilenum < _cloudconfig->need_dikuai) return;
     Lift();
     SceneDataOps::AddOpenCloud(*scene, _cloudconfig->quyu);

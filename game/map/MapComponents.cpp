@@ -66,9 +66,7 @@ void RegisterMapComponents()
         .Field("smallmonsternum", &MainSceneView::smallmonsternum)
         .Field("gridLayout", &MainSceneView::gridLayout)
         .Field("tilemap", &MainSceneView::tilemap);
-    engine::ComponentRegistry::Register<OpenTips>()
-        .Field("nametf", &OpenTips::nametf)
-        .Field("leveltf", &OpenTips::leveltf);
+    engine::ComponentRegistry::Register<OpenTips>().Field("nametf", &OpenTips::nametf).Field("leveltf", &OpenTips::leveltf);
     engine::ComponentRegistry::Register<RepairItem>()
         .Field("repairid", &RepairItem::repairid)
         .Field("repairneedid", &RepairItem::repairneedid)

@@ -18,8 +18,7 @@ bool PopupDismissTracker::ShouldHide()
         const engine::Graphic* hit = engine::EventSystem::Raycast(pointer);
         if (!hit || hit->GetNode()->Name() == "Panel") return true;
     }
-    if (pressed_ && engine::Input::GetMouseButton(0) &&
-        glm::length(pointer - pressPoint_) > engine::EventSystem::dragThreshold) {
+    if (pressed_ && engine::Input::GetMouseButton(0) && glm::length(pointer - pressPoint_) > engine::EventSystem::dragThreshold) {
         pressed_ = false;
         return true;
     }

@@ -42,7 +42,8 @@ void RepairItem::Start()
 
 void RepairItem::OnDestroy()
 {
-    if (subscribed_) EventManager::removeEventListener(EventType::REPAIRITEMEVENT, EventHandler(this, &RepairItem::OnRepairEvent));
+    if (subscribed_)
+        EventManager::removeEventListener(EventType::REPAIRITEMEVENT, EventHandler(this, &RepairItem::OnRepairEvent));
     subscribed_ = false;
 }
 

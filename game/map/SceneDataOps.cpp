@@ -213,8 +213,7 @@ void SceneDataOps::AddOpenCloud(SceneData& data, int id)
 
 bool SceneDataOps::MonsterIsKill(const SceneData& data, int monsterid)
 {
-    return std::find(data.killsmallmonsters.begin(), data.killsmallmonsters.end(), monsterid) !=
-           data.killsmallmonsters.end();
+    return std::find(data.killsmallmonsters.begin(), data.killsmallmonsters.end(), monsterid) != data.killsmallmonsters.end();
 }
 
 void SceneDataOps::AddKillSmallMonster(SceneData& data, int monsterid)
@@ -224,10 +223,7 @@ void SceneDataOps::AddKillSmallMonster(SceneData& data, int monsterid)
 
 // --- Floating bundles -----------------------------------------------------------------------
 
-void SceneDataOps::AddSceneFloatData(SceneData& data, const SceneFloatData& bundle)
-{
-    data.sceneFloatDatas.push_back(bundle);
-}
+void SceneDataOps::AddSceneFloatData(SceneData& data, const SceneFloatData& bundle) { data.sceneFloatDatas.push_back(bundle); }
 
 bool SceneDataOps::RemoveSceneFloatData(SceneData& data, const SceneFloatData& bundle)
 {
@@ -292,8 +288,7 @@ void SceneDataOps::UpdateTaskState(SceneData& data, int id, int state)
     Save(data);
 }
 
-void SceneDataOps::CountMadeItem(SceneData& data, const std::vector<const ChapterTaskInfo*>& rows, int itemid,
-                                 int count)
+void SceneDataOps::CountMadeItem(SceneData& data, const std::vector<const ChapterTaskInfo*>& rows, int itemid, int count)
 {
     if (count <= 0) return;
     bool changed = false;
@@ -367,8 +362,8 @@ NearestEmptySearch::NearestEmptySearch(const SceneData& data, Cell start, int to
     for (const Cell& cell : emptys) {
         const int d = Chebyshev(cell, start_);
         if (d > kMaxSearchRadius) {
-            engine::Log::Error("Nearest-empty search: cell {} is too far from {} and is left out",
-                               SceneDataOps::CellText(cell), SceneDataOps::CellText(start_));
+            engine::Log::Error("Nearest-empty search: cell {} is too far from {} and is left out", SceneDataOps::CellText(cell),
+                               SceneDataOps::CellText(start_));
             continue;
         }
         farthest = std::max(farthest, d);

@@ -143,7 +143,7 @@ private:
 
     Cell start_;
     int totallen_ = 0;
-    int radius_ = 0;      // half the side of the covered square
+    int radius_ = 0;  // half the side of the covered square
     int side_ = 0;
     std::vector<std::uint8_t> visited_;
     std::vector<int> emptyAt_;  // per covered cell: index into emptyTaken_, or −1

@@ -302,14 +302,25 @@ void SceneItem::ClickObjEvent(const std::function<void(SceneItem*)>& boxCallback
     }
     if (row->can_compose == 0) {
         switch (type) {
-        case 2: EventManager::dispatchEvent(EventType::KILLSMALLMONSTEREVENT, this); break;
+        case 2:
+            EventManager::dispatchEvent(EventType::KILLSMALLMONSTEREVENT, this);
+            break;
         case 3:
-        case 4: GetTool(); break;
-        case 6: CollectGold(); break;
-        case 7: EventManager::dispatchEvent(EventType::REPAIRITEMEVENT, this); break;
+        case 4:
+            GetTool();
+            break;
+        case 6:
+            CollectGold();
+            break;
+        case 7:
+            EventManager::dispatchEvent(EventType::REPAIRITEMEVENT, this);
+            break;
         case 8:
-        case 9: EventManager::dispatchEvent(EventType::REPAIRANDUSECROSSBOWEVENT, this); break;
-        default: break;
+        case 9:
+            EventManager::dispatchEvent(EventType::REPAIRANDUSECROSSBOWEVENT, this);
+            break;
+        default:
+            break;
         }
     } else if (HasItemTips(type)) {
         ShowOpenTips();

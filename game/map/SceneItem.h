@@ -29,7 +29,7 @@ public:
     std::string_view TypeName() const override { return kTypeName; }
     void DumpState(nlohmann::ordered_json& out) const override;
 
-    static constexpr float kLiftY = 0.53f;         // objects stand this far above their cell's point
+    static constexpr float kLiftY = 0.53f;  // objects stand this far above their cell's point
     static constexpr float kMoveBackSeconds = 0.5f;
     static constexpr int kDragOrder = 200;
     static constexpr const char* kGreyMaterial = "material/Custom_Gray";

@@ -27,7 +27,8 @@ void SmallMonster::Start()
 void SmallMonster::OnDestroy()
 {
     if (subscribed_) {
-        EventManager::removeEventListener(EventType::KILLSMALLMONSTEREVENT, EventHandler(this, &SmallMonster::OnKillMonsterEvent));
+        EventManager::removeEventListener(EventType::KILLSMALLMONSTEREVENT,
+                                          EventHandler(this, &SmallMonster::OnKillMonsterEvent));
     }
     subscribed_ = false;
 }

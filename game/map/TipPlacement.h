@@ -4,7 +4,7 @@
 namespace engine {
 class Camera;
 class Node;
-}
+}  // namespace engine
 
 namespace TipPlacement {
 

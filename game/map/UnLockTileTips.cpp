@@ -31,8 +31,7 @@ void UnLockTileTips::ShowTips(int needenergies, std::function<void()> callback)
     clickcallback = std::move(callback);
     GameDataManager* data = GameDataManager::Instance();
     const int have = data ? data->sceneData.unlocktileenergies : 0;
-    const float fraction =
-        needenergies > 0 ? std::min(static_cast<float>(have) / static_cast<float>(needenergies), 1.0f) : 1.0f;
+    const float fraction = needenergies > 0 ? std::min(static_cast<float>(have) / static_cast<float>(needenergies), 1.0f) : 1.0f;
     if (sliderRect) sliderRect->SetSizeDelta(glm::vec2(fraction * rectw, sliderRect->sizeDelta.y));
     CommonUtils::SetText(tmp_slider.Get(), std::to_string(have) + "/" + std::to_string(needenergies));
 }

@@ -155,8 +155,7 @@ void ChapterTaskPanel::UpdateItem(engine::Node* row, int taskId)
         LoadingManager::LoadUIImage(info->rewardCoin != 0 ? "gold" : "life", reward->GetComponent<engine::Image>(),
                                     kRewardIconSize);
     }
-    CommonUtils::SetText(LabelAt(row, "num"),
-                         "x" + std::to_string(info->rewardCoin != 0 ? info->rewardCoin : info->rewardAixin));
+    CommonUtils::SetText(LabelAt(row, "num"), "x" + std::to_string(info->rewardCoin != 0 ? info->rewardCoin : info->rewardAixin));
     CommonUtils::SetTextLanguageId(LabelAt(row, "gobtn/text"), 510);
     CommonUtils::SetTextLanguageId(LabelAt(row, "gobtn/gray"), 510);
     CommonUtils::SetTextLanguageId(LabelAt(row, "collectbtn/text"), 520);

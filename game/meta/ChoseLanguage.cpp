@@ -16,18 +16,16 @@
 
 const engine::OperationTable& ChoseLanguage::Table()
 {
-    static const engine::OperationTable table{&BasePanel::Table(), {
-        engine::Op<&ChoseLanguage::ClickBtnEvent>("ClickBtnEvent"),
-    }};
+    static const engine::OperationTable table{&BasePanel::Table(),
+                                              {
+                                                  engine::Op<&ChoseLanguage::ClickBtnEvent>("ClickBtnEvent"),
+                                              }};
     return table;
 }
 
 namespace {
 
-engine::Node* Child(const engine::Button* button, const char* name)
-{
-    return button ? button->GetNode()->Find(name) : nullptr;
-}
+engine::Node* Child(const engine::Button* button, const char* name) { return button ? button->GetNode()->Find(name) : nullptr; }
 
 void ShowChild(const engine::Button* button, const char* name, bool shown)
 {

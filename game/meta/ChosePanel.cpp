@@ -16,9 +16,10 @@
 
 const engine::OperationTable& ChosePanel::Table()
 {
-    static const engine::OperationTable table{&BasePanel::Table(), {
-        engine::Op<&ChosePanel::ClickBtn>("ClickBtn"),
-    }};
+    static const engine::OperationTable table{&BasePanel::Table(),
+                                              {
+                                                  engine::Op<&ChosePanel::ClickBtn>("ClickBtn"),
+                                              }};
     return table;
 }
 

@@ -15,18 +15,19 @@
 #include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/SkeletonGraphic.h"
+#include "engine/ui/Text.h"
 
 #include <nlohmann/json.hpp>
 
 const engine::OperationTable& OpenBoxPanel::Table()
 {
-    static const engine::OperationTable table{&BasePanel::Table(), {
-        engine::Op<&OpenBoxPanel::SetPanel>("SetPanel"),
-        engine::Op<&OpenBoxPanel::ClickGetBtn>("ClickGetBtn"),
-        engine::Op<&OpenBoxPanel::ClickAdBtn>("ClickAdBtn"),
-    }};
+    static const engine::OperationTable table{&BasePanel::Table(),
+                                              {
+                                                  engine::Op<&OpenBoxPanel::SetPanel>("SetPanel"),
+                                                  engine::Op<&OpenBoxPanel::ClickGetBtn>("ClickGetBtn"),
+                                                  engine::Op<&OpenBoxPanel::ClickAdBtn>("ClickAdBtn"),
+                                              }};
     return table;
 }
 

@@ -24,10 +24,11 @@
 
 const engine::OperationTable& SetHeadPanel::Table()
 {
-    static const engine::OperationTable table{&BasePanel::Table(), {
-        engine::Op<&SetHeadPanel::ClickSaveBtn>("ClickSaveBtn"),
-        engine::Op<&SetHeadPanel::SelectKuang>("SelectKuang"),
-    }};
+    static const engine::OperationTable table{&BasePanel::Table(),
+                                              {
+                                                  engine::Op<&SetHeadPanel::ClickSaveBtn>("ClickSaveBtn"),
+                                                  engine::Op<&SetHeadPanel::SelectKuang>("SelectKuang"),
+                                              }};
     return table;
 }
 
@@ -182,7 +183,8 @@ void SetHeadPanel::DrawItem(int typeBig, int index)
     engine::Node* entry = side.entries[i].Get();
     if (!entry) return;
     if (engine::Node* icon = Child(entry, "icon")) {
-        LoadingManager::LoadUIImage(info.pic, icon->GetComponent<engine::Image>(), icon->GetComponent<engine::RectTransform>()->Size());
+        LoadingManager::LoadUIImage(info.pic, icon->GetComponent<engine::Image>(),
+                                    icon->GetComponent<engine::RectTransform>()->Size());
     }
     Show(entry, "chose", info.pic == side.chosen);
     const int state = info.UpdateState();

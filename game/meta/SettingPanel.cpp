@@ -19,17 +19,18 @@
 
 const engine::OperationTable& SettingPanel::Table()
 {
-    static const engine::OperationTable table{&BasePanel::Table(), {
-        engine::Op<&SettingPanel::ClickMusicBtn>("ClickMusicBtn"),
-        engine::Op<&SettingPanel::ClickEffectBtn>("ClickEffectBtn"),
-        engine::Op<&SettingPanel::ClickShakeBtn>("ClickShakeBtn"),
-        engine::Op<&SettingPanel::ClickSaveDataBtn>("ClickSaveDataBtn"),
-        engine::Op<&SettingPanel::ClickLanguageBtn>("ClickLanguageBtn"),
-        engine::Op<&SettingPanel::ClickEurOpeanEvent>("ClickEurOpeanEvent"),
-        engine::Op<&SettingPanel::ClickAgreeMent>("ClickAgreeMent"),
-        engine::Op<&SettingPanel::ClickProfily>("ClickProfily"),
-        engine::Op<&SettingPanel::ClickDeleteBtn>("ClickDeleteBtn"),
-    }};
+    static const engine::OperationTable table{&BasePanel::Table(),
+                                              {
+                                                  engine::Op<&SettingPanel::ClickMusicBtn>("ClickMusicBtn"),
+                                                  engine::Op<&SettingPanel::ClickEffectBtn>("ClickEffectBtn"),
+                                                  engine::Op<&SettingPanel::ClickShakeBtn>("ClickShakeBtn"),
+                                                  engine::Op<&SettingPanel::ClickSaveDataBtn>("ClickSaveDataBtn"),
+                                                  engine::Op<&SettingPanel::ClickLanguageBtn>("ClickLanguageBtn"),
+                                                  engine::Op<&SettingPanel::ClickEurOpeanEvent>("ClickEurOpeanEvent"),
+                                                  engine::Op<&SettingPanel::ClickAgreeMent>("ClickAgreeMent"),
+                                                  engine::Op<&SettingPanel::ClickProfily>("ClickProfily"),
+                                                  engine::Op<&SettingPanel::ClickDeleteBtn>("ClickDeleteBtn"),
+                                              }};
     return table;
 }
 

@@ -58,8 +58,8 @@ void ShopActivityItem::FillSlot(engine::Node* slot, int position)
     if (!slot || position < 0 || static_cast<std::size_t>(position) >= goods.size()) return;
     slot->SetActive(true);
     if (engine::Node* picture = slot->Find("icon")) {
-        LoadingManager::LoadUIImage(ShopPanel::GoodsPositionIcon(position, goods.size()),
-                                    picture->GetComponent<engine::Image>(), kSlotIconSize);
+        LoadingManager::LoadUIImage(ShopPanel::GoodsPositionIcon(position, goods.size()), picture->GetComponent<engine::Image>(),
+                                    kSlotIconSize);
     }
     if (engine::Node* num = slot->Find("num")) {
         CommonUtils::SetText(num->GetComponent<engine::Text>(), "x" + std::to_string(goods[static_cast<std::size_t>(position)]));
@@ -106,7 +106,8 @@ void ShopActivityItem::UpdateItem()
         if (hasTitle) CommonUtils::SetTextLanguageId(xianname.Get(), title);
     }
     CommonUtils::SetText(coinnum.Get(), std::to_string(gold));
-    if (engine::Node* fly = root->Find("flynum")) CommonUtils::SetText(fly->GetComponent<engine::Text>(), "x" + std::to_string(gold));
+    if (engine::Node* fly = root->Find("flynum"))
+        CommonUtils::SetText(fly->GetComponent<engine::Text>(), "x" + std::to_string(gold));
     CommonUtils::SetText(price.Get(), "$" + m_info.meiyuan);
 
     const std::size_t count = goods.size();

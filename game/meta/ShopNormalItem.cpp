@@ -127,10 +127,7 @@ void ShopNormalItem::ClickBuyBtn()
     });
 }
 
-void ShopNormalItem::FlyReward()
-{
-    ShopFlyItem(icon ? icon->GetNode() : nullptr, GetNode()->Find("flynum"));
-}
+void ShopNormalItem::FlyReward() { ShopFlyItem(icon ? icon->GetNode() : nullptr, GetNode()->Find("flynum")); }
 
 void ShopNormalItem::DumpState(nlohmann::ordered_json& out) const
 {

@@ -42,28 +42,43 @@ const engine::OperationTable& ShopPanel::Table()
 std::optional<ShopProduct> ShopPanel::Product(int id)
 {
     switch (id) {
-    case 10: return ShopProduct{10, "coin4", 2000, {1, 1, 1, 1, 3}};
-    case 20: return ShopProduct{20, "coin4", 4000, {1, 1, 1, 1, 1, 1, 1, 5}};
-    case 30: return ShopProduct{30, "giftPack1", 2500, {1, 1, 1, 1}};
-    case 40: return ShopProduct{40, "giftPack2", 5500, {1, 1, 1, 1, 1, 1, 1}};
-    case 50: return ShopProduct{50, "giftPack3", 12000, {2, 2, 2, 2, 2, 2, 2}};
-    case 60: return ShopProduct{60, "giftPack4", 25000, Times(8, 4)};
-    case 70: return ShopProduct{70, "giftPack5", 50000, Times(8, 12)};
-    case 80: return ShopProduct{80, "coin1", 80, {}};
-    case 90: return ShopProduct{90, "coin2", 1000, {}};
-    case 100: return ShopProduct{100, "coin3", 2600, {}};
-    case 110: return ShopProduct{110, "coin4", 5500, {}, 0.7f};
-    case 120: return ShopProduct{120, "coin5", 12000, {}};
-    case 130: return ShopProduct{130, "coin6", 25000, {}};
-    case 140: return ShopProduct{140, "coin7", 95000, {}};
-    default: return std::nullopt;
+    case 10:
+        return ShopProduct{10, "coin4", 2000, {1, 1, 1, 1, 3}};
+    case 20:
+        return ShopProduct{20, "coin4", 4000, {1, 1, 1, 1, 1, 1, 1, 5}};
+    case 30:
+        return ShopProduct{30, "giftPack1", 2500, {1, 1, 1, 1}};
+    case 40:
+        return ShopProduct{40, "giftPack2", 5500, {1, 1, 1, 1, 1, 1, 1}};
+    case 50:
+        return ShopProduct{50, "giftPack3", 12000, {2, 2, 2, 2, 2, 2, 2}};
+    case 60:
+        return ShopProduct{60, "giftPack4", 25000, Times(8, 4)};
+    case 70:
+        return ShopProduct{70, "giftPack5", 50000, Times(8, 12)};
+    case 80:
+        return ShopProduct{80, "coin1", 80, {}};
+    case 90:
+        return ShopProduct{90, "coin2", 1000, {}};
+    case 100:
+        return ShopProduct{100, "coin3", 2600, {}};
+    case 110:
+        return ShopProduct{110, "coin4", 5500, {}, 0.7f};
+    case 120:
+        return ShopProduct{120, "coin5", 12000, {}};
+    case 130:
+        return ShopProduct{130, "coin6", 25000, {}};
+    case 140:
+        return ShopProduct{140, "coin7", 95000, {}};
+    default:
+        return std::nullopt;
     }
 }
 
 std::optional<int> ShopPanel::GoodsPositionType(int position, std::size_t count)
 {
-    static constexpr std::array<PropType, 7> kTypes{PropType::LEVELHAMMER, PropType::MAGICPROP, PropType::TIMESTOP,
-                                                    PropType::SHFUFFLEORDER, PropType::HAMMER, PropType::TIMEUP,
+    static constexpr std::array<PropType, 7> kTypes{PropType::LEVELHAMMER,   PropType::MAGICPROP, PropType::TIMESTOP,
+                                                    PropType::SHFUFFLEORDER, PropType::HAMMER,    PropType::TIMEUP,
                                                     PropType::STARBUFF};
     if (position < 0 || position >= 7) return std::nullopt;
     if (position == 4 && count == 5) return std::nullopt;

@@ -21,10 +21,11 @@ IMainScreenHud* IMainScreenHud::Find() { return engine::FindObjectOfType<IMainSc
 
 const engine::OperationTable& StarBoxPanel::Table()
 {
-    static const engine::OperationTable table{&BasePanel::Table(), {
-        engine::Op<&StarBoxPanel::PlayHeadAni>("PlayHeadAni"),
-        engine::Op<&StarBoxPanel::ClickJXEvent>("ClickJXEvent"),
-    }};
+    static const engine::OperationTable table{&BasePanel::Table(),
+                                              {
+                                                  engine::Op<&StarBoxPanel::PlayHeadAni>("PlayHeadAni"),
+                                                  engine::Op<&StarBoxPanel::ClickJXEvent>("ClickJXEvent"),
+                                              }};
     return table;
 }
 

@@ -8,8 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/SkeletonGraphic.h"
+#include "engine/ui/Text.h"
 
 #include <nlohmann/json.hpp>
 

@@ -78,10 +78,11 @@ T* OpenPanel(const char* name)
 
 const engine::OperationTable& SaveDataPanel::Table()
 {
-    static const engine::OperationTable table{&BasePanel::Table(), {
-        engine::Op<&SaveDataPanel::ClickGoogleLogin>("ClickGoogleLogin"),
-        engine::Op<&SaveDataPanel::ClickLoginOut>("ClickLoginOut"),
-    }};
+    static const engine::OperationTable table{&BasePanel::Table(),
+                                              {
+                                                  engine::Op<&SaveDataPanel::ClickGoogleLogin>("ClickGoogleLogin"),
+                                                  engine::Op<&SaveDataPanel::ClickLoginOut>("ClickLoginOut"),
+                                              }};
     return table;
 }
 
@@ -270,8 +271,7 @@ void SaveDataPanel::OnGetServerDataSuccess(const nlohmann::ordered_json& data)
     std::string error;
     const std::optional<LoadGameInfo> download = engine::json::FromJsonText<LoadGameInfo>(data.dump(), &error);
     if (!download) {
-        engine::Log::Error("Google sign-in: the progress download is not a progress list ({}); no cloud copy kept",
-                           error);
+        engine::Log::Error("Google sign-in: the progress download is not a progress list ({}); no cloud copy kept", error);
     } else if (!download->list.empty()) {
         // Parked until the player chooses; the upload waits so the server keeps its copy too.
         LoginCoverDataPanel::SetChoicePending(true);
@@ -316,9 +316,10 @@ void SaveDataPanel::DumpState(nlohmann::ordered_json& out) const
 
 const engine::OperationTable& LoginSuccess::Table()
 {
-    static const engine::OperationTable table{&BasePanel::Table(), {
-        engine::Op<&LoginSuccess::ClickContinue>("ClickContinue"),
-    }};
+    static const engine::OperationTable table{&BasePanel::Table(),
+                                              {
+                                                  engine::Op<&LoginSuccess::ClickContinue>("ClickContinue"),
+                                              }};
     return table;
 }
 
@@ -343,9 +344,10 @@ void LoginSuccess::ClickContinue()
 
 const engine::OperationTable& LoginFaile::Table()
 {
-    static const engine::OperationTable table{&BasePanel::Table(), {
-        engine::Op<&LoginFaile::ClickReTryEvent>("ClickReTryEvent"),
-    }};
+    static const engine::OperationTable table{&BasePanel::Table(),
+                                              {
+                                                  engine::Op<&LoginFaile::ClickReTryEvent>("ClickReTryEvent"),
+                                              }};
     return table;
 }
 
@@ -371,12 +373,13 @@ void LoginFaile::DumpState(nlohmann::ordered_json& out) const { out["hasRetry"] 
 
 const engine::OperationTable& LoginCoverDataPanel::Table()
 {
-    static const engine::OperationTable table{&BasePanel::Table(), {
-        engine::Op<&LoginCoverDataPanel::ClickUseLocalEvent>("ClickUseLocalEvent"),
-        engine::Op<&LoginCoverDataPanel::UseCloudCoverEvent>("UseCloudCoverEvent"),
-        engine::Op<&LoginCoverDataPanel::ClickCoverEvent>("ClickCoverEvent"),
-        engine::Op<&LoginCoverDataPanel::ClickCancleEvent>("ClickCancleEvent"),
-    }};
+    static const engine::OperationTable table{&BasePanel::Table(),
+                                              {
+                                                  engine::Op<&LoginCoverDataPanel::ClickUseLocalEvent>("ClickUseLocalEvent"),
+                                                  engine::Op<&LoginCoverDataPanel::UseCloudCoverEvent>("UseCloudCoverEvent"),
+                                                  engine::Op<&LoginCoverDataPanel::ClickCoverEvent>("ClickCoverEvent"),
+                                                  engine::Op<&LoginCoverDataPanel::ClickCancleEvent>("ClickCancleEvent"),
+                                              }};
     return table;
 }
 
@@ -402,8 +405,7 @@ void LoginCoverDataPanel::InitPanel()
         if (std::optional<GameServerData> cloud = engine::json::FromJsonText<GameServerData>(parked, &error)) {
             gameServerData = std::move(*cloud);
         } else {
-            engine::Log::Error("{} cannot be read ({}); the cloud column shows a new record",
-                               SaveDataKey::gameserverdata, error);
+            engine::Log::Error("{} cannot be read ({}); the cloud column shows a new record", SaveDataKey::gameserverdata, error);
         }
     }
     if (const GameDataManager* data = GameDataManager::Instance()) FillColumn("view/left", data->playerData);
@@ -479,10 +481,11 @@ void LoginCoverDataPanel::DumpState(nlohmann::ordered_json& out) const
 
 const engine::OperationTable& LoginOut::Table()
 {
-    static const engine::OperationTable table{&BasePanel::Table(), {
-        engine::Op<&LoginOut::ClickOkBtn>("ClickOkBtn"),
-        engine::Op<&LoginOut::ClickCancelBtn>("ClickCancelBtn"),
-    }};
+    static const engine::OperationTable table{&BasePanel::Table(),
+                                              {
+                                                  engine::Op<&LoginOut::ClickOkBtn>("ClickOkBtn"),
+                                                  engine::Op<&LoginOut::ClickCancelBtn>("ClickCancelBtn"),
+                                              }};
     return table;
 }
 
@@ -499,9 +502,10 @@ void LoginOut::ClickCancelBtn() { ClickCloseEvent(); }
 
 const engine::OperationTable& DeleteDataPanel::Table()
 {
-    static const engine::OperationTable table{&BasePanel::Table(), {
-        engine::Op<&DeleteDataPanel::ClickOkBtn>("ClickOkBtn"),
-    }};
+    static const engine::OperationTable table{&BasePanel::Table(),
+                                              {
+                                                  engine::Op<&DeleteDataPanel::ClickOkBtn>("ClickOkBtn"),
+                                              }};
     return table;
 }
 

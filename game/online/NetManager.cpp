@@ -1,6 +1,7 @@
 #include "online/NetManager.h"
 
 #include "online/AccountPanels.h"
+#include "online/NetAnswer.h"
 
 #include "host/NativeDriverInfo.h"
 
@@ -41,30 +42,13 @@ using Clock = std::chrono::steady_clock;
 // answers still ends the request (and the answer that came too late is told apart from it).
 constexpr float kTransportGraceSeconds = 1.0f;
 
-double SecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // A header value is one line.
 std::string HeaderValue(std::string value)
 {
     std::erase_if(value, [](char c) { return c == '\r' || c == '\n'; });
     return value;
-}
-
-// "error" as a number or as a decimal text.
-std::optional<long long> EnvelopeCode(const Json& envelope)
-{
-    const auto found = envelope.find("error");
-    if (found == envelope.end()) return std::nullopt;
-    if (found->is_number_integer()) return found->get<long long>();
-    if (!found->is_string()) return std::nullopt;
-    const std::string& text = found->get_ref<const std::string&>();
-    long long code = 0;
-    const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), code);
-    if (status != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-    return code;
 }
 
 void Fail(const NetManager::Failure& onFail, const std::string& message)
@@ -175,8 +159,8 @@ std::unique_ptr<engine::WebRequest> NetManager::CreateRequest(const std::string&
     return request;
 }
 
-void NetManager::SendRequest(const std::string& url, HttpMethod method, std::optional<std::string> body,
-                             Success onSuccess, Failure onFail, const std::map<std::string, std::string>&)
+void NetManager::SendRequest(const std::string& url, HttpMethod method, std::optional<std::string> body, Success onSuccess,
+                             Failure onFail, const std::map<std::string, std::string>&)
 {
     std::unique_ptr<engine::WebRequest> request = CreateRequest(url, method, body);
     if (!request) {
@@ -192,14 +176,13 @@ void NetManager::SendRequest(const std::string& url, HttpMethod method, const Up
     SendRequest(url, method, engine::json::ToJsonText(record), std::move(onSuccess), std::move(onFail));
 }
 
-void NetManager::SendRequest(const std::string& url, HttpMethod method, const AndroidLoginInfo& record,
-                             Success onSuccess, Failure onFail)
+void NetManager::SendRequest(const std::string& url, HttpMethod method, const AndroidLoginInfo& record, Success onSuccess,
+                             Failure onFail)
 {
     SendRequest(url, method, engine::json::ToJsonText(record), std::move(onSuccess), std::move(onFail));
 }
 
-engine::Routine NetManager::RequestRoutine(std::unique_ptr<engine::WebRequest> request, Success onSuccess,
-                                           Failure onFail)
+engine::Routine NetManager::RequestRoutine(std::unique_ptr<engine::WebRequest> request, Success onSuccess, Failure onFail)
 {
     const Clock::time_point start = Clock::now();
     const float limit = timeout;
@@ -210,8 +193,8 @@ engine::Routine NetManager::RequestRoutine(std::unique_ptr<engine::WebRequest> r
     Deliver(*request, SecondsSince(start), limit, onSuccess, onFail);
 }
 
-void NetManager::Deliver(const engine::WebRequest& request, double elapsedSeconds, float timeoutSeconds,
-                         const Success& onSuccess, const Failure& onFail)
+void NetManager::Deliver(const engine::WebRequest& request, double elapsedSeconds, float timeoutSeconds, const Success& onSuccess,
+                         const Failure& onFail)
 {
     if (elapsedSeconds > timeoutSeconds) {
         Fail(onFail, kTimedOut);
@@ -221,21 +204,12 @@ void NetManager::Deliver(const engine::WebRequest& request, double elapsedSecond
         Fail(onFail, "Error: " + request.Error() + "\nResponse: " + request.Body());
         return;
     }
-    std::optional<Json> envelope = engine::json::Parse(request.Body());
-    const std::optional<long long> code =
-        envelope && envelope->is_object() ? EnvelopeCode(*envelope) : std::optional<long long>();
-    if (!code) {
-        Fail(onFail, "Invalid answer: the body is not a JSON object with an integer \"error\"");
+    NetAnswer answer = ReadNetAnswer(request.Body());
+    if (!answer.isSuccess) {
+        Fail(onFail, answer.failure);
         return;
     }
-    if (*code != 0) {
-        const auto msg = envelope->find("msg");
-        Fail(onFail, msg != envelope->end() && msg->is_string() ? msg->get<std::string>() : std::string());
-        return;
-    }
-    if (!onSuccess) return;
-    const auto data = envelope->find("data");
-    onSuccess(data != envelope->end() ? *data : Json());
+    if (onSuccess) onSuccess(answer.data);
 }
 
 int NetManager::InFlight() const { return web_ ? web_->InFlight() : 0; }

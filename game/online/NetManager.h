@@ -84,8 +84,8 @@ public:
     int InFlight() const;
 
     // What an answer means for the continuations; `elapsedSeconds` counts from the request's start.
-    static void Deliver(const engine::WebRequest& request, double elapsedSeconds, float timeoutSeconds,
-                        const Success& onSuccess, const Failure& onFail);
+    static void Deliver(const engine::WebRequest& request, double elapsedSeconds, float timeoutSeconds, const Success& onSuccess,
+                        const Failure& onFail);
 
 protected:
     void Awake() override;

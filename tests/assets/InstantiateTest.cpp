@@ -46,9 +46,8 @@ TEST_F(InstantiateTest, AwakeAndOnEnableRunParentsFirstWithFieldsAlreadySet)
     EXPECT_EQ(root->Parent(), holder);
     // cupboard2 is inactive: its subtree does not wake.
     const std::vector<std::string> expected = {
-        "outer(Clone).Awake", "outer(Clone).OnEnable", "cupboard1.Awake", "cupboard1.OnEnable",
-        "shelf0.Awake",       "shelf0.OnEnable",       "cupboard.Awake",  "cupboard.OnEnable",
-        "shelf0.Awake",       "shelf0.OnEnable",
+        "outer(Clone).Awake", "outer(Clone).OnEnable", "cupboard1.Awake",   "cupboard1.OnEnable", "shelf0.Awake",
+        "shelf0.OnEnable",    "cupboard.Awake",        "cupboard.OnEnable", "shelf0.Awake",       "shelf0.OnEnable",
     };
     EXPECT_EQ(Calls(), expected);
     EXPECT_TRUE(root->GetComponent<Clicker>()->targetSetAtAwake);
@@ -57,8 +56,8 @@ TEST_F(InstantiateTest, AwakeAndOnEnableRunParentsFirstWithFieldsAlreadySet)
     Calls().clear();
     root->Find("fixed/cupboard2")->SetActive(true);
     // The instanced root's components wake first, then the one the outer template added.
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"cupboard2.Awake", "cupboard2.OnEnable", "cupboard2.Awake",
-                                                 "cupboard2.OnEnable", "shelf0.Awake", "shelf0.OnEnable"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"cupboard2.Awake", "cupboard2.OnEnable", "cupboard2.Awake", "cupboard2.OnEnable",
+                                                 "shelf0.Awake", "shelf0.OnEnable"}));
 }
 
 TEST_F(InstantiateTest, InactiveTemplateWakesOnlyWhenActivated)
@@ -68,8 +67,8 @@ TEST_F(InstantiateTest, InactiveTemplateWakesOnlyWhenActivated)
     EXPECT_FALSE(hidden->ActiveSelf());
     EXPECT_TRUE(Calls().empty());
     hidden->SetActive(true);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"hidden(Clone).Awake", "hidden(Clone).OnEnable", "inner.Awake",
-                                                 "inner.OnEnable"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"hidden(Clone).Awake", "hidden(Clone).OnEnable", "inner.Awake", "inner.OnEnable"}));
 }
 
 TEST_F(InstantiateTest, InstanceIsSeparateFromTheTemplateAndOtherInstances)

@@ -117,10 +117,14 @@ TEST_F(BoostersTest, HammerTakesTheMostShownKindFrontLayersFirstThenOneDepthDeep
     } const cases[] = {
         // 7 and 3 are both shown twice; 7 was met first. Its third good is the second shelf's,
         // one layer behind, since the first shelf has none there.
-        {"tie goes to the kind met first", {{7, 7, 3}, {1, 2, 4}, {7, 1, 2}}, {{3, 5, 0}, {7, 1, 2}},
+        {"tie goes to the kind met first",
+         {{7, 7, 3}, {1, 2, 4}, {7, 1, 2}},
+         {{3, 5, 0}, {7, 1, 2}},
          {{0, 0, 0}, {0, 0, 1}, {1, 1, 0}}},
         // One layer deeper on every shelf before two layers deeper on any.
-        {"depth before shelf order", {{7, 7, 2}, {4, 5, 6}, {7, 0, 0}}, {{1, 2, 0}, {4, 5, 7}},
+        {"depth before shelf order",
+         {{7, 7, 2}, {4, 5, 6}, {7, 0, 0}},
+         {{1, 2, 0}, {4, 5, 7}},
          {{0, 0, 0}, {0, 0, 1}, {1, 1, 2}}},
         // Fewer than three to find: it takes what there is.
         {"takes what it finds", {{9, 1, 0}}, {{9, 2, 0}}, {{0, 0, 0}, {1, 0, 0}}},
@@ -164,7 +168,10 @@ TEST_F(BoostersTest, HammerChoosesKindsByCountAndSkipsLockedShelves)
     Lay(*locked_, {{5, 5, 0}});
     const LevelBoosters::Shelves list = panel_->cupBoards;
     const std::pair<int, std::vector<int>> cases[] = {
-        {1, {7}}, {2, {7, 3}}, {4, {7, 3, 5}}, {0, {}},
+        {1, {7}},
+        {2, {7, 3}},
+        {4, {7, 3, 5}},
+        {0, {}},
     };
     for (const auto& [kinds, ids] : cases) EXPECT_EQ(LevelBoosters::GetHammerId(list, kinds), ids) << kinds;
 
@@ -192,17 +199,36 @@ TEST_F(BoostersTest, MagicKindsComeFromTheFrontAndNeverFromLockedShelves)
         std::set<int> allowed;
         std::size_t count;
     } const cases[] = {
-        {"four front kinds: three of them", {{4, 6, 0}, {1, 1, 1}}, {{8, 9, 0}}, {{0, 0, 0}}, {{0, 0, 0}},
-         {4, 6, 8, 9}, 3},
-        {"two front kinds: kinds behind stay out", {{4, 6, 0}, {2, 5, 0}}, {{4, 0, 0}, {5, 2, 0}}, {{0, 0, 0}},
-         {{0, 0, 0}}, {4, 6}, 2},
+        {"four front kinds: three of them", {{4, 6, 0}, {1, 1, 1}}, {{8, 9, 0}}, {{0, 0, 0}}, {{0, 0, 0}}, {4, 6, 8, 9}, 3},
+        {"two front kinds: kinds behind stay out",
+         {{4, 6, 0}, {2, 5, 0}},
+         {{4, 0, 0}, {5, 2, 0}},
+         {{0, 0, 0}},
+         {{0, 0, 0}},
+         {4, 6},
+         2},
         // Front goods that also lie on the locked shelf (7, 9) do not count as front kinds.
-        {"one front kind: one kind from behind joins", {{4, 0, 0}, {2, 5, 0}}, {{9, 0, 0}, {5, 1, 0}}, {{0, 0, 0}},
-         {{9, 0, 0}}, {4, 2, 5, 1}, 2},
-        {"no front kind: two kinds from behind", {{7, 0, 0}, {2, 5, 0}}, {{7, 0, 0}, {3, 0, 0}}, {{0, 0, 0}},
-         {{7, 0, 0}}, {2, 3, 5}, 2},
-        {"a kind on a locked shelf never takes part", {{4, 6, 0}, {2, 0, 0}}, {{8, 9, 0}}, {{5, 0, 0}},
-         {{4, 8, 0}, {5, 2, 0}}, {6, 9}, 2},
+        {"one front kind: one kind from behind joins",
+         {{4, 0, 0}, {2, 5, 0}},
+         {{9, 0, 0}, {5, 1, 0}},
+         {{0, 0, 0}},
+         {{9, 0, 0}},
+         {4, 2, 5, 1},
+         2},
+        {"no front kind: two kinds from behind",
+         {{7, 0, 0}, {2, 5, 0}},
+         {{7, 0, 0}, {3, 0, 0}},
+         {{0, 0, 0}},
+         {{7, 0, 0}},
+         {2, 3, 5},
+         2},
+        {"a kind on a locked shelf never takes part",
+         {{4, 6, 0}, {2, 0, 0}},
+         {{8, 9, 0}},
+         {{5, 0, 0}},
+         {{4, 8, 0}, {5, 2, 0}},
+         {6, 9},
+         2},
         {"one kind behind only: nothing", {{7, 0, 0}, {2, 2, 0}}, {{0, 0, 0}}, {{0, 0, 0}}, {{7, 0, 0}}, {}, 0},
     };
     for (const Case& c : cases) {
@@ -283,8 +309,8 @@ struct ShuffleCase {
     const char* name;
     Layers a, b;
     Layers locked;
-    std::multiset<int> front;  // the goods shown in the two front layers afterwards
-    int emptyFront;            // empty front slots afterwards
+    std::multiset<int> front;   // the goods shown in the two front layers afterwards
+    int emptyFront;             // empty front slots afterwards
     std::map<int, int> behind;  // id → goods left behind the two front layers
 };
 
@@ -292,15 +318,24 @@ TEST_F(BoostersTest, ShuffleDealsTheFrontGoodsAndFillsKindsShortOfThreeFromBehin
 {
     const ShuffleCase cases[] = {
         // Five occupied slots, one empty: the empty one always stays free.
-        {"one empty slot stays empty", {{1, 2, 0}, {2, 2, 4}}, {{1, 3, 3}, {1, 3, 4}}, {{9, 9, 0}},
-         {1, 1, 2, 3, 3}, 1, {{1, 1}, {2, 2}, {3, 1}, {4, 2}}},
+        {"one empty slot stays empty",
+         {{1, 2, 0}, {2, 2, 4}},
+         {{1, 3, 3}, {1, 3, 4}},
+         {{9, 9, 0}},
+         {1, 1, 2, 3, 3},
+         1,
+         {{1, 1}, {2, 2}, {3, 1}, {4, 2}}},
         // G = [1, 1, 2]; two of three empty slots get a 1 each, taken from behind.
-        {"two 1s come forward", {{1, 0, 0}, {1, 1, 4}}, {{2, 2, 0}, {2, 4, 4}}, {{9, 9, 0}},
-         {1, 1, 1, 2, 2}, 1, {{2, 1}, {4, 3}}},
+        {"two 1s come forward",
+         {{1, 0, 0}, {1, 1, 4}},
+         {{2, 2, 0}, {2, 4, 4}},
+         {{9, 9, 0}},
+         {1, 1, 1, 2, 2},
+         1,
+         {{2, 1}, {4, 3}}},
         // No 1 behind: the slots stay empty rather than make a good from nothing; 5 lies on
         // the locked shelf and is never filled.
-        {"nothing to take from behind", {{1, 0, 0}, {2, 2, 2}}, {{5, 0, 0}, {5, 2, 0}}, {{9, 5, 0}},
-         {1, 5}, 4, {{2, 4}, {5, 1}}},
+        {"nothing to take from behind", {{1, 0, 0}, {2, 2, 2}}, {{5, 0, 0}, {5, 2, 0}}, {{9, 5, 0}}, {1, 5}, 4, {{2, 4}, {5, 1}}},
     };
     ASSERT_NE(Open(), nullptr);
     for (const ShuffleCase& c : cases) {

@@ -21,9 +21,13 @@
 
 #include "engine/json/JsonCodec.h"
 #include "engine/net/Md5.h"
-#include "engine/ui/Selectable.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+
+#include <httplib.h>
+
+#include <thread>
 
 namespace {
 
@@ -89,8 +93,9 @@ TEST_F(StartUpTest, FirstStartFromAnEmptyStoreReachesTheMainScene)
     const std::string token = Login()->accesstoken;
     ASSERT_FALSE(token.empty());
     for (const std::string& line : Log().Lines()) {
-        for (const std::string& secret : {std::string(GameServerProcess::kAppKey), std::string(GameServerProcess::kAppSecret), token,
-                                         engine::AppToken(GameServerProcess::kAppKey, GameServerProcess::kAppSecret, "1700000000")}) {
+        for (const std::string& secret :
+             {std::string(GameServerProcess::kAppKey), std::string(GameServerProcess::kAppSecret), token,
+              engine::AppToken(GameServerProcess::kAppKey, GameServerProcess::kAppSecret, "1700000000")}) {
             EXPECT_EQ(line.find(secret), std::string::npos) << "a secret in the log: " << line;
         }
     }
@@ -184,6 +189,53 @@ TEST_F(StartUpTest, FailedServerTimeShowsThePanelAndRetryGoesOn)
     ASSERT_TRUE(StepUntil([] { return ActiveScene() == SceneName::MainScene; }));
     EXPECT_NE(GlobalData::servertime, 0);
     EXPECT_TRUE(StepUntil([] { return Login().has_value(); })) << "the guest account follows the retry";
+}
+
+// Whatever the time request gets, the player is offered Retry / Play offline, never left on the
+// loading screen.
+TEST_F(StartUpTest, EveryFailingServerTimeAnswerShowsThePanel)
+{
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    const struct {
+        const char* name;
+        int status;
+        std::string body;
+        int delayMs;
+    } cases[] = {
+        {"HTTP 500", 500, R"({"error":0,"msg":"","data":{"current_time":1700000000}})", 0},
+        {"HTTP 404", 404, "not found", 0},
+        {"not JSON", 200, "<html>hello</html>", 0},
+        {"current_time a text", 200, R"({"error":0,"msg":"","data":{"current_time":"soon"}})", 0},
+        {"current_time negative", 200, R"({"error":0,"msg":"","data":{"current_time":-5}})", 0},
+        {"current_time a fraction", 200, R"({"error":0,"msg":"","data":{"current_time":1.5}})", 0},
+        {"error code", 200, R"({"error":1005,"msg":"down","data":{}})", 0},
+        {"deep nesting in msg", 200, R"({"error":1,"msg":)" + deep + "}", 0},
+        {"no answer in time", 200, R"({"error":0,"msg":"","data":{"current_time":1700000000}})", 2500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        httplib::Server hostile;
+        hostile.set_keep_alive_max_count(1);  // stop() then need not wait out idle connections
+        hostile.Post("/v1/index/getCurrentTime", [&c](const httplib::Request&, httplib::Response& res) {
+            if (c.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.delayMs));
+            res.status = c.status;
+            res.set_content(c.body, "application/json");
+        });
+        const int port = hostile.bind_to_any_port("127.0.0.1");
+        std::thread serving([&] { hostile.listen_after_bind(); });
+        CommonUtils::SetNetConnectUrl("http://127.0.0.1:" + std::to_string(port) + "/");
+
+        StartScene::Initialize();
+        ASSERT_TRUE(StepUntil([] { return NetManager::Instance() != nullptr; }));
+        NetManager::Instance()->timeout = 1.0f;
+        EXPECT_TRUE(StepUntil([] { return engine::FindObjectOfType<ConnectFailePanel>() != nullptr; }, 5.0));
+        EXPECT_EQ(ActiveScene(), SceneName::LoadingScene);
+
+        hostile.stop();
+        serving.join();
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(StartUpTest, PlayingOfflineLoadsTheGameOnTheDeviceClock)

@@ -133,8 +133,7 @@ TEST_F(GlobalGameConfigTest, AreaListHoldsTheFirstTaskOfEachScene)
 
 TEST_F(GlobalGameConfigTest, ScanLookupsKeepTableOrderAndFindTheFirstRow)
 {
-    EXPECT_EQ(Keys(config.GetStoryConfigs(1000), [](const StoryConfig& row) { return row.paixu(); }),
-              (std::vector<int>{1, 2}));
+    EXPECT_EQ(Keys(config.GetStoryConfigs(1000), [](const StoryConfig& row) { return row.paixu(); }), (std::vector<int>{1, 2}));
     EXPECT_EQ(Keys(config.GetMapTileConfigs(1), [](const MapTileConfig& row) { return row.need_yangguang(); }),
               (std::vector<int>{0, 35}));
     EXPECT_EQ(config.GetMapCloudOpenConfigs(1).size(), 2u);
@@ -214,7 +213,7 @@ TEST(HeadInfoTest, UpdateStateFollowsHowThePictureIsObtained)
     const struct {
         int type, canshu, cdTimes, stateBefore, stateAfter;
     } cases[] = {
-        {1, 0, 0, 0, 2}, {1, 0, 0, 1, 2}, {2, 3, 2, 0, 1}, {2, 3, 3, 1, 2}, {2, 3, 5, 0, 2},
+        {1, 0, 0, 0, 2},   {1, 0, 0, 1, 2},   {2, 3, 2, 0, 1},   {2, 3, 3, 1, 2}, {2, 3, 5, 0, 2},
         {3, 500, 0, 0, 1}, {3, 500, 0, 2, 2}, {3, 500, 0, 1, 1}, {7, 0, 0, 0, 0}, {0, 0, 0, 2, 2},
     };
     for (const auto& c : cases) {

@@ -166,8 +166,7 @@ TEST_F(CoreTest, LifecycleAcrossActivationDestructionAndCreationInAFrame)
              Engine::Step(0.1f);
          },
          // c sits under a, so it updates right after a (depth first).
-         {"a.Update", "c.Awake", "c.OnEnable", "b.Update", "next frame", "c.Start", "a.Update", "c.Update",
-          "b.Update"}},
+         {"a.Update", "c.Awake", "c.OnEnable", "b.Update", "next frame", "c.Start", "a.Update", "c.Update", "b.Update"}},
         {"a component destroyed twice hears OnDestroy once",
          [](Node*, Node* b) {
              Destroy(b->GetComponent<Recorder>());
@@ -257,12 +256,9 @@ TEST_F(CoreTest, SiblingIndexReordersAndClamps)
         const char* expected;
     };
     const Step steps[] = {
-        {[](Node** k) { k[3]->SetSiblingIndex(0); }, "dabc"},
-        {[](Node** k) { k[3]->SetAsLastSibling(); }, "abcd"},
-        {[](Node** k) { k[0]->SetSiblingIndex(2); }, "bcad"},
-        {[](Node** k) { k[1]->SetSiblingIndex(99); }, "cadb"},
-        {[](Node** k) { k[1]->SetSiblingIndex(-5); }, "bcad"},
-        {[](Node** k) { k[3]->SetAsFirstSibling(); }, "dbca"},
+        {[](Node** k) { k[3]->SetSiblingIndex(0); }, "dabc"},  {[](Node** k) { k[3]->SetAsLastSibling(); }, "abcd"},
+        {[](Node** k) { k[0]->SetSiblingIndex(2); }, "bcad"},  {[](Node** k) { k[1]->SetSiblingIndex(99); }, "cadb"},
+        {[](Node** k) { k[1]->SetSiblingIndex(-5); }, "bcad"}, {[](Node** k) { k[3]->SetAsFirstSibling(); }, "dbca"},
     };
     for (const Step& s : steps) {
         s.act(kids);

@@ -16,10 +16,9 @@ TEST(NumberTextTest, ReadsDecimalsLikeFromChars)
         double value;
     };
     const Case cases[] = {
-        {"0", true, 0.0},        {"-2.5", true, -2.5},   {".5", true, 0.5},     {"1e3", true, 1000.0},
-        {"0.016666", true, 0.016666},                     {"", false, 0.0},      {" 1", false, 0.0},
-        {"1 ", false, 0.0},      {"+1", false, 0.0},     {"1,5", false, 0.0},   {"0x10", false, 0.0},
-        {"abc", false, 0.0},     {"1e999", false, 0.0},  {"-", false, 0.0},
+        {"0", true, 0.0},     {"-2.5", true, -2.5}, {".5", true, 0.5},     {"1e3", true, 1000.0}, {"0.016666", true, 0.016666},
+        {"", false, 0.0},     {" 1", false, 0.0},   {"1 ", false, 0.0},    {"+1", false, 0.0},    {"1,5", false, 0.0},
+        {"0x10", false, 0.0}, {"abc", false, 0.0},  {"1e999", false, 0.0}, {"-", false, 0.0},
     };
     for (const Case& c : cases) {
         float asFloat = 7.0f;
@@ -55,7 +54,7 @@ TEST(NumberTextTest, PrefixReadsAsFarAsTheNumberGoes)
         float value;
     };
     const Case cases[] = {{"2.5kg", 3, 2.5f}, {"1e", 1, 1.0f}, {"0x10", 1, 0.0f}, {"-3", 2, -3.0f},
-                          {"kg", 0, 7.0f},   {" 1", 0, 7.0f}, {"", 0, 7.0f}};
+                          {"kg", 0, 7.0f},    {" 1", 0, 7.0f}, {"", 0, 7.0f}};
     for (const Case& c : cases) {
         float value = 7.0f;
         EXPECT_EQ(engine::ParseDecimalPrefix(c.text, value), c.used) << "\"" << c.text << "\"";

@@ -146,14 +146,17 @@ TEST_F(RoutineWaitsTest, EachWaitResumesOnItsFrame)
         {"game time stops with timeScale 0", &Waiter::GameWait, [](Waiter&) { Time::timeScale = 0.0f; }, {}},
         {"real time goes on with timeScale 0", &Waiter::RealWait, [](Waiter&) { Time::timeScale = 0.0f; }, {"real@5"}},
         {"half time scale doubles a game wait", &Waiter::GameWait, [](Waiter&) { Time::timeScale = 0.5f; }, {"game@10"}},
-        {"waitUntil checks once a frame", &Waiter::Until,
+        {"waitUntil checks once a frame",
+         &Waiter::Until,
          [](Waiter& w) {
              if (Time::frameCount == 3) w.flag = true;
          },
          {"until@4"}},
         {"nextFrame resumes on each following frame", &Waiter::Frames, [](Waiter&) {}, {"next@1", "next@2"}},
         {"nested routines run to their ends", &Waiter::Outer, [](Waiter&) {}, {"inner1@2", "inner2@4", "outer@4"}},
-        {"StopCoroutine from inside stops at the next wait", &Waiter::StopsItself, [](Waiter&) {},
+        {"StopCoroutine from inside stops at the next wait",
+         &Waiter::StopsItself,
+         [](Waiter&) {},
          {"before stop@2", "same step@2"}},
     };
     for (const Case& c : cases) {

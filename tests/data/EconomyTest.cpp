@@ -16,15 +16,9 @@ using engine::PlayerPrefs;
 
 namespace {
 
-PropData PaidProp(PropType type, int paid, bool selected = false)
-{
-    return PropData{type, 0, true, paid, selected};
-}
+PropData PaidProp(PropType type, int paid, bool selected = false) { return PropData{type, 0, true, paid, selected}; }
 
-PropData FreshlyUnlocked(PropType type)
-{
-    return PropData{type, 1, true, 0, false};
-}
+PropData FreshlyUnlocked(PropType type) { return PropData{type, 1, true, 0, false}; }
 
 }  // namespace
 
@@ -57,8 +51,10 @@ TEST_F(GameDataTest, EconomyEventsAreDispatchedAroundTheirSaves)
         {"AddGold", [](GameDataManager& m) { m.AddGold(80); }, {EventType::UPDATEGOLDEVENT}, true},
         {"AddLife", [](GameDataManager& m) { m.AddLife(); }, {EventType::UPDATEGOLDEVENT}, false},
         {"UpdateLifeNum", [](GameDataManager& m) { m.UpdateLifeNum(3); }, {EventType::UPDATELIFEEVENT}, true},
-        {"UpdateItemTujianStatue", [](GameDataManager& m) { m.UpdateItemTujianStatue(1010, 1); },
-         {EventType::UPDATETUJIANRED}, true},
+        {"UpdateItemTujianStatue",
+         [](GameDataManager& m) { m.UpdateItemTujianStatue(1010, 1); },
+         {EventType::UPDATETUJIANRED},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,8 +66,8 @@ TEST_F(GameDataTest, EconomyEventsAreDispatchedAroundTheirSaves)
         ListenToEveryEvent();
         bool wasSaved = false;
         onEvent = [&](const EventData&) {
-            wasSaved = StoredPlayer() == manager.playerData &&
-                       Stored<TujianData>(SaveDataKey::tujianDataKey) == manager.tujianData;
+            wasSaved =
+                StoredPlayer() == manager.playerData && Stored<TujianData>(SaveDataKey::tujianDataKey) == manager.tujianData;
         };
         c.act(manager);
         EXPECT_EQ(events, c.expected);
@@ -140,8 +136,7 @@ TEST_F(GameDataTest, GoldCheckOpensTheBuyPanelOnlyInsideALevel)
     // A resource tree whose "prefab/LevelBuyPanel" is a plain panel template.
     const std::filesystem::path resources = dir_.Path() / "resources";
     std::filesystem::create_directories(resources / "prefab");
-    std::filesystem::copy_file(SHELFTOWN_SOURCE_DIR "/assets/prefab/uimask.json",
-                               resources / "prefab" / "LevelBuyPanel.json");
+    std::filesystem::copy_file(SHELFTOWN_SOURCE_DIR "/assets/prefab/uimask.json", resources / "prefab" / "LevelBuyPanel.json");
     const std::filesystem::path previousRoot = engine::Resources::Root();
     engine::Resources::SetRoot(resources);
 
@@ -209,11 +204,8 @@ TEST_F(GameDataTest, LosingTheFifthLifeStartsTheClock)
         int expectedLife;
         bool isClockStarted;
     } cases[] = {
-        {5, 4, true},
-        {4, 3, false},
-        {7, 6, false},  // still above four: no regeneration yet
-        {1, 0, false},
-        {0, 0, false},  // never below zero
+        {5, 4, true},  {4, 3, false}, {7, 6, false},  // still above four: no regeneration yet
+        {1, 0, false}, {0, 0, false},                 // never below zero
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.life);
@@ -278,9 +270,8 @@ TEST_F(GameDataTest, LivesComeBackOnePerPeriodAfterTheClockStarts)
 
 TEST_F(GameDataTest, WinningALevelCountsItAndUnlocksBoostersByLevel)
 {
-    const PropType kinds[] = {PropType::HAMMER,    PropType::TIMEUP,   PropType::STARBUFF,
-                              PropType::LEVELHAMMER, PropType::MAGICPROP, PropType::TIMESTOP,
-                              PropType::SHFUFFLEORDER};
+    const PropType kinds[] = {PropType::HAMMER,    PropType::TIMEUP,   PropType::STARBUFF,     PropType::LEVELHAMMER,
+                              PropType::MAGICPROP, PropType::TIMESTOP, PropType::SHFUFFLEORDER};
     const struct {
         int newLevel;
         std::vector<PropType> unlocked;
@@ -387,11 +378,7 @@ TEST_F(GameDataTest, CollectionEntriesAreDiscoveredThenTakenAndAlwaysSaved)
     } steps[] = {
         {1010, 2, 0, 0},  // never discovered: nothing changes
         {5555, 1, 0, 0},  // not in the collection table: never recorded
-        {1010, 1, 1, 1},
-        {1010, 1, 1, 1},
-        {1011, 1, 1, 2},
-        {1010, 2, 2, 2},
-        {1010, 1, 2, 2},  // a taken reward stays taken
+        {1010, 1, 1, 1}, {1010, 1, 1, 1}, {1011, 1, 1, 2}, {1010, 2, 2, 2}, {1010, 1, 2, 2},  // a taken reward stays taken
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(std::to_string(step.itemId) + " -> " + std::to_string(step.statue));
@@ -427,10 +414,9 @@ TEST_F(GameDataTest, SignInIsStoredWithItsStateAndTheHostIsTold)
         ++hostCalls;
         userIdSeenByHost = GameDataManager::Instance()->loginInfo->userid;
     });
-    const std::string answer =
-        R"({"userid":321,"nickname":"guest_321","avatar":"","level":0,"app_svip_level_dateline":0,)"
-        R"("last_login_time":1700000000,"appkey":"k","uuid":"u-1","accesstoken":"tok-abc","expires":7200,)"
-        R"("drivers":"","version":"1.0","platformOS":"android","extra":"ignored"})";
+    const std::string answer = R"({"userid":321,"nickname":"guest_321","avatar":"","level":0,"app_svip_level_dateline":0,)"
+                               R"("last_login_time":1700000000,"appkey":"k","uuid":"u-1","accesstoken":"tok-abc","expires":7200,)"
+                               R"("drivers":"","version":"1.0","platformOS":"android","extra":"ignored"})";
     EXPECT_TRUE(manager.SetLoginInfo(answer, LoginState::VISITORLOGIN));
     EXPECT_EQ(hostCalls, 1);
     EXPECT_EQ(userIdSeenByHost, 321);
@@ -460,8 +446,8 @@ TEST_F(GameDataTest, UnreadableSignInAnswerChangesNothingAndIsNotReportedAsDone)
     ASSERT_TRUE(manager.SetLoginInfo(R"({"userid":5,"accesstoken":"tok-old"})", LoginState::VISITORLOGIN));
     const std::string before = PlayerPrefs::GetString(SaveDataKey::loginInfoKey);
 
-    for (const char* answer : {"", "null", R"({"userid":"tok-secret-id","accesstoken":"tok-secret"})",
-                               R"({"accesstoken":"tok-secret)"}) {
+    for (const char* answer :
+         {"", "null", R"({"userid":"tok-secret-id","accesstoken":"tok-secret"})", R"({"accesstoken":"tok-secret)"}) {
         SCOPED_TRACE(answer);
         engine::LogCapture log;
         EXPECT_FALSE(manager.SetLoginInfo(answer, LoginState::USERLOGIN));

@@ -15,9 +15,9 @@
 #include "engine/core/Scene.h"
 #include "engine/prefs/PlayerPrefs.h"
 
-#include "engine/core/Engine.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include "engine/core/Engine.h"
 
 #include <filesystem>
 #include <functional>

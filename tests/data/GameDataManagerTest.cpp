@@ -230,8 +230,8 @@ TEST_F(GameDataTest, FirstManagerStaysTheInstanceUntilItIsDestroyed)
     GameDataManager* first = CreateManager("first");
     EXPECT_EQ(GameDataManager::Instance(), first);
     engine::SceneManager::DontDestroyOnLoad(first->GetNode());
-    engine::SceneManager::SetSceneSource({[](std::string_view) { return true; },
-                                          [](std::string_view, engine::Scene&) { return true; }});
+    engine::SceneManager::SetSceneSource(
+        {[](std::string_view) { return true; }, [](std::string_view, engine::Scene&) { return true; }});
     engine::SceneManager::LoadScene("Next");
     engine::Engine::Step(0.016f);
     EXPECT_EQ(GameDataManager::Instance(), first);  // kept across scene loads

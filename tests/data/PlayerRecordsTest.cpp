@@ -40,10 +40,7 @@ void ExpectRoundTrip(const T& record, const std::vector<std::string>& keys)
     EXPECT_TRUE(*back == record) << text;
 }
 
-PropData Booster(PropType type, int free, int paid, bool selected = false)
-{
-    return PropData{type, free, true, paid, selected};
-}
+PropData Booster(PropType type, int free, int paid, bool selected = false) { return PropData{type, free, true, paid, selected}; }
 
 PlayerData SamplePlayer()
 {
@@ -74,24 +71,44 @@ PlayerData SamplePlayer()
     return player;
 }
 
-const std::vector<std::string> kPlayerKeys = {
-    "freshLifetime", "life", "gold", "star", "totalstars", "level", "sceneid", "hammmerprop", "timeupprop",
-    "starbuffprop", "levelhammerprop", "magicprop", "timestopprop", "shfuffleorderprop", "chestprogress",
-    "victories", "isBuyNewPlayerPay", "isBuyXiangouPay", "playAdTime", "isOpenBgMusic", "isOpenMusicEffect",
-    "isOpenShake", "useHeadImg", "useHeadkImg", "guidindex", "levelboxnum"};
+const std::vector<std::string> kPlayerKeys = {"freshLifetime",
+                                              "life",
+                                              "gold",
+                                              "star",
+                                              "totalstars",
+                                              "level",
+                                              "sceneid",
+                                              "hammmerprop",
+                                              "timeupprop",
+                                              "starbuffprop",
+                                              "levelhammerprop",
+                                              "magicprop",
+                                              "timestopprop",
+                                              "shfuffleorderprop",
+                                              "chestprogress",
+                                              "victories",
+                                              "isBuyNewPlayerPay",
+                                              "isBuyXiangouPay",
+                                              "playAdTime",
+                                              "isOpenBgMusic",
+                                              "isOpenMusicEffect",
+                                              "isOpenShake",
+                                              "useHeadImg",
+                                              "useHeadkImg",
+                                              "guidindex",
+                                              "levelboxnum"};
 
-const std::vector<std::string> kSceneKeys = {
-    "sceneItemDatas", "opentiles", "openclouds", "sceneFloatDatas", "unlocktileenergies", "killsmallmonsters",
-    "currentkillid", "opentilenum", "openmaxclound", "repairLine", "crossbowstate", "monsterbosskilled",
-    "chapterTaskDatas"};
+const std::vector<std::string> kSceneKeys = {"sceneItemDatas",     "opentiles",         "openclouds",    "sceneFloatDatas",
+                                             "unlocktileenergies", "killsmallmonsters", "currentkillid", "opentilenum",
+                                             "openmaxclound",      "repairLine",        "crossbowstate", "monsterbosskilled",
+                                             "chapterTaskDatas"};
 
 }  // namespace
 
 TEST(PlayerRecords, EveryRecordReadsBackEqualWithItsKeysInOrder)
 {
     ExpectRoundTrip(SamplePlayer(), kPlayerKeys);
-    ExpectRoundTrip(Booster(PropType::SHFUFFLEORDER, 1, 2, true),
-                    {"type", "propnum_free", "isopen", "propnum", "isselect"});
+    ExpectRoundTrip(Booster(PropType::SHFUFFLEORDER, 1, 2, true), {"type", "propnum_free", "isopen", "propnum", "isselect"});
 
     HeadData heads;
     heads.headList = {{1, 1, 1, 0, "head_0", 2, 0}, {7, 2, 2, 3, "headk_4", 1, 2}};
@@ -104,11 +121,10 @@ TEST(PlayerRecords, EveryRecordReadsBackEqualWithItsKeysInOrder)
     ExpectRoundTrip(book, {"tujianRewardList"});
     EXPECT_EQ(TopLevelKeys(ToJsonText(book.tujianRewardList[0])), (std::vector<std::string>{"itemId", "statue"}));
 
-    LoginInfo login{42, "Player", "https://a/b.png", 3, 0, 1700000000, "key", "uuid-1", "token",
-                    86400, "pixel", "1.0.0", "android", LoginState::USERLOGIN};
-    ExpectRoundTrip(login, {"userid", "nickname", "avatar", "level", "app_svip_level_dateline", "last_login_time",
-                            "appkey", "uuid", "accesstoken", "expires", "drivers", "version", "platformOS",
-                            "loginState"});
+    LoginInfo login{42,      "Player", "https://a/b.png", 3,       0,         1700000000,           "key", "uuid-1",
+                    "token", 86400,    "pixel",           "1.0.0", "android", LoginState::USERLOGIN};
+    ExpectRoundTrip(login, {"userid", "nickname", "avatar", "level", "app_svip_level_dateline", "last_login_time", "appkey",
+                            "uuid", "accesstoken", "expires", "drivers", "version", "platformOS", "loginState"});
     EXPECT_NE(ToJsonText(login).find("\"loginState\":2"), std::string::npos);
 
     SceneData scene;
@@ -135,8 +151,8 @@ TEST(PlayerRecords, FreshPlayerIsWrittenWithItsDefaults)
 {
     const std::string empty = R"({"type":0,"propnum_free":0,"isopen":false,"propnum":0,"isselect":false})";
     std::string expected = R"({"freshLifetime":0,"life":5,"gold":0,"star":0,"totalstars":0,"level":0,"sceneid":0,)";
-    for (const char* booster : {"hammmerprop", "timeupprop", "starbuffprop", "levelhammerprop", "magicprop",
-                                "timestopprop", "shfuffleorderprop"}) {
+    for (const char* booster :
+         {"hammmerprop", "timeupprop", "starbuffprop", "levelhammerprop", "magicprop", "timestopprop", "shfuffleorderprop"}) {
         expected += std::string("\"") + booster + "\":" + empty + ",";
     }
     expected += R"("chestprogress":0,"victories":0,"isBuyNewPlayerPay":false,"isBuyXiangouPay":false,)"
@@ -147,14 +163,13 @@ TEST(PlayerRecords, FreshPlayerIsWrittenWithItsDefaults)
 
 TEST(PlayerRecords, EmptyBoosterObjectsReadBackAsEmptyHammerRecords)
 {
-    const auto player = FromJsonText<PlayerData>(
-        R"({"life":2,"hammmerprop":{},"timeupprop":{},"starbuffprop":{},"levelhammerprop":{},)"
-        R"("magicprop":{},"timestopprop":{},"shfuffleorderprop":{}})");
+    const auto player =
+        FromJsonText<PlayerData>(R"({"life":2,"hammmerprop":{},"timeupprop":{},"starbuffprop":{},"levelhammerprop":{},)"
+                                 R"("magicprop":{},"timestopprop":{},"shfuffleorderprop":{}})");
     ASSERT_TRUE(player.has_value());
     EXPECT_EQ(player->life, 2);
-    for (const PropData* booster : {&player->hammmerprop, &player->timeupprop, &player->starbuffprop,
-                                    &player->levelhammerprop, &player->magicprop, &player->timestopprop,
-                                    &player->shfuffleorderprop}) {
+    for (const PropData* booster : {&player->hammmerprop, &player->timeupprop, &player->starbuffprop, &player->levelhammerprop,
+                                    &player->magicprop, &player->timestopprop, &player->shfuffleorderprop}) {
         EXPECT_EQ(*booster, PropData{});
         EXPECT_EQ(booster->type, PropType::HAMMER);
     }
@@ -215,11 +230,10 @@ TEST(PlayerDataOps, LivesRegenerateOnePerPeriod)
         int secondsAgo;
         int expectedLife;
     } offline[] = {
-        {1, 2 * 3600, 5},        // four whole periods
-        {3, 3600 + 50 * 60, 6},  // three periods, uncapped
-        {4, 1799, 4},
-        {5, 99999, 5},           // full: no regeneration
-        {2, -4 * 3600, 2},       // clock went backwards: nothing taken away
+        {1, 2 * 3600, 5},                       // four whole periods
+        {3, 3600 + 50 * 60, 6},                 // three periods, uncapped
+        {4, 1799, 4},           {5, 99999, 5},  // full: no regeneration
+        {2, -4 * 3600, 2},                      // clock went backwards: nothing taken away
     };
     for (const auto& c : offline) {
         PlayerData player;

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 using engine::PlayerPrefs;
 
@@ -20,9 +20,8 @@ class SavedRecordTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("shelftown-saved-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = std::filesystem::temp_directory_path() / ("shelftown-saved-" + std::to_string(::getpid()) + "-" +
+                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         ASSERT_TRUE(PlayerPrefs::Open(dir_.string()));
     }
@@ -51,6 +50,12 @@ TEST(ParseSavedRecordTest, TellsMissingLoadedAndCorruptApart)
         {"[]", SavedRecordStatus::Corrupt},
         {R"({"life":"five"})", SavedRecordStatus::Corrupt},
         {R"({"hammmerprop":{"isopen":1}})", SavedRecordStatus::Corrupt},
+        // Values the game cannot count with: at the int limits, a negative level, an unknown booster kind.
+        {R"({"level":2147483647})", SavedRecordStatus::Corrupt},
+        {R"({"gold":-2147483648})", SavedRecordStatus::Corrupt},
+        {R"({"level":-1})", SavedRecordStatus::Corrupt},
+        {R"({"magicprop":{"type":99}})", SavedRecordStatus::Corrupt},
+        {R"({"level":69,"gold":1000000})", SavedRecordStatus::Loaded},
     };
     for (const auto& c : cases) {
         const auto saved = ParseSavedRecord<PlayerData>(c.text);
@@ -89,4 +94,20 @@ TEST_F(SavedRecordTest, CorruptTextIsKeptAsideAndNeverLogged)
     EXPECT_FALSE(ReadSavedRecord<LoginInfo>(SaveDataKey::loginInfoKey).has_value());
     EXPECT_FALSE(log.Contains("secret"));
     EXPECT_EQ(PlayerPrefs::GetString("loginInfoKey.corrupt"), truncated);
+}
+
+TEST_F(SavedRecordTest, RecordsOfAnotherTypeOrOutOfRangeAreKeptAside)
+{
+    PlayerPrefs::SetInt(SaveDataKey::playerDataKey, 12);
+    engine::LogCapture log;
+    EXPECT_FALSE(ReadSavedRecord<PlayerData>(SaveDataKey::playerDataKey).has_value());
+    EXPECT_TRUE(log.Contains("an integer"));
+    EXPECT_EQ(PlayerPrefs::GetString("playerDataKey.corrupt"), "12");
+
+    const std::string atLimit = R"({"gold":3,"level":2147483647})";
+    PlayerPrefs::SetString(SaveDataKey::playerDataKey, atLimit);
+    log.Clear();
+    EXPECT_FALSE(ReadSavedRecord<PlayerData>(SaveDataKey::playerDataKey).has_value());
+    EXPECT_TRUE(log.Contains("level"));
+    EXPECT_EQ(PlayerPrefs::GetString("playerDataKey.corrupt"), atLimit);
 }

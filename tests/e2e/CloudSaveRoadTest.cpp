@@ -22,9 +22,9 @@ protected:
     std::pair<std::string, std::string> PlayFirstLevel(const fs::path& dataDir)
     {
         {
-            GameRun game(Dir() / "run", {"--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir", dataDir.string(),
-                                         "--server", server_.BaseUrl(), "--settings", GameServerProcess::kSettings,
-                                         "--seed", "7", "--dt", "0.05"});
+            GameRun game(Dir() / "run",
+                         {"--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir", dataDir.string(), "--server",
+                          server_.BaseUrl(), "--settings", GameServerProcess::kSettings, "--seed", "7", "--dt", "0.05"});
             e2e::LevelRoad road(game);
             EXPECT_TRUE(road.WaitScene("MainScene")) << road.Error();
             EXPECT_TRUE(road.WaitNode(e2e::LevelRoad::kStoryPanel)) << road.Error();

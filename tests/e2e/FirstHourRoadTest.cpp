@@ -2,10 +2,10 @@
 // only through taps, drags and waits: the story, the guide, level 1 won, the level box and its
 // guide, the box's drops, the drag guide and the first merge, then levels (played by the solver
 // bot) and map merges until the first cloud lifts; a restart shows the same map.
+#include "tests/e2e/MapBot.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/GameServerProcess.h"
 #include "tests/support/LevelRoad.h"
-#include "tests/e2e/MapBot.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +35,10 @@ protected:
     }
     std::unique_ptr<GameRun> StartGame()
     {
-        return std::make_unique<GameRun>(dir_, std::vector<std::string>{
-                                                   "--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir",
-                                                   (dir_ / "data").string(), "--server", server_.BaseUrl(),
-                                                   "--settings", GameServerProcess::kSettings, "--seed", "7",
-                                                   "--dt", "0.05"});
+        return std::make_unique<GameRun>(
+            dir_, std::vector<std::string>{"--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir",
+                                           (dir_ / "data").string(), "--server", server_.BaseUrl(), "--settings",
+                                           GameServerProcess::kSettings, "--seed", "7", "--dt", "0.05"});
     }
 
     static const nlohmann::json& SceneState(const nlohmann::json& dump)

@@ -34,11 +34,11 @@ protected:
 
     std::unique_ptr<GameRun> StartGame()
     {
-        return std::make_unique<GameRun>(dir_, std::vector<std::string>{
-                                                   "--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir",
-                                                   (dir_ / "data").string(), "--server", server_.BaseUrl(),
-                                                   "--settings", GameServerProcess::kSettings, "--seed", "7",
-                                                   "--dt", "0.05"});  // 20 frames a second: a countdown is waited out
+        return std::make_unique<GameRun>(
+            dir_,
+            std::vector<std::string>{"--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir", (dir_ / "data").string(),
+                                     "--server", server_.BaseUrl(), "--settings", GameServerProcess::kSettings, "--seed", "7",
+                                     "--dt", "0.05"});  // 20 frames a second: a countdown is waited out
     }
 
     // The player record the game stored, read the way the game reads it.

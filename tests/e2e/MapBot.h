@@ -108,8 +108,8 @@ public:
             return Tap(t.centre);
         }
         for (const MapThing& t : MapThings(dump, true)) {
-            const std::string key = "bundle" + std::to_string(static_cast<int>(t.centre.x)) + "," +
-                                    std::to_string(static_cast<int>(t.centre.y));
+            const std::string key =
+                "bundle" + std::to_string(static_cast<int>(t.centre.x)) + "," + std::to_string(static_cast<int>(t.centre.y));
             if (!tried_.insert(key).second) continue;
             return Tap(t.centre);
         }

@@ -44,11 +44,10 @@ protected:
 
     std::unique_ptr<GameRun> StartGame()
     {
-        return std::make_unique<GameRun>(dir_, std::vector<std::string>{
-                                                   "--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir",
-                                                   (dir_ / "data").string(), "--server", server_.BaseUrl(),
-                                                   "--settings", GameServerProcess::kSettings, "--lang", "en",
-                                                   "--seed", "7", "--dt", "0.05"});
+        return std::make_unique<GameRun>(
+            dir_, std::vector<std::string>{"--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir",
+                                           (dir_ / "data").string(), "--server", server_.BaseUrl(), "--settings",
+                                           GameServerProcess::kSettings, "--lang", "en", "--seed", "7", "--dt", "0.05"});
     }
 
     std::string Stored(const std::string& key)

@@ -45,8 +45,8 @@ TEST_F(LanguageTextTest, EachCodeReadsItsColumnAndOtherCodesReadEnglish)
         const char* code;
         const char* text;
     } table[] = {
-        {"cn", "中文"}, {"ft", "繁體"}, {"en", "English"}, {"fy", "Français"}, {"dy", "Deutsch"},
-        {"ry", "日本語"}, {"hy", "한국어"}, {"de", "English"}, {"", "English"}, {"CN", "English"},
+        {"cn", "中文"},   {"ft", "繁體"},   {"en", "English"}, {"fy", "Français"}, {"dy", "Deutsch"},
+        {"ry", "日本語"}, {"hy", "한국어"}, {"de", "English"}, {"", "English"},    {"CN", "English"},
     };
     for (const auto& row : table) {
         GlobalData::gameLanguage = row.code;
@@ -156,13 +156,14 @@ TEST(BezierTest, ControlPointRisesPerpendicularOnTheSideOfOtherDir)
     } table[] = {
         {{0, 0, 0}, {4, 0, 0}, 2.0f, {0, 1, 0}, {2, 2, 0}},
         {{0, 0, 0}, {4, 0, 0}, 2.0f, {0, -3, 0}, {2, -2, 0}},
-        {{0, 0, 0}, {4, 0, 0}, 2.0f, {1, 1, 0}, {2, 2, 0}},    // only the perpendicular part counts
+        {{0, 0, 0}, {4, 0, 0}, 2.0f, {1, 1, 0}, {2, 2, 0}},  // only the perpendicular part counts
         {{1, 1, 0}, {1, 5, 0}, 1.0f, {1, 0, 0}, {2, 3, 0}},
         // No plane: otherDir along the line, or start = end. The midpoint, never NaN.
         {{0, 0, 0}, {4, 0, 0}, 2.0f, {1, 0, 0}, {2, 0, 0}},
         {{1, 2, 3}, {1, 2, 3}, 2.0f, {0, 1, 0}, {1, 2, 3}},
     };
-    for (const auto& row : table) ExpectNear(CommonUtils::CalcControlPosUp(row.start, row.end, row.offset, row.otherDir), row.expected);
+    for (const auto& row : table)
+        ExpectNear(CommonUtils::CalcControlPosUp(row.start, row.end, row.offset, row.otherDir), row.expected);
 }
 
 TEST(NetConnectUrlTest, AlwaysEndsWithSlash)

@@ -43,13 +43,20 @@ protected:
 TEST_F(EventManagerTest, EventTypeValuesAreFixed)
 {
     const std::pair<EventType, int> table[] = {
-        {EventType::ONDRAGEGOODITEM, 0},  {EventType::MERGECOMPLETE, 1},
-        {EventType::MOVECAMERAEVENT, 2},  {EventType::OPENTILEEVENT, 3},
-        {EventType::REPAIRITEMEVENT, 4},  {EventType::KILLSMALLMONSTEREVENT, 5},
-        {EventType::REPAIRANDUSECROSSBOWEVENT, 6}, {EventType::UPDATEAPPVERSION, 7},
-        {EventType::SETHEADEVENT, 8},     {EventType::COMPLETETASKEVENT, 9},
-        {EventType::UPDATEGOLDEVENT, 10}, {EventType::UPDATELIFEEVENT, 11},
-        {EventType::OPENYUNEVENT, 12},    {EventType::UPDATETUJIANRED, 13},
+        {EventType::ONDRAGEGOODITEM, 0},
+        {EventType::MERGECOMPLETE, 1},
+        {EventType::MOVECAMERAEVENT, 2},
+        {EventType::OPENTILEEVENT, 3},
+        {EventType::REPAIRITEMEVENT, 4},
+        {EventType::KILLSMALLMONSTEREVENT, 5},
+        {EventType::REPAIRANDUSECROSSBOWEVENT, 6},
+        {EventType::UPDATEAPPVERSION, 7},
+        {EventType::SETHEADEVENT, 8},
+        {EventType::COMPLETETASKEVENT, 9},
+        {EventType::UPDATEGOLDEVENT, 10},
+        {EventType::UPDATELIFEEVENT, 11},
+        {EventType::OPENYUNEVENT, 12},
+        {EventType::UPDATETUJIANRED, 13},
         {EventType::BUYPROPEVENT, 14},
     };
     for (const auto& [type, value] : table) EXPECT_EQ(static_cast<int>(type), value);

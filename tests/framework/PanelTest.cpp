@@ -6,8 +6,8 @@
 #include "framework/BasePanel.h"
 #include "framework/ButtonScaleEffect.h"
 #include "framework/CanvasScalerEx.h"
-#include "framework/GlobalData.h"
 #include "framework/CommonUtils.h"
+#include "framework/GlobalData.h"
 #include "framework/UIManager.h"
 
 #include "engine/assets/Instantiate.h"
@@ -212,12 +212,8 @@ TEST_F(PanelTest, CanvasMatchFollowsTheScreenShape)
         int width, height;
         float uiManagerMatch, scalerExMatch;
     } table[] = {
-        {1080, 2400, 0.0f, 0.0f},
-        {1080, 1920, 1.0f, 1.0f},
-        {1080, 2160, 0.0f, 0.0f},
-        {1440, 2560, 1.0f, 1.0f},
-        {1200, 1920, 1.0f, 1.0f},
-        {1080, 2000, 1.0f, 0.0f},  // taller than the reference, but not 2:1
+        {1080, 2400, 0.0f, 0.0f}, {1080, 1920, 1.0f, 1.0f}, {1080, 2160, 0.0f, 0.0f},
+        {1440, 2560, 1.0f, 1.0f}, {1200, 1920, 1.0f, 1.0f}, {1080, 2000, 1.0f, 0.0f},  // taller than the reference, but not 2:1
     };
     for (const auto& row : table) {
         engine::Screen::width = row.width;
@@ -306,9 +302,16 @@ TEST_F(PanelTest, OpenStoryHandsTheIdAndCallbackToThePanel)
 TEST_F(PanelTest, EveryFrameworkTemplateBuildsWithoutComplaint)
 {
     const char* paths[] = {
-        "prefab/uimask", "prefab/laodingmask", "prefab/prefab_text", "prefab/uikit/popup_frame",
-        "prefab/uikit/title", "prefab/uikit/close_button", "prefab/uikit/button_primary",
-        "prefab/uikit/button_secondary", "prefab/uikit/counter_gold", "prefab/uikit/counter_life",
+        "prefab/uimask",
+        "prefab/laodingmask",
+        "prefab/prefab_text",
+        "prefab/uikit/popup_frame",
+        "prefab/uikit/title",
+        "prefab/uikit/close_button",
+        "prefab/uikit/button_primary",
+        "prefab/uikit/button_secondary",
+        "prefab/uikit/counter_gold",
+        "prefab/uikit/counter_life",
         "prefab/uikit/counter_star",
     };
     for (const char* path : paths) {

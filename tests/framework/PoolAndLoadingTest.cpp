@@ -154,12 +154,9 @@ TEST(LoadingManagerTest, FitSizeTable)
     const struct {
         glm::vec2 picture, box, expected;
     } table[] = {
-        {{200, 100}, {100, 100}, {100, 50}},
-        {{100, 200}, {100, 100}, {50, 100}},
-        {{100, 100}, {100, 100}, {100, 100}},
-        {{160, 160}, {103.5f, 218.5f}, {103.5f, 103.5f}},
-        {{300, 124}, {0, 0}, {300, 124}},
-        {{50, 25}, {100, 100}, {100, 50}},  // small pictures grow to touch the box
+        {{200, 100}, {100, 100}, {100, 50}},  {{100, 200}, {100, 100}, {50, 100}},
+        {{100, 100}, {100, 100}, {100, 100}}, {{160, 160}, {103.5f, 218.5f}, {103.5f, 103.5f}},
+        {{300, 124}, {0, 0}, {300, 124}},     {{50, 25}, {100, 100}, {100, 50}},  // small pictures grow to touch the box
     };
     for (const auto& row : table) {
         const glm::vec2 got = LoadingManager::FitSize(row.picture, row.box);
@@ -215,8 +212,10 @@ TEST_F(LoadUIImageTest, PicturesFitTheBoxOrTakeTheirOwnSize)
         const char* name;
         glm::vec2 box, expected;
     } table[] = {
-        {"wide", {100, 100}, {100, 50}},  {"tall", {100, 100}, {50, 100}},
-        {"square", {100, 100}, {100, 100}}, {"wide", {0, 0}, {200, 100}},
+        {"wide", {100, 100}, {100, 50}},
+        {"tall", {100, 100}, {50, 100}},
+        {"square", {100, 100}, {100, 100}},
+        {"wide", {0, 0}, {200, 100}},
     };
     for (const auto& row : table) {
         engine::Image* image = MakeImage();

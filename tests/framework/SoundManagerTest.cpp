@@ -59,10 +59,7 @@ protected:
         SoundManager::SetSwitchesSource([this] { return switches; });
         sound = engine::Node::Create("sound")->AddComponent<SoundManager>();
     }
-    void TearDown() override
-    {
-        test_support::ResetGame();
-    }
+    void TearDown() override { test_support::ResetGame(); }
 
     RecordingSource source;
     SoundManager::Switches switches;

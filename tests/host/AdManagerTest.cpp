@@ -55,10 +55,11 @@ TEST_F(AdManagerTest, DeviceLanguageIsMappedToTheGameCodeAndStored)
     };
     // Every shipped language is reached from its device code; a locale's language part decides,
     // its region only for Chinese; what the game has no texts for is English.
-    const Case cases[] = {{"ja", "ry"}, {"zh", "cn"}, {"de", "dy"}, {"fr", "fy"}, {"en", "en"}, {"ko", "hy"},
-                          {"zh-TW", "ft"}, {"zh-Hant", "ft"}, {"zh-HK", "ft"}, {"zh_Hant_TW", "ft"}, {"zh-CN", "cn"},
-                          {"zh-Hans", "cn"}, {"ko_KR.UTF-8", "hy"}, {"fr_CA", "fy"}, {"DE", "dy"}, {"C", "en"},
-                          {"POSIX", "en"}, {"", "en"}, {"es", "en"}};
+    const Case cases[] = {{"ja", "ry"},          {"zh", "cn"},         {"de", "dy"},    {"fr", "fy"},
+                          {"en", "en"},          {"ko", "hy"},         {"zh-TW", "ft"}, {"zh-Hant", "ft"},
+                          {"zh-HK", "ft"},       {"zh_Hant_TW", "ft"}, {"zh-CN", "cn"}, {"zh-Hans", "cn"},
+                          {"ko_KR.UTF-8", "hy"}, {"fr_CA", "fy"},      {"DE", "dy"},    {"C", "en"},
+                          {"POSIX", "en"},       {"", "en"},           {"es", "en"}};
     for (const Case c : cases) {
         engine::PlayerPrefs::DeleteAll();
         host_->deviceLanguage = c.device;

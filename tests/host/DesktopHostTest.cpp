@@ -155,8 +155,13 @@ TEST(DesktopHostLocaleTest, LanguageAndCountryComeFromTheLocale)
     const std::string keep[3] = {saved[0] ? saved[0] : "", saved[1] ? saved[1] : "", saved[2] ? saved[2] : ""};
     unsetenv("LC_MESSAGES");
     unsetenv("LANG");
-    for (const Case c : {Case{"fr_FR.UTF-8", "fr", "fr"}, {"de_AT", "de", "at"}, {"ja", "ja", "us"}, {"C", "en", "us"},
-                         {"zh_TW.UTF-8", "zh-tw", "tw"}, {"zh_CN.UTF-8", "zh-cn", "cn"}, {"ko_KR.UTF-8", "ko", "kr"}}) {
+    for (const Case c : {Case{"fr_FR.UTF-8", "fr", "fr"},
+                         {"de_AT", "de", "at"},
+                         {"ja", "ja", "us"},
+                         {"C", "en", "us"},
+                         {"zh_TW.UTF-8", "zh-tw", "tw"},
+                         {"zh_CN.UTF-8", "zh-cn", "cn"},
+                         {"ko_KR.UTF-8", "ko", "kr"}}) {
         setenv("LC_ALL", c.locale, 1);
         EXPECT_EQ(DesktopHost::LocaleLanguage(), c.language) << c.locale;
         EXPECT_EQ(DesktopHost::LocaleCountry(), c.country) << c.locale;

@@ -146,8 +146,8 @@ struct Services {
         jclass c = Class();
         jstring m = JniHost::ToJava(Env(), method);
         jstring a = JniHost::ToJava(Env(), argument);
-        Env()->CallStaticVoidMethod(c, Env()->GetStaticMethodID(c, "sendLater", "(Ljava/lang/String;Ljava/lang/String;I)V"),
-                                    m, a, delayMs);
+        Env()->CallStaticVoidMethod(c, Env()->GetStaticMethodID(c, "sendLater", "(Ljava/lang/String;Ljava/lang/String;I)V"), m, a,
+                                    delayMs);
         Check();
         Env()->DeleteLocalRef(m);
         Env()->DeleteLocalRef(a);
@@ -221,8 +221,9 @@ TEST_F(JniHostTest, EveryGameCallReachesTheHostWithItsArgumentType)
     bridge_->VersionInit([&](const std::string& v) { version = v; });
     Frame();
 
-    EXPECT_EQ(Services::TakeLog(), "getLanguage();TouristsNativeLogin();PlayAdVideo();shopBuyRequest($0.99);"
-                                   "setUserid(0);setUserid(2147483647);GoogleLogin();openAdFrom();getVerName()");
+    EXPECT_EQ(Services::TakeLog(),
+              "getLanguage();TouristsNativeLogin();PlayAdVideo();shopBuyRequest($0.99);"
+              "setUserid(0);setUserid(2147483647);GoogleLogin();openAdFrom();getVerName()");
     EXPECT_TRUE(device);
     EXPECT_EQ(version, "2.0.1");
 }

@@ -2,9 +2,9 @@
 
 #include "hud/MainUI.h"
 
+#include "framework/LoadingManager.h"
 #include "framework/TimeUtil.h"
 #include "level_popups/PopupHost.h"
-#include "framework/LoadingManager.h"
 
 #include "engine/assets/Instantiate.h"
 #include "engine/ui/Text.h"

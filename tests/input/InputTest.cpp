@@ -99,7 +99,11 @@ TEST_F(InputTest, SdlMouseEventsGiveTheSameStateAsInjection)
     };
     auto snap = [] {
         const Touch t = Input::GetTouch(0);
-        return Snapshot{t.phase, t.position, t.deltaPosition, Input::GetMouseButtonDown(0), Input::GetMouseButton(0),
+        return Snapshot{t.phase,
+                        t.position,
+                        t.deltaPosition,
+                        Input::GetMouseButtonDown(0),
+                        Input::GetMouseButton(0),
                         Input::GetMouseButtonUp(0)};
     };
     std::vector<Snapshot> fromSdl;

@@ -49,9 +49,8 @@ using fixture::Outer;
 
 TEST(JsonCodec, DefaultRecordWritesEveryFieldInDeclarationOrder)
 {
-    EXPECT_EQ(ToJsonText(Outer{}),
-              R"({"zeta":0,"flag":true,"kind":1,"scale":0.0,"name":"x","inner":{"count":3,"label":"inner"},)"
-              R"("numbers":[],"inners":[],"alpha":7})");
+    EXPECT_EQ(ToJsonText(Outer{}), R"({"zeta":0,"flag":true,"kind":1,"scale":0.0,"name":"x","inner":{"count":3,"label":"inner"},)"
+                                   R"("numbers":[],"inners":[],"alpha":7})");
 }
 
 TEST(JsonCodec, RoundTripKeepsEveryValue)
@@ -86,8 +85,13 @@ TEST(JsonCodec, FloatsPrintShortestRoundTrip)
     const struct {
         float value;
         const char* text;
-    } cases[] = {{0.1f, "0.1"}, {1.5f, "1.5"}, {-0.8f, "-0.8"}, {0.3f, "0.3"}, {123456.7f, "123456.7"},
-                 {1e-7f, "1e-07"}, {3.4028235e38f, "3.4028235e+38"}};
+    } cases[] = {{0.1f, "0.1"},
+                 {1.5f, "1.5"},
+                 {-0.8f, "-0.8"},
+                 {0.3f, "0.3"},
+                 {123456.7f, "123456.7"},
+                 {1e-7f, "1e-07"},
+                 {3.4028235e38f, "3.4028235e+38"}};
     for (const auto& c : cases) {
         Outer outer;
         outer.scale = c.value;
@@ -176,4 +180,18 @@ TEST(JsonCodec, ParseErrorsDoNotQuoteTheText)
     EXPECT_FALSE(engine::json::Parse(R"({"accesstoken": secret-token-value})", &error).has_value());
     EXPECT_NE(error.find("parse error"), std::string::npos) << error;
     EXPECT_EQ(error.find("secret"), std::string::npos) << error;
+}
+
+TEST(JsonCodec, NestingIsBoundedBeforeParsing)
+{
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_TRUE(engine::json::Parse(nested(engine::json::kMaxNestingDepth)));
+    std::string error;
+    EXPECT_FALSE(engine::json::Parse(nested(engine::json::kMaxNestingDepth + 1), &error));
+    EXPECT_NE(error.find("nesting"), std::string::npos) << error;
+    // Far past any stack: refused, not crashed.
+    EXPECT_FALSE(engine::json::Parse("{\"msg\":" + nested(200000) + "}"));
+    // Brackets inside strings, escaped quotes included, are text.
+    const std::string inText = "[\"\\\"" + std::string(1000, '[') + "\"]";
+    EXPECT_TRUE(engine::json::Parse(inText));
 }

@@ -106,8 +106,7 @@ TEST(LevelConfigTest, RecordOperations)
 
 TEST(LevelConfigTest, ParseKindTypeGroupsByAscendingKindInStoredOrder)
 {
-    const std::vector<CupboardData> list = {Board({{1}}, 2, 3), Board({{2}}, 2, 1), Board({{3}}, 0, 0),
-                                            Board({{4}}, 2, 3)};
+    const std::vector<CupboardData> list = {Board({{1}}, 2, 3), Board({{2}}, 2, 1), Board({{3}}, 0, 0), Board({{4}}, 2, 3)};
     std::vector<SlidingCupBoard> columns = {SlidingCupBoard{}};
     LevelConfig::ParseKindType(list, 2, columns);
     ASSERT_EQ(columns.size(), 2u);

@@ -3,9 +3,9 @@
 #include "tests/support/LevelTestScene.h"
 
 #include "level/LevelConfig.h"
+#include "level/LevelMessagePanel.h"
 #include "level/LevelScene.h"
 #include "level/PropScript.h"
-#include "level/LevelMessagePanel.h"
 
 #include "data/PlayerData.h"
 
@@ -167,7 +167,8 @@ TEST_F(LevelPanelTest, AtMostFiveStarsFlyToTheBar)
     EXPECT_EQ(panel->PanelInfo()->add_star, 6);
     StepSeconds(0.6f);
     flying = 0;
-    for (const auto& child : panel->GetNode()->Children()) flying += child->Name() == "prefab_img(Clone)" && !child->IsDestroying() ? 1 : 0;
+    for (const auto& child : panel->GetNode()->Children())
+        flying += child->Name() == "prefab_img(Clone)" && !child->IsDestroying() ? 1 : 0;
     EXPECT_EQ(flying, 0);
     EXPECT_TRUE(panel->GetNode()->Find("msgobj/topcontent/stars/effect")->ActiveSelf());
     panel->_comboconfig = nullptr;

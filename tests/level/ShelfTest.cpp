@@ -6,8 +6,8 @@
 #include "level/SingleCupBoard.h"
 
 #include "engine/core/Log.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/SkeletonGraphic.h"
+#include "engine/ui/Text.h"
 
 namespace {
 

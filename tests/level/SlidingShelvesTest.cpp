@@ -4,9 +4,9 @@
 
 #include "level/ColumnScroll.h"
 #include "level/InfiniteScrollList.h"
+#include "level/LeveDownPanel.h"
 #include "level/LevelConfig.h"
 #include "level/LevelData.h"
-#include "level/LeveDownPanel.h"
 
 #include <algorithm>
 #include <set>

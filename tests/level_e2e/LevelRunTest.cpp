@@ -1,9 +1,9 @@
 // Levels played on the real game binary: headless, offline, the player record prepared through
 // the preference store before the start and read back after the exit, the level driven only by
 // taps, drags and waits on script lines, the outcome read from state dumps.
+#include "LevelConfigJson.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/LevelBot.h"
-#include "LevelConfigJson.h"
 
 #include "data/GameDataManager.h"
 #include "data/PlayerData.h"
@@ -336,7 +336,8 @@ TEST_F(LevelRunTest, QuitFromThePausePanelCostsOneLifeAndKeepsTheLevel)
 // Goods in the stored layout of a level, every layer counted.
 int StoredGoods(int level)
 {
-    const std::string file = std::string(SHELFTOWN_TEST_ASSETS) + "/ConfigData/levelconfig/level" + std::to_string(level) + ".json";
+    const std::string file =
+        std::string(SHELFTOWN_TEST_ASSETS) + "/ConfigData/levelconfig/level" + std::to_string(level) + ".json";
     const std::optional<nlohmann::json> config = levels::ReadJsonFile(file);
     const std::optional<levels::Layout> layout = config ? levels::LayoutFromLevelConfig(*config) : std::nullopt;
     int goods = 0;

@@ -15,12 +15,8 @@ TEST_F(BoosterEffectsTest, EachEffectCallsBackOnceAndRemovesItself)
         float callbackAt;  // seconds after opening; negative: no callback
         float removedAt;
     } const cases[] = {
-        {"EnterPropHammer", 0.75f, 1.05f},
-        {"EnterPropClock", 1.3f, 1.3f},
-        {"TimeStopPropClock", 1.0f, 1.0f},
-        {"EnterPropStar", -1.0f, 1.2f},
-        {"ShufferPropPanel", -1.0f, 1.3f},
-        {"MagicProp", 1.0f, 1.0f},
+        {"EnterPropHammer", 0.75f, 1.05f}, {"EnterPropClock", 1.3f, 1.3f},    {"TimeStopPropClock", 1.0f, 1.0f},
+        {"EnterPropStar", -1.0f, 1.2f},    {"ShufferPropPanel", -1.0f, 1.3f}, {"MagicProp", 1.0f, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.popup);

@@ -44,7 +44,8 @@ TEST_F(LevelEntryTest, AdvertisementFromLevelEightAndStreakFromLevelTwelve)
     struct Case {
         int level;  // levels won; the pop-up is for level + 1
         bool ad, streak;
-    } const cases[] = {{2, false, false}, {6, false, false}, {7, true, false}, {10, true, false}, {11, true, true}, {40, true, true}};
+    } const cases[] = {{2, false, false}, {6, false, false}, {7, true, false},
+                       {10, true, false}, {11, true, true},  {40, true, true}};
     for (const char* name : {"LevelSimple", "LevelEasy", "LevelDifficulty"}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << name << " after level " << c.level);
@@ -65,7 +66,8 @@ TEST_F(LevelEntryTest, StreakBarGrowsThreeStepsAtMost)
         int victories;
         float width;
         bool line1, line2;
-    } const cases[] = {{0, 0, false, false}, {1, 228, false, false}, {2, 456, true, false}, {3, 684, true, true}, {5, 684, true, true}};
+    } const cases[] = {
+        {0, 0, false, false}, {1, 228, false, false}, {2, 456, true, false}, {3, 684, true, true}, {5, 684, true, true}};
     Player().level = 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.victories);
@@ -296,7 +298,8 @@ TEST_F(LevelEntryTest, BoosterButtonMarksFollowTheStock)
     SimpleSelectPanel* panel = Entry("LevelSimple");
     PropScript* button = Button(panel, 1);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "free " << c.record.propnum_free << " paid " << c.record.propnum << " open " << c.record.isopen);
+        SCOPED_TRACE(testing::Message() << "free " << c.record.propnum_free << " paid " << c.record.propnum << " open "
+                                        << c.record.isopen);
         Player().hammmerprop = c.record;
         button->propData(&Player().hammmerprop);
         EXPECT_EQ(button->freeobj->ActiveSelf(), c.free);

@@ -42,7 +42,8 @@ protected:
     }
     static PlayerData Stored()
     {
-        return ParseSavedRecord<PlayerData>(engine::PlayerPrefs::GetString(SaveDataKey::playerDataKey)).record.value_or(PlayerData{});
+        return ParseSavedRecord<PlayerData>(engine::PlayerPrefs::GetString(SaveDataKey::playerDataKey))
+            .record.value_or(PlayerData{});
     }
 };
 
@@ -51,7 +52,10 @@ TEST_F(LevelResultsTest, WinPaysTimeBonusAndGoldByDifficulty)
     struct Case {
         int remaining, difficult, starsBefore, bonus, gold;
     } const cases[] = {
-        {99, 1, 4, 9, 10}, {9, 2, 4, 0, 20}, {165, 3, 0, 16, 30}, {0, 0, 2, 0, 10},
+        {99, 1, 4, 9, 10},
+        {9, 2, 4, 0, 20},
+        {165, 3, 0, 16, 30},
+        {0, 0, 2, 0, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "remaining " << c.remaining << ", difficulty " << c.difficult);
@@ -268,7 +272,8 @@ TEST_F(LevelResultsTest, GivingUpAlwaysEndsTheStreak)
             EXPECT_EQ(confirm->_panelInfo, run);
             EXPECT_EQ(confirm->tmp_star->GetText(), "7");
         }
-        for (const char* name : {"LevelComboConfirmPanel", "LevelStarConfirmPanel", "LevelReplayPanel"}) ui_->RemovePopup(name, true);
+        for (const char* name : {"LevelComboConfirmPanel", "LevelStarConfirmPanel", "LevelReplayPanel"})
+            ui_->RemovePopup(name, true);
         Frame();
     }
 }

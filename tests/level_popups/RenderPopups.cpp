@@ -1,12 +1,12 @@
 // Draws every level pop-up and box panel to PNG in one language, headless, so they can be
 // looked at: render_popups OUTDIR [lang] [WxH] (lang as the game stores it: en, ry, cn, …; the
 // picture size defaults to 540x960).
-#include "online/AccountPanels.h"
 #include "data/SaveDataKey.h"
 #include "level_popups/LevelFailePanel.h"
 #include "level_popups/LevelWinPanel.h"
 #include "level_popups/PopupUtils.h"
 #include "meta/OpenBoxPanel.h"
+#include "online/AccountPanels.h"
 
 #include "level/PropScript.h"
 
@@ -28,8 +28,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRenderPass.h"
 
-#include <set>
 #include <SDL.h>
+#include <set>
 
 #include <cstdio>
 #include <filesystem>
@@ -135,18 +135,23 @@ int main(int argc, char** argv)
                              "LevelBuyPanel", "StarBoxPanel", "ShopPanel", "ChapterPanel"}) {
         shoot(name, nullptr, 0.45f);
     }
-    shoot("GetMorePropPanel", [&](engine::Node* p) {
-        for (const auto& c : p->Components()) {
-            if (auto* r = dynamic_cast<IGetMorePropPanel*>(c.get())) r->SetPropData(&player.magicprop);
-        }
-    }, 0.45f);
+    shoot(
+        "GetMorePropPanel",
+        [&](engine::Node* p) {
+            for (const auto& c : p->Components()) {
+                if (auto* r = dynamic_cast<IGetMorePropPanel*>(c.get())) r->SetPropData(&player.magicprop);
+            }
+        },
+        0.45f);
     for (const char* name : {"LevelFailePanel", "LevelStarConfirmPanel", "LevelComboConfirmPanel", "QuitPanel", "PausePanel"}) {
         shoot(name, withRun, 0.45f);
     }
     shoot("LevelWinPanel", withRun, 1.3f);
     ui->RemovePopup("OpenBoxPanel", true);
-    shoot("OpenBoxPanel", [](engine::Node* p) { p->GetComponent<OpenBoxPanel>()->SetPanel(1); }, 1.0f);
-    for (const char* name : {"EnterPropHammer", "EnterPropClock", "TimeStopPropClock", "MagicProp", "EnterPropStar", "ShufferPropPanel"}) {
+    shoot(
+        "OpenBoxPanel", [](engine::Node* p) { p->GetComponent<OpenBoxPanel>()->SetPanel(1); }, 1.0f);
+    for (const char* name :
+         {"EnterPropHammer", "EnterPropClock", "TimeStopPropClock", "MagicProp", "EnterPropStar", "ShufferPropPanel"}) {
         shoot(name, nullptr, 0.35f);
     }
 
@@ -159,10 +164,13 @@ int main(int argc, char** argv)
     for (const char* name : {"SaveDataPanel", "LoginSuccess", "LoginFaile", "CoverData", "LoginOut", "DeleteData"}) {
         shoot(name, nullptr, 0.35f);
     }
-    shoot("CoverData", [](engine::Node* p) {
-        engine::Engine::Step(kFrame);  // opened first: its start hides the confirmation
-        p->GetComponent<LoginCoverDataPanel>()->UseCloudCoverEvent();
-    }, 0.35f);
+    shoot(
+        "CoverData",
+        [](engine::Node* p) {
+            engine::Engine::Step(kFrame);  // opened first: its start hides the confirmation
+            p->GetComponent<LoginCoverDataPanel>()->UseCloudCoverEvent();
+        },
+        0.35f);
 
     engine::SceneManager::Reset();
     engine::Engine::RemoveSystem(&render);

@@ -66,7 +66,7 @@ TEST(DropRollTest, GroupsPairUpInOrderAndEqualWeightsPickEveryEntryEvenly)
     // Weights adding up to 0: the first entry after the stable sort.
     EXPECT_EQ(DropConfig::GetByWeight("5,0;6,0"), "5");
     for (int i = 0; i < 50; ++i) ASSERT_EQ(DropConfig::GetByWeight("5,3;6,0"), "5") << "a zero weight is never picked";
-    EXPECT_EQ(Table("", "2,2", "5,0;6,0").GetDropList(), (std::vector<int>{5, 5}));
+    EXPECT_EQ(Table("", "2,2", "5,0;6,0").GetDropList(), std::vector<int>{}) << "a box of such a table drops nothing";
 }
 
 TEST(DropRollTest, TextsOffTheGrammarRollNothing)
@@ -76,16 +76,9 @@ TEST(DropRollTest, TextsOffTheGrammarRollNothing)
         const char* nums;
         const char* groups;
     } broken[] = {
-        {"1001", "", ""},
-        {"1001,2;", "", ""},
-        {"1001,x", "", ""},
-        {"1001, 2", "", ""},
-        {"", "1", "2001,1"},
-        {"", "3,1", "2001,1"},
-        {"", "1,1~1,1", "2001,1"},
-        {"", "1,1", "2001"},
-        {"", "1,1", "2001,-4"},
-        {"", "1,1", ""},  // random part absent: valid and empty
+        {"1001", "", ""},       {"1001,2;", "", ""},   {"1001,x", "", ""},        {"1001, 2", "", ""},
+        {"", "1", "2001,1"},    {"", "3,1", "2001,1"}, {"", "1,1~1,1", "2001,1"}, {"", "1,1", "2001"},
+        {"", "1,1", "2001,-4"}, {"", "1,1", ""},  // random part absent: valid and empty
     };
     for (const auto& c : broken) {
         EXPECT_EQ(Table(c.fixed, c.nums, c.groups).GetDropList(), std::vector<int>{})
@@ -127,11 +120,8 @@ TEST_F(DropListTest, StoryItemsTakeTheFormOfTheStorysProgress)
         std::vector<int> roll;
     } cases[] = {
         {0, 1, 2, {3100, 3200, 3300, 1010}},  // no repair line yet: as rolled
-        {5, 1, 2, {3100, 3200, 3300, 1010}},
-        {2, 0, 0, {3102, 3200, 3300, 1010}},
-        {1, 1, 2, {3101, 3201, 3301, 1010}},
-        {3, 2, 1, {3103, 3202, 3300, 1010}},
-        {4, 0, 0, {3100, 3200, 3300, 1010}},  // no fourth step: kept, with an error line
+        {5, 1, 2, {3100, 3200, 3300, 1010}}, {2, 0, 0, {3102, 3200, 3300, 1010}}, {1, 1, 2, {3101, 3201, 3301, 1010}},
+        {3, 2, 1, {3103, 3202, 3300, 1010}}, {4, 0, 0, {3100, 3200, 3300, 1010}},  // no fourth step: kept, with an error line
     };
     for (const auto& c : cases) {
         Scene().repairLine = c.repairLine;

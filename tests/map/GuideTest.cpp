@@ -6,12 +6,12 @@
 #include "hud/GuideBase.h"
 #include "hud/MainUI.h"
 
-#include "engine/ui/EventSystem.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/core/Screen.h"
 
 #include "framework/CommonUtils.h"
 

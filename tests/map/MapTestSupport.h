@@ -19,12 +19,12 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
 #include "engine/world/Physics2D.h"
 #include "engine/world/SortingLayers.h"
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>

@@ -85,8 +85,7 @@ TEST_F(MapTest, StoredFormKeepsKeysInOrderAndQuantisesPositions)
               std::string::npos)
         << text;
     EXPECT_NE(text.find("{\"itemids\":[1010,1020],\"worldpos\":\"(0.5, 0.3, -3.0)\"}"), std::string::npos) << text;
-    EXPECT_NE(text.find("\"taskId\":101,\"completenum\":0,\"state\":0,\"neednum\":1,\"openstoryid\":1001"),
-              std::string::npos)
+    EXPECT_NE(text.find("\"taskId\":101,\"completenum\":0,\"state\":0,\"neednum\":1,\"openstoryid\":1001"), std::string::npos)
         << text;
 
     const auto stored = StoredScene();
@@ -253,15 +252,22 @@ TEST_F(MapTest, NearestEmptySearchFollowsDistanceThenOffsetOrder)
         {"empty start comes first", {0, 0, 0}, {{0, 0, 0}, {1, 0, 0}}, {}, 1, {{0, 0, 0}}},
         {"distance before offset order", {0, 0, 0}, {{2, 0, 0}, {1, 1, 0}}, {{0, 0, 0}}, 2, {{1, 1, 0}, {2, 0, 0}}},
         {"first offset wins a tie", {0, 0, 0}, {{0, 1, 0}, {1, 0, 0}}, {{0, 0, 0}}, 1, {{1, 0, 0}}},
-        {"fewer empty records than asked", {0, 0, 0}, {{3, 3, 0}, {-1, 0, 0}, {0, -2, 0}}, {{0, 0, 0}}, 5,
+        {"fewer empty records than asked",
+         {0, 0, 0},
+         {{3, 3, 0}, {-1, 0, 0}, {0, -2, 0}},
+         {{0, 0, 0}},
+         5,
          {{-1, 0, 0}, {0, -2, 0}, {3, 3, 0}}},
         {"zero asked", {0, 0, 0}, {{1, 0, 0}}, {}, 0, {}},
         {"no empty record", {0, 0, 0}, {}, {{0, 0, 0}}, 3, {}},
         // Within distance 2 the order follows the parents' queue order: (1,0) then (-1,0) then
         // (0,1) ... so (2,0) (child of (1,0)) before (-2,0) (child of (-1,0)) before (0,2).
-        {"layer order follows parents", {0, 0, 0}, {{0, 2, 0}, {-2, 0, 0}, {2, 0, 0}}, {}, 3,
-         {{2, 0, 0}, {-2, 0, 0}, {0, 2, 0}}},
-        {"away from the origin, unconfigured cells walked", {10, -4, 0}, {{12, -4, 0}, {8, -6, 0}}, {}, 2,
+        {"layer order follows parents", {0, 0, 0}, {{0, 2, 0}, {-2, 0, 0}, {2, 0, 0}}, {}, 3, {{2, 0, 0}, {-2, 0, 0}, {0, 2, 0}}},
+        {"away from the origin, unconfigured cells walked",
+         {10, -4, 0},
+         {{12, -4, 0}, {8, -6, 0}},
+         {},
+         2,
          {{12, -4, 0}, {8, -6, 0}}},
     };
     for (const Case& c : cases) {

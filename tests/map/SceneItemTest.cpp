@@ -10,11 +10,11 @@
 #include "framework/CommonUtils.h"
 
 #include "engine/assets/Instantiate.h"
-#include "engine/world/Collider2D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/world/Collider2D.h"
 #include "engine/world/SpriteRenderer.h"
 #include "engine/world/Tilemap.h"
 
@@ -52,8 +52,8 @@ protected:
         ASSERT_NE(hud_, nullptr) << "the HUD is over the map";
         ClearMap();
         payloads_.clear();
-        for (EventType type : {EventType::KILLSMALLMONSTEREVENT, EventType::REPAIRITEMEVENT,
-                               EventType::REPAIRANDUSECROSSBOWEVENT}) {
+        for (EventType type :
+             {EventType::KILLSMALLMONSTEREVENT, EventType::REPAIRITEMEVENT, EventType::REPAIRANDUSECROSSBOWEVENT}) {
             EventManager::addEventListener(type, EventHandler(&OnStoryEvent));
         }
     }
@@ -474,13 +474,8 @@ TEST_F(SceneItemTest, RepairCompleteChangesEveryItemOfTheTypeOnTheMapAndInBundle
         int to;
     };
     const Case cases[] = {
-        {7, 1, 3101, 3102},
-        {7, 2, 3101, 3103},
-        {7, 3, 3102, 3104},
-        {7, 4, 3104, 3105},  // past the line: the list's last step
-        {2, 0, 2001, 2002},
-        {9, 0, 3201, 3202},
-        {8, 0, 3202, 3203},
+        {7, 1, 3101, 3102}, {7, 2, 3101, 3103}, {7, 3, 3102, 3104}, {7, 4, 3104, 3105},  // past the line: the list's last step
+        {2, 0, 2001, 2002}, {9, 0, 3201, 3202}, {8, 0, 3202, 3203},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " line " << c.repairLine);

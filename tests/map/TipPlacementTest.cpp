@@ -23,7 +23,8 @@ TEST(TipPlacementTest, ATipPastAnyEdgeMovesInsideTheViewAndOneInsideStays)
     struct Case {
         glm::vec2 at;
         bool moves;
-    } const cases[] = {{{0.0f, 0.0f}, false}, {{hi.x, 0.0f}, true}, {{lo.x, 1.0f}, true}, {{0.0f, hi.y}, true}, {{hi.x, lo.y}, true}};
+    } const cases[] = {
+        {{0.0f, 0.0f}, false}, {{hi.x, 0.0f}, true}, {{lo.x, 1.0f}, true}, {{0.0f, hi.y}, true}, {{hi.x, lo.y}, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.y);
         engine::Node* tip = engine::Node::Create("tip");

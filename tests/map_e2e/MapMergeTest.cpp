@@ -86,7 +86,8 @@ protected:
 
     std::vector<std::string> Arguments() const
     {
-        return {"--headless", "--seed", "11", "--dt", "0.05", "--data-dir", (dir_ / "data").string(), "--assets", SHELFTOWN_TEST_ASSETS};
+        return {"--headless",         "--seed", "11", "--dt", "0.05", "--data-dir", (dir_ / "data").string(), "--assets",
+                SHELFTOWN_TEST_ASSETS};
     }
 
     fs::path dir_;

@@ -73,12 +73,12 @@ float CameraSize(const nlohmann::json& dump)
 
 struct Beat {
     const char* name;
-    int itemid;         // tapped
-    int repairLine;     // progress one step before
+    int itemid;      // tapped
+    int repairLine;  // progress one step before
     std::vector<int> killed;
     int crossbowstate;
-    int tasksDone;      // tasks 101 … 100 + tasksDone are complete and collected
-    const char* object; // where the camera goes
+    int tasksDone;       // tasks 101 … 100 + tasksDone are complete and collected
+    const char* object;  // where the camera goes
     int story;
 };
 

@@ -69,7 +69,8 @@ protected:
 
     std::vector<std::string> Arguments() const
     {
-        return {"--headless", "--seed", "5", "--dt", "0.05", "--data-dir", (dir_ / "data").string(), "--assets", SHELFTOWN_TEST_ASSETS};
+        return {"--headless",         "--seed", "5", "--dt", "0.05", "--data-dir", (dir_ / "data").string(), "--assets",
+                SHELFTOWN_TEST_ASSETS};
     }
 
     fs::path dir_;

@@ -30,10 +30,14 @@ TEST_F(BoxPanelsTest, StarBoxShowsProgressAndPaysOutWhenFull)
         bool pays;
         int targetAfter;
     } const cases[] = {
-        {2600, 1500, "1600/1500", true, 2000}, {4500, 1000, "0/1000", false, 1000}, {999, 1000, "999/1000", false, 1000},
-        {1000, 1000, "1000/1000", true, 1500}, {2600, 2000, "100/2000", false, 2000},
+        {2600, 1500, "1600/1500", true, 2000},
+        {4500, 1000, "0/1000", false, 1000},
+        {999, 1000, "999/1000", false, 1000},
+        {1000, 1000, "1000/1000", true, 1500},
+        {2600, 2000, "100/2000", false, 2000},
         // The last box of a cycle fills at 4500 like the others fill at their ends.
-        {4500, 2000, "2000/2000", true, 1000}, {4620, 2000, "2120/2000", true, 1000},
+        {4500, 2000, "2000/2000", true, 1000},
+        {4620, 2000, "2120/2000", true, 1000},
         // A record whose first box was never set up starts it instead of paying.
         {300, 0, "300/1000", false, 1000},
     };
@@ -140,7 +144,9 @@ TEST_F(BoxPanelsTest, RewardIsTakenOnceAndDoubledAfterAnAdvertisement)
         AdAnswer answer;
         int gold, boosters;
     } const cases[] = {
-        {false, AdAnswer::Success, 50, 1}, {true, AdAnswer::Success, 100, 2}, {true, AdAnswer::Failure, 0, 0},
+        {false, AdAnswer::Success, 50, 1},
+        {true, AdAnswer::Success, 100, 2},
+        {true, AdAnswer::Failure, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "ad " << c.watchAd << " answer " << static_cast<int>(c.answer));

@@ -77,7 +77,8 @@ protected:
 
     void SignIn(const std::string& nickname)
     {
-        ASSERT_TRUE(data_->SetLoginInfo(nlohmann::json{{"userid", 4711}, {"nickname", nickname}}.dump(), LoginState::VISITORLOGIN));
+        ASSERT_TRUE(
+            data_->SetLoginInfo(nlohmann::json{{"userid", 4711}, {"nickname", nickname}}.dump(), LoginState::VISITORLOGIN));
     }
 };
 
@@ -106,7 +107,8 @@ TEST_F(MetaPanelsTest, EmptyBookShowsEveryChainGreyWithoutGiftsAndSizesLongChain
             EXPECT_FALSE(Active(entry, "libao"));
             EXPECT_TRUE(Active(entry, "icon"));
             EXPECT_EQ(entry->Find("icon")->GetComponent<engine::Image>()->material, "material/Custom_Gray");
-            EXPECT_EQ(entry->Find("icon")->GetComponent<engine::Image>()->sprite, "ItemIcon/" + std::to_string(chains[c][i]->itemId));
+            EXPECT_EQ(entry->Find("icon")->GetComponent<engine::Image>()->sprite,
+                      "ItemIcon/" + std::to_string(chains[c][i]->itemId));
             EXPECT_EQ(TextAt(entry, "level"), "Lv." + std::to_string(chains[c][i]->paixu));
             const bool last = i + 1 == entries.size();
             EXPECT_EQ(Active(entry, "jtd"), !last);
@@ -304,9 +306,9 @@ TEST_F(MetaPanelsTest, SettingsShowSwitchesTheIdLineAndOnlyTheDoorsThatExist)
         EXPECT_FALSE(Player().*c.flag);
         EXPECT_EQ((panel->*c.image)->material, "material/Custom_Gray");
         const auto stored = nlohmann::json::parse(engine::PlayerPrefs::GetString(SaveDataKey::playerDataKey));
-        EXPECT_FALSE(stored[c.button == std::string("music/switch") ? "isOpenBgMusic"
+        EXPECT_FALSE(stored[c.button == std::string("music/switch")   ? "isOpenBgMusic"
                             : c.button == std::string("sound/switch") ? "isOpenMusicEffect"
-                                                                       : "isOpenShake"]
+                                                                      : "isOpenShake"]
                          .get<bool>());
         Press(panel->GetNode(), std::string("popupview/content/") + c.button);
         EXPECT_TRUE(Player().*c.flag);
@@ -330,7 +332,8 @@ TEST_F(MetaPanelsTest, AccountDoorsShowOnlyOnceTheirPanelsArePackagedAndThenOpen
     Frame();
 
     for (const char* door : {"SaveDataPanel", "DeleteData"}) {
-        std::filesystem::copy_file(SHELFTOWN_TEST_ASSETS "/prefab/AppVersionUpdate.json", root / "prefab" / (std::string(door) + ".json"));
+        std::filesystem::copy_file(SHELFTOWN_TEST_ASSETS "/prefab/AppVersionUpdate.json",
+                                   root / "prefab" / (std::string(door) + ".json"));
     }
     panel = OpenPanel<SettingPanel>("SettingPanel");
     Frame();

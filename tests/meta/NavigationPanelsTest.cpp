@@ -5,8 +5,8 @@
 #include "meta/ChapterTaskPanel.h"
 #include "meta/ChosePanel.h"
 
-#include "engine/ui/Graphic.h"
 #include "engine/core/Screen.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SkeletonGraphic.h"
 
@@ -160,7 +160,8 @@ TEST_F(ChapterTasksTest, OpeningSortsByStateUnlocksWhatIsDueAndCountsTheComplete
     const auto& tasks = Scene().chapterTaskDatas;
     // Sorted by the states found on opening: in progress, waiting, locked, collected.
     auto at = [&tasks](int id) {
-        return std::find_if(tasks.begin(), tasks.end(), [id](const ChapterTaskData& t) { return t.taskId == id; }) - tasks.begin();
+        return std::find_if(tasks.begin(), tasks.end(), [id](const ChapterTaskData& t) { return t.taskId == id; }) -
+               tasks.begin();
     };
     EXPECT_EQ(tasks.front().taskId, 109) << "the only task not locked or collected";
     EXPECT_LT(at(109), at(102));

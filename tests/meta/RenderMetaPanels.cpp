@@ -136,9 +136,8 @@ int main(int argc, char** argv)
         shoot("TujianPanel", lang, "_end", [](engine::Node* p) {
             if (auto* scroll = p->Find("popupview/content/scroll")->GetComponent<engine::ScrollRect>()) scroll->SetOffset(1e6f);
         });
-        shoot("SetHeadPanel", lang, "_frames", [](engine::Node* p) {
-            p->Find("popupview/content/tabs/toggle1")->GetComponent<engine::Toggle>()->SetIsOn(true);
-        });
+        shoot("SetHeadPanel", lang, "_frames",
+              [](engine::Node* p) { p->Find("popupview/content/tabs/toggle1")->GetComponent<engine::Toggle>()->SetIsOn(true); });
     }
 
     for (const char* panel : {"SettingPanel", "ChoseLanguage", "AppVersionUpdate", "TujianPanel", "TujianPanel_end",

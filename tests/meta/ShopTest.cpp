@@ -62,12 +62,9 @@ TEST_F(ShopTest, PaidPacksGrantTheirGoldBoostersAndLives)
         int lives;
         bool cont3;
     } const cases[] = {
-        {30, 2500, {0, 0, 0, 1, 1, 1, 1}, 0, true},
-        {40, 5500, {1, 1, 1, 1, 1, 1, 1}, 0, false},
-        {20, 4000, {1, 1, 1, 1, 1, 1, 1}, 5, false},
-        {10, 2000, {0, 0, 0, 1, 1, 1, 1}, 3, false},
-        {60, 25000, {4, 4, 4, 4, 4, 4, 4}, 4, false},
-        {90, 1000, {0, 0, 0, 0, 0, 0, 0}, 0, false},
+        {30, 2500, {0, 0, 0, 1, 1, 1, 1}, 0, true},   {40, 5500, {1, 1, 1, 1, 1, 1, 1}, 0, false},
+        {20, 4000, {1, 1, 1, 1, 1, 1, 1}, 5, false},  {10, 2000, {0, 0, 0, 1, 1, 1, 1}, 3, false},
+        {60, 25000, {4, 4, 4, 4, 4, 4, 4}, 4, false}, {90, 1000, {0, 0, 0, 0, 0, 0, 0}, 0, false},
     };
     ShopPanel* shop = OpenShop();
     ASSERT_NE(shop, nullptr);
@@ -135,8 +132,8 @@ TEST_F(ShopTest, FailedCancelledAndRepeatedAnswersGrantNothingMore)
     ShopPanel* shop = OpenShop();
     engine::Node* pack = Entry(shop, 40);
     const int gold = Player().gold;
-    for (const auto& [operation, argument] : {std::pair<std::string, std::string>{"androidPurchaseSuccessful", "0"},
-                                              {"purchaseFail", ""}}) {
+    for (const auto& [operation, argument] :
+         {std::pair<std::string, std::string>{"androidPurchaseSuccessful", "0"}, {"purchaseFail", ""}}) {
         SCOPED_TRACE(operation + " " + argument);
         Press(pack, "buybtn");
         EXPECT_TRUE(MaskShown());

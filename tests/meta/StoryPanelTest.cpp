@@ -3,8 +3,8 @@
 #include "meta/StoryPanel.h"
 
 #include "engine/ui/Selectable.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/SkeletonGraphic.h"
+#include "engine/ui/Text.h"
 
 #include <optional>
 
@@ -69,7 +69,8 @@ TEST_F(StoryPanelTest, OnlySlotsWithLinesShowTheirCharacterPlayingStand2OnTrack1
         int slot;
         bool shown;
         const char* data;
-    } cases[] = {{1, true, "spine/speekid_1_SkeletonData"}, {2, false, ""}, {3, true, "spine/speekid_3_SkeletonData"}, {4, false, ""}};
+    } cases[] = {
+        {1, true, "spine/speekid_1_SkeletonData"}, {2, false, ""}, {3, true, "spine/speekid_3_SkeletonData"}, {4, false, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slot);
         engine::SkeletonGraphic* skeleton = panel->skeletons[static_cast<std::size_t>(c.slot - 1)].Get();

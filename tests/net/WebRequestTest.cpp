@@ -25,9 +25,7 @@ class WebRequestTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("hi there", "text/plain");
-        });
+        server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi there", "text/plain"); });
         server_.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex_);
             lastMethod_ = req.method;

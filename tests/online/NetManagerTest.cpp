@@ -49,10 +49,14 @@ public:
     };
     explicit StandInServer(std::map<std::string, Route> routes) : routes_(std::move(routes))
     {
-        server_.Post(R"(/(.*))", [this](const httplib::Request& request, httplib::Response& response) { Serve(request, response); });
-        server_.Get(R"(/(.*))", [this](const httplib::Request& request, httplib::Response& response) { Serve(request, response); });
-        server_.Put(R"(/(.*))", [this](const httplib::Request& request, httplib::Response& response) { Serve(request, response); });
-        server_.Delete(R"(/(.*))", [this](const httplib::Request& request, httplib::Response& response) { Serve(request, response); });
+        server_.Post(R"(/(.*))",
+                     [this](const httplib::Request& request, httplib::Response& response) { Serve(request, response); });
+        server_.Get(R"(/(.*))",
+                    [this](const httplib::Request& request, httplib::Response& response) { Serve(request, response); });
+        server_.Put(R"(/(.*))",
+                    [this](const httplib::Request& request, httplib::Response& response) { Serve(request, response); });
+        server_.Delete(R"(/(.*))",
+                       [this](const httplib::Request& request, httplib::Response& response) { Serve(request, response); });
         // One request a connection: stopping then never waits for an idle keep-alive.
         server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -168,8 +172,8 @@ TEST_F(NetManagerTest, HeaderSetIsInOrderSignedAndCarriesTheStoredTokenOnly)
     net_->InitNetWork();
     std::vector<std::string> names;
     for (const auto& [name, value] : net_->headdic) names.push_back(name);
-    const std::vector<std::string> expected = {"appkey", "timestamp", "platformOS", "apptoken", "drivers",
-                                               "packageName", "uuid", "version", "country"};
+    const std::vector<std::string> expected = {"appkey",      "timestamp", "platformOS", "apptoken", "drivers",
+                                               "packageName", "uuid",      "version",    "country"};
     EXPECT_EQ(names, expected) << "no accesstoken before any account exists";
     const std::string signature =
         OpenSslMd5("1700000123" + OpenSslMd5(std::string(GameServerProcess::kAppKey) + GameServerProcess::kAppSecret));
@@ -246,7 +250,8 @@ TEST_F(NetManagerTest, EnvelopeDecidesBetweenDataAndFailure)
         ASSERT_TRUE(outcome.failure) << c.path << " must not succeed";
         const std::string expected(c.failure);
         if (expected.back() == '*') {
-            EXPECT_EQ(outcome.failure->rfind(expected.substr(0, expected.size() - 1), 0), 0u) << c.path << ": " << *outcome.failure;
+            EXPECT_EQ(outcome.failure->rfind(expected.substr(0, expected.size() - 1), 0), 0u)
+                << c.path << ": " << *outcome.failure;
         } else {
             EXPECT_EQ(*outcome.failure, expected) << c.path;
         }

@@ -4,28 +4,28 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/routine/Routine.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/AppOptions.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/HostChannel.h"
-#include "engine/render/NodeScreenRect.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/platform/StateDump.h"
+#include "engine/render/NodeScreenRect.h"
+#include "engine/routine/Routine.h"
 
-#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
 #include <unistd.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -42,7 +42,9 @@ TEST(CommandLineTest, ParsesEveryOptionAndRejectsBadOnes)
     const Case cases[] = {
         {{}, true, ""},
         {{"--headless", "--frames", "10", "--dt", "0.02", "--screenshot", "/tmp/a.png"}, true, ""},
-        {{"--assets", "A", "--data-dir", "D", "--server", "http://x", "--settings", "s.json", "--lang", "ja", "--seed", "42"}, true, ""},
+        {{"--assets", "A", "--data-dir", "D", "--server", "http://x", "--settings", "s.json", "--lang", "ja", "--seed", "42"},
+         true,
+         ""},
         {{"--script", "-"}, true, ""},
         {{"--size", "360x640"}, true, ""},
         {{"--help"}, true, ""},
@@ -113,6 +115,19 @@ TEST(ScriptParseTest, BadLinesNameTheirLine)
         EXPECT_NE(error.find("script line 3: "), std::string::npos) << error;
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
     }
+
+    const std::pair<std::string, const char*> hostile[] = {
+        {std::string("{\"wait\": 0}\0{\"quit\": 3}", 23), "contains a NUL byte"},
+        {"{\"dump\": " + std::string(300, '[') + std::string(300, ']') + "}", "nested deeper than 256"},
+    };
+    for (const auto& [line, errorPart] : hostile) {
+        std::string error;
+        EXPECT_EQ(ScriptRunner::FromLines({line}, error), nullptr) << errorPart;
+        EXPECT_NE(error.find(std::string("script line 1: ") + errorPart), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_EQ(ScriptRunner::FromFile(fs::temp_directory_path().string(), error), nullptr);
+    EXPECT_NE(error.find("is a directory"), std::string::npos) << error;
 }
 
 // Reports what a label component shows, as UI components do in dumps.
@@ -220,14 +235,15 @@ TEST_F(ScriptRunTest, DragMovesEveryFrameAndEndsOnTarget)
 TEST_F(ScriptRunTest, PinchMovesTwoFingersApartAndWheelScrollsAtThePointer)
 {
     std::vector<float> distances;
-    auto runner = Script({"{\"pinch\": [540, 960], \"from\": 200, \"to\": 500, \"seconds\": 0.1}",
-                          "{\"wheel\": -2, \"at\": [300, 400]}"});
+    auto runner =
+        Script({"{\"pinch\": [540, 960], \"from\": 200, \"to\": 500, \"seconds\": 0.1}", "{\"wheel\": -2, \"at\": [300, 400]}"});
     float scroll = 0.0f;
     for (int i = 0; i < 100; ++i) {
         const auto s = runner->BeforeFrame();
         if (s != ScriptRunner::Status::RunFrame) break;
         Engine::Step(1.0f / 60.0f);
-        if (Input::touchCount() == 2) distances.push_back(glm::distance(Input::GetTouch(0).position, Input::GetTouch(1).position));
+        if (Input::touchCount() == 2)
+            distances.push_back(glm::distance(Input::GetTouch(0).position, Input::GetTouch(1).position));
         scroll += Input::GetAxis("Mouse ScrollWheel");
     }
     ASSERT_GE(distances.size(), 3u);
@@ -249,8 +265,10 @@ TEST_F(ScriptRunTest, FailuresNameTheLineAndThePath)
         {{"{\"wait\": 0}", "{\"tapNode\": \"UIRoot/nope\"}"}, "script line 2: no node UIRoot/nope"},
         {{"{\"tapNode\": \"UIRoot/bare\"}"}, "script line 1: no screen rect for UIRoot/bare"},
         {{"{\"dragNode\": [\"UIRoot/button\", \"Elsewhere\"]}"}, "script line 1: no node Elsewhere"},
-        {{"{\"waitNode\": \"UIRoot/hidden\", \"timeout\": 0.2}"}, "script line 1: timed out after 0.2 s waiting for node UIRoot/hidden"},
-        {{"{\"waitScene\": \"MainScene\", \"timeout\": 0.1}"}, "script line 1: timed out after 0.1 s waiting for scene MainScene (active: TestScene)"},
+        {{"{\"waitNode\": \"UIRoot/hidden\", \"timeout\": 0.2}"},
+         "script line 1: timed out after 0.2 s waiting for node UIRoot/hidden"},
+        {{"{\"waitScene\": \"MainScene\", \"timeout\": 0.1}"},
+         "script line 1: timed out after 0.1 s waiting for scene MainScene (active: TestScene)"},
     };
     for (const Case& c : cases) {
         auto runner = Script(c.lines);
@@ -258,6 +276,42 @@ TEST_F(ScriptRunTest, FailuresNameTheLineAndThePath)
         EXPECT_EQ(runner->ExitCode(), 2);
         EXPECT_EQ(runner->Error(), c.error);
     }
+}
+
+TEST_F(ScriptRunTest, DumpsAndScreenshotsWriteOnlyRegularFiles)
+{
+    const fs::path dir = fs::temp_directory_path() / ("shelftown_targets_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "kept.txt") << "keep me";
+    fs::create_symlink(dir / "kept.txt", dir / "link.json");
+    const struct {
+        std::string line;
+        std::string target;
+    } cases[] = {
+        {"dump", "/dev/null"},
+        {"dump", (dir / "link.json").string()},
+        {"dump", (dir / "folder").string()},
+        {"screenshot", (dir / "link.json").string()},
+        {"screenshot", "/dev/null"},
+    };
+    for (const auto& c : cases) {
+        auto runner = Script({"{\"" + c.line + "\": \"" + c.target + "\"}"});
+        EXPECT_EQ(RunAll(*runner), ScriptRunner::Status::Failed) << c.line << " " << c.target;
+        EXPECT_NE(runner->Error().find(c.target + " exists and is not a regular file"), std::string::npos) << runner->Error();
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    std::ifstream kept(dir / "kept.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep me");
+
+    // A regular file is replaced whole, a stale temporary beside it included.
+    std::ofstream(dir / "old.json") << "old";
+    std::ofstream(dir / "old.json.tmp") << "stale";
+    auto runner = Script({"{\"dump\": \"" + (dir / "old.json").string() + "\"}"});
+    EXPECT_EQ(RunAll(*runner), ScriptRunner::Status::Finished) << runner->Error();
+    EXPECT_FALSE(fs::exists(dir / "old.json.tmp"));
+    fs::remove_all(dir);
 }
 
 TEST_F(ScriptRunTest, WaitNodeReturnsOnceTheNodeIsActive)
@@ -321,8 +375,8 @@ TEST(DeviceTest, OpenUrlAcceptsOnlyWebAddresses)
     const struct {
         const char* url;
         bool ok;
-    } cases[] = {{"https://example.org/privacy", true}, {"http://127.0.0.1:8080/a?b=c d", true},
-                 {"--help", false}, {"file:///etc/passwd", false}, {"https://x\n; rm -rf /", false}, {"", false}};
+    } cases[] = {{"https://example.org/privacy", true}, {"http://127.0.0.1:8080/a?b=c d", true}, {"--help", false},
+                 {"file:///etc/passwd", false},         {"https://x\n; rm -rf /", false},        {"", false}};
     for (const auto& c : cases) EXPECT_EQ(Device::OpenURL(c.url), c.ok) << c.url;
     EXPECT_EQ(opened.size(), 2u);
     Device::SetUrlOpener({});
@@ -372,9 +426,9 @@ TEST(ShelftownTest, ScriptWaitsDumpsAndQuitsWithItsCode)
 {
     const fs::path dump = fs::temp_directory_path() / "shelftown_exe_dump.json";
     const fs::path shot = fs::temp_directory_path() / "shelftown_exe_shot.png";
-    const fs::path script = WriteScript("shelftown_ok.jsonl", "{\"wait\": 0.25}\n{\"tap\": [540, 960]}\n{\"dump\": \"" +
-                                                                 dump.string() + "\"}\n{\"screenshot\": \"" + shot.string() +
-                                                                 "\"}\n{\"quit\": 3}\n");
+    const fs::path script =
+        WriteScript("shelftown_ok.jsonl", "{\"wait\": 0.25}\n{\"tap\": [540, 960]}\n{\"dump\": \"" + dump.string() +
+                                              "\"}\n{\"screenshot\": \"" + shot.string() + "\"}\n{\"quit\": 3}\n");
     const RunResult r = RunShelftown("--script '" + script.string() + "'");
     EXPECT_EQ(r.code, 3) << r.err;
     std::ifstream in(dump);
@@ -408,6 +462,44 @@ TEST(ShelftownTest, UnknownFlagPrintsUsageAndExitsTwo)
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("unknown option '--warp-speed'"), std::string::npos);
     EXPECT_NE(r.err.find("usage: shelftown"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::string FileBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Headless frames are drawn only for pictures: a picture taken after 1,000 undrawn frames, and
+// one taken a few frames after that, are the very pictures a run drawing every frame takes.
+TEST(ShelftownTest, PicturesOfUndrawnFramesEqualThoseOfADrawnRun)
+{
+    const fs::path dir = fs::temp_directory_path() / ("shelftown_ondemand_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    auto run = [&](const std::string& mode) {
+        const fs::path first = dir / (mode + "_1000.png");
+        const fs::path later = dir / (mode + "_1030.png");
+        const fs::path script =
+            WriteScript("shelftown_ondemand_" + mode + ".jsonl", "{\"wait\": 16.66}\n{\"screenshot\": \"" + first.string() +
+                                                                     "\"}\n{\"wait\": 0.5}\n{\"screenshot\": \"" +
+                                                                     later.string() + "\"}\n{\"quit\": 0}\n");
+        const RunResult r =
+            RunShelftown("--seed 5 --size 270x480 " + (mode == "drawn" ? std::string("--draw-every-frame ") : std::string()) +
+                         "--script '" + script.string() + "'");
+        EXPECT_EQ(r.code, 0) << mode << ": " << r.err;
+        fs::remove(script);
+        return std::pair{FileBytes(first), FileBytes(later)};
+    };
+    const auto undrawn = run("undrawn");
+    const auto drawn = run("drawn");
+    EXPECT_GT(drawn.first.size(), 1000u);
+    EXPECT_TRUE(undrawn.first == drawn.first) << "the picture after 1,000 frames differs";
+    EXPECT_TRUE(undrawn.second == drawn.second) << "the picture 30 frames later differs";
+    fs::remove_all(dir);
 }
 
 }  // namespace

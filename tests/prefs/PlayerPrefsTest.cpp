@@ -4,12 +4,13 @@
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -23,8 +24,7 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("shelftown-prefs-" + std::to_string(::getpid()) + "-" + info->name());
+        dir_ = fs::temp_directory_path() / ("shelftown-prefs-" + std::to_string(::getpid()) + "-" + info->name());
         fs::remove_all(dir_);
     }
     void TearDown() override
@@ -165,6 +165,29 @@ TEST_F(PlayerPrefsTest, DamagedPagesInsideARealDatabaseAreCaughtByTheCheck)
     EXPECT_EQ(FilesStartingWith("prefs.db.damaged-").size(), 1u);
     EXPECT_FALSE(PlayerPrefs::HasKey("key0"));
     EXPECT_TRUE(PlayerPrefs::SetString("key0", "fresh"));
+}
+
+TEST_F(PlayerPrefsTest, PrefsTableOfOtherColumnsIsSetAside)
+{
+    // A database of ours in name only: no statement of the store would ever run on it.
+    for (const char* schema : {"CREATE TABLE prefs (name TEXT, data BLOB)", "CREATE TABLE prefs (key TEXT, value)"}) {
+        fs::create_directories(dir_);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir_ / "prefs.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        engine::LogCapture log;
+        ASSERT_TRUE(PlayerPrefs::Open(dir_.string())) << schema;
+        EXPECT_TRUE(log.Contains("wrong columns")) << schema;
+        EXPECT_EQ(FilesStartingWith("prefs.db.damaged-").size(), 1u) << schema;
+        EXPECT_TRUE(PlayerPrefs::SetInt("saved", 1));
+        PlayerPrefs::Close();
+        ASSERT_TRUE(PlayerPrefs::Open(dir_.string()));
+        EXPECT_EQ(PlayerPrefs::GetInt("saved"), 1) << "the fresh store is on disk, not in memory";
+        PlayerPrefs::Close();
+        fs::remove_all(dir_);
+    }
 }
 
 TEST_F(PlayerPrefsTest, SecondDamageOnTheSameSecondKeepsBothCopies)

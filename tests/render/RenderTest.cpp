@@ -1,6 +1,9 @@
 // The offscreen backend drawn and read back: shapes, textures, the grey look, clipping, text
 // layout and the label cache.
+#include "engine/core/Log.h"
 #include "engine/render/FontChain.h"
+#include "engine/render/PixelScale.h"
+#include "engine/render/RecordingRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/TextCache.h"
@@ -157,6 +160,135 @@ TEST_F(RenderTest, GreyLookOfALoadedPictureComesFromItsFile)
     std::filesystem::remove(file);
 }
 
+// A 64×64 picture: left half opaque red, right half blue at half alpha.
+std::filesystem::path HalfAndHalfPng(const std::string& name)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect left{0, 0, 32, 64};
+    SDL_Rect right{32, 0, 32, 64};
+    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 255, 128));
+    IMG_SavePNG(s, file.c_str());
+    SDL_FreeSurface(s);
+    return file;
+}
+
+// A loaded picture is kept at the output's scale and copied 1:1 when drawn at its own size:
+// colours, half alpha, tint alpha and clipping come out as the plain scaled draw would give.
+TEST_F(RenderTest, PictureShrunkAtLoadDrawsAtItsOwnSizeWithBlendTintAndClip)
+{
+    const std::filesystem::path file = HalfAndHalfPng("shelftown_shrunk_test.png");
+    auto texture = renderer->LoadTextureFile(file.string());
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Width(), 64) << "sizes stay in the picture's own texels";
+    EXPECT_FLOAT_EQ(texture->TexelScaleX(), 0.5f);
+    EXPECT_FALSE(texture->IsOpaque());
+    const Color grey{0.5f, 0.5f, 0.5f, 1.0f};
+    struct Case {
+        const char* what;
+        float alpha;
+        bool clipLeftHalf;
+        glm::u8vec4 left;
+        glm::u8vec4 right;
+    } cases[] = {
+        {"plain", 1.0f, false, {255, 0, 0, 255}, {64, 64, 191, 255}},
+        {"half tint alpha", 0.5f, false, {191, 64, 64, 255}, {96, 96, 159, 255}},
+        {"clipped to the left half", 1.0f, true, {255, 0, 0, 255}, {128, 128, 128, 255}},
+    };
+    for (const Case& c : cases) {
+        renderer->Clear(grey);
+        if (c.clipLeftHalf) renderer->PushClip({468, 468, 32, 64});
+        SpriteDraw d;
+        d.center = {500, 500};
+        d.size = {64, 64};
+        d.tint.a = c.alpha;
+        renderer->DrawTexture(*texture, d);
+        if (c.clipLeftHalf) renderer->PopClip();
+        renderer->Present();
+        const PixelImage image = renderer->ReadPixels();
+        const float s = renderer->OutputScale();
+        const glm::u8vec4 left = At(image, s, {476, 500});
+        const glm::u8vec4 right = At(image, s, {524, 500});
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(left[k], c.left[k], 3) << c.what << " left, channel " << k;
+            EXPECT_NEAR(right[k], c.right[k], 3) << c.what << " right, channel " << k;
+        }
+        // Nothing outside the sprite's own square.
+        EXPECT_EQ(At(image, s, {460, 500}), glm::u8vec4(128, 128, 128, 255)) << c.what;
+    }
+    std::filesystem::remove(file);
+}
+
+TEST(PixelScaleTest, ShrinkAveragesByAreaWithoutDarkFringes)
+{
+    // 4×1: opaque white, transparent black, then two opaque greys; shrunk to 2×1.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    auto* p = static_cast<std::uint8_t*>(s->pixels);
+    const std::uint8_t px[16] = {255, 255, 255, 255, 0, 0, 0, 0, 100, 100, 100, 255, 50, 50, 50, 255};
+    std::copy(px, px + 16, p);
+    SDL_Surface* out = ShrinkSurface(s, 2, 1);
+    ASSERT_TRUE(out);
+    const auto* o = static_cast<const std::uint8_t*>(out->pixels);
+    EXPECT_EQ(o[0], 255) << "a transparent neighbour does not darken the colour";
+    EXPECT_NEAR(o[3], 128, 1);
+    EXPECT_NEAR(o[4], 75, 1);
+    EXPECT_EQ(o[7], 255);
+    EXPECT_FALSE(IsOpaque(s));
+    SDL_FreeSurface(out);
+    SDL_FreeSurface(s);
+}
+
+// A texture made for another renderer has no picture here: the draw is counted and said once.
+TEST_F(RenderTest, TextureOfAnotherRendererIsReportedNotDrawnQuietly)
+{
+    const std::filesystem::path file = HalfAndHalfPng("shelftown_other_renderer.png");
+    RecordingRenderer recorder;
+    auto foreign = recorder.LoadTextureFile(file.string());
+    ASSERT_TRUE(foreign);
+    LogCapture log;
+    SpriteDraw d;
+    d.center = {500, 500};
+    d.size = {64, 64};
+    renderer->Clear(kBlue);
+    renderer->DrawTexture(*foreign, d);
+    renderer->DrawTexture(*foreign, d);
+    renderer->Present();
+    EXPECT_EQ(renderer->MissingTextureDraws(), 2u);
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [](const std::string& l) { return l.find("has no picture on this renderer") != std::string::npos; }),
+              1);
+    std::filesystem::remove(file);
+}
+
+// The nine pieces of a panel meet on shared output pixels: an opaque white panel drawn at odd
+// positions and sizes, at several output scales, has no darker column or row inside it.
+TEST(NineSliceSeamTest, PiecesMeetWithoutGapsAtEveryScale)
+{
+    const glm::ivec2 outputs[] = {{540, 960}, {720, 1280}, {405, 720}, {1080, 1920}};
+    const RectF panels[] = {{101.3f, 203.7f, 517.9f, 311.1f}, {40.5f, 900.25f, 999.0f, 140.6f}, {333.3f, 1333.3f, 77.7f, 401.9f}};
+    for (const glm::ivec2 size : outputs) {
+        auto renderer = SdlRenderer::CreateOffscreen(size.x, size.y);
+        ASSERT_TRUE(renderer);
+        auto white = SolidTexture(*renderer, 30, 30, {255, 255, 255, 255});
+        renderer->Clear({0, 0, 0, 1});
+        for (const RectF& r : panels) renderer->DrawNineSlice(*white, {}, {10, 10, 10, 10}, r, Color{1.0f}, false, 1.0f);
+        renderer->Present();
+        const PixelImage image = renderer->ReadPixels();
+        const float s = renderer->OutputScale();
+        for (const RectF& r : panels) {
+            int dark = 0;
+            // Two output pixels in from the edges, where the panel's own anti-aliasing ends.
+            for (int y = static_cast<int>(r.y * s) + 2; y < static_cast<int>((r.y + r.h) * s) - 2; ++y) {
+                for (int x = static_cast<int>(r.x * s) + 2; x < static_cast<int>((r.x + r.w) * s) - 2; ++x) {
+                    dark += image.At(x, y).r < 250 ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(dark, 0) << size.x << "x" << size.y << " panel at " << r.x << "," << r.y;
+        }
+    }
+}
+
 TEST_F(RenderTest, ClipRectanglesNestAndPop)
 {
     renderer->Clear({0, 0, 0, 1});
@@ -179,7 +311,7 @@ TEST_F(RenderTest, ClipRectanglesNestAndPop)
         glm::vec2 canvas;
         bool red;
     };
-    const Probe probes[] = {{{100, 200}, false}, {{300, 200}, true}, {{700, 200}, false}, {{300, 600}, true},
+    const Probe probes[] = {{{100, 200}, false}, {{300, 200}, true},   {{700, 200}, false}, {{300, 600}, true},
                             {{700, 600}, false}, {{1000, 1000}, true}, {{300, 1400}, false}};
     for (const Probe& p : probes) {
         EXPECT_EQ(At(image, s, p.canvas).r > 128, p.red) << p.canvas.x << "," << p.canvas.y;

@@ -23,7 +23,7 @@ constexpr const char* kAppSecret = "KB0wGDM1vnSJt68bu1aklfj4T3cukZlGCGuVvJ75Twk"
 constexpr int64_t kStartTime = 1700000000;
 
 const char* const kEndpoints[] = {
-    "v1/index/getCurrentTime",   "v1/token/visitor",         "v1/token/googleLoginValid",
+    "v1/index/getCurrentTime",   "v1/token/visitor",        "v1/token/googleLoginValid",
     "v1/UserGameProgress/index", "v1/UserGameProgress/add", "v1/index/version",
 };
 
@@ -177,9 +177,9 @@ TEST_F(GameServerTest, VisitorLoginIsOneAccountPerDevice)
     const Json again = Visitor("device-1");
     const Json other = Visitor("device-2");
 
-    const char* const fields[] = {"userid", "nickname", "avatar",      "level",   "app_svip_level_dateline",
-                                  "last_login_time", "appkey", "uuid", "accesstoken", "expires",
-                                  "drivers", "version", "platformOS"};
+    const char* const fields[] = {"userid",          "nickname", "avatar",    "level",       "app_svip_level_dateline",
+                                  "last_login_time", "appkey",   "uuid",      "accesstoken", "expires",
+                                  "drivers",         "version",  "platformOS"};
     ASSERT_EQ(first.size(), std::size(fields));
     size_t index = 0;
     for (auto it = first.begin(); it != first.end(); ++it, ++index) EXPECT_EQ(it.key(), fields[index]);
@@ -230,8 +230,7 @@ TEST_F(GameServerTest, ProgressAddThenIndexReturnsTheStoredRecord)
     const std::string token = guest["accesstoken"];
     const Json player{{"freshLifetime", 0}, {"life", 4}, {"gold", 250}, {"star", 9}, {"level", 6}};
 
-    EXPECT_EQ(Signed("v1/UserGameProgress/index", IndexOf(userid), "device-1", token)["data"],
-              (Json{{"list", Json::array()}}))
+    EXPECT_EQ(Signed("v1/UserGameProgress/index", IndexOf(userid), "device-1", token)["data"], (Json{{"list", Json::array()}}))
         << "nothing stored yet";
 
     const Json added = Signed("v1/UserGameProgress/add", Upload(userid, player.dump()), "device-1", token);
@@ -276,16 +275,14 @@ TEST_F(GameServerTest, ProgressNeedsTheTokenOfThatUser)
         {"an unknown token", "0123456789abcdef0123456789abcdef", server::kApiBadToken},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Signed("v1/UserGameProgress/add", Upload(bobId, "{\"gold\":0}"), "device-a", c.token)["error"],
-                  c.error)
+        EXPECT_EQ(Signed("v1/UserGameProgress/add", Upload(bobId, "{\"gold\":0}"), "device-a", c.token)["error"], c.error)
             << c.what;
         const Json index = Signed("v1/UserGameProgress/index", IndexOf(bobId), "device-a", c.token);
         EXPECT_EQ(index["error"], c.error) << c.what;
         EXPECT_FALSE(index["data"].contains("list")) << c.what;
     }
     now_ += 3601;
-    EXPECT_EQ(Signed("v1/UserGameProgress/index", IndexOf(bobId), "device-b", bob["accesstoken"])["error"],
-              server::kApiBadToken)
+    EXPECT_EQ(Signed("v1/UserGameProgress/index", IndexOf(bobId), "device-b", bob["accesstoken"])["error"], server::kApiBadToken)
         << "an expired token";
 
     now_ -= 3601;
@@ -313,6 +310,15 @@ TEST_F(GameServerTest, GoogleTokenReadsTheGuestProgressOfItsDevice)
     EXPECT_EQ(Signed("v1/UserGameProgress/add", Upload(guestId, "{}"), "device-1", google["accesstoken"])["error"],
               server::kApiForeignUser)
         << "reading a linked guest does not allow writing it";
+
+    // A second Google account sending the same uuid does not take the guest over; the first
+    // one, signing in again, keeps it.
+    const Json taker = Signed("v1/token/googleLoginValid", Json{{"google_id", "g-3"}}, "device-1")["data"];
+    ASSERT_TRUE(taker.contains("accesstoken"));
+    EXPECT_EQ(Signed("v1/UserGameProgress/index", IndexOf(guestId), "device-1", taker["accesstoken"])["error"],
+              server::kApiForeignUser);
+    const Json again = Signed("v1/token/googleLoginValid", Json{{"google_id", "g-1"}}, "device-1")["data"];
+    EXPECT_EQ(Signed("v1/UserGameProgress/index", IndexOf(guestId), "device-1", again["accesstoken"])["error"], 0);
 }
 
 TEST_F(GameServerTest, MalformedRequestsAreRefused)
@@ -351,8 +357,7 @@ TEST_F(GameServerTest, TheEngineTransportTalksToTheServer)
 {
     // The game's own path: headers in the client's order, an empty JSON POST, polled to the end.
     engine::WebRequestManager manager;
-    engine::WebRequest request(engine::WebMethod::Post,
-                               "http://127.0.0.1:" + std::to_string(port_) + "/v1/token/visitor");
+    engine::WebRequest request(engine::WebMethod::Post, "http://127.0.0.1:" + std::to_string(port_) + "/v1/token/visitor");
     const std::string timestamp = "1699999999";
     request.AddHeader("Content-Type", "application/json");
     request.AddHeader("appkey", kAppKey);

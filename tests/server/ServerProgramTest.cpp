@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <csignal>
 #include <cstdio>
@@ -73,9 +73,8 @@ struct Program {
 
 std::filesystem::path TempDir()
 {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("shelftown-server-test-" + std::to_string(getpid()) + "-" +
-                      testing::UnitTest::GetInstance()->current_test_info()->name());
+    const auto dir = std::filesystem::temp_directory_path() / ("shelftown-server-test-" + std::to_string(getpid()) + "-" +
+                                                               testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
@@ -95,9 +94,8 @@ TEST(ServerProgramTest, AnnouncesItsPortServesAndStopsOnSignal)
         ASSERT_GT(port, 0);
 
         httplib::Client client("127.0.0.1", port);
-        const httplib::Headers headers = {{"appkey", kAppKey},
-                                          {"timestamp", "5"},
-                                          {"apptoken", engine::AppToken(kAppKey, kAppSecret, "5")}};
+        const httplib::Headers headers = {
+            {"appkey", kAppKey}, {"timestamp", "5"}, {"apptoken", engine::AppToken(kAppKey, kAppSecret, "5")}};
         const httplib::Result result = client.Post("/v1/index/version", headers, "", "application/json");
         ASSERT_TRUE(result);
         const auto answer = nlohmann::json::parse(result->body);
@@ -139,13 +137,21 @@ TEST(ServerOptionsTest, SettingsFileThenFlags)
         {{"--port", "0", "--app-key", "K2", "--settings", settings}, true, 0, "K2", "3.1"},
         {{"--settings", settings, "--app-version", "4.0"}, true, 23456, "K", "4.0"},
         {{"--app-key", "K", "--app-secret", "S"}, true, 18080, "K", "1.0.0", ""},
-        {{"--web-origin", "http://localhost:9000", "--settings", settings}, true, 23456, "K", "3.1",
-         "http://localhost:9000"},
+        {{"--web-origin", "http://localhost:9000", "--settings", settings}, true, 23456, "K", "3.1", "http://localhost:9000"},
         {{"--app-key", "K"}, false, 0, "", ""},
         {{"--settings", (dir / "missing.json").string()}, false, 0, "", ""},
         {{"--settings", settings, "--port", "70000"}, false, 0, "", ""},
         {{"--settings", settings, "--frobnicate", "1"}, false, 0, "", ""},
         {{"--settings"}, false, 0, "", ""},
+        {{"--settings", settings, "--workers", "4", "--max-connections-per-address", "9"}, true, 23456, "K", "3.1"},
+        {{"--settings", settings, "--workers", "0"}, false, 0, "", ""},
+        {{"--settings", settings, "--web-origin", "https://[::1]:8443"}, true, 23456, "K", "3.1", "https://[::1]:8443"},
+        // The origin is echoed in answer headers: only a bare scheme://host[:port] is taken.
+        {{"--settings", settings, "--web-origin", "*"}, false, 0, "", ""},
+        {{"--settings", settings, "--web-origin", "http://a.test/page"}, false, 0, "", ""},
+        {{"--settings", settings, "--web-origin", "http://a.test\r\nSet-Cookie: x"}, false, 0, "", ""},
+        {{"--settings", settings, "--web-origin", "ftp://a.test"}, false, 0, "", ""},
+        {{"--settings", settings, "--web-origin", "http://a.test:0"}, false, 0, "", ""},
     };
     for (const Case& c : cases) {
         server::ServerOptions options;

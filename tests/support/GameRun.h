@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -29,7 +30,9 @@ public:
     {
         std::filesystem::create_directories(dir_);
         log_ = dir_ / ("game" + std::to_string(++runIndex_) + ".log");
-        const std::string path = std::string(SHELFTOWN_BIN_DIR) + "/shelftown";
+        // SHELFTOWN_GAME_BIN names another build's bin directory (benchmarks compare builds).
+        const char* otherBin = std::getenv("SHELFTOWN_GAME_BIN");
+        const std::string path = std::string(otherBin && *otherBin ? otherBin : SHELFTOWN_BIN_DIR) + "/shelftown";
         arguments.insert(arguments.begin(), path);
         arguments.insert(arguments.end(), {"--script", "-"});
         std::vector<char*> argv;
@@ -61,6 +64,7 @@ public:
     GameRun& operator=(const GameRun&) = delete;
 
     bool IsRunning() { return pid_ > 0 && !HasExited(); }
+    pid_t Pid() const { return pid_; }
 
     // One script command (a JSON object), as the game reads it.
     bool Send(const nlohmann::json& command)
@@ -111,6 +115,16 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return exitCode_;
+    }
+
+    // Ends the game at once with SIGKILL, as a power cut or the system's memory killer would.
+    void Kill()
+    {
+        Close();
+        if (pid_ > 0 && !HasExited()) {
+            kill(pid_, SIGKILL);
+            WaitForExit(30.0);
+        }
     }
 
     // Peak resident memory of the game process in KiB, known once it has exited.

@@ -22,9 +22,9 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/HostChannel.h"
 
-#include "engine/prefs/PlayerPrefs.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include "engine/prefs/PlayerPrefs.h"
 
 #include <chrono>
 #include <filesystem>
@@ -41,6 +41,9 @@ protected:
     void SetUp() override
     {
         test_support::ResetGame();
+        // A test may set up again inside its body: every set-up starts from empty folders.
+        std::filesystem::remove_all(dir_.Path() / "assets");
+        std::filesystem::remove_all(dir_.Data());
         std::filesystem::create_directories(dir_.Data());
         BuildResourceRoot(dir_.Path() / "assets");
         test_support::UseResourceRoot(dir_.Path() / "assets");

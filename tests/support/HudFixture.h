@@ -18,13 +18,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <filesystem>
 #include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
-#include <gtest/gtest.h>
-#include <unistd.h>
-#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -45,9 +45,7 @@ protected:
         SoundManager::SetOutput(SoundManager::Output{
             [] { return false; }, [] {}, [] {},
             [](const std::string& path) { return SoundManager::Clip(std::make_shared<std::string>(path)); },
-            [this](const SoundManager::Clip& clip) {
-                sounds_.push_back(*static_cast<const std::string*>(clip.get()));
-            }});
+            [this](const SoundManager::Clip& clip) { sounds_.push_back(*static_cast<const std::string*>(clip.get())); }});
         engine::Node* services = engine::Node::Create("GameManager");
         data_ = services->AddComponent<GameDataManager>();
         data_->InitGameData();

@@ -67,8 +67,8 @@ inline std::optional<Point> Centre(const nlohmann::json& node)
 // A shelf of a sliding list is only reached inside the list's window (`window`).
 struct ShelfView {
     std::string path;
-    std::vector<std::optional<Point>> anchors;  // "postion1…3"
-    std::vector<std::optional<Point>> goods;    // the good standing at each front slot
+    std::vector<std::optional<Point>> anchors;   // "postion1…3"
+    std::vector<std::optional<Point>> goods;     // the good standing at each front slot
     std::optional<std::array<float, 4>> window;  // x, y, width, height on screen
 };
 
@@ -188,8 +188,7 @@ inline bool Reachable(const ShelfView& shelf, const std::optional<Point>& point)
            point->y <= w[1] + w[3] - kMargin;
 }
 
-std::optional<nlohmann::json> DragFor(const BoardView& board, const levels::Move& move, std::string& why,
-                                      double dragSeconds);
+std::optional<nlohmann::json> DragFor(const BoardView& board, const levels::Move& move, std::string& why, double dragSeconds);
 
 // The board after one move on shelves without falling columns: a full front clears, an empty
 // front gives way to the next layer holding a good.
@@ -209,7 +208,8 @@ inline levels::Layout AfterMove(levels::Layout layout, const levels::Move& move)
             layers.erase(layers.begin());
         }
         std::vector<int>& last = layers.front();
-        if (last.size() >= 3 && last[0] != 0 && std::all_of(last.begin(), last.end(), [&last](int id) { return id == last[0]; })) {
+        if (last.size() >= 3 && last[0] != 0 &&
+            std::all_of(last.begin(), last.end(), [&last](int id) { return id == last[0]; })) {
             std::fill(last.begin(), last.end(), 0);
         }
     };
@@ -229,7 +229,8 @@ inline std::optional<levels::Move> ReachableWinningMove(const BoardView& board, 
         if (source.adlock > 0 || source.layers.empty()) continue;
         for (int fs = 0; fs < static_cast<int>(source.layers.front().size()); ++fs) {
             if (source.layers.front()[static_cast<std::size_t>(fs)] == 0 ||
-                !Reachable(board.shelves[static_cast<std::size_t>(f)], board.shelves[static_cast<std::size_t>(f)].goods.at(static_cast<std::size_t>(fs)))) {
+                !Reachable(board.shelves[static_cast<std::size_t>(f)],
+                           board.shelves[static_cast<std::size_t>(f)].goods.at(static_cast<std::size_t>(fs)))) {
                 continue;
             }
             for (int t = 0; t < count; ++t) {
@@ -239,7 +240,9 @@ inline std::optional<levels::Move> ReachableWinningMove(const BoardView& board, 
                 const auto empty = std::find(front.begin(), front.end(), 0);
                 if (empty == front.end()) continue;
                 const int ts = static_cast<int>(empty - front.begin());
-                if (!Reachable(board.shelves[static_cast<std::size_t>(t)], board.shelves[static_cast<std::size_t>(t)].anchors.at(static_cast<std::size_t>(ts)))) continue;
+                if (!Reachable(board.shelves[static_cast<std::size_t>(t)],
+                               board.shelves[static_cast<std::size_t>(t)].anchors.at(static_cast<std::size_t>(ts))))
+                    continue;
                 const levels::Move move{f, fs, t, ts};
                 const levels::SolveResult after = levels::Solve(AfterMove(board.layout, move), options);
                 if (after.status == levels::SolveStatus::kSolved && after.moves.size() < moves) {
@@ -257,8 +260,9 @@ inline std::optional<nlohmann::json> NextDrag(const BoardView& board, std::strin
 {
     levels::SolveOptions options;
     // Sliding and falling boards are bigger: a quick solution rather than the shortest.
-    const bool moving = !board.layout.columnCapacity.empty() ||
-                        std::any_of(board.shelves.begin(), board.shelves.end(), [](const ShelfView& v) { return v.window.has_value(); });
+    const bool moving =
+        !board.layout.columnCapacity.empty() ||
+        std::any_of(board.shelves.begin(), board.shelves.end(), [](const ShelfView& v) { return v.window.has_value(); });
     if (moving) {
         options.weight = 4;
         options.maxStates = 300'000;
@@ -272,8 +276,8 @@ inline std::optional<nlohmann::json> NextDrag(const BoardView& board, std::strin
         if (!Reachable(from, from.goods.at(static_cast<std::size_t>(move.fromSlot))) ||
             !Reachable(to, to.anchors.at(static_cast<std::size_t>(move.toSlot)))) {
             // Another first move in sight that still wins, or wait for the shelf to come round.
-            const std::optional<levels::Move> other = board.layout.columnCapacity.empty() ? ReachableWinningMove(board, options, result.moves.size())
-                                                                                          : std::nullopt;
+            const std::optional<levels::Move> other =
+                board.layout.columnCapacity.empty() ? ReachableWinningMove(board, options, result.moves.size()) : std::nullopt;
             if (!other) {
                 why = std::string(kOutOfSight);
                 return std::nullopt;

@@ -25,11 +25,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/world/Camera.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>

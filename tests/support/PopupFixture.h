@@ -20,16 +20,16 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/SkeletonGraphic.h"
+#include "engine/ui/Text.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <filesystem>
 #include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
-#include <gtest/gtest.h>
-#include <unistd.h>
-#include <filesystem>
 
 #include <functional>
 #include <memory>
@@ -61,8 +61,7 @@ protected:
         engine::Node* soundNode = engine::Node::Create("SoundManager");
         soundNode->AddComponent<SoundManager>();
         SoundManager::SetOutput(SoundManager::Output{
-            [] { return false; }, [] {}, [] {},
-            [](const std::string& path) { return std::make_shared<const std::string>(path); },
+            [] { return false; }, [] {}, [] {}, [](const std::string& path) { return std::make_shared<const std::string>(path); },
             [this](const SoundManager::Clip& clip) { sounds_.push_back(*static_cast<const std::string*>(clip.get())); }});
 
         engine::Node* canvas = engine::Node::Create("UIManager");

@@ -21,14 +21,14 @@ TEST_F(TweenTest, SequenceTimelinePlacesAppendJoinInsertIntervalsAndCallbacks)
     std::vector<std::string> events;
     std::vector<float> xAtCallback;
     SequenceRef seq = Tweens::Sequence();
-    seq.Append(DOLocalMoveX(a, 1.0f, 0.1f).SetEase(Ease::Linear))                         // 0.00 – 0.10
-        .Join(DOScale(a, 2.0f, 0.1f).SetEase(Ease::Linear))                                // 0.00 – 0.10
-        .AppendInterval(0.05f)                                                             // until 0.15
-        .AppendCallback([&] {                                                              // 0.15
+    seq.Append(DOLocalMoveX(a, 1.0f, 0.1f).SetEase(Ease::Linear))  // 0.00 – 0.10
+        .Join(DOScale(a, 2.0f, 0.1f).SetEase(Ease::Linear))        // 0.00 – 0.10
+        .AppendInterval(0.05f)                                     // until 0.15
+        .AppendCallback([&] {                                      // 0.15
             events.push_back(At("callback"));
             xAtCallback.push_back(a->LocalPosition().x);
         })
-        .Append(DOLocalMoveX(a, 3.0f, 0.1f).SetEase(Ease::Linear))                         // 0.15 – 0.25
+        .Append(DOLocalMoveX(a, 3.0f, 0.1f).SetEase(Ease::Linear))                              // 0.15 – 0.25
         .Insert(0.02f, DOValue<float>([&] { return v; }, [&](float x) { v = x; }, 1.0f, 0.03f)  // 0.02 – 0.05
                            .SetEase(Ease::Linear)
                            .OnComplete([&] { events.push_back(At("value done")); }))
@@ -43,7 +43,7 @@ TEST_F(TweenTest, SequenceTimelinePlacesAppendJoinInsertIntervalsAndCallbacks)
         float value;
     };
     const Sample samples[] = {
-        {3, 0.3f, 1.3f, 1.0f / 3.0f}, {5, 0.5f, 1.5f, 1.0f}, {10, 1.0f, 2.0f, 1.0f},
+        {3, 0.3f, 1.3f, 1.0f / 3.0f}, {5, 0.5f, 1.5f, 1.0f},  {10, 1.0f, 2.0f, 1.0f},
         {13, 1.0f, 2.0f, 1.0f},       {20, 2.0f, 2.0f, 1.0f}, {25, 3.0f, 2.0f, 1.0f},
     };
     int frame = 0;
@@ -65,9 +65,7 @@ TEST_F(TweenTest, SequencedTweensReadTheirStartWhenReached)
     // The squash of a completed layer: out to S + (0.1, −0.2, 0), then back to S.
     Node* layer = Node::Create("layer");
     const glm::vec3 s(1.0f);
-    Tweens::Sequence()
-        .Append(DOScale(layer, s + glm::vec3(0.1f, -0.2f, 0.0f), 0.1f))
-        .Append(DOScale(layer, s, 0.05f));
+    Tweens::Sequence().Append(DOScale(layer, s + glm::vec3(0.1f, -0.2f, 0.0f), 0.1f)).Append(DOScale(layer, s, 0.05f));
     StepFrames(10);
     ExpectNear(layer->LocalScale(), {1.1f, 0.8f, 1.0f}, "squashed");
     StepFrames(2);  // 0.4 into the second leg, OutQuad 0.64
@@ -86,7 +84,7 @@ TEST_F(TweenTest, EndlessYoyoSequenceSwingsBetweenItsEnds)
                             .Append(DOLocalMoveX(needle, 100.0f, 0.1f).SetEase(Ease::OutCubic))
                             .SetLoops(-1, LoopType::Yoyo);
     const std::pair<int, float> samples[] = {
-        {5, -87.5f}, {10, 0.0f}, {15, 87.5f}, {20, 100.0f}, {25, 87.5f},
+        {5, -87.5f}, {10, 0.0f},   {15, 87.5f},   {20, 100.0f}, {25, 87.5f},
         {30, 0.0f},  {35, -87.5f}, {40, -100.0f}, {45, -87.5f}, {60, 100.0f},
     };
     int frame = 0;
@@ -111,11 +109,14 @@ TEST_F(TweenTest, SequenceLoopsRunTheirCallbacksEachLoop)
     };
     const Case cases[] = {
         // A Restart loop rewinds silently; its start callback runs again as the loop begins.
-        {"restart", LoopType::Restart,
+        {"restart",
+         LoopType::Restart,
          {"start@1", "middle@3", "end@5", "start@5", "middle@8", "end@10", "start@10", "middle@13", "end@15", "done@15"},
          1.0f},
         // A Yoyo loop plays back through the callbacks.
-        {"yoyo", LoopType::Yoyo, {"start@1", "middle@3", "end@5", "middle@8", "start@10", "middle@13", "end@15", "done@15"},
+        {"yoyo",
+         LoopType::Yoyo,
+         {"start@1", "middle@3", "end@5", "middle@8", "start@10", "middle@13", "end@15", "done@15"},
          1.0f},
     };
     for (const Case& c : cases) {
@@ -153,7 +154,7 @@ TEST_F(TweenTest, PrependIntervalAndDelayedJoinsStagger)
     EXPECT_NEAR(nodes[0]->LocalPosition().x, 1.0f, 1e-4f);
     EXPECT_NEAR(nodes[1]->LocalPosition().x, -0.6f, 1e-4f);
     nodes[2]->SetLocalPosition({5, 0, 0});  // c reads its start when the sequence reaches it
-    StepFrames(13);                               // 0.30 s: c at 0.05 in
+    StepFrames(13);                         // 0.30 s: c at 0.05 in
     EXPECT_NEAR(nodes[2]->LocalPosition().x, 3.0f, 1e-4f);
 }
 
@@ -237,11 +238,9 @@ TEST_F(TweenTest, NestedSequencePlaysInsideItsParent)
                             .Append(DOLocalMoveX(n, 1.0f, 0.05f).SetEase(Ease::Linear))
                             .AppendCallback([&] { events.push_back(At("inner")); })
                             .Append(DOLocalMoveX(n, 2.0f, 0.05f).SetEase(Ease::Linear));
-    Tweens::Sequence()
-        .AppendInterval(0.03f)
-        .Append(inner)
-        .AppendCallback([&] { events.push_back(At("outer")); })
-        .OnComplete([&] { events.push_back(At("done")); });
+    Tweens::Sequence().AppendInterval(0.03f).Append(inner).AppendCallback([&] { events.push_back(At("outer")); }).OnComplete([&] {
+        events.push_back(At("done"));
+    });
     EXPECT_EQ(Tweens::ActiveCount(), 1u);
     StepFrames(8);
     EXPECT_NEAR(n->LocalPosition().x, 1.0f, 1e-4f);

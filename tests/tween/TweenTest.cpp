@@ -28,25 +28,59 @@ TEST_F(TweenTest, NodeTweensReachTheirEndOnTheFrameTheirTimeIsUp)
         glm::vec3 end;
     };
     const Case cases[] = {
-        {"local move", [](Node* n) { return DOLocalMove(n, {2, 4, 0}, 0.1f); },
-         [](const Node& n) { return n.LocalPosition(); }, {1, 2, 0}, {2, 4, 0}},
-        {"world move under a moved, scaled parent", [](Node* n) { return DOMove(n, {10, 0, 0}, 0.1f); },
-         [](const Node& n) { return n.Position(); }, {10, 5, 0}, {10, 0, 0}},
-        {"local move x keeps y", [](Node* n) { return DOLocalMoveX(n, 4.0f, 0.1f); },
-         [](const Node& n) { return n.LocalPosition(); }, {2, 0, 0}, {4, 0, 0}},
-        {"scale", [](Node* n) { return DOScale(n, {3, 2, 1}, 0.1f); }, [](const Node& n) { return n.LocalScale(); },
-         {2, 1.5f, 1}, {3, 2, 1}},
-        {"uniform scale", [](Node* n) { return DOScale(n, 0.0f, 0.1f); }, [](const Node& n) { return n.LocalScale(); },
-         {0.5f, 0.5f, 0.5f}, {0, 0, 0}},
-        {"local rotate", [](Node* n) { return DOLocalRotate(n, {0, 0, 90}, 0.1f); },
-         [](const Node& n) { return n.LocalEulerAngles(); }, {0, 0, 45}, {0, 0, 90}},
-        {"local rotate takes the short way", [](Node* n) {
+        {"local move",
+         [](Node* n) {
+             return DOLocalMove(n, {2, 4, 0}, 0.1f);
+         },
+         [](const Node& n) { return n.LocalPosition(); },
+         {1, 2, 0},
+         {2, 4, 0}},
+        {"world move under a moved, scaled parent",
+         [](Node* n) {
+             return DOMove(n, {10, 0, 0}, 0.1f);
+         },
+         [](const Node& n) { return n.Position(); },
+         {10, 5, 0},
+         {10, 0, 0}},
+        {"local move x keeps y",
+         [](Node* n) { return DOLocalMoveX(n, 4.0f, 0.1f); },
+         [](const Node& n) { return n.LocalPosition(); },
+         {2, 0, 0},
+         {4, 0, 0}},
+        {"scale",
+         [](Node* n) {
+             return DOScale(n, {3, 2, 1}, 0.1f);
+         },
+         [](const Node& n) { return n.LocalScale(); },
+         {2, 1.5f, 1},
+         {3, 2, 1}},
+        {"uniform scale",
+         [](Node* n) { return DOScale(n, 0.0f, 0.1f); },
+         [](const Node& n) { return n.LocalScale(); },
+         {0.5f, 0.5f, 0.5f},
+         {0, 0, 0}},
+        {"local rotate",
+         [](Node* n) {
+             return DOLocalRotate(n, {0, 0, 90}, 0.1f);
+         },
+         [](const Node& n) { return n.LocalEulerAngles(); },
+         {0, 0, 45},
+         {0, 0, 90}},
+        {"local rotate takes the short way",
+         [](Node* n) {
              n->SetLocalEulerAngles({0, 0, 350});
              return DOLocalRotate(n, {0, 0, 10}, 0.1f);
          },
-         [](const Node& n) { return n.LocalEulerAngles(); }, {0, 0, 360}, {0, 0, 370}},
-        {"world rotate under a rotated parent", [](Node* n) { return DORotate(n, {0, 0, 60}, 0.1f); },
-         [](const Node& n) { return n.EulerAngles(); }, {0, 0, 45}, {0, 0, 60}},
+         [](const Node& n) { return n.LocalEulerAngles(); },
+         {0, 0, 360},
+         {0, 0, 370}},
+        {"world rotate under a rotated parent",
+         [](Node* n) {
+             return DORotate(n, {0, 0, 60}, 0.1f);
+         },
+         [](const Node& n) { return n.EulerAngles(); },
+         {0, 0, 45},
+         {0, 0, 60}},
     };
     for (const Case& c : cases) {
         test_support::ResetEngine();
@@ -90,13 +124,11 @@ TEST_F(TweenTest, StartValueIsReadWhenTheDelayEnds)
 {
     Node* node = Node::Create("n");
     long long completedAt = 0;
-    DOLocalMove(node, {10, 0, 0}, 0.1f).SetEase(Ease::Linear).SetDelay(0.05f).OnComplete([&] {
-        completedAt = Time::frameCount;
-    });
+    DOLocalMove(node, {10, 0, 0}, 0.1f).SetEase(Ease::Linear).SetDelay(0.05f).OnComplete([&] { completedAt = Time::frameCount; });
     StepFrames(3);
     EXPECT_EQ(node->LocalPosition().x, 0.0f);
     node->SetLocalPosition({4, 0, 0});  // moved by someone else during the delay
-    StepFrames(2);                          // the delay is over: the tween starts from 4
+    StepFrames(2);                      // the delay is over: the tween starts from 4
     EXPECT_NEAR(node->LocalPosition().x, 4.0f, 1e-4f);
     StepFrames(5);
     EXPECT_NEAR(node->LocalPosition().x, 7.0f, 1e-4f);

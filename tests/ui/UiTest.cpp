@@ -164,8 +164,8 @@ TEST_F(UiTest, CanvasScalerBlendsWidthAndHeightInLogSpace)
         float scale;
     };
     const Case cases[] = {
-        {{1080, 1920}, 0.0f, 1.0f}, {{1080, 1920}, 1.0f, 1.0f}, {{1080, 2400}, 0.0f, 1.0f},
-        {{1080, 2400}, 1.0f, 1.25f}, {{540, 960}, 0.5f, 0.5f},  {{2160, 1920}, 0.5f, 1.41421356f},
+        {{1080, 1920}, 0.0f, 1.0f},  {{1080, 1920}, 1.0f, 1.0f}, {{1080, 2400}, 0.0f, 1.0f},
+        {{1080, 2400}, 1.0f, 1.25f}, {{540, 960}, 0.5f, 0.5f},   {{2160, 1920}, 0.5f, 1.41421356f},
     };
     CanvasScaler scaler;
     for (const Case& c : cases) {
@@ -310,8 +310,8 @@ TEST_F(UiTest, TextFieldKeepsOneLineOfWellFormedText)
         {"a\nb\tc\rd", "a b c d"},
         {std::string("ok\x01\x7f!"), "ok!"},
         {std::string("\xff\xfe") + "한국어" + "\xe4\xb8", "한국어"},  // stray and cut-off bytes
-        {std::string("\xc0\xaf") + "/", "/"},                       // an overlong slash
-        {std::string("\xed\xa0\x80") + "x", "x"},                   // a lone surrogate
+        {std::string("\xc0\xaf") + "/", "/"},                         // an overlong slash
+        {std::string("\xed\xa0\x80") + "x", "x"},                     // a lone surrogate
     };
     for (const Case& c : cases) {
         field->SetText("");

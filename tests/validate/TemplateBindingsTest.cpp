@@ -33,8 +33,8 @@ TEST(TemplateBindings, ShippedTemplatesUseRegisteredTypesAndExistingOperations)
             ASSERT_FALSE(document.is_discarded()) << path;
             ++files;
             // The uikit parts are frames the including panel completes: their calls are checked there.
-            const engine::TemplateChecks checks = path.starts_with("prefab/uikit/") ? engine::TemplateChecks::TypesOnly
-                                                                                   : engine::TemplateChecks::TypesAndBindings;
+            const engine::TemplateChecks checks =
+                path.starts_with("prefab/uikit/") ? engine::TemplateChecks::TypesOnly : engine::TemplateChecks::TypesAndBindings;
             for (std::string& p : engine::CheckTemplate(path, document, checks)) problems.push_back(std::move(p));
         }
     }
@@ -46,7 +46,8 @@ TEST(TemplateBindings, ShippedTemplatesUseRegisteredTypesAndExistingOperations)
 
 TEST(TemplateBindings, AMisspelledOperationAndAnUnregisteredTypeAreFound)
 {
-    const nlohmann::ordered_json document = ReadJson(fs::path(SHELFTOWN_SOURCE_DIR) / "tests/validate/fixtures/BrokenBindings.json");
+    const nlohmann::ordered_json document =
+        ReadJson(fs::path(SHELFTOWN_SOURCE_DIR) / "tests/validate/fixtures/BrokenBindings.json");
     ASSERT_FALSE(document.is_discarded());
     const std::vector<std::string> problems = engine::CheckTemplate("prefab/BrokenBindings", document);
     const std::vector<std::string> expected = {

@@ -18,7 +18,8 @@ const fs::path kBaked = fs::path(SHELFTOWN_TEST_ASSETS);
 
 // The file a referenced resource must have, by the key that names it.
 const std::map<std::string, std::vector<std::string>> kExtensions = {
-    {"sprite", {".png"}}, {"tile", {".png"}}, {"skeletonDataAsset", {".json"}}, {"clip", {".wav", ".ogg"}}, {"template", {".json"}},
+    {"sprite", {".png"}},       {"tile", {".png"}},      {"skeletonDataAsset", {".json"}},
+    {"clip", {".wav", ".ogg"}}, {"template", {".json"}},
 };
 
 bool Exists(const std::string& path, const std::vector<std::string>& extensions)

@@ -119,14 +119,12 @@ TEST_P(ValidatorBrokenTree, NamesTheFaultyTableRowAndField)
 INSTANTIATE_TEST_SUITE_P(
     Faults, ValidatorBrokenTree,
     ::testing::Values(
-        BrokenCase{"DanglingMergeResult",
-                   [](Json& g, Json&) { RowWith(g["itemConfigs"], "id", 1012)["can_compose"] = 9999; },
+        BrokenCase{"DanglingMergeResult", [](Json& g, Json&) { RowWith(g["itemConfigs"], "id", 1012)["can_compose"] = 9999; },
                    [](const Json& g) {
                        return "itemConfigs[" + std::to_string(RowIndexWith(g["itemConfigs"], "id", 1012)) +
                               "] can_compose: item 9999 is not in itemConfigs";
                    }},
-        BrokenCase{"DanglingItemOnCell",
-                   [](Json& g, Json&) { g["mapTileConfigs"][5]["_itemId"] = 4242; },
+        BrokenCase{"DanglingItemOnCell", [](Json& g, Json&) { g["mapTileConfigs"][5]["_itemId"] = 4242; },
                    [](const Json&) { return std::string("mapTileConfigs[5] _itemId: item 4242 is not in itemConfigs"); }},
         BrokenCase{"DanglingItemInDrop",
                    [](Json& g, Json&) { RowWith(g["dropConfigs"], "dropid", 502)["fixeddrop"] = "1010,3;7777,1"; },
@@ -134,8 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                        return "dropConfigs[" + std::to_string(RowIndexWith(g["dropConfigs"], "dropid", 502)) +
                               "] fixeddrop: item 7777 is not in itemConfigs";
                    }},
-        BrokenCase{"DropWithBlanks",
-                   [](Json& g, Json&) { RowWith(g["dropConfigs"], "dropid", 503)["fixeddrop"] = "1020, 3"; },
+        BrokenCase{"DropWithBlanks", [](Json& g, Json&) { RowWith(g["dropConfigs"], "dropid", 503)["fixeddrop"] = "1020, 3"; },
                    [](const Json& g) {
                        return "dropConfigs[" + std::to_string(RowIndexWith(g["dropConfigs"], "dropid", 503)) +
                               "] fixeddrop: drop 503: entry \"1020, 3\"";
@@ -150,50 +147,37 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"DropCountsWithoutWeights",
                    [](Json& g, Json&) { RowWith(g["dropConfigs"], "dropid", 505)["randomdrop"] = ""; },
                    [](const Json&) { return std::string("randomdrop: drop 505: is empty while the other"); }},
-        BrokenCase{"BoxWithoutDropTable",
-                   [](Json& g, Json&) { RowWith(g["itemConfigs"], "id", 506)["drop_id"] = 999; },
+        BrokenCase{"BoxWithoutDropTable", [](Json& g, Json&) { RowWith(g["itemConfigs"], "id", 506)["drop_id"] = 999; },
                    [](const Json&) { return std::string("drop_id: drop 999 is not in dropConfigs"); }},
-        BrokenCase{"MissingTextColumn",
-                   [](Json& g, Json&) { RowWith(g["languages"], "id", 1270).erase("riyu"); },
+        BrokenCase{"MissingTextColumn", [](Json& g, Json&) { RowWith(g["languages"], "id", 1270).erase("riyu"); },
                    [](const Json& g) {
                        return "languages[" + std::to_string(RowIndexWith(g["languages"], "id", 1270)) +
                               "] riyu: field is missing";
                    }},
-        BrokenCase{"EmptyTextColumn",
-                   [](Json& g, Json&) { RowWith(g["languages"], "id", 20)["hanyu"] = ""; },
+        BrokenCase{"EmptyTextColumn", [](Json& g, Json&) { RowWith(g["languages"], "id", 20)["hanyu"] = ""; },
                    [](const Json&) { return std::string("hanyu: text 20 is empty"); }},
-        BrokenCase{"RepeatedTextId",
-                   [](Json& g, Json&) { g["languages"].push_back(g["languages"][0]); },
+        BrokenCase{"RepeatedTextId", [](Json& g, Json&) { g["languages"].push_back(g["languages"][0]); },
                    [](const Json& g) {
                        return "languages[" + std::to_string(g["languages"].size() - 1) + "] id: id " +
                               std::to_string(g["languages"][0]["id"].get<int>()) + " repeats row 0";
                    }},
-        BrokenCase{"ItemNameWithoutText",
-                   [](Json& g, Json&) { RowWith(g["itemConfigs"], "id", 1010)["itemname"] = 123456; },
+        BrokenCase{"ItemNameWithoutText", [](Json& g, Json&) { RowWith(g["itemConfigs"], "id", 1010)["itemname"] = 123456; },
                    [](const Json&) { return std::string("itemname: text 123456 is not in languages"); }},
-        BrokenCase{"MergeCycle",
-                   [](Json& g, Json&) { RowWith(g["itemConfigs"], "id", 1016)["can_compose"] = 1010; },
+        BrokenCase{"MergeCycle", [](Json& g, Json&) { RowWith(g["itemConfigs"], "id", 1016)["can_compose"] = 1010; },
                    [](const Json&) { return std::string("can_compose: merging from item 1010 runs in a cycle"); }},
-        BrokenCase{"RepeatedCell",
-                   [](Json& g, Json&) { g["mapTileConfigs"][7]["_pos"] = g["mapTileConfigs"][3]["_pos"]; },
+        BrokenCase{"RepeatedCell", [](Json& g, Json&) { g["mapTileConfigs"][7]["_pos"] = g["mapTileConfigs"][3]["_pos"]; },
                    [](const Json&) { return std::string("mapTileConfigs[7] _pos: cell"); }},
-        BrokenCase{"CellTextWithBlank",
-                   [](Json& g, Json&) { g["mapTileConfigs"][2]["_pos"] = "1, 2,0"; },
+        BrokenCase{"CellTextWithBlank", [](Json& g, Json&) { g["mapTileConfigs"][2]["_pos"] = "1, 2,0"; },
                    [](const Json&) { return std::string("mapTileConfigs[2] _pos: \"1, 2,0\" is not a cell text"); }},
-        BrokenCase{"CloudIdsWithAGap",
-                   [](Json& g, Json&) { g["mapCloudOpenConfigs"][2]["quyu"] = 7; },
+        BrokenCase{"CloudIdsWithAGap", [](Json& g, Json&) { g["mapCloudOpenConfigs"][2]["quyu"] = 7; },
                    [](const Json&) { return std::string("mapCloudOpenConfigs[2] quyu: cloud 7 of scene 1 should be 3"); }},
-        BrokenCase{"ShopProductMissing",
-                   [](Json& g, Json&) { g["shopInfos"].erase(g["shopInfos"].begin() + 3); },
+        BrokenCase{"ShopProductMissing", [](Json& g, Json&) { g["shopInfos"].erase(g["shopInfos"].begin() + 3); },
                    [](const Json&) { return std::string("shopInfos: product 40 is missing"); }},
-        BrokenCase{"ShopTypeWrong",
-                   [](Json& g, Json&) { RowWith(g["shopInfos"], "id", 80)["type"] = 5; },
+        BrokenCase{"ShopTypeWrong", [](Json& g, Json&) { RowWith(g["shopInfos"], "id", 80)["type"] = 5; },
                    [](const Json&) { return std::string("type: product 80 has type 5, the shop expects 4"); }},
-        BrokenCase{"TaskStoryMissing",
-                   [](Json& g, Json&) { RowWith(g["chapterTaskInfos"], "id", 103)["chufaJuqing"] = 4321; },
+        BrokenCase{"TaskStoryMissing", [](Json& g, Json&) { RowWith(g["chapterTaskInfos"], "id", 103)["chufaJuqing"] = 4321; },
                    [](const Json&) { return std::string("chufaJuqing: story 4321 does not exist"); }},
-        BrokenCase{"RepairItemWithoutFormPerRepair",
-                   [](Json& g, Json&) { g["itemChangConfigs"][0]["_change"] = "3102|3103"; },
+        BrokenCase{"RepairItemWithoutFormPerRepair", [](Json& g, Json&) { g["itemChangConfigs"][0]["_change"] = "3102|3103"; },
                    [](const Json&) { return std::string("itemChangConfigs[0] _change: repair item"); }},
         BrokenCase{"IntroStoryMissing",
                    [](Json& g, Json&) {
@@ -204,8 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                        }
                    },
                    [](const Json&) { return std::string("storyConfigs: story 1000"); }},
-        BrokenCase{"BoosterRowMissing",
-                   [](Json&, Json& p) { p["propConfigs"].erase(p["propConfigs"].begin() + 6); },
+        BrokenCase{"BoosterRowMissing", [](Json&, Json& p) { p["propConfigs"].erase(p["propConfigs"].begin() + 6); },
                    [](const Json&) { return std::string("propConfigs: booster 6 has no row"); }},
         BrokenCase{"TablesOutOfOrder",
                    [](Json& g, Json&) {
@@ -277,21 +260,15 @@ TEST_P(DropGrammar, AcceptsTheFormAndNamesTheBadString)
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, DropGrammar,
-    ::testing::Values(DropGrammarCase{"1001,2;1002,1", "", "", ""},
-                      DropGrammarCase{"", "1,3", "2001,10;2002,30", ""},
+    ::testing::Values(DropGrammarCase{"1001,2;1002,1", "", "", ""}, DropGrammarCase{"", "1,3", "2001,10;2002,30", ""},
                       DropGrammarCase{"", "1,1~2,2", "2001,1~2002,1;2003,1", ""},
                       DropGrammarCase{"", "1,1", "2001,1~2002,1", ""},  // extra weight groups are unused
-                      DropGrammarCase{"", "", "", ""},
-                      DropGrammarCase{"1001;2", "", "", "fixeddrop"},
-                      DropGrammarCase{"1001,2;", "", "", "fixeddrop"},
-                      DropGrammarCase{"1001,0", "", "", "fixeddrop"},
-                      DropGrammarCase{"+1001,2", "", "", "fixeddrop"},
-                      DropGrammarCase{"", "3,1", "2001,1", "randomdropnum"},
+                      DropGrammarCase{"", "", "", ""}, DropGrammarCase{"1001;2", "", "", "fixeddrop"},
+                      DropGrammarCase{"1001,2;", "", "", "fixeddrop"}, DropGrammarCase{"1001,0", "", "", "fixeddrop"},
+                      DropGrammarCase{"+1001,2", "", "", "fixeddrop"}, DropGrammarCase{"", "3,1", "2001,1", "randomdropnum"},
                       DropGrammarCase{"", "1,2,3", "2001,1", "randomdropnum"},
-                      DropGrammarCase{"", "1,1~1,1", "2001,1", "randomdrop"},
-                      DropGrammarCase{"", "1,1", "2001,-1", "randomdrop"},
-                      DropGrammarCase{"", "1,1", "2001;1", "randomdrop"},
-                      DropGrammarCase{"", "1,1", "", "randomdrop"},
+                      DropGrammarCase{"", "1,1~1,1", "2001,1", "randomdrop"}, DropGrammarCase{"", "1,1", "2001,-1", "randomdrop"},
+                      DropGrammarCase{"", "1,1", "2001;1", "randomdrop"}, DropGrammarCase{"", "1,1", "", "randomdrop"},
                       DropGrammarCase{"", "", "2001,1", "randomdropnum"}));
 
 TEST(CellText, ReadsOnlyTheStoredForm)

@@ -56,10 +56,8 @@ TEST_F(GridTest, WorldToCellRoundTripsCornersAndCentresOfEveryMapCell)
         glm::vec2 origin;
     };
     const Case cases[] = {
-        {Grid::Layout::Rectangle, {1.0f, 1.0f}, {0.0f, 0.0f}},
-        {Grid::Layout::Rectangle, {1.3f, 0.7f}, {-2.2f, 5.1f}},
-        {Grid::Layout::Isometric, {2.0f, 1.0f}, {0.0f, 0.0f}},
-        {Grid::Layout::Isometric, {2.56f, 1.28f}, {0.37f, -1.9f}},
+        {Grid::Layout::Rectangle, {1.0f, 1.0f}, {0.0f, 0.0f}},  {Grid::Layout::Rectangle, {1.3f, 0.7f}, {-2.2f, 5.1f}},
+        {Grid::Layout::Isometric, {2.0f, 1.0f}, {0.0f, 0.0f}},  {Grid::Layout::Isometric, {2.56f, 1.28f}, {0.37f, -1.9f}},
         {Grid::Layout::Isometric, {1.0f, 0.53f}, {0.0f, 0.0f}},
     };
     for (const Case& c : cases) {
@@ -93,13 +91,11 @@ TEST_F(GridTest, IsometricPointsBelongToTheDiamondAroundThem)
         Cell cell;
     };
     const Case cases[] = {
-        {{0.0f, 0.05f}, {0, 0, 0}},   // just above the bottom corner of (0, 0)
-        {{0.0f, -0.05f}, {-1, -1, 0}},
-        {{0.95f, 0.5f}, {0, 0, 0}},   // near the right corner
-        {{1.05f, 0.5f}, {1, -1, 0}},  // past it: the diamond whose left corner that is
-        {{-0.95f, 0.5f}, {0, 0, 0}},  // near the left corner
-        {{-1.05f, 0.5f}, {-1, 1, 0}},
-        {{0.0f, 0.95f}, {0, 0, 0}},   // near the top corner
+        {{0.0f, 0.05f}, {0, 0, 0}},                                 // just above the bottom corner of (0, 0)
+        {{0.0f, -0.05f}, {-1, -1, 0}}, {{0.95f, 0.5f}, {0, 0, 0}},  // near the right corner
+        {{1.05f, 0.5f}, {1, -1, 0}},                                // past it: the diamond whose left corner that is
+        {{-0.95f, 0.5f}, {0, 0, 0}},                                // near the left corner
+        {{-1.05f, 0.5f}, {-1, 1, 0}},  {{0.0f, 0.95f}, {0, 0, 0}},  // near the top corner
         {{0.0f, 1.05f}, {1, 1, 0}},
     };
     for (const Case& c : cases) {

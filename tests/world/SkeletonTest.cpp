@@ -5,9 +5,9 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SkeletonGraphic.h"
 #include "engine/world/SkeletonAnimation.h"
 #include "engine/world/SkeletonData.h"
-#include "engine/ui/SkeletonGraphic.h"
 
 #include <unistd.h>
 

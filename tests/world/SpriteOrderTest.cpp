@@ -26,14 +26,10 @@ TEST_F(SpriteOrderTest, DrawOrderIsLayerThenOrderThenHierarchy)
         int order;
     };
     const Sprite sprites[] = {
-        {"front", "", "Front", -100},
-        {"item_a", "", "Default", 0},
-        {"dragged", "", "Default", 200},
-        {"cloud", "", "Default", 60},
-        {"item_b", "", "Default", 0},
-        {"child_of_a", "item_a", "Default", 0},
-        {"ground", "", "Background", 500},
-        {"cloud_piece", "cloud", "Default", 46},
+        {"front", "", "Front", -100},      {"item_a", "", "Default", 0},
+        {"dragged", "", "Default", 200},   {"cloud", "", "Default", 60},
+        {"item_b", "", "Default", 0},      {"child_of_a", "item_a", "Default", 0},
+        {"ground", "", "Background", 500}, {"cloud_piece", "cloud", "Default", 46},
     };
     for (const Sprite& s : sprites) {
         Node* parent = *s.parent ? SceneManager::FindNode(s.parent) : nullptr;
@@ -48,7 +44,8 @@ TEST_F(SpriteOrderTest, DrawOrderIsLayerThenOrderThenHierarchy)
 
     std::vector<std::string> order;
     for (const WorldDrawable* d : WorldRenderPass::DrawOrder()) order.push_back(d->GetNode()->Name());
-    EXPECT_EQ(order, (std::vector<std::string>{"ground", "item_a", "child_of_a", "item_b", "cloud_piece", "cloud", "dragged", "front"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"ground", "item_a", "child_of_a", "item_b", "cloud_piece", "cloud", "dragged", "front"}));
 }
 
 TEST_F(SpriteOrderTest, UnknownLayerNameDrawsInDefaultAndIsLoggedOnce)

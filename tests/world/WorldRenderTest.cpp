@@ -5,10 +5,11 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Random.h"
+#include "engine/render/NodeScreenRect.h"
+#include "engine/render/RecordingRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
-#include "engine/render/NodeScreenRect.h"
 #include "engine/world/Camera.h"
 #include "engine/world/Collider2D.h"
 #include "engine/world/Grid.h"
@@ -18,6 +19,7 @@
 #include "engine/world/Tilemap.h"
 #include "engine/world/World.h"
 #include "engine/world/WorldRenderPass.h"
+#include "engine/world/WorldTextures.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -242,21 +244,26 @@ TEST_F(WorldRenderTest, MapCornerFromThePackagedTreeRendersToPng)
     gridNode->SetLocalScale({0.5f, 0.5f, 1.0f});
     auto* map = MakeNode("Tilemap", {0.0f, 0.0f}, gridNode)->AddComponent<Tilemap>();
     for (int x = -4; x <= 4; ++x) {
-        for (int y = -4; y <= 4; ++y) map->SetTile({x, y, 0}, std::abs(x) + std::abs(y) > 4 ? "maptile/tile_locked" : "maptile/tile_grass");
+        for (int y = -4; y <= 4; ++y)
+            map->SetTile({x, y, 0}, std::abs(x) + std::abs(y) > 4 ? "maptile/tile_locked" : "maptile/tile_grass");
     }
-    const std::vector<std::pair<Cell, std::string>> items = {{{0, 1, 0}, "GoodIcon/12"}, {{1, 0, 0}, "GoodIcon/3"}, {{-2, -1, 0}, "GoodIcon/7"}};
+    const std::vector<std::pair<Cell, std::string>> items = {
+        {{0, 1, 0}, "GoodIcon/12"}, {{1, 0, 0}, "GoodIcon/3"}, {{-2, -1, 0}, "GoodIcon/7"}};
     for (const auto& [cell, path] : items) {
-        auto* s = MakeNode(path, glm::vec2(grid->GetCellCenterWorld(cell)) + glm::vec2(0.0f, 0.3f))->AddComponent<SpriteRenderer>();
+        auto* s =
+            MakeNode(path, glm::vec2(grid->GetCellCenterWorld(cell)) + glm::vec2(0.0f, 0.3f))->AddComponent<SpriteRenderer>();
         s->SetSprite(path);
         s->GetNode()->SetLocalScale({0.5f, 0.5f, 1.0f});
         s->sortingOrder = 1;
     }
-    auto* locked = MakeNode("locked", glm::vec2(grid->GetCellCenterWorld({3, 1, 0})) + glm::vec2(0.0f, 0.3f))->AddComponent<SpriteRenderer>();
+    auto* locked = MakeNode("locked", glm::vec2(grid->GetCellCenterWorld({3, 1, 0})) + glm::vec2(0.0f, 0.3f))
+                       ->AddComponent<SpriteRenderer>();
     locked->SetSprite("GoodIcon/12");
     locked->SetMaterial(SpriteRenderer::kGreyMaterial);
     locked->GetNode()->SetLocalScale({0.5f, 0.5f, 1.0f});
     locked->sortingOrder = 1;
-    auto* ani = MakeNode("ani", glm::vec2(grid->GetCellCenterWorld({-1, 1, 0})) + glm::vec2(0.0f, 0.3f))->AddComponent<SkeletonAnimation>();
+    auto* ani = MakeNode("ani", glm::vec2(grid->GetCellCenterWorld({-1, 1, 0})) + glm::vec2(0.0f, 0.3f))
+                    ->AddComponent<SkeletonAnimation>();
     ani->SetSkeletonData("spine/ani_1010_SkeletonData");
     ani->SetAnimation(0, "a1", true);
     ani->scale = 0.5f;
@@ -275,3 +282,31 @@ TEST_F(WorldRenderTest, MapCornerFromThePackagedTreeRendersToPng)
 }
 
 }  // namespace
+
+// A world picture loaded for one renderer is loaded again when another takes over (a recorder
+// before a real picture, or a picture renderer that went and came back at the same address):
+// it must not keep a texture that draws nothing.
+TEST(LazyTextureTest, LoadsAgainForTheRendererThatIsActiveNow)
+{
+    const fs::path assets = SHELFTOWN_TEST_ASSETS;
+    if (!fs::exists(assets / "maptile/tile_grass.png")) GTEST_SKIP() << "no baked pictures in " << assets;
+    const fs::path previousRoot = Resources::Root();
+    Resources::SetRoot(assets);
+    LazyTexture tile;
+    tile.SetPath("maptile/tile_grass");
+    {
+        RecordingRenderer recorder;
+        recorder.MakeActive();
+        ASSERT_TRUE(tile.Get());
+        EXPECT_EQ(tile.Get()->Maker(), &recorder);
+    }
+    for (int round = 0; round < 2; ++round) {
+        std::unique_ptr<SdlRenderer> picture = SdlRenderer::CreateOffscreen(54, 96);
+        ASSERT_TRUE(picture);
+        const Texture* texture = tile.Get();
+        ASSERT_TRUE(texture) << "round " << round;
+        EXPECT_EQ(texture->Maker(), picture.get()) << "round " << round;
+        EXPECT_TRUE(texture->Handle()) << "round " << round;
+    }
+    Resources::SetRoot(previousRoot);
+}

@@ -14,14 +14,15 @@ inline const Color kInk{0x4A / 255.0f, 0x2E / 255.0f, 0x1F / 255.0f, 1.0f};  // 
 
 // Deterministic pseudo-random numbers for scattered decorations.
 struct Hash {
-  uint32_t state;
-  explicit Hash(uint32_t seed) : state(seed * 2654435761u + 12345u) {}
-  float Next() {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return (state & 0xFFFFFF) / static_cast<float>(0x1000000);
-  }
+    uint32_t state;
+    explicit Hash(uint32_t seed) : state(seed * 2654435761u + 12345u) {}
+    float Next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return (state & 0xFFFFFF) / static_cast<float>(0x1000000);
+    }
 };
 
 // A glossy disc: darker rim, gradient body, a soft highlight on the upper left.

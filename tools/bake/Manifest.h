@@ -11,10 +11,10 @@ namespace bake {
 // One map item's look: an emoji (code points in hex), an optional badge text drawn in a
 // corner and an optional tint colour ("#RRGGBB").
 struct ItemArt {
-  int id = 0;
-  std::string emoji;
-  std::string badge;
-  std::string tint;
+    int id = 0;
+    std::string emoji;
+    std::string badge;
+    std::string tint;
 };
 
 // Reads the item art map; on a missing or bad file logs one line and returns the
@@ -23,26 +23,26 @@ std::vector<ItemArt> LoadItemArt(const std::string& path, bool* fromFile = nullp
 std::vector<ItemArt> PlaceholderItemArt();
 
 struct GoodArt {
-  int id = 0;
-  std::string emoji;
-  std::string name;  // for contact sheets
+    int id = 0;
+    std::string emoji;
+    std::string name;  // for contact sheets
 };
 const std::vector<GoodArt>& Goods();
 
 enum class Motion { Idle, Bob, Bounce, Shake, Drop, Burst, Swing, Spin, Pulse, Wobble };
 
 struct AnimationSpec {
-  std::string name;
-  Motion motion = Motion::Idle;
-  float seconds = 1.0f;
-  bool loop = false;
+    std::string name;
+    Motion motion = Motion::Idle;
+    float seconds = 1.0f;
+    bool loop = false;
 };
 
 struct SkeletonSpec {
-  std::string name;   // resource "spine/<name>_SkeletonData"
-  std::string emoji;  // the subject the frames move
-  int framePx = 192;
-  std::vector<AnimationSpec> animations;
+    std::string name;   // resource "spine/<name>_SkeletonData"
+    std::string emoji;  // the subject the frames move
+    int framePx = 192;
+    std::vector<AnimationSpec> animations;
 };
 // Every skeleton the game loads; item animations ("ani_<id>") come from the item list.
 std::vector<SkeletonSpec> Skeletons(const std::vector<ItemArt>& items);
@@ -60,8 +60,8 @@ const std::vector<std::string>& SoundNames();
 inline constexpr const char* kBackgroundMusic = "bgm";
 // Fonts copied under "fonts/": packaged file name and system source.
 struct FontFile {
-  std::string packagedName;
-  std::string source;
+    std::string packagedName;
+    std::string source;
 };
 const std::vector<FontFile>& Fonts();
 

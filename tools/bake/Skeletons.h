@@ -10,14 +10,14 @@
 namespace bake {
 
 struct Frame {
-  float dx = 0.0f, dy = 0.0f;         // px offset of the subject
-  float scaleX = 1.0f, scaleY = 1.0f;
-  float angleRad = 0.0f;
-  float opacity = 1.0f;
-  float burst = 0.0f;                 // 0 none; 0..1 progress of a star burst
-  float sparkle = -1.0f;              // < 0 none; phase of twinkling sparkles
-  float pivotY = 0.0f;                // rotation pivot below the centre, in subject heights
-  float piece = -1.0f;                // < 0 none; 0..1 progress of a chain link falling off
+    float dx = 0.0f, dy = 0.0f;  // px offset of the subject
+    float scaleX = 1.0f, scaleY = 1.0f;
+    float angleRad = 0.0f;
+    float opacity = 1.0f;
+    float burst = 0.0f;     // 0 none; 0..1 progress of a star burst
+    float sparkle = -1.0f;  // < 0 none; phase of twinkling sparkles
+    float pivotY = 0.0f;    // rotation pivot below the centre, in subject heights
+    float piece = -1.0f;    // < 0 none; 0..1 progress of a chain link falling off
 };
 
 // The pose of a motion at t in [0, 1] (loops never reach 1).

@@ -11,7 +11,7 @@ namespace bake {
 constexpr int kSampleRate = 44100;
 constexpr float kEffectPeak = 0.79f;      // about -2 dBFS, never exceeded
 constexpr float kEffectLoudness = 0.25f;  // RMS of an effect's loudest 100 ms
-constexpr float kMusicPeak = 0.6f;    // music sits under the effects
+constexpr float kMusicPeak = 0.6f;        // music sits under the effects
 
 // Samples of a named clip (a SoundNames() entry or kBackgroundMusic); empty for unknown names.
 std::vector<float> SynthesizeSound(const std::string& name);

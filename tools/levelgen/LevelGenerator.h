@@ -24,41 +24,41 @@ int TotalTimeFor(int moves, int difficulty);
 
 // How a level's shelves stand besides its fixed ones.
 enum class Arrangement {
-  kPlain,           // fixed and single shelves only
-  kRow,             // one horizontal sliding row (kind 4)
-  kOpenColumns,     // two vertical sliding columns that take drops (kind 6)
-  kClosedColumns,   // two vertical sliding columns that only give goods (kind 5)
-  kFallingColumns,  // the alternate panel: columns of kind-2 shelves that fall away
+    kPlain,           // fixed and single shelves only
+    kRow,             // one horizontal sliding row (kind 4)
+    kOpenColumns,     // two vertical sliding columns that take drops (kind 6)
+    kClosedColumns,   // two vertical sliding columns that only give goods (kind 5)
+    kFallingColumns,  // the alternate panel: columns of kind-2 shelves that fall away
 };
 
 // Levels from 20 on that slide or fall; every other level keeps the plain arrangement.
 Arrangement ArrangementOf(int level);
 
 struct LevelPlan {
-  int level = 0;
-  int difficulty = 1;
-  Arrangement arrangement = Arrangement::kPlain;
-  std::vector<int> fixedLayers;   // layers per fixed shelf
-  std::vector<int> slidingLayers; // layers per sliding shelf, line after line
-  int slidingPerLine = 0;
-  int fallingColumns = 0;         // falling columns, each of `fallingStored` one-layer shelves
-  int fallingStored = 0;
-  int fallingCapacity = 0;        // shelves a falling column stands at once
-  std::vector<int> singleLayers;  // layers per single shelf
-  int kinds = 0;                  // distinct good ids
-  int emptySlots = 0;             // a multiple of three
-  int locks = 0;                  // locked fixed shelves
+    int level = 0;
+    int difficulty = 1;
+    Arrangement arrangement = Arrangement::kPlain;
+    std::vector<int> fixedLayers;    // layers per fixed shelf
+    std::vector<int> slidingLayers;  // layers per sliding shelf, line after line
+    int slidingPerLine = 0;
+    int fallingColumns = 0;  // falling columns, each of `fallingStored` one-layer shelves
+    int fallingStored = 0;
+    int fallingCapacity = 0;        // shelves a falling column stands at once
+    std::vector<int> singleLayers;  // layers per single shelf
+    int kinds = 0;                  // distinct good ids
+    int emptySlots = 0;             // a multiple of three
+    int locks = 0;                  // locked fixed shelves
 };
 
 LevelPlan PlanFor(int level, uint64_t seed);
 
 struct GeneratedLevel {
-  LevelPlan plan;
-  Layout layout;
-  std::vector<Move> solution;
-  std::size_t statesStored = 0;
-  int attempts = 0;
-  int totalTime = 0;
+    LevelPlan plan;
+    Layout layout;
+    std::vector<Move> solution;
+    std::size_t statesStored = 0;
+    int attempts = 0;
+    int totalTime = 0;
 };
 
 // Deterministic for a given (level, seed).

@@ -23,37 +23,38 @@ using puzzle::kVerticalOpenShelf;
 using puzzle::LayerClears;
 using puzzle::ShelfType;
 // Kinds stored in the vertical sliding columns.
-inline bool IsVerticalKind(int type) {
-  return type == kVerticalColumnShelf || type == kVerticalClosedShelf || type == kVerticalOpenShelf;
+inline bool IsVerticalKind(int type)
+{
+    return type == kVerticalColumnShelf || type == kVerticalClosedShelf || type == kVerticalOpenShelf;
 }
 
 struct ShelfData {
-  std::vector<std::vector<int>> layers;  // layer 0 is in front; per slot a good id, 0 = empty
-  int type = kFixedShelf;
-  int adlock = 0;  // > 0: locked until this many merges have been counted for it
-  // >= 0: the shelf belongs to that falling column (a stack of kind-2 shelves of which only
-  // `Layout::columnCapacity` stand at a time). It plays its one layer; when that empties or
-  // clears the shelf leaves, and the column's next stored shelf (in stored order) comes in.
-  int column = -1;
-  // >= 0: the sliding line (stored `kindtype`) of a column or row shelf, counted per kind from 0.
-  int line = -1;
+    std::vector<std::vector<int>> layers;  // layer 0 is in front; per slot a good id, 0 = empty
+    int type = kFixedShelf;
+    int adlock = 0;  // > 0: locked until this many merges have been counted for it
+    // >= 0: the shelf belongs to that falling column (a stack of kind-2 shelves of which only
+    // `Layout::columnCapacity` stand at a time). It plays its one layer; when that empties or
+    // clears the shelf leaves, and the column's next stored shelf (in stored order) comes in.
+    int column = -1;
+    // >= 0: the sliding line (stored `kindtype`) of a column or row shelf, counted per kind from 0.
+    int line = -1;
 };
 
 // Shelves in stored order: the fixed shelves first, then the sliding ones, then the single
 // shelves. Shelves of a falling column follow each other in their column's stored order.
 struct Layout {
-  std::vector<ShelfData> shelves;
-  std::vector<int> columnCapacity = {};  // per falling column: how many of its shelves stand at once
+    std::vector<ShelfData> shelves;
+    std::vector<int> columnCapacity = {};  // per falling column: how many of its shelves stand at once
 };
 
 // One drag: the good in slot `fromSlot` of the front layer of shelf `fromShelf` is dropped
 // onto the empty slot `toSlot` of the front layer of shelf `toShelf`.
 struct Move {
-  int fromShelf = 0;
-  int fromSlot = 0;
-  int toShelf = 0;
-  int toSlot = 0;
-  bool operator==(const Move&) const = default;
+    int fromShelf = 0;
+    int fromSlot = 0;
+    int toShelf = 0;
+    int toSlot = 0;
+    bool operator==(const Move&) const = default;
 };
 
 // Empty when the layout can be played: layers of 1..kMaxSlots slots, good ids in 1..254,

@@ -13,7 +13,7 @@ namespace levels {
 // Canvas geometry shared by the templates.
 inline constexpr double kCanvasWidth = 1080;
 inline constexpr double kCanvasHeight = 1920;
-inline constexpr double kTopBarHeight = 260;    // level bar
+inline constexpr double kTopBarHeight = 260;     // level bar
 inline constexpr double kBottomBarHeight = 260;  // booster row
 inline constexpr double kGoodWidth = 103.5;      // the good icon box
 inline constexpr double kGoodHeight = 218.5;
@@ -43,8 +43,8 @@ nlohmann::ordered_json GoodTemplate();
 nlohmann::ordered_json LevelPanelTemplate(int level, const Layout& layout, const std::vector<Move>& solution);
 
 struct Point {
-  double x = 0;
-  double y = 0;
+    double x = 0;
+    double y = 0;
 };
 // Centre of stored shelf `shelf` in panel coordinates.
 Point ShelfCentre(const Layout& layout, int shelf);

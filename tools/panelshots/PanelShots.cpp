@@ -83,13 +83,14 @@ int main(int argc, char** argv)
                 break;
             }
             Node* view = panel->Find("popupview");
-            if (Text* title = view ? view->Find("title") ? view->Find("title")->GetComponentInChildren<Text>() : nullptr : nullptr) {
+            if (Text* title =
+                    view ? view->Find("title") ? view->Find("title")->GetComponentInChildren<Text>() : nullptr : nullptr) {
                 title->text = LanguageText(languages, 2000, column);
             }
             Node* content = view ? view->Find("content") : nullptr;
             Node* host = content ? content : view;
-            AddLabel(host, "body", {0, 120}, {760, 360}, 46)->text = LanguageText(languages, 1240, column) + "\n" +
-                                                                     LanguageText(languages, 1230, column);
+            AddLabel(host, "body", {0, 120}, {760, 360}, 46)->text =
+                LanguageText(languages, 1240, column) + "\n" + LanguageText(languages, 1230, column);
             AddLabel(host, "language", {0, -160}, {760, 80}, 40)->text =
                 "English · Français · Deutsch · 日本語 · 한국어 · 简体中文 · 繁體中文";
             Engine::Step(1.0f / 60.0f);

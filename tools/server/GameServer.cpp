@@ -1,26 +1,27 @@
 #include "tools/server/GameServer.h"
 
 #include "engine/core/Log.h"
+#include "engine/json/JsonCodec.h"
 #include "engine/net/Md5.h"
+#include "tools/server/HttpServer.h"
 #include "tools/server/IdTokenVerifier.h"
 #include "tools/server/ServerStore.h"
 
-#include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <openssl/crypto.h>
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <ctime>
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <regex>
 
 namespace server {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr size_t kMaxBodyBytes = 1024 * 1024;
 // The request headers the game sends (engine/net callers in game/online), allowed across origins.
 constexpr const char* kCorsAllowedHeaders =
     "Content-Type, appkey, timestamp, platformOS, apptoken, drivers, packageName, uuid, version, country, "
@@ -65,15 +66,41 @@ std::string Printable(std::string_view text)
     return printable;
 }
 
-std::string Dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string Dump(const Json& value) { return engine::json::Dump(value); }
 
-void WriteAnswer(httplib::Response& res, const Answer& answer)
+// Outside JSON, parsed with the nesting bound; null when it is not JSON or nests too deep.
+Json ParseOutside(std::string_view text)
+{
+    std::optional<Json> parsed = engine::json::Parse(text);
+    return parsed ? std::move(*parsed) : Json();
+}
+
+void WriteAnswer(HttpResponse& res, const Answer& answer)
 {
     Json envelope = Json::object();
     envelope["error"] = answer.error;
     envelope["msg"] = answer.msg;
     envelope["data"] = answer.data;
-    res.set_content(Dump(envelope), "application/json; charset=utf-8");
+    res.body = Dump(envelope);
+    res.contentType = "application/json; charset=utf-8";
+}
+
+// The envelope for an HTTP-level failure (unknown path, a request breaking a limit, a crash).
+HttpResponse ErrorAnswer(int status)
+{
+    HttpResponse res;
+    res.status = status;
+    const int error = status == 404 ? kApiUnknownEndpoint : status == 500 ? kApiInternal : kApiBadRequest;
+    const char* msg = status == 404   ? "unknown endpoint"
+                      : status == 408 ? "request too slow"
+                      : status == 413 ? "body too large"
+                      : status == 431 ? "headers too large"
+                      : status == 500 ? "internal error"
+                      : status == 501 ? "transfer coding not supported"
+                                      : "bad request";
+    WriteAnswer(res, Fail(error, msg));
+    if (status != 404) LogLine(engine::LogLevel::Warning, "request refused -> HTTP {}: {}", status, msg);
+    return res;
 }
 
 bool SameSecret(const std::string& a, const std::string& b)
@@ -110,14 +137,14 @@ std::optional<std::string> ReadText(const Json& body, const char* key)
     return found->get<std::string>();
 }
 
-DeviceInfo DeviceFrom(const httplib::Request& req)
+DeviceInfo DeviceFrom(const HttpRequest& req)
 {
     DeviceInfo device;
-    device.appkey = req.get_header_value("appkey");
-    device.uuid = req.get_header_value("uuid");
-    device.drivers = req.get_header_value("drivers");
-    device.version = req.get_header_value("version");
-    device.platformOS = req.get_header_value("platformOS");
+    device.appkey = req.Header("appkey");
+    device.uuid = req.Header("uuid");
+    device.drivers = req.Header("drivers");
+    device.version = req.Header("version");
+    device.platformOS = req.Header("platformOS");
     return device;
 }
 
@@ -161,44 +188,96 @@ Json GameServerDataFrom(const Json& uploaded)
 
 }  // namespace
 
-GameServer::GameServer(GameServerConfig config, ServerStore& store)
-    : config_(std::move(config)), store_(store), http_(std::make_unique<httplib::Server>())
+GameServer::GameServer(GameServerConfig config, ServerStore& store) : config_(std::move(config)), store_(store)
 {
     if (!config_.clock) config_.clock = [] { return static_cast<int64_t>(std::time(nullptr)); };
-    http_->set_tcp_nodelay(true);
-    http_->set_payload_max_length(kMaxBodyBytes);
     Route();
+    http_ = std::make_unique<HttpServer>(
+        config_.limits, [this](const HttpRequest& req, HttpResponse& res) { Serve(req, res); }, RefusalAnswer);
 }
 
 GameServer::~GameServer() { Stop(); }
 
-int GameServer::Bind(const std::string& address, int port)
+int GameServer::Bind(const std::string& address, int port) { return http_->Bind(address, port); }
+
+bool GameServer::Listen() { return http_->Listen(); }
+
+void GameServer::Stop() { http_->Stop(); }
+
+bool GameServer::IsRunning() const { return http_->IsRunning(); }
+
+HttpResponse GameServer::RefusalAnswer(int status) { return ErrorAnswer(status); }
+
+void GameServer::Serve(const HttpRequest& req, HttpResponse& res)
 {
-    if (port == 0) return http_->bind_to_any_port(address);
-    return http_->bind_to_port(address, port) ? port : -1;
+    if (config_.webOrigin.empty()) return Dispatch(req, res);
+    // A browser page on the configured origin may call the API: its preflights are answered and
+    // every answer to it carries the origin. Other origins get nothing the browser would accept.
+    const bool fromPage = req.Header("Origin") == config_.webOrigin;
+    if (req.method == "OPTIONS") {
+        if (!fromPage) {
+            res.status = 403;
+            res.contentType = "text/plain";
+            res.body = "origin not allowed";
+            LogLine(engine::LogLevel::Warning, "OPTIONS {} from another origin -> HTTP 403", Printable(req.path));
+        } else {
+            res.status = 204;
+            res.contentType.clear();
+            res.headers.emplace_back("Access-Control-Allow-Methods", "GET, POST");
+            res.headers.emplace_back("Access-Control-Allow-Headers", kCorsAllowedHeaders);
+            res.headers.emplace_back("Access-Control-Max-Age", "600");
+        }
+    } else {
+        Dispatch(req, res);
+    }
+    res.headers.emplace_back("Vary", "Origin");
+    if (fromPage) res.headers.emplace_back("Access-Control-Allow-Origin", config_.webOrigin);
 }
 
-bool GameServer::Listen() { return http_->listen_after_bind(); }
+void GameServer::Dispatch(const HttpRequest& req, HttpResponse& res)
+{
+    if (req.method == "POST") {
+        if (const auto found = posts_.find(req.path); found != posts_.end()) return found->second(req, res);
+    } else if (req.method == "GET") {
+        static const std::regex contentPage(R"(/v1/index/otherGameContent/itemid/(\d+))");
+        std::smatch match;
+        if (std::regex_match(req.path, match, contentPage)) return ContentPage(match[1].str(), res);
+    }
+    res = ErrorAnswer(404);
+    LogLine(engine::LogLevel::Warning, "{} {} -> HTTP 404", Printable(req.method), Printable(req.path));
+}
 
-void GameServer::Stop() { http_->stop(); }
-
-bool GameServer::IsRunning() const { return http_->is_running(); }
+// The agreement and privacy pages of the content site, so the dev setup has something to open.
+void GameServer::ContentPage(const std::string& item, HttpResponse& res)
+{
+    const char* title = item == "192" ? "User agreement" : item == "191" ? "Privacy policy" : nullptr;
+    if (!title) {
+        res.status = 404;
+        res.contentType = "text/plain";
+        res.body = "not found";
+        return;
+    }
+    res.contentType = "text/html; charset=utf-8";
+    res.body = fmt::format(
+        "<!doctype html><meta charset=\"utf-8\"><title>{0}</title><h1>{0}</h1>"
+        "<p>Shelf Town development server.</p>",
+        title);
+}
 
 void GameServer::Route()
 {
-    using Handler = std::function<Answer(const httplib::Request&, const Json& body, int64_t now)>;
+    using Handler = std::function<Answer(const HttpRequest&, const Json& body, int64_t now)>;
 
     // Every endpoint: signature first, then a JSON object body (empty means {}), then the handler.
     const auto endpoint = [this](const std::string& path, Handler handler) {
-        http_->Post("/" + path, [this, path, handler](const httplib::Request& req, httplib::Response& res) {
+        posts_["/" + path] = [this, path, handler](const HttpRequest& req, HttpResponse& res) {
             Answer answer;
-            const std::string timestamp = req.get_header_value("timestamp");
+            const std::string timestamp = req.Header("timestamp");
             const std::string expected = engine::AppToken(config_.appKey, config_.appSecret, timestamp);
-            if (!SameSecret(req.get_header_value("appkey"), config_.appKey) ||
-                !SameSecret(req.get_header_value("apptoken"), expected)) {
+            if (!SameSecret(req.Header("appkey"), config_.appKey) || !SameSecret(req.Header("apptoken"), expected)) {
                 answer = Fail(kApiBadSignature, "invalid signature");
             } else {
-                const Json body = req.body.empty() ? Json::object() : Json::parse(req.body, nullptr, false);
+                const Json body = req.body.empty() ? Json::object() : ParseOutside(req.body);
                 if (!body.is_object()) {
                     answer = Fail(kApiBadRequest, "body is not a JSON object");
                 } else {
@@ -206,24 +285,23 @@ void GameServer::Route()
                 }
             }
             WriteAnswer(res, answer);
-            LogLine(answer.error == kApiOk ? engine::LogLevel::Info : engine::LogLevel::Warning,
-                    "POST /{} -> error {}{}", path, answer.error,
-                    answer.error == kApiOk ? std::string() : ": " + answer.msg);
-        });
+            LogLine(answer.error == kApiOk ? engine::LogLevel::Info : engine::LogLevel::Warning, "POST /{} -> error {}{}", path,
+                    answer.error, answer.error == kApiOk ? std::string() : ": " + answer.msg);
+        };
     };
 
-    endpoint("v1/index/getCurrentTime", [](const httplib::Request&, const Json&, int64_t now) {
+    endpoint("v1/index/getCurrentTime", [](const HttpRequest&, const Json&, int64_t now) {
         return Succeed(Json{{"current_time", now}});
     });
 
-    endpoint("v1/index/version", [this](const httplib::Request&, const Json&, int64_t) {
+    endpoint("v1/index/version", [this](const HttpRequest&, const Json&, int64_t) {
         Json data = Json::object();
         data["version"] = config_.appVersion;
         data["version_statue"] = config_.versionStatue;
         return Succeed(std::move(data));
     });
 
-    endpoint("v1/token/visitor", [this](const httplib::Request& req, const Json&, int64_t now) {
+    endpoint("v1/token/visitor", [this](const HttpRequest& req, const Json&, int64_t now) {
         const DeviceInfo device = DeviceFrom(req);
         if (device.uuid.empty()) return Fail(kApiBadRequest, "uuid header missing");
         const std::optional<Account> account = store_.VisitorLogin(device, now, config_.tokenLifetimeSeconds);
@@ -231,7 +309,7 @@ void GameServer::Route()
         return Succeed(LoginInfoJson(*account));
     });
 
-    endpoint("v1/token/googleLoginValid", [this](const httplib::Request& req, const Json& body, int64_t now) {
+    endpoint("v1/token/googleLoginValid", [this](const HttpRequest& req, const Json& body, int64_t now) {
         GoogleProfile profile;
         const std::optional<std::string> googleId = ReadText(body, "google_id");
         const std::optional<std::string> nickname = ReadText(body, "nickname");
@@ -249,19 +327,17 @@ void GameServer::Route()
         profile.nickname = *nickname;
         profile.avatar = *avatar;
         profile.email = *email;
-        const std::optional<Account> account =
-            store_.GoogleLogin(profile, DeviceFrom(req), now, config_.tokenLifetimeSeconds);
+        const std::optional<Account> account = store_.GoogleLogin(profile, DeviceFrom(req), now, config_.tokenLifetimeSeconds);
         if (!account) return Fail(kApiInternal, "could not sign in");
         return Succeed(LoginInfoJson(*account));
     });
 
     // The caller's token decides whose progress it may touch.
-    const auto tokenUser = [this](const httplib::Request& req, int64_t now) {
-        return store_.UserForToken(req.get_header_value("accesstoken"), now);
+    const auto tokenUser = [this](const HttpRequest& req, int64_t now) {
+        return store_.UserForToken(req.Header("accesstoken"), now);
     };
 
-    endpoint("v1/UserGameProgress/index", [this, tokenUser](const httplib::Request& req, const Json& body,
-                                                            int64_t now) {
+    endpoint("v1/UserGameProgress/index", [this, tokenUser](const HttpRequest& req, const Json& body, int64_t now) {
         const std::optional<int64_t> userid = ReadInt(body, "userid");
         if (!userid || *userid <= 0 || !FitsInt32(*userid)) return Fail(kApiBadRequest, "userid missing");
         const std::optional<int64_t> caller = tokenUser(req, now);
@@ -272,7 +348,7 @@ void GameServer::Route()
         // The caller's own copy of each module, else the newest one of the guests linked to it:
         // a Google account sees its progress from whichever device uploaded it.
         for (const StoredProgress& stored : store_.AccountProgress(*caller)) {
-            const Json uploaded = Json::parse(stored.scene, nullptr, false);
+            const Json uploaded = ParseOutside(stored.scene);
             if (!uploaded.is_object()) continue;  // only objects are ever stored
             Json entry = Json::object();
             entry["module_id"] = stored.moduleId;
@@ -282,8 +358,7 @@ void GameServer::Route()
         return Succeed(Json{{"list", std::move(list)}});
     });
 
-    endpoint("v1/UserGameProgress/add", [this, tokenUser](const httplib::Request& req, const Json& body,
-                                                          int64_t now) {
+    endpoint("v1/UserGameProgress/add", [this, tokenUser](const HttpRequest& req, const Json& body, int64_t now) {
         const std::optional<int64_t> userid = ReadInt(body, "userid");
         const std::optional<int64_t> moduleId = ReadInt(body, "module_id");
         if (!userid || *userid <= 0 || !FitsInt32(*userid)) return Fail(kApiBadRequest, "userid missing");
@@ -296,7 +371,7 @@ void GameServer::Route()
         Json uploaded;
         const auto scene = body.find("scene");
         if (scene != body.end() && scene->is_string()) {
-            uploaded = Json::parse(scene->get_ref<const std::string&>(), nullptr, false);
+            uploaded = ParseOutside(scene->get_ref<const std::string&>());
         } else if (scene != body.end() && scene->is_object()) {
             uploaded = *scene;
         }
@@ -313,56 +388,6 @@ void GameServer::Route()
             return Fail(kApiInternal, "could not save progress");
         }
         return Succeed(Json::object());
-    });
-
-    // The agreement and privacy pages of the content site, so the dev setup has something to open.
-    http_->Get(R"(/v1/index/otherGameContent/itemid/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
-        const std::string item = req.matches[1];
-        const char* title = item == "192" ? "User agreement" : item == "191" ? "Privacy policy" : nullptr;
-        if (!title) {
-            res.status = 404;
-            res.set_content("not found", "text/plain");
-            return;
-        }
-        res.set_content(fmt::format("<!doctype html><meta charset=\"utf-8\"><title>{0}</title><h1>{0}</h1>"
-                                    "<p>Shelf Town development server.</p>",
-                                    title),
-                        "text/html; charset=utf-8");
-    });
-
-    // A browser page on the configured origin may call the API: its preflights are answered and
-    // every answer to it carries the origin. Other origins get nothing the browser would accept.
-    if (!config_.webOrigin.empty()) {
-        const std::string origin = config_.webOrigin;
-        http_->Options(".*", [origin](const httplib::Request& req, httplib::Response& res) {
-            if (req.get_header_value("Origin") != origin) {
-                res.status = 403;
-                res.set_content("origin not allowed", "text/plain");
-                return;
-            }
-            res.status = 204;
-            res.set_header("Access-Control-Allow-Methods", "GET, POST");
-            res.set_header("Access-Control-Allow-Headers", kCorsAllowedHeaders);
-            res.set_header("Access-Control-Max-Age", "600");
-        });
-        http_->set_post_routing_handler([origin](const httplib::Request& req, httplib::Response& res) {
-            res.set_header("Vary", "Origin");
-            if (req.get_header_value("Origin") == origin) res.set_header("Access-Control-Allow-Origin", origin);
-        });
-    }
-
-    http_->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
-        if (!res.body.empty()) return;
-        const int error = res.status == 404 ? kApiUnknownEndpoint : res.status >= 500 ? kApiInternal : kApiBadRequest;
-        WriteAnswer(res, Fail(error, res.status == 404 ? "unknown endpoint" : "bad request"));
-        LogLine(engine::LogLevel::Warning, "{} {} -> HTTP {}", Printable(req.method), Printable(req.path),
-                res.status);
-    });
-
-    http_->set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
-        res.status = 500;
-        WriteAnswer(res, Fail(kApiInternal, "internal error"));
-        LogLine(engine::LogLevel::Error, "{} {} -> internal error", Printable(req.method), Printable(req.path));
     });
 }
 

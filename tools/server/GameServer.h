@@ -1,14 +1,13 @@
 #pragma once
 // The development game server: the game's HTTP JSON API (accounts, progress, time, version)
-// over cpp-httplib, answering every call in the envelope {"error", "msg", "data"}.
+// over HttpServer, answering every call in the envelope {"error", "msg", "data"}.
 #include <cstdint>
+#include "tools/server/HttpServer.h"
+
 #include <functional>
 #include <memory>
 #include <string>
-
-namespace httplib {
-class Server;
-}
+#include <unordered_map>
 
 namespace server {
 
@@ -41,6 +40,8 @@ struct GameServerConfig {
     std::shared_ptr<const IdTokenVerifier> idTokenVerifier;
     // Seconds since the epoch; tests replace it.
     std::function<int64_t()> clock;
+    // Time-outs, caps and the worker count of the HTTP layer.
+    HttpLimits limits;
 };
 
 class GameServer {
@@ -58,12 +59,22 @@ public:
     void Stop();
     bool IsRunning() const;
 
+    // Answers one request read by the HTTP layer (what the workers call).
+    void Serve(const HttpRequest& req, HttpResponse& res);
+    // The answer for a request the HTTP layer refused, from its status.
+    static HttpResponse RefusalAnswer(int status);
+
 private:
+    // Registers the endpoints.
     void Route();
+    // The endpoint's answer, without the cross-origin headers.
+    void Dispatch(const HttpRequest& req, HttpResponse& res);
+    static void ContentPage(const std::string& item, HttpResponse& res);
 
     GameServerConfig config_;
     ServerStore& store_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unordered_map<std::string, HttpServer::Handler> posts_;
+    std::unique_ptr<HttpServer> http_;
 };
 
 }  // namespace server

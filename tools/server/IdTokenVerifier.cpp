@@ -1,9 +1,9 @@
 #include "tools/server/IdTokenVerifier.h"
 
-#include <nlohmann/json.hpp>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <utility>
@@ -52,8 +52,8 @@ std::string HmacHex(std::string_view secret, std::string_view message)
 {
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int length = 0;
-    HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
-         reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest.data(), &length);
+    HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()), reinterpret_cast<const unsigned char*>(message.data()),
+         message.size(), digest.data(), &length);
     static constexpr char kHex[] = "0123456789abcdef";
     std::string hex;
     for (unsigned int i = 0; i < length; ++i) {
@@ -82,8 +82,7 @@ std::optional<std::string> LocalTokenVerifier::Verify(std::string_view token, in
     const std::string_view encoded = token.substr(0, dot);
     const std::string_view signature = token.substr(dot + 1);
     const std::string expected = HmacHex(secret_, encoded);
-    if (signature.size() != expected.size() ||
-        CRYPTO_memcmp(signature.data(), expected.data(), expected.size()) != 0) {
+    if (signature.size() != expected.size() || CRYPTO_memcmp(signature.data(), expected.data(), expected.size()) != 0) {
         return std::nullopt;
     }
     const std::optional<std::string> text = Base64UrlDecode(encoded);

@@ -13,6 +13,9 @@ struct ServerOptions {
     std::string appSecret;
     std::string appVersion = "1.0.0";
     int versionStatue = 0;
+    // HTTP layer: worker threads and open connections allowed per client address.
+    int workerThreads = 16;
+    int maxConnectionsPerAddress = 256;
     // Take the google_id of a sign-in as it is sent (dev server) instead of verifying its ID token.
     bool trustGoogleId = false;
     // The shared secret of locally signed ID tokens; empty: no verifier.

@@ -303,10 +303,16 @@ std::optional<Account> ServerStore::GoogleLogin(const GoogleProfile& profile, co
     }
 
     // The device's guest progress stays readable with the new account's token: the game
-    // fetches it right after signing in, still under the guest's user id.
+    // fetches it right after signing in, still under the guest's user id. A guest already
+    // linked to another Google account stays with it: the uuid header is no proof of owning
+    // that device, so a second link would hand its progress to whoever sends the uuid.
     if (const std::optional<Account> guest = AccountWhere("kind = 1 AND uuid = ?1", device.uuid)) {
-        Statement link(db_, "INSERT OR IGNORE INTO account_link (owner, linked) VALUES (?1, ?2)");
-        if (!link.Bind(1, account->userid).Bind(2, guest->userid).Run()) return std::nullopt;
+        Statement owner(db_, "SELECT owner FROM account_link WHERE linked = ?1 AND owner <> ?2");
+        owner.Bind(1, guest->userid).Bind(2, account->userid);
+        if (!owner.Next()) {
+            Statement link(db_, "INSERT OR IGNORE INTO account_link (owner, linked) VALUES (?1, ?2)");
+            if (!link.Bind(1, account->userid).Bind(2, guest->userid).Run()) return std::nullopt;
+        }
     }
     if (!transaction.Commit()) return std::nullopt;
     return account;
@@ -331,8 +337,7 @@ bool ServerStore::MayRead(int64_t tokenUser, int64_t userid)
     return select.Next();
 }
 
-bool ServerStore::SaveProgress(int64_t userid, int moduleId, const std::string& scene, std::optional<int> level,
-                               int64_t now)
+bool ServerStore::SaveProgress(int64_t userid, int moduleId, const std::string& scene, std::optional<int> level, int64_t now)
 {
     std::lock_guard lock(mutex_);
     Transaction transaction(db_);

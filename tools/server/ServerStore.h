@@ -68,7 +68,8 @@ public:
     // it is valid and is replaced once it has expired.
     std::optional<Account> VisitorLogin(const DeviceInfo& device, int64_t now, int64_t tokenLifetimeSeconds);
     // The account of the Google id, created on its first sign-in. The guest account of the
-    // calling device is linked to it, so its token may read that guest's progress.
+    // calling device is linked to it, so its token may read that guest's progress, unless
+    // that guest is already linked to another Google account.
     std::optional<Account> GoogleLogin(const GoogleProfile& profile, const DeviceInfo& device, int64_t now,
                                        int64_t tokenLifetimeSeconds);
 
@@ -77,8 +78,7 @@ public:
     // The token's user may read `userid`'s progress: it is that user or a guest linked to it.
     bool MayRead(int64_t tokenUser, int64_t userid);
 
-    bool SaveProgress(int64_t userid, int moduleId, const std::string& scene, std::optional<int> level,
-                      int64_t now);
+    bool SaveProgress(int64_t userid, int moduleId, const std::string& scene, std::optional<int> level, int64_t now);
     std::vector<StoredProgress> Progress(int64_t userid);
     // Per module: the account's own progress, else the most recently updated one among the
     // guest accounts linked to it. For a guest account that is its own progress.

@@ -5,10 +5,10 @@
 #include "tools/server/ServerOptions.h"
 #include "tools/server/ServerStore.h"
 
+#include <pthread.h>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
-#include <pthread.h>
 
 #include <atomic>
 #include <thread>
@@ -45,6 +45,8 @@ int main(int argc, char** argv)
     config.appVersion = options.appVersion;
     config.versionStatue = options.versionStatue;
     config.webOrigin = options.webOrigin;
+    config.limits.workerThreads = options.workerThreads;
+    config.limits.maxConnectionsPerAddress = options.maxConnectionsPerAddress;
     config.trustGoogleId = options.trustGoogleId;
     if (!options.idTokenSecret.empty()) {
         config.idTokenVerifier = std::make_shared<server::LocalTokenVerifier>(options.idTokenSecret);

@@ -49,8 +49,8 @@ std::optional<std::vector<Pair>> ParsePairList(std::string_view text, std::strin
     return pairs;
 }
 
-std::optional<ParsedDrop> ParseDrop(std::string_view fixeddrop, std::string_view randomdropnum,
-                                    std::string_view randomdrop, std::string* field, std::string* error)
+std::optional<ParsedDrop> ParseDrop(std::string_view fixeddrop, std::string_view randomdropnum, std::string_view randomdrop,
+                                    std::string* field, std::string* error)
 {
     ParsedDrop drop;
     if (!fixeddrop.empty()) {
@@ -91,8 +91,8 @@ std::optional<ParsedDrop> ParseDrop(std::string_view fixeddrop, std::string_view
     }
     if (weighted.size() < counts.size()) {
         *field = "randomdrop";
-        *error = "has " + std::to_string(weighted.size()) + " groups, fewer than the " +
-                 std::to_string(counts.size()) + " of randomdropnum";
+        *error = "has " + std::to_string(weighted.size()) + " groups, fewer than the " + std::to_string(counts.size()) +
+                 " of randomdropnum";
         return std::nullopt;
     }
     for (size_t i = 0; i < counts.size(); ++i) {

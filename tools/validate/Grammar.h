@@ -41,8 +41,8 @@ struct ParsedDrop {
 //   randomdrop     "" or "id,weight;id,weight~id,weight"  (at least as many groups)
 // The random part exists only when both random strings are non-empty; one without the
 // other is an error (the random drops would silently vanish).
-std::optional<ParsedDrop> ParseDrop(std::string_view fixeddrop, std::string_view randomdropnum,
-                                    std::string_view randomdrop, std::string* field, std::string* error);
+std::optional<ParsedDrop> ParseDrop(std::string_view fixeddrop, std::string_view randomdropnum, std::string_view randomdrop,
+                                    std::string* field, std::string* error);
 
 // "x,y,0": two decimal integers and a literal 0.
 std::optional<std::pair<int, int>> ParseCell(std::string_view text);

@@ -34,79 +34,127 @@ struct TableSpec {
 const std::vector<TableSpec>& GameTables()
 {
     static const std::vector<TableSpec> tables = {
-        {"comboConfigs", {{"combotime", Kind::Int}, {"duration", Kind::Int}, {"rewardstar", Kind::Int},
-                          {"wenziPic", Kind::Text}}},
+        {"comboConfigs",
+         {{"combotime", Kind::Int}, {"duration", Kind::Int}, {"rewardstar", Kind::Int}, {"wenziPic", Kind::Text}}},
         {"chapterConfigs", {{"_level", Kind::Int}, {"_difficulty", Kind::Int}, {"_totaltime", Kind::Int}}},
-        {"shopInfos", {{"id", Kind::Int}, {"type", Kind::Int}, {"meiyuan", Kind::Text},
-                       {"chanpinId", Kind::Text}, {"biaoti", Kind::Text}}},
-        {"languages", {{"id", Kind::Int}, {"zhongwen", Kind::Text}, {"yingwen", Kind::Text},
-                       {"deyu", Kind::Text}, {"riyu", Kind::Text}, {"fanti", Kind::Text},
-                       {"fayu", Kind::Text}, {"hanyu", Kind::Text}}},
-        {"mapTileConfigs", {{"_pos", Kind::Text}, {"_itemId", Kind::Int}, {"_isMove", Kind::Int},
-                            {"_lockicon", Kind::Text}, {"_unlockicon", Kind::Text},
-                            {"_needyangguang", Kind::Int}, {"_changjing", Kind::Int}, {"_quyu", Kind::Int}}},
-        {"itemConfigs", {{"id", Kind::Int}, {"itemname", Kind::Int}, {"type", Kind::Int},
-                         {"can_compose", Kind::Int}, {"add_coin", Kind::Int}, {"add_yangguang", Kind::Int},
-                         {"drop_id", Kind::Int}, {"pic", Kind::Int}, {"compose_type", Kind::Int},
-                         {"is_donghua", Kind::Int}, {"texiao", Kind::Text}}},
-        {"mapCloudOpenConfigs", {{"changjing", Kind::Int}, {"quyu", Kind::Int}, {"need_dikuai", Kind::Int},
-                                 {"reward", Kind::Text}}},
-        {"headInfos", {{"id", Kind::Int}, {"typeBig", Kind::Int}, {"type", Kind::Int}, {"canshu", Kind::Int},
-                       {"pic", Kind::Text}, {"state", Kind::Int}, {"cdTimes", Kind::Int}}},
-        {"dropConfigs", {{"dropid", Kind::Int}, {"fixeddrop", Kind::Text}, {"randomdropnum", Kind::Text},
-                         {"randomdrop", Kind::Text}}},
+        {"shopInfos",
+         {{"id", Kind::Int}, {"type", Kind::Int}, {"meiyuan", Kind::Text}, {"chanpinId", Kind::Text}, {"biaoti", Kind::Text}}},
+        {"languages",
+         {{"id", Kind::Int},
+          {"zhongwen", Kind::Text},
+          {"yingwen", Kind::Text},
+          {"deyu", Kind::Text},
+          {"riyu", Kind::Text},
+          {"fanti", Kind::Text},
+          {"fayu", Kind::Text},
+          {"hanyu", Kind::Text}}},
+        {"mapTileConfigs",
+         {{"_pos", Kind::Text},
+          {"_itemId", Kind::Int},
+          {"_isMove", Kind::Int},
+          {"_lockicon", Kind::Text},
+          {"_unlockicon", Kind::Text},
+          {"_needyangguang", Kind::Int},
+          {"_changjing", Kind::Int},
+          {"_quyu", Kind::Int}}},
+        {"itemConfigs",
+         {{"id", Kind::Int},
+          {"itemname", Kind::Int},
+          {"type", Kind::Int},
+          {"can_compose", Kind::Int},
+          {"add_coin", Kind::Int},
+          {"add_yangguang", Kind::Int},
+          {"drop_id", Kind::Int},
+          {"pic", Kind::Int},
+          {"compose_type", Kind::Int},
+          {"is_donghua", Kind::Int},
+          {"texiao", Kind::Text}}},
+        {"mapCloudOpenConfigs",
+         {{"changjing", Kind::Int}, {"quyu", Kind::Int}, {"need_dikuai", Kind::Int}, {"reward", Kind::Text}}},
+        {"headInfos",
+         {{"id", Kind::Int},
+          {"typeBig", Kind::Int},
+          {"type", Kind::Int},
+          {"canshu", Kind::Int},
+          {"pic", Kind::Text},
+          {"state", Kind::Int},
+          {"cdTimes", Kind::Int}}},
+        {"dropConfigs",
+         {{"dropid", Kind::Int}, {"fixeddrop", Kind::Text}, {"randomdropnum", Kind::Text}, {"randomdrop", Kind::Text}}},
         {"itemChangConfigs", {{"_id", Kind::Int}, {"_change", Kind::Text}, {"_chang1", Kind::Text}}},
-        {"tujianInfos", {{"changjing", Kind::Int}, {"type", Kind::Int}, {"paixu", Kind::Int}, {"itemId", Kind::Int},
-                         {"coin_reward", Kind::Int}, {"add_show", Kind::Int}, {"big_name", Kind::Int},
-                         {"desc", Kind::Int}}},
-        {"chapterTaskInfos", {{"id", Kind::Int}, {"changjing", Kind::Int}, {"type", Kind::Int}, {"jindu", Kind::Int},
-                              {"needTask", Kind::Int}, {"icon", Kind::Int}, {"bigName", Kind::Int},
-                              {"name", Kind::Int}, {"rewardCoin", Kind::Int}, {"rewardAixin", Kind::Int},
-                              {"compTime", Kind::Int}, {"state", Kind::Int}, {"chufaJuqing", Kind::Int}}},
-        {"storyConfigs", {{"_id", Kind::Int}, {"_paixu", Kind::Int}, {"_speakid", Kind::Int},
-                          {"_position", Kind::Int}, {"_story", Kind::Int}, {"_apperaType", Kind::Int},
-                          {"_apperaCanShu", Kind::Int}, {"_normalBili1", Kind::Number},
-                          {"_zhihuiBili2", Kind::Number}, {"_speakname", Kind::Int},
-                          {"_zhongxindian", Kind::Number}}},
+        {"tujianInfos",
+         {{"changjing", Kind::Int},
+          {"type", Kind::Int},
+          {"paixu", Kind::Int},
+          {"itemId", Kind::Int},
+          {"coin_reward", Kind::Int},
+          {"add_show", Kind::Int},
+          {"big_name", Kind::Int},
+          {"desc", Kind::Int}}},
+        {"chapterTaskInfos",
+         {{"id", Kind::Int},
+          {"changjing", Kind::Int},
+          {"type", Kind::Int},
+          {"jindu", Kind::Int},
+          {"needTask", Kind::Int},
+          {"icon", Kind::Int},
+          {"bigName", Kind::Int},
+          {"name", Kind::Int},
+          {"rewardCoin", Kind::Int},
+          {"rewardAixin", Kind::Int},
+          {"compTime", Kind::Int},
+          {"state", Kind::Int},
+          {"chufaJuqing", Kind::Int}}},
+        {"storyConfigs",
+         {{"_id", Kind::Int},
+          {"_paixu", Kind::Int},
+          {"_speakid", Kind::Int},
+          {"_position", Kind::Int},
+          {"_story", Kind::Int},
+          {"_apperaType", Kind::Int},
+          {"_apperaCanShu", Kind::Int},
+          {"_normalBili1", Kind::Number},
+          {"_zhihuiBili2", Kind::Number},
+          {"_speakname", Kind::Int},
+          {"_zhongxindian", Kind::Number}}},
     };
     return tables;
 }
 
 const TableSpec& PropTable()
 {
-    static const TableSpec table = {"propConfigs", {{"propType", Kind::Int}, {"iconname", Kind::Text},
-                                                    {"buycoin", Kind::Int}, {"desclan", Kind::Int}}};
+    static const TableSpec table = {
+        "propConfigs", {{"propType", Kind::Int}, {"iconname", Kind::Text}, {"buycoin", Kind::Int}, {"desclan", Kind::Int}}};
     return table;
 }
 
 // Text ids the code shows by number.
 const std::vector<int>& FixedTextIds()
 {
-    static const std::vector<int> ids = {10,  20,  21,  150, 160, 170, 180, 190,  200 + 1, 350,  431,
-                                         450, 500, 510, 520, 521, 650, 790, 880,  890,     900,  910,
-                                         920, 1010, 1090, 1100, 1211, 1230, 1240, 1250, 1260, 1270, 1280};
+    static const std::vector<int> ids = {10,  20,   21,   150,  160,  170,  180,  190,  200 + 1, 350,  431,
+                                         450, 500,  510,  520,  521,  650,  790,  880,  890,     900,  910,
+                                         920, 1010, 1090, 1100, 1211, 1230, 1240, 1250, 1260,    1270, 1280};
     return ids;
 }
 
 // Pictures and clips the code loads by fixed name.
 const std::vector<std::string>& FixedPictures()
 {
-    static const std::vector<std::string> names = {
-        "UIIcon/head_0",    "UIIcon/headk_0",   "UIIcon/combo1",    "UIIcon/combo2",    "UIIcon/combo3",
-        "UIIcon/gold",      "UIIcon/life",      "UIIcon/coin1",     "UIIcon/coin2",     "UIIcon/coin3",
-        "UIIcon/coin4",     "UIIcon/coin5",     "UIIcon/coin6",     "UIIcon/coin7",     "UIIcon/giftPack1",
-        "UIIcon/giftPack2", "UIIcon/giftPack3", "UIIcon/giftPack4", "UIIcon/giftPack5", "GoodIcon/star"};
+    static const std::vector<std::string> names = {"UIIcon/head_0",    "UIIcon/headk_0",   "UIIcon/combo1",    "UIIcon/combo2",
+                                                   "UIIcon/combo3",    "UIIcon/gold",      "UIIcon/life",      "UIIcon/coin1",
+                                                   "UIIcon/coin2",     "UIIcon/coin3",     "UIIcon/coin4",     "UIIcon/coin5",
+                                                   "UIIcon/coin6",     "UIIcon/coin7",     "UIIcon/giftPack1", "UIIcon/giftPack2",
+                                                   "UIIcon/giftPack3", "UIIcon/giftPack4", "UIIcon/giftPack5", "GoodIcon/star"};
     return names;
 }
 
 const std::vector<std::string>& FixedClips()
 {
     static const std::vector<std::string> names = [] {
-        std::vector<std::string> clips = {"openJiemian", "button0",       "button1",     "button2",
-                                          "button_shouji", "PutDownGood", "jinbao",      "levelWin",
-                                          "time_add",    "object_tap",    "object_release", "drop_object",
-                                          "get_currency", "xiufuwancheng", "shaguai1",   "chilunsheng",
-                                          "add_gold"};
+        std::vector<std::string> clips = {"openJiemian",    "button0",     "button1",      "button2",       "button_shouji",
+                                          "PutDownGood",    "jinbao",      "levelWin",     "time_add",      "object_tap",
+                                          "object_release", "drop_object", "get_currency", "xiufuwancheng", "shaguai1",
+                                          "chilunsheng",    "add_gold"};
         for (int n = 1; n <= 9; ++n) {
             clips.push_back(fmt::format("combo_{}", n));
         }
@@ -205,8 +253,7 @@ private:
             }
             const auto position = static_cast<size_t>(std::distance(doc.begin(), it));
             if (position != expected) {
-                Problem(layout.name, fmt::format("table is at position {} of {}, expected {}", position + 1, path,
-                                               expected + 1));
+                Problem(layout.name, fmt::format("table is at position {} of {}, expected {}", position + 1, path, expected + 1));
             }
             ++expected;
             auto& rows = tables_[layout.name];
@@ -316,16 +363,14 @@ private:
     void CheckIdsUnique()
     {
         const std::vector<std::pair<std::string, std::string>> keys = {
-            {"itemConfigs", "id"},     {"languages", "id"},           {"shopInfos", "id"},
-            {"headInfos", "id"},       {"dropConfigs", "dropid"},      {"itemChangConfigs", "_id"},
-            {"chapterTaskInfos", "id"}};
+            {"itemConfigs", "id"},     {"languages", "id"},         {"shopInfos", "id"},       {"headInfos", "id"},
+            {"dropConfigs", "dropid"}, {"itemChangConfigs", "_id"}, {"chapterTaskInfos", "id"}};
         for (const auto& [table, field] : keys) {
             std::map<int, size_t> seen;
             for (const Row& r : Rows(table)) {
                 const auto [it, fresh] = seen.emplace(r.Int(field), r.index);
                 if (!fresh) {
-                    Problem(table, r.index, field,
-                            fmt::format("id {} repeats row {}", r.Int(field), it->second));
+                    Problem(table, r.index, field, fmt::format("id {} repeats row {}", r.Int(field), it->second));
                 }
             }
         }
@@ -447,8 +492,8 @@ private:
                     Problem("itemConfigs", r.index, "can_compose", fmt::format("item {} is not in itemConfigs", next));
                 } else if (it->second->Int("compose_type") != r.Int("compose_type")) {
                     Problem("itemConfigs", r.index, "compose_type",
-                            fmt::format("item {} merges into {} of another family ({} vs {})", id, next,
-                                        r.Int("compose_type"), it->second->Int("compose_type")));
+                            fmt::format("item {} merges into {} of another family ({} vs {})", id, next, r.Int("compose_type"),
+                                        it->second->Int("compose_type")));
                 }
             }
             if (type == 5 && r.Int("drop_id") == 0) {
@@ -492,8 +537,7 @@ private:
         const std::set<int> drops = Ids("dropConfigs", "dropid");
         for (const Row& r : Rows("dropConfigs")) {
             std::string field, error;
-            const auto drop = ParseDrop(r.Text("fixeddrop"), r.Text("randomdropnum"), r.Text("randomdrop"), &field,
-                                        &error);
+            const auto drop = ParseDrop(r.Text("fixeddrop"), r.Text("randomdropnum"), r.Text("randomdrop"), &field, &error);
             if (!drop) {
                 Problem("dropConfigs", r.index, field, fmt::format("drop {}: {}", r.Int("dropid"), error));
                 continue;
@@ -526,8 +570,7 @@ private:
             const auto parts = Split(change, '|');
             if (ItemType(id) == 7 && parts.size() < 4) {
                 Problem("itemChangConfigs", r.index, "_change",
-                        fmt::format("repair item {} needs one form per repair (4, joined by '|'), has \"{}\"", id,
-                                    change));
+                        fmt::format("repair item {} needs one form per repair (4, joined by '|'), has \"{}\"", id, change));
             }
             if (ItemType(id) != 7 && parts.size() != 1) {
                 Problem("itemChangConfigs", r.index, "_change",
@@ -588,8 +631,7 @@ private:
                         fmt::format("locked cell {} is empty: energy would never open it", pos));
             }
             if (locked && r.Int("_needyangguang") <= 0) {
-                Problem("mapTileConfigs", r.index, "_needyangguang",
-                        fmt::format("locked cell {} needs no energy", pos));
+                Problem("mapTileConfigs", r.index, "_needyangguang", fmt::format("locked cell {} needs no energy", pos));
             }
             for (const char* field : {"_lockicon", "_unlockicon"}) {
                 if (r.Text(field).empty()) {
@@ -606,8 +648,7 @@ private:
             Problem("mapTileConfigs", "scene 1 has no cells");
         } else if (openGuideItems[1] < 3) {
             Problem("mapTileConfigs",
-                    fmt::format("scene 1 starts with {} open objects of item 1010, the drag guide needs 3",
-                                openGuideItems[1]));
+                    fmt::format("scene 1 starts with {} open objects of item 1010, the drag guide needs 3", openGuideItems[1]));
         }
     }
 
@@ -882,9 +923,6 @@ private:
 
 }  // namespace
 
-Report ValidateAssets(const std::filesystem::path& root, const Options& options)
-{
-    return Checker(root, options).Run();
-}
+Report ValidateAssets(const std::filesystem::path& root, const Options& options) { return Checker(root, options).Run(); }
 
 }  // namespace validate
