@@ -2,36 +2,98 @@
 # Builds the game for the browser (WebAssembly) into build/web/.
 #
 #   ./web.sh            libraries (once, cached), the packaged resource tree, the game
-#   ./web.sh --deps     only the libraries under build/web-deps/
+#   ./web.sh --deps     only the libraries
 #   ./web.sh --serve    the same, then serves the page and the game server on loopback
-#   ./web.sh --test     the same, then opens the page in headless Chromium (web/test/smoke.mjs)
+#   ./web.sh --test     the same, then plays the page in headless Chromium (web/test/play.mjs)
+#   ./web.sh --ci       --test, or one line and success when emscripten cannot be installed
 #
 # The toolchain is Debian's emscripten package. Its library ports download at build time, so
 # every library the game links is built here from Debian's source packages instead, as static
-# libraries in build/web-deps/prefix/; a library already built there is not built again.
-# docs/web.md has the versions, the options and what is still missing.
+# libraries in a cache outside the source tree (a clean clone finds them there):
+#   ${XDG_CACHE_HOME:-~/.cache}/shelftown/web-deps/KEY/   (KEY: a hash of the Debian versions)
+# A library is built again only when a Debian version or its recipe below changed. The
+# toolchain's own system libraries live beside it; compiles go through ccache. docs/web.md has
+# the versions and the options.
+#
+# SHELFTOWN_WEB_JOBS (default: nproc) parallel jobs; SHELFTOWN_WEB_NATIVE (default build/release)
+# the desktop build that bakes the resource tree and runs the game server for --serve/--test.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
+mode=${1:-}
+case "$mode" in
+  "" | --deps | --serve | --test | --ci) ;;
+  *)
+    echo "usage: ./web.sh [--deps | --serve | --test | --ci]" >&2
+    exit 2
+    ;;
+esac
 source scripts/deps.sh
-shelftown_install_deps emscripten dpkg-dev tcl
+if [ "$mode" = "--ci" ]; then
+  if ! shelftown_install_deps emscripten dpkg-dev tcl; then
+    echo "Web step skipped: Debian's emscripten package cannot be installed on this machine."
+    exit 0
+  fi
+else
+  shelftown_install_deps emscripten dpkg-dev tcl
+fi
 
 # emscripten's JavaScript tools load Debian's node modules (acorn, …); a Node.js from elsewhere
 # does not look in /usr/share/nodejs by itself.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-deps=$root/build/web-deps
+jobs=${SHELFTOWN_WEB_JOBS:-$(nproc)}
+native=${SHELFTOWN_WEB_NATIVE:-build/release}
+emscripten_version=$(dpkg-query -W -f='${Version}' emscripten)
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/shelftown
+
+# Debian source packages, one per library, in the order they depend on each other, and a binary
+# package of each whose version apt knows without a deb-src entry.
+packages=(zlib libpng1.6 freetype sqlite3 libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer)
+declare -A binary_of=([zlib]=zlib1g-dev [libpng1.6]=libpng-dev [freetype]=libfreetype-dev [sqlite3]=libsqlite3-dev
+  [libsdl2]=libsdl2-dev [libsdl2-image]=libsdl2-image-dev [libsdl2-ttf]=libsdl2-ttf-dev
+  [libsdl2-mixer]=libsdl2-mixer-dev)
+# The libraries' cache is keyed by the Debian versions: the toolchain's and the libraries' (a
+# new Debian release of any of them starts a new cache). Within it, each library has a stamp.
+package_versions() {
+  echo "emscripten $emscripten_version"
+  local p
+  for p in "${packages[@]}"; do
+    echo "$p $(apt-cache show --no-all-versions "${binary_of[$p]}" | sed -n 's/^Version: //p' | head -n 1)"
+  done
+}
+deps=$cache/web-deps/$(package_versions | sha256sum | cut -c1-16)
 src=$deps/src
 prefix=$deps/prefix
 stamps=$deps/stamps
-jobs=${SHELFTOWN_WEB_JOBS:-$(nproc)}
 mkdir -p "$src" "$prefix" "$stamps"
+
+# The toolchain's system libraries (libc, libc++, …): the package's prebuilt cache copied once
+# into a writable place of our own, where the variants it lacks are then built and kept.
+export EM_CACHE=$cache/emscripten-$emscripten_version
+if [ ! -f "$EM_CACHE/.copied" ]; then
+  rm -rf "$EM_CACHE"
+  mkdir -p "$EM_CACHE"
+  if [ -d /usr/share/emscripten/cache ]; then cp -a /usr/share/emscripten/cache/. "$EM_CACHE/"; fi
+  rm -f "$EM_CACHE/cache.lock"
+  touch "$EM_CACHE/.copied"
+fi
+# Every compile goes through ccache (the cache the native builds share).
+# CCACHE_BASEDIR: paths inside the tree hash relative to it, so another clone hits too.
+if command -v ccache >/dev/null; then export EM_COMPILER_WRAPPER=ccache CCACHE_BASEDIR=$root; fi
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
-# Debian source packages, one per library, in the order they depend on each other.
-packages=(zlib libpng1.6 freetype sqlite3 libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer)
+# A library's stamp: the version of its unpacked source and a hash of the recipe that builds it
+# (the function and its options). The same stamp: nothing to build.
+stamp_of() {
+  local name=$1 recipe=$2
+  shift 2
+  echo "$(dpkg-parsechangelog -l "$src/$name/debian/changelog" -S Version)" \
+    "$( (declare -f "$recipe"; printf '%s\n' "$@") | sha256sum | cut -c1-16)"
+}
+is_built() { [ -f "$stamps/$1" ] && [ "$(cat "$stamps/$1")" = "$2" ]; }
 
 # Fetches the missing source packages. The deb-src entry exists only while apt-get source runs.
 fetch_sources() {
@@ -50,6 +112,7 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
   trap '$sudo rm -f '"$list" EXIT
   $sudo apt-get update -qq
+  rm -rf "$src/download"
   mkdir -p "$src/download"
   (cd "$src/download" && apt-get source --download-only "${missing[@]}")
   $sudo rm -f "$list"
@@ -57,9 +120,11 @@ EOF
   for p in "${missing[@]}"; do
     local dsc
     dsc=$(ls "$src/download/${p}_"*.dsc | head -n 1)
+    rm -rf "$src/$p" "$src/$p.tmp"
     dpkg-source --no-check -x "$dsc" "$src/$p.tmp" >/dev/null
     mv "$src/$p.tmp" "$src/$p"
   done
+  rm -rf "$src/download"
 }
 
 # build_cmake NAME [cmake options...]: configures, builds and installs one library into the
@@ -67,7 +132,9 @@ EOF
 build_cmake() {
   local name=$1
   shift
-  [ -f "$stamps/$name" ] && return 0
+  local stamp
+  stamp=$(stamp_of "$name" build_cmake "$@")
+  is_built "$name" "$stamp" && return 0
   echo "== building $name for the web"
   local b=$deps/build/$name
   rm -rf "$b"
@@ -77,26 +144,30 @@ build_cmake() {
     "$@" >"$deps/build/$name.configure.log"
   cmake --build "$b" -j"$jobs" >"$deps/build/$name.build.log"
   cmake --install "$b" >>"$deps/build/$name.build.log"
-  dpkg-parsechangelog -l "$src/$name/debian/changelog" -S Version >"$stamps/$name"
+  echo "$stamp" >"$stamps/$name"
 }
 
 # zlib's own configure script (Debian's source drops the files its CMake build wants), static
 # only, built in a copy of the tree because it builds in place.
 build_zlib() {
-  [ -f "$stamps/zlib" ] && return 0
+  local stamp
+  stamp=$(stamp_of zlib build_zlib)
+  is_built zlib "$stamp" && return 0
   echo "== building zlib for the web"
   local b=$deps/build/zlib
   rm -rf "$b"
   cp -r "$src/zlib" "$b"
   (cd "$b" && CFLAGS=-O2 emconfigure ./configure --static --prefix="$prefix" >configure.log &&
     emmake make -j"$jobs" libz.a >make.log && emmake make install >>make.log)
-  dpkg-parsechangelog -l "$src/zlib/debian/changelog" -S Version >"$stamps/zlib"
+  echo "$stamp" >"$stamps/zlib"
 }
 
 # SQLite's source tree makes its single-file amalgamation with tclsh; the amalgamation is then
 # compiled on its own into a static library (no threads in the browser, no extension loading).
 build_sqlite() {
-  [ -f "$stamps/sqlite3" ] && return 0
+  local stamp
+  stamp=$(stamp_of sqlite3 build_sqlite)
+  is_built sqlite3 "$stamp" && return 0
   echo "== building sqlite3 for the web"
   local b=$deps/build/sqlite3
   rm -rf "$b"
@@ -106,7 +177,7 @@ build_sqlite() {
     -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0
   emar rcs "$prefix/lib/libsqlite3.a" "$b/sqlite3.o"
   cp "$b/sqlite3.h" "$b/sqlite3ext.h" "$prefix/include/"
-  dpkg-parsechangelog -l "$src/sqlite3/debian/changelog" -S Version >"$stamps/sqlite3"
+  echo "$stamp" >"$stamps/sqlite3"
 }
 
 build_deps() {
@@ -128,7 +199,7 @@ build_deps() {
     -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
   build_cmake libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF
   build_cmake libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
-    -DSDL2MIXER_WAVE=ON -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF \
+    -DSDL2MIXER_WAVE=ON -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF \
     -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_CMD=OFF
   # The header-only libraries are Debian's own headers; only their folders are linked in, so the
   # rest of /usr/include stays out of the browser build.
@@ -138,53 +209,62 @@ build_deps() {
 }
 
 build_deps
-if [ "${1:-}" = "--deps" ]; then exit 0; fi
+if [ "$mode" = "--deps" ]; then exit 0; fi
 
-# The packaged resource tree comes from the desktop release build: the baker and the level
-# generator are desktop programs.
+# The packaged resource tree comes from a desktop build: the baker and the level generator are
+# desktop programs. CI hands in the test build it has just made.
 started=$SECONDS
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSHELFTOWN_TESTS=OFF -DSHELFTOWN_BENCH=OFF >/dev/null
-cmake --build build/release -j"$jobs" --target assets
+if [ "$native" = build/release ]; then
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSHELFTOWN_TESTS=OFF -DSHELFTOWN_BENCH=OFF >/dev/null
+fi
+cmake --build "$native" -j"$jobs" --target assets
+native=$(cd "$native" && pwd)
 echo "Packaged resource tree ready ($((SECONDS - started)) s)"
 
 started=$SECONDS
 web=build/web
 emcmake cmake -S . -B "$web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DSHELFTOWN_WEB_DEPS="$prefix" -DSHELFTOWN_WEB_ASSETS="$root/build/release/assets" >/dev/null
+  -DSHELFTOWN_WEB_DEPS="$prefix" -DSHELFTOWN_WEB_ASSETS="$native/assets" >/dev/null
 # The resource tree is packaged at link time: a tree newer than the package links again.
 if [ -f "$web/bin/shelftown.data" ] &&
-  [ -n "$(find build/release/assets config/dev.settings.json -newer "$web/bin/shelftown.data" -print -quit)" ]; then
+  [ -n "$(find "$native/assets" config/dev.settings.json -newer "$web/bin/shelftown.data" -print -quit)" ]; then
   rm -f "$web/bin/shelftown.js"
 fi
 cmake --build "$web" -j"$jobs" --target shelftown
 echo "Web build ready in $web/bin ($((SECONDS - started)) s)"
 
-case "${1:-}" in
-  --serve | --test) ;;
-  *) exit 0 ;;
-esac
+if [ -z "$mode" ]; then exit 0; fi
 
 # The page on one loopback port, the game server on another, open to that page's origin only.
-page_port=${SHELFTOWN_WEB_PORT:-8080}
+# A test takes a free port, so that two runs on one machine do not meet.
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+if [ "$mode" = --serve ]; then
+  page_port=${SHELFTOWN_WEB_PORT:-8080}
+else
+  page_port=${SHELFTOWN_WEB_PORT:-$(free_port)}
+fi
 origin="http://127.0.0.1:$page_port"
-cmake --build build/release -j"$jobs" --target shelftown-server
+cmake --build "$native" -j"$jobs" --target shelftown-server
 server_out=$(mktemp)
 server_db=$(mktemp -u --suffix .db)
-build/release/bin/shelftown-server --port 0 --settings config/dev.settings.json --web-origin "$origin" \
+"$native/bin/shelftown-server" --port 0 --settings config/dev.settings.json --web-origin "$origin" \
   --db "$server_db" >"$server_out" &
 server_pid=$!
 page_pid=""
 cleanup() {
-  [ -n "$page_pid" ] && kill "$page_pid" 2>/dev/null || true
+  if [ -n "$page_pid" ]; then kill "$page_pid" 2>/dev/null || true; fi
   kill "$server_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -f "$server_out" "$server_db"
 }
 trap cleanup EXIT
 server_port=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 200); do
   line=$(head -n 1 "$server_out" 2>/dev/null || true)
-  if [[ "$line" == "listening on "* ]]; then server_port="${line##*:}"; break; fi
+  if [[ "$line" == "listening on "* ]]; then
+    server_port="${line##*:}"
+    break
+  fi
   if ! kill -0 "$server_pid" 2>/dev/null; then break; fi
   sleep 0.05
 done
@@ -194,19 +274,23 @@ if [ -z "$server_port" ]; then
 fi
 page_url="$origin/index.html?server=http://127.0.0.1:$server_port/"
 
-if [ "$1" = "--serve" ]; then
+if [ "$mode" = --serve ]; then
   echo "Open $page_url"
   python3 -m http.server "$page_port" --bind 127.0.0.1 --directory "$web/bin"
   exit 0
 fi
 
-# --test: Debian's Chromium, headless, driven by playwright-core from npm.
+# --test, --ci: the download, then Debian's Chromium, headless, driven by playwright-core.
+for f in shelftown.wasm shelftown.data shelftown.js; do
+  printf '%s: %.1f MB, gzip -9 %.1f MB\n' "$f" "$(stat -c %s "$web/bin/$f" | awk '{print $1 / 1e6}')" \
+    "$(gzip -9 -c "$web/bin/$f" | wc -c | awk '{print $1 / 1e6}')"
+done
 shelftown_install_deps chromium
 (cd web/test && npm ci --no-audit --no-fund --silent)
 python3 -m http.server "$page_port" --bind 127.0.0.1 --directory "$web/bin" >/dev/null 2>&1 &
 page_pid=$!
 for _ in $(seq 1 100); do
-  (exec 3<>"/dev/tcp/127.0.0.1/$page_port") 2>/dev/null && break
+  if (exec 3<>"/dev/tcp/127.0.0.1/$page_port") 2>/dev/null; then break; fi
   sleep 0.05
 done
-node web/test/smoke.mjs "$page_url" "$root/build/web/smoke.png"
+node web/test/play.mjs "$page_url" "$root/build/web/play.png"

@@ -55,6 +55,8 @@ function(shelftown_web_executable target)
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain,ccall]
+    # The page host's answers to a query are malloc'ed texts the game frees.
+    -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
     -sMODULARIZE=0 -sINVOKE_RUN=1
     # SDL's audio and its timers call these JavaScript helpers of the toolchain (a file, because
     # their names start with '$').
