@@ -221,16 +221,34 @@ cmake --build "$native" -j"$jobs" --target assets
 native=$(cd "$native" && pwd)
 echo "Packaged resource tree ready ($((SECONDS - started)) s)"
 
+# The tree made small for the browser (tools/webassets): the preload package, and the whole large
+# fonts served beside the page and fetched after the first frame. The packer's cache of slow
+# results lives with the other caches, so another clone packs in seconds.
+started=$SECONDS
+packed=build/web-assets
+mkdir -p "$packed" "$cache/web-assets"
+if [ ! -L "$packed/cache" ]; then
+  rm -rf "$packed/cache"
+  ln -s "$cache/web-assets" "$packed/cache"
+fi
+/usr/bin/python3 tools/webassets/pack.py "$native/assets" "$packed" --jobs "$jobs"
+echo "Resource tree packed for the browser ($((SECONDS - started)) s)"
+
 started=$SECONDS
 web=build/web
 emcmake cmake -S . -B "$web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DSHELFTOWN_WEB_DEPS="$prefix" -DSHELFTOWN_WEB_ASSETS="$native/assets" >/dev/null
-# The resource tree is packaged at link time: a tree newer than the package links again.
-if [ -f "$web/bin/shelftown.data" ] &&
-  [ -n "$(find "$native/assets" config/dev.settings.json -newer "$web/bin/shelftown.data" -print -quit)" ]; then
+  -DSHELFTOWN_WEB_DEPS="$prefix" -DSHELFTOWN_WEB_ASSETS="$root/$packed/preload" >/dev/null
+# The resource tree is packaged at link time: a tree newer than the package links again (the
+# packer writes its tree anew on every run, so the files' contents decide).
+(cd "$packed/preload" && find . -type f -print0 | sort -z | xargs -0 sha256sum) >"$web/preload.sums.new"
+if ! cmp -s "$web/preload.sums.new" "$web/preload.sums"; then rm -f "$web/bin/shelftown.js"; fi
+if [ -n "$(find config/dev.settings.json -newer "$web/bin/shelftown.data" -print -quit 2>/dev/null)" ]; then
   rm -f "$web/bin/shelftown.js"
 fi
 cmake --build "$web" -j"$jobs" --target shelftown
+mv "$web/preload.sums.new" "$web/preload.sums"
+rm -rf "$web/bin/late"
+cp -r "$packed/late" "$web/bin/late"
 echo "Web build ready in $web/bin ($((SECONDS - started)) s)"
 
 if [ -z "$mode" ]; then exit 0; fi
@@ -281,10 +299,15 @@ if [ "$mode" = --serve ]; then
 fi
 
 # --test, --ci: the download, then Debian's Chromium, headless, driven by playwright-core.
+download=0
 for f in shelftown.wasm shelftown.data shelftown.js; do
-  printf '%s: %.1f MB, gzip -9 %.1f MB\n' "$f" "$(stat -c %s "$web/bin/$f" | awk '{print $1 / 1e6}')" \
-    "$(gzip -9 -c "$web/bin/$f" | wc -c | awk '{print $1 / 1e6}')"
+  raw=$(stat -c %s "$web/bin/$f")
+  gz=$(gzip -9 -c "$web/bin/$f" | wc -c)
+  download=$((download + gz))
+  printf '%s: %.1f MB, gzip -9 %.1f MB\n' "$f" "$(awk "BEGIN {print $raw / 1e6}")" "$(awk "BEGIN {print $gz / 1e6}")"
 done
+printf 'download before the first frame (wasm + data + js, gzip -9): %.1f MB; fetched later: late/ %.1f MB\n' \
+  "$(awk "BEGIN {print $download / 1e6}")" "$(du -sb "$web/bin/late" | awk '{print $1 / 1e6}')"
 shelftown_install_deps chromium
 (cd web/test && npm ci --no-audit --no-fund --silent)
 python3 -m http.server "$page_port" --bind 127.0.0.1 --directory "$web/bin" >/dev/null 2>&1 &

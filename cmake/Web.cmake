@@ -3,7 +3,7 @@
 # libraries are Debian's own headers, linked into that prefix's include folder by web.sh.
 
 set(SHELFTOWN_WEB_DEPS ${CMAKE_SOURCE_DIR}/build/web-deps/prefix CACHE PATH "web.sh's library prefix")
-# The packaged resource tree of a desktop build (the baker and the level generator run there).
+# The resource tree to preload at /assets: web.sh passes the packed tree (tools/webassets).
 set(SHELFTOWN_WEB_ASSETS ${CMAKE_SOURCE_DIR}/build/release/assets CACHE PATH "packaged resource tree")
 
 # An imported target of one static library in the prefix.

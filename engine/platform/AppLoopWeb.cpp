@@ -1,8 +1,10 @@
 // The web build's frame loop: the browser calls one frame per animation frame. Run hands the
-// loop to the browser and does not return; the page's end is the program's end.
+// loop to the browser and does not return; the page's end is the program's end. After the first
+// frame the late fonts are fetched (LateFonts.h).
 #include "engine/platform/App.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/LateFonts.h"
 #include "engine/platform/StateDump.h"
 #include "engine/render/SdlRenderer.h"
 
@@ -28,7 +30,11 @@ int App::Run()
     emscripten_set_main_loop_arg(
         [](void* self) {
             auto* app = static_cast<App*>(self);
-            if (app->StepFrame()) return;
+            if (app->StepFrame()) {
+                // The whole large fonts come after the first frame, so they never hold it up.
+                if (app->FramesRun() == 1) FetchLateFonts(app->Options().assetsDir);
+                return;
+            }
             emscripten_cancel_main_loop();
             const int code = app->FinishRun();
             Log::Info("App: stopped with exit code {}", code);

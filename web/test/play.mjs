@@ -62,10 +62,12 @@ try {
   const cdp = await context.newCDPSession(page);
   const userIds = [];
   const pageErrors = [];  // uncaught exceptions in the page
+  const gameErrors = [];  // the game's error and warning lines (a clip that does not decode, a missing file, …)
   page.on("console", (m) => {
     const text = m.text();
     const found = /web host: user id (\d+)/.exec(text);
     if (found) userIds.push(found[1]);
+    if (/^\[[EW]\] /.test(text)) gameErrors.push(text);
     if (!text.includes("GL Driver Message")) console.log(`[page ${m.type()}] ${text}`);
   });
   page.on("pageerror", (e) => { console.log(`[page error] ${e.message}`); pageErrors.push(e.message); });
@@ -215,6 +217,7 @@ try {
   await page.locator("#host-store button.cancel").click();
   check(await page.evaluate(() => window.shelftownHost.dialog()) === null, "the store dialog stayed up");
   check(pageErrors.length === 0, `uncaught errors in the page: ${pageErrors.join("; ")}`);
+  check(gameErrors.length === 0, `the game logged errors or warnings: ${gameErrors.join("; ")}`);
 } catch (e) {
   console.log(e instanceof Failure ? `FAILED: ${e.message}` : `FAILED: ${e.stack}`);
   failed = true;
