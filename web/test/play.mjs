@@ -2,8 +2,8 @@
 // main scene comes with its HUD (a canvas that is not blank, the counters read through the page's
 // test hook window.shelftown.dump(), the same picture as the script command "dump"); the first
 // story is tapped away with touches, level 1 is won by drags sent as pointer events, and after a
-// reload the win is still there for the same player. Prints the first-frame time and the times to
-// the loading scene and to the main scene.
+// reload the win is still there for the same player; the host's store dialog opens and closes.
+// Prints the first-frame time and the times to the loading scene and to the main scene.
 //   node web/test/play.mjs http://127.0.0.1:8080/index.html?server=... [screenshot.png]
 import { chromium } from "playwright-core";
 import { dragFor, findNode, firstWinningMove, isShown, nodeCentre, readBoard } from "./board.mjs";
@@ -212,10 +212,14 @@ try {
   check(await deviceUuid() === uuid, "the device uuid changed across the reload");
   check(userIds.length >= 1 && userIds.every((id) => id === userIds[0]), "the reloaded page is not the same player");
 
-  // --- The host's store dialog: a page element whose answer reaches the game ------------------
+  // --- The host's store dialog: a page element over the game, answered by its buttons ----------
+  // (The game's own shop is behind the map's guide right after level 1, so the call is made here
+  // the way WebHost makes it; the answer, a cancelled purchase, changes nothing in the game.)
   await page.evaluate(() => window.shelftownHost.call("shopBuyRequest", ["$0.99"]));
-  await page.locator("#host-store button.cancel").click();
+  check((await page.textContent("#host-store p")).startsWith("Buy this item for $0.99?"), "the store dialog does not name the price");
+  await page.click("#host-store button.cancel");
   check(await page.evaluate(() => window.shelftownHost.dialog()) === null, "the store dialog stayed up");
+  await page.waitForTimeout(300);  // the answer reaches the game on a later frame
   check(pageErrors.length === 0, `uncaught errors in the page: ${pageErrors.join("; ")}`);
   check(gameErrors.length === 0, `the game logged errors or warnings: ${gameErrors.join("; ")}`);
 } catch (e) {
