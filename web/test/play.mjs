@@ -217,6 +217,7 @@ try {
   // the way WebHost makes it; the answer, a cancelled purchase, changes nothing in the game.)
   await page.evaluate(() => window.shelftownHost.call("shopBuyRequest", ["$0.99"]));
   check((await page.textContent("#host-store p")).startsWith("Buy this item for $0.99?"), "the store dialog does not name the price");
+  if (shot) await page.screenshot({ path: shot.replace(/\.png$/, "-store.png") });
   await page.click("#host-store button.cancel");
   check(await page.evaluate(() => window.shelftownHost.dialog()) === null, "the store dialog stayed up");
   await page.waitForTimeout(300);  // the answer reaches the game on a later frame
