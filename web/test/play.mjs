@@ -2,7 +2,8 @@
 // main scene comes with its HUD (a canvas that is not blank, the counters read through the page's
 // test hook window.shelftown.dump(), the same picture as the script command "dump"); the first
 // story is tapped away with touches, level 1 is won by drags sent as pointer events, and after a
-// reload the win is still there for the same player; the host's store dialog opens and closes.
+// reload the win is still there for the same player; hiding the page pauses the game (a progress
+// upload) and showing it resumes; the host's store dialog opens and closes.
 // Prints the first-frame time and the times to the loading scene and to the main scene.
 //   node web/test/play.mjs http://127.0.0.1:8080/index.html?server=... [screenshot.png]
 import { chromium } from "playwright-core";
@@ -193,6 +194,23 @@ try {
   const gold = text(main, `${kHud}/topcontent/tmp_gold`);
   console.log(`after the win: level ${won.level}, gold ${gold}`);
   check(won.level === 1, `the level counter reads ${won.level} after winning level 1`);
+
+  // --- A hidden tab pauses the game, which uploads the progress; shown again, it resumes -------
+  const uploads = [];
+  page.on("request", (r) => { if (r.url().includes("/v1/UserGameProgress/add")) uploads.push(r.url()); });
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { value: h, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  await setHidden(true);
+  await page.waitForTimeout(1500);
+  check(uploads.length >= 1, "hiding the page did not pause the game (no progress upload)");
+  const hiddenUploads = uploads.length;
+  await setHidden(false);
+  await page.waitForTimeout(1500);
+  check(uploads.length > hiddenUploads, "showing the page again did not resume the game (no progress upload)");
+  console.log(`hidden and shown again: ${uploads.length} progress uploads`);
 
   // --- Reload: the same player, the win kept --------------------------------------------------
   const uuid = await deviceUuid();
