@@ -66,7 +66,10 @@ std::unique_ptr<HostQueryChannel> GameStartup::Start(const engine::AppOptions& o
     InstallGameHooks();
     engine::InstallSceneSource();
     engine::EventSystem::Install();
-    if (app) engine::UiRenderPass::InstallInto(app->Render());
+    if (app) {
+        engine::UiRenderPass::InstallInto(app->Render());
+        app->SetStartupScene(SceneName::MainScene);
+    }
     StartScene::Initialize();
     return host;
 }
