@@ -32,6 +32,9 @@ public:
     bool Orphaned() const { return sdlRenderer_ && rendererAlive_.expired(); }
     // Every pixel fully opaque: drawn untinted, it needs no blending.
     bool IsOpaque() const { return opaque_; }
+    // A render target (Renderer::CreateRenderTarget) and, once drawn, whether it stayed empty.
+    bool IsRenderTarget() const { return renderTarget_; }
+    bool IsBlank() const { return blank_; }
 
     // Backend access.
     // Stored pixels per texel, across and down (1 unless shrunk at load).
@@ -61,6 +64,8 @@ private:
     std::weak_ptr<bool> rendererAlive_;
     bool linear_ = true;
     bool opaque_ = false;
+    bool renderTarget_ = false;
+    bool blank_ = false;
     const Renderer* maker_ = nullptr;
     float texelScaleX_ = 1.0f;
     float texelScaleY_ = 1.0f;

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/world/Camera.h"
+#include "engine/world/LayerCache.h"
 #include "engine/world/WorldDrawable.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@ void WorldRenderPass::Draw(Renderer& renderer, glm::vec2 logicalSize)
 {
     lastDrawn_ = 0;
     lastCulled_ = 0;
+    lastCached_ = 0;
     Camera* camera = Camera::Main();
     if (!camera) return;
     if (camera->clearBackground) renderer.Clear(camera->backgroundColor);
@@ -53,10 +55,9 @@ void WorldRenderPass::Draw(Renderer& renderer, glm::vec2 logicalSize)
     const Bounds2D view{{eye.x - halfWidth, eye.y - halfHeight}, {eye.x + halfWidth, eye.y + halfHeight}};
     const glm::vec2 pixelsPerUnit{screen.x / (2.0f * halfWidth) * toCanvas.x, screen.y / (2.0f * halfHeight) * toCanvas.y};
 
-    std::vector<WorldQuad> quads;
-    for (WorldDrawable* drawable : DrawOrder()) {
-        quads.clear();
-        drawable->CollectQuads(quads);
+    const WorldToCanvas map{Screen::ToRendererPixels(glm::vec2(camera->WorldToScreenPoint(glm::vec3(0.0f)))) * toCanvas,
+                            pixelsPerUnit};
+    auto drawQuads = [&](const std::vector<WorldQuad>& quads) {
         for (const WorldQuad& q : quads) {
             if (!q.texture || q.tint.a <= 0.0f) continue;
             if (!view.Intersects(q.Bounds())) {
@@ -76,6 +77,24 @@ void WorldRenderPass::Draw(Renderer& renderer, glm::vec2 logicalSize)
             renderer.DrawTexture(*q.texture, draw);
             ++lastDrawn_;
         }
+    };
+
+    LayerCache::StartFrame();
+    std::vector<WorldQuad> quads;
+    const std::vector<WorldDrawable*> order = DrawOrder();
+    for (std::size_t i = 0; i < order.size();) {
+        quads.clear();
+        LayerCache* cache = LayerCache::Of(*order[i]);
+        // A cached layer's run: its drawables that follow each other in draw order.
+        std::size_t end = i + 1;
+        order[i]->CollectQuads(quads);
+        while (cache && end < order.size() && LayerCache::Of(*order[end]) == cache) order[end++]->CollectQuads(quads);
+        i = end;
+        if (cache && cache->DrawRun(renderer, quads, map, logicalSize)) {
+            lastCached_ += quads.size();
+            continue;
+        }
+        drawQuads(quads);
     }
 }
 
