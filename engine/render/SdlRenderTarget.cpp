@@ -7,6 +7,7 @@
 // directly.
 #include "engine/core/Log.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/SoftBlit.h"
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
@@ -17,32 +18,47 @@
 namespace engine {
 namespace {
 
+enum Block : std::uint8_t { kEmpty = 0, kOpaque = 1, kMixed = 2 };
+
 struct Coverage {
     bool opaque = true;
     bool blank = true;
 };
 
-// Premultiplied RGBA32 to straight alpha in place; tells whether every pixel is opaque or empty.
-Coverage Unpremultiply(SDL_Surface* rgba)
+// Premultiplied RGBA32 to straight alpha in place; tells whether every pixel is opaque or empty,
+// and sorts each block of `block` × `block` pixels (row after row of blocks) into `blocks`.
+Coverage Unpremultiply(SDL_Surface* rgba, int block, std::vector<std::uint8_t>& blocks)
 {
-    Coverage coverage;
+    const int across = (rgba->w + block - 1) / block;
+    const int down = (rgba->h + block - 1) / block;
+    // Per block: bit 0 some pixel is not empty, bit 1 some pixel is not opaque.
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(across * down), 0);
     auto* rows = static_cast<std::uint8_t*>(rgba->pixels);
     for (int y = 0; y < rgba->h; ++y) {
         std::uint8_t* p = rows + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        std::uint8_t* blockRow = &seen[static_cast<std::size_t>((y / block) * across)];
         for (int x = 0; x < rgba->w; ++x, p += 4) {
             const unsigned a = p[3];
+            std::uint8_t& b = blockRow[x / block];
             if (a == 255) {
-                coverage.blank = false;
+                b |= 1;
                 continue;
             }
-            coverage.opaque = false;
+            b |= 2;
             if (a == 0) {
                 p[0] = p[1] = p[2] = 0;
                 continue;
             }
-            coverage.blank = false;
+            b |= 1;
             for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(std::min(255u, (p[k] * 255u + a / 2) / a));
         }
+    }
+    Coverage coverage;
+    blocks.resize(seen.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        blocks[i] = (seen[i] & 1) == 0 ? kEmpty : (seen[i] & 2) == 0 ? kOpaque : kMixed;
+        coverage.opaque = coverage.opaque && blocks[i] == kOpaque;
+        coverage.blank = coverage.blank && blocks[i] == kEmpty;
     }
     return coverage;
 }
@@ -126,7 +142,7 @@ void SdlRenderer::EndRenderTarget()
     clips_ = std::move(outputClips_);
     outputClips_.clear();
     ApplyClip();
-    const Coverage coverage = Unpremultiply(pixels);
+    const Coverage coverage = Unpremultiply(pixels, Texture::kCoverageBlock, target.coverage_);
     target.opaque_ = coverage.opaque;
     target.blank_ = coverage.blank;
     // SDL's copy of the target (scaled draws, windows) gets the straight picture too.
@@ -150,7 +166,33 @@ void SdlRenderer::DrawRenderTarget(const Texture& target, glm::ivec2 topLeft)
     const Draw draw{tex, target, {255, 255, 255, 255}, false};
     Modulate(tex, target, draw.mod, true);
     const SDL_Rect src{x0 - topLeft.x, y0 - topLeft.y, x1 - x0, y1 - y0};
-    CopyOutputRect(draw, src, x0, y0, src.w, src.h);
+    if (!target_ || boundTarget_ || target.coverage_.empty()) {
+        CopyOutputRect(draw, src, x0, y0, src.w, src.h);
+        return;
+    }
+    // Offscreen: block by block, empty blocks skipped, opaque ones copied whole, neighbours of
+    // one kind along a row in one copy.
+    SDL_RenderFlush(renderer_);
+    const SDL_Rect clip = OwnClip();
+    constexpr int B = Texture::kCoverageBlock;
+    const int across = (target.Width() + B - 1) / B;
+    const int down = (target.Height() + B - 1) / B;
+    for (int by = src.y / B; by <= (src.y + src.h - 1) / B && by < down; ++by) {
+        const std::uint8_t* row = &target.coverage_[static_cast<std::size_t>(by * across)];
+        for (int bx = src.x / B; bx <= (src.x + src.w - 1) / B && bx < across;) {
+            const std::uint8_t kind = row[bx];
+            int end = bx + 1;
+            while (end < across && row[end] == kind && end * B < src.x + src.w) ++end;
+            if (kind != kEmpty) {
+                const SDL_Rect from{bx * B, by * B, std::min(end * B, target.Width()) - bx * B,
+                                    std::min((by + 1) * B, target.Height()) - by * B};
+                ++drawCalls_;
+                BlitOneToOne(target.pixels_, from, viewportX_ + topLeft.x + from.x, viewportY_ + topLeft.y + from.y, target_, clip,
+                             draw.mod, kind == kOpaque);
+            }
+            bx = end;
+        }
+    }
 }
 
 }  // namespace engine

@@ -3,9 +3,11 @@
 // use, a desaturated copy for the grey look. Textures die quietly when their renderer is gone.
 // On a software renderer a loaded picture is kept shrunk to the output's scale: Width/Height and
 // source rectangles stay in the picture's own texels, TexelScale maps them onto the stored pixels.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct SDL_Texture;
 struct SDL_Surface;
@@ -66,6 +68,10 @@ private:
     bool opaque_ = false;
     bool renderTarget_ = false;
     bool blank_ = false;
+    // Render targets: per square block of kCoverageBlock pixels (rows top to bottom), whether it
+    // is empty, opaque or mixed, so a copy skips the empty and moves the opaque whole.
+    static constexpr int kCoverageBlock = 32;
+    std::vector<std::uint8_t> coverage_;
     const Renderer* maker_ = nullptr;
     float texelScaleX_ = 1.0f;
     float texelScaleY_ = 1.0f;

@@ -88,8 +88,23 @@ std::size_t LayerCache::ChunkCount() const
     return n;
 }
 
-bool LayerCache::DrawRun(Renderer& renderer, const std::vector<WorldQuad>& quads, const WorldToCanvas& map,
-                         glm::vec2 logicalSize)
+glm::ivec2 LayerCache::GridOrigin(const WorldToCanvas& map, float outputScale)
+{
+    return {static_cast<int>(std::lround(map.origin.x * outputScale)), static_cast<int>(std::lround(map.origin.y * outputScale))};
+}
+
+void LayerCache::ChunkSpan(const Bounds2D& box, glm::vec2 outPerUnit, float pad, glm::ivec2& first, glm::ivec2& last)
+{
+    const float x0 = box.min.x * outPerUnit.x - pad;
+    const float x1 = box.max.x * outPerUnit.x + pad;
+    const float y0 = -box.max.y * outPerUnit.y - pad;
+    const float y1 = -box.min.y * outPerUnit.y + pad;
+    first = {FloorDiv(static_cast<int>(std::floor(x0)), kChunkPixels), FloorDiv(static_cast<int>(std::floor(y0)), kChunkPixels)};
+    last = {FloorDiv(static_cast<int>(std::floor(x1)), kChunkPixels), FloorDiv(static_cast<int>(std::floor(y1)), kChunkPixels)};
+}
+
+bool LayerCache::PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& quads, const WorldToCanvas& map,
+                            glm::vec2 logicalSize, const Color* backdrop, std::vector<ChunkDraw>& out)
 {
     if (!renderer.SupportsRenderTargets()) return false;
     if (runsThisFrame_ == runs_.size()) runs_.emplace_back();
@@ -105,7 +120,7 @@ bool LayerCache::DrawRun(Renderer& renderer, const std::vector<WorldQuad>& quads
 
     // Output pixels are counted from the world's origin; the chunk grid is fixed there, and the
     // whole grid moves with the camera by whole pixels.
-    const glm::ivec2 shift{static_cast<int>(std::lround(map.origin.x * scale)), static_cast<int>(std::lround(map.origin.y * scale))};
+    const glm::ivec2 shift = GridOrigin(map, scale);
     const glm::ivec2 output{static_cast<int>(std::lround(logicalSize.x * scale)),
                             static_cast<int>(std::lround(logicalSize.y * scale))};
     constexpr int C = kChunkPixels;
@@ -116,23 +131,25 @@ bool LayerCache::DrawRun(Renderer& renderer, const std::vector<WorldQuad>& quads
     const int nx = cx1 - cx0 + 1;
     const int ny = cy1 - cy0 + 1;
     const std::size_t visible = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
-    signatures_.assign(visible, 0);
+    std::uint64_t seed = 0;
+    if (backdrop) {
+        for (float f : {backdrop->r, backdrop->g, backdrop->b}) seed = Mix(seed, Bits(f));
+    }
+    signatures_.assign(visible, seed);
     members_.resize(visible);
     for (auto& m : members_) m.clear();
 
     for (std::size_t i = 0; i < quads.size(); ++i) {
         const WorldQuad& q = quads[i];
         if (!q.texture || q.tint.a <= 0.0f) continue;
-        const Bounds2D b = q.Bounds();
-        // The quad's box in output pixels from the world's origin, with a pixel of filtering.
-        const float x0 = b.min.x * outPerUnit.x - 1.0f;
-        const float x1 = b.max.x * outPerUnit.x + 1.0f;
-        const float y0 = -b.max.y * outPerUnit.y - 1.0f;
-        const float y1 = -b.min.y * outPerUnit.y + 1.0f;
-        const int qx0 = std::max(cx0, FloorDiv(static_cast<int>(std::floor(x0)), C));
-        const int qx1 = std::min(cx1, FloorDiv(static_cast<int>(std::floor(x1)), C));
-        const int qy0 = std::max(cy0, FloorDiv(static_cast<int>(std::floor(y0)), C));
-        const int qy1 = std::min(cy1, FloorDiv(static_cast<int>(std::floor(y1)), C));
+        // The quad's chunks, with a pixel of filtering around it.
+        glm::ivec2 first;
+        glm::ivec2 last;
+        ChunkSpan(q.Bounds(), outPerUnit, 1.0f, first, last);
+        const int qx0 = std::max(cx0, first.x);
+        const int qx1 = std::min(cx1, last.x);
+        const int qy0 = std::max(cy0, first.y);
+        const int qy1 = std::min(cy1, last.y);
         if (qx0 > qx1 || qy0 > qy1) continue;
         const std::uint64_t signature = QuadSignature(q, map.FromOrigin(q.center), q.size * map.pixelsPerUnit);
         for (int cy = qy0; cy <= qy1; ++cy) {
@@ -146,8 +163,7 @@ bool LayerCache::DrawRun(Renderer& renderer, const std::vector<WorldQuad>& quads
     }
 
     // Compose what changed first; if a picture cannot be made, the whole run is drawn directly.
-    std::vector<std::pair<Chunk*, glm::ivec2>> draws;
-    draws.reserve(visible);
+    const std::size_t firstDraw = out.size();
     for (int cy = cy0; cy <= cy1; ++cy) {
         for (int cx = cx0; cx <= cx1; ++cx) {
             const std::size_t k =
@@ -163,10 +179,15 @@ bool LayerCache::DrawRun(Renderer& renderer, const std::vector<WorldQuad>& quads
                 }
                 if (!chunk.texture || !renderer.BeginRenderTarget(*chunk.texture)) {
                     run.chunks.erase(ChunkKey(cx, cy));
+                    out.resize(firstDraw);
                     return false;
                 }
                 // The chunk's corner is its pixel (0, 0): canvas places shift by it.
                 const glm::vec2 cornerCanvas = glm::vec2(corner) / scale;
+                if (backdrop) {
+                    const float side = static_cast<float>(C) / scale + 2.0f;
+                    renderer.FillRect({-1.0f, -1.0f, side, side}, {backdrop->r, backdrop->g, backdrop->b, 1.0f});
+                }
                 for (const std::uint32_t i : members_[k]) {
                     const WorldQuad& q = quads[i];
                     SpriteDraw draw;
@@ -184,10 +205,10 @@ bool LayerCache::DrawRun(Renderer& renderer, const std::vector<WorldQuad>& quads
                 chunk.signature = signatures_[k];
                 ++compositions_;
             }
-            draws.emplace_back(&chunk, corner + shift);
+            if (!chunk.texture->IsBlank())
+                out.push_back({chunk.texture.get(), corner + shift, {cx, cy}, chunk.texture->IsOpaque()});
         }
     }
-    for (const auto& [chunk, at] : draws) renderer.DrawRenderTarget(*chunk->texture, at);
     Trim(run, 2 * visible + 8);
     return true;
 }

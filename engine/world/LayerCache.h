@@ -54,9 +54,24 @@ public:
     // The world pass starts a frame: each cache counts its runs from the first again.
     static void StartFrame();
 
-    // Draws one run's quads (back to front) through the cache. False when the renderer cannot
-    // keep pictures: the caller draws the quads itself.
-    bool DrawRun(Renderer& renderer, const std::vector<WorldQuad>& quads, const WorldToCanvas& map, glm::vec2 logicalSize);
+    // One chunk picture to copy onto the output: its top-left output pixel and its place in the
+    // chunk grid (shared by every cache at the frame's zoom).
+    struct ChunkDraw {
+        const Texture* texture = nullptr;
+        glm::ivec2 topLeft{0};
+        glm::ivec2 cell{0};
+        bool opaque = false;
+    };
+    // Composes what changed of one run's quads (back to front) and appends the copies that show
+    // it. False (and nothing appended) when the renderer cannot keep pictures: the caller draws
+    // the quads itself. `backdrop`: the opaque colour the frame was cleared to when nothing is
+    // drawn before this run; the chunks are composed onto it and copied without blending.
+    bool PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& quads, const WorldToCanvas& map, glm::vec2 logicalSize,
+                    const Color* backdrop, std::vector<ChunkDraw>& out);
+    // The output pixel where the chunk grid's origin (the world's origin) falls this frame.
+    static glm::ivec2 GridOrigin(const WorldToCanvas& map, float outputScale);
+    // The chunks a world box covers (both corners inclusive), `padPixels` output pixels around.
+    static void ChunkSpan(const Bounds2D& box, glm::vec2 outputPixelsPerUnit, float padPixels, glm::ivec2& first, glm::ivec2& last);
 
     // Runs drawn in the last frame, chunks kept, and chunks composed since the cache was made.
     std::size_t RunCount() const { return runs_.size(); }

@@ -243,3 +243,23 @@ TEST_F(LayerCacheTest, EveryChangeComposesTheChunksItTouchesAndNoOthers)
         EXPECT_EQ(cache->Compositions(), settled) << change.what;
     }
 }
+
+TEST_F(LayerCacheTest, WhatAnOpaqueChunkDrawnLaterCoversWholeIsNotDrawn)
+{
+    // A solid cover over the left half of the view, in front of the item and the tiles.
+    std::vector<std::uint8_t> px(16 * 16 * 4, 255);
+    SpriteRenderer* cover = MakeNode("cover", {-2.8f, 0.0f}, layer)->AddComponent<SpriteRenderer>();
+    cover->SetTexture(renderer->CreateTexture(16, 16, px.data(), "cover"), "cover");
+    cover->size = {5.6f, 12.0f};
+    cover->sortingOrder = 60;
+    for (SpriteRenderer* cloud : clouds) cloud->GetNode()->SetActive(false);
+
+    item->GetNode()->SetLocalPosition({-1.5f, 0.0f, 0.0f});
+    DrawCachedAndCheck("the item under the cover");
+    EXPECT_EQ(World::Pass().LastDrawnQuads(), 0u) << "the item is hidden";
+    EXPECT_GT(World::Pass().LastCoveredDraws(), 1u) << "the item and the ground under the cover";
+
+    item->GetNode()->SetLocalPosition({1.5f, 0.0f, 0.0f});
+    DrawCachedAndCheck("the item beside the cover");
+    EXPECT_EQ(World::Pass().LastDrawnQuads(), 1u);
+}
