@@ -253,8 +253,18 @@ void ApplyStyle(const TextStyle& style, int pixelSize)
 
 }  // namespace
 
+void TextCache::FollowFontChain()
+{
+    const std::uint64_t generation = FontChain::Generation();
+    if (generation == fontGeneration_) return;
+    fontGeneration_ = generation;
+    std::erase_if(entries_, [](const auto& kv) { return kv.second.missingGlyphs; });
+    measured_.clear();
+}
+
 glm::vec2 TextCache::Measure(std::string_view text, const TextStyle& style)
 {
+    FollowFontChain();
     const std::string key = KeyOf(text, style);
     if (auto it = entries_.find(key); it != entries_.end()) return it->second.size;
     if (auto it = measured_.find(key); it != measured_.end()) return it->second;
@@ -268,6 +278,7 @@ glm::vec2 TextCache::Measure(std::string_view text, const TextStyle& style)
 
 const TextCache::Entry& TextCache::Get(std::string_view text, const TextStyle& style)
 {
+    FollowFontChain();
     std::string key = KeyOf(text, style);
     if (auto it = entries_.find(key); it != entries_.end()) {
         it->second.lastUsedFrame = frame_;
@@ -280,6 +291,7 @@ const TextCache::Entry& TextCache::Get(std::string_view text, const TextStyle& s
     ApplyStyle(style, pixelSize);
     const Layout layout = MakeLayout(text, style);
     entry.size = {static_cast<float>(layout.width), static_cast<float>(layout.height)};
+    entry.missingGlyphs = !FontChainCoversText(text);
 
     if (layout.width > 0 && layout.height > 0) {
         SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height, 32, SDL_PIXELFORMAT_RGBA32);
