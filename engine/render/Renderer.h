@@ -135,8 +135,8 @@ public:
     // on the output) when `target` is not a render target of this renderer.
     virtual bool BeginRenderTarget(Texture& /*target*/) { return false; }
     virtual void EndRenderTarget() {}
-    // A target copied 1:1 onto the output, its top-left pixel at `topLeft` (output pixels from
-    // the canvas's top-left corner), inside the current clip.
+    // A target copied 1:1 onto the output (not into another target), its top-left pixel at
+    // `topLeft` (output pixels from the canvas's top-left corner), inside the current clip.
     virtual void DrawRenderTarget(const Texture& /*target*/, glm::ivec2 /*topLeft*/) {}
 
 protected:

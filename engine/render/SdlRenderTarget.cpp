@@ -70,20 +70,25 @@ bool SdlRenderer::SupportsRenderTargets() const { return software_ && renderer_ 
 std::shared_ptr<Texture> SdlRenderer::CreateRenderTarget(int width, int height, std::string name)
 {
     if (!SupportsRenderTargets() || width <= 0 || height <= 0) return nullptr;
-    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!tex) {
-        Log::Error("render target {} ({}x{}) could not be made: {}", name, width, height, SDL_GetError());
-        return nullptr;
-    }
     SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!pixels) {
         Log::Error("render target {} ({}x{}) has no memory for its pixels: {}", name, width, height, SDL_GetError());
-        SDL_DestroyTexture(tex);
         return nullptr;
     }
     SDL_FillRect(pixels, nullptr, 0);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    // Offscreen, the engine copies the kept pixels itself; a window's software renderer copies
+    // them from an SDL texture.
+    SDL_Texture* tex = nullptr;
+    if (!target_) {
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+        if (!tex) {
+            Log::Error("render target {} ({}x{}) could not be made: {}", name, width, height, SDL_GetError());
+            SDL_FreeSurface(pixels);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    }
     std::shared_ptr<Texture> t(new Texture());
     t->name_ = std::move(name);
     t->width_ = width;
@@ -104,13 +109,26 @@ bool SdlRenderer::BeginRenderTarget(Texture& target)
         Log::Error("render target {} begun inside {}; drawing stays where it was", target.Name(), boundTarget_->Name());
         return false;
     }
-    if (!target.renderTarget_ || target.sdlRenderer_ != renderer_ || !target.Handle() || !target.pixels_) {
+    if (!target.renderTarget_ || target.sdlRenderer_ != renderer_ || target.rendererAlive_.expired() || !target.pixels_) {
         Log::Error("texture {} is not a render target of this renderer; not drawn into", target.Name());
         return false;
     }
     // A clear the output still waits for belongs to the output, not to the target.
     FlushClear();
-    if (SDL_SetRenderTarget(renderer_, target.texture_) != 0) {
+    if (!targetScratch_ || targetScratchW_ < target.Width() || targetScratchH_ < target.Height()) {
+        if (targetScratch_) SDL_DestroyTexture(targetScratch_);
+        targetScratchW_ = std::max(targetScratchW_, target.Width());
+        targetScratchH_ = std::max(targetScratchH_, target.Height());
+        targetScratch_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, targetScratchW_, targetScratchH_);
+        if (!targetScratch_) {
+            Log::Error("no picture to draw render targets in ({}x{}): {}", targetScratchW_, targetScratchH_, SDL_GetError());
+            targetScratchW_ = targetScratchH_ = 0;
+            return false;
+        }
+        SDL_SetTextureBlendMode(targetScratch_, SDL_BLENDMODE_BLEND);
+    }
+    if (SDL_SetRenderTarget(renderer_, targetScratch_) != 0) {
         Log::Error("render target {} could not be drawn into: {}", target.Name(), SDL_GetError());
         return false;
     }
@@ -133,7 +151,8 @@ void SdlRenderer::EndRenderTarget()
     }
     Texture& target = *boundTarget_;
     SDL_Surface* pixels = target.pixels_;
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) != 0) {
+    const SDL_Rect area{0, 0, target.Width(), target.Height()};
+    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) != 0) {
         Log::Error("render target {} could not be read back: {}; it stays empty", target.Name(), SDL_GetError());
         SDL_FillRect(pixels, nullptr, 0);
     }
@@ -145,16 +164,22 @@ void SdlRenderer::EndRenderTarget()
     const Coverage coverage = Unpremultiply(pixels, Texture::kCoverageBlock, target.coverage_);
     target.opaque_ = coverage.opaque;
     target.blank_ = coverage.blank;
-    // SDL's copy of the target (scaled draws, windows) gets the straight picture too.
-    SDL_UpdateTexture(target.texture_, nullptr, pixels->pixels, pixels->pitch);
+    // A window's copy of the target gets the straight picture too.
+    if (target.texture_) SDL_UpdateTexture(target.texture_, nullptr, pixels->pixels, pixels->pitch);
 }
 
 void SdlRenderer::DrawRenderTarget(const Texture& target, glm::ivec2 topLeft)
 {
     if (!clips_.empty() && (clips_.back().w <= 0.0f || clips_.back().h <= 0.0f)) return;
     if (target.blank_) return;
-    SDL_Texture* tex = Usable(target, false);
-    if (!tex) return;
+    if (boundTarget_) {
+        Log::Warning("render target {} is drawn onto the output, not into {}; not drawn", target.Name(), boundTarget_->Name());
+        return;
+    }
+    if (!target.renderTarget_ || target.sdlRenderer_ != renderer_ || target.rendererAlive_.expired()) {
+        Usable(target, false);  // says once that it is not drawn
+        return;
+    }
     // Only the part over the canvas: SDL's scaled coordinates would round a negative corner the
     // wrong way.
     const int x0 = std::max(topLeft.x, 0);
@@ -163,10 +188,12 @@ void SdlRenderer::DrawRenderTarget(const Texture& target, glm::ivec2 topLeft)
     const int y1 = std::min(topLeft.y + target.Height(), viewportH_);
     if (x0 >= x1 || y0 >= y1) return;
     FlushClear();
-    const Draw draw{tex, target, {255, 255, 255, 255}, false};
-    Modulate(tex, target, draw.mod, true);
     const SDL_Rect src{x0 - topLeft.x, y0 - topLeft.y, x1 - x0, y1 - y0};
-    if (!target_ || boundTarget_ || target.coverage_.empty()) {
+    if (!target_) {
+        SDL_Texture* tex = target.Handle();
+        if (!tex) return;
+        const Draw draw{tex, target, {255, 255, 255, 255}, false};
+        Modulate(tex, target, draw.mod, true);
         CopyOutputRect(draw, src, x0, y0, src.w, src.h);
         return;
     }
@@ -188,7 +215,7 @@ void SdlRenderer::DrawRenderTarget(const Texture& target, glm::ivec2 topLeft)
                                     std::min((by + 1) * B, target.Height()) - by * B};
                 ++drawCalls_;
                 BlitOneToOne(target.pixels_, from, viewportX_ + topLeft.x + from.x, viewportY_ + topLeft.y + from.y, target_, clip,
-                             draw.mod, kind == kOpaque);
+                             SDL_Color{255, 255, 255, 255}, kind == kOpaque);
             }
             bx = end;
         }

@@ -123,7 +123,12 @@ private:
     bool keepLastFrame_ = false;
     PixelImage lastFrame_;
     // The render target being drawn into, and the output's clip rectangles kept meanwhile.
+    // SDL draws targets into one scratch texture (as large as the largest target) whose pixels
+    // each target then keeps; SDL frees it with the renderer.
     Texture* boundTarget_ = nullptr;
+    SDL_Texture* targetScratch_ = nullptr;
+    int targetScratchW_ = 0;
+    int targetScratchH_ = 0;
     std::vector<RectF> outputClips_;
     PixelImage ReadOutput();
 };

@@ -70,7 +70,7 @@ private:
     bool blank_ = false;
     // Render targets: per square block of kCoverageBlock pixels (rows top to bottom), whether it
     // is empty, opaque or mixed, so a copy skips the empty and moves the opaque whole.
-    static constexpr int kCoverageBlock = 32;
+    static constexpr int kCoverageBlock = 16;
     std::vector<std::uint8_t> coverage_;
     const Renderer* maker_ = nullptr;
     float texelScaleX_ = 1.0f;

@@ -5,6 +5,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -61,9 +62,30 @@ int MaxDifference(const PixelImage& a, const PixelImage& b)
 
 }  // namespace
 
-TEST(RenderTargetTest, ComposedLayerLooksLikeDrawingDirectly)
+// Offscreen pictures copy targets themselves; a window drawn in software copies them with SDL.
+class RenderTargetKinds : public ::testing::TestWithParam<bool> {
+protected:
+    static void SetUpTestSuite()
+    {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    std::unique_ptr<SdlRenderer> Make()
+    {
+        auto r = GetParam() ? SdlRenderer::CreateWindowed("targets", 540, 960) : SdlRenderer::CreateOffscreen(540, 960);
+        if (r && GetParam()) r->SetKeepLastFrame(true);
+        return r;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(OffscreenAndWindow, RenderTargetKinds, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Window" : "Offscreen"; });
+
+TEST_P(RenderTargetKinds, ComposedLayerLooksLikeDrawingDirectly)
 {
-    auto renderer = SdlRenderer::CreateOffscreen(540, 960);
+    auto renderer = Make();
     ASSERT_TRUE(renderer);
     ASSERT_TRUE(renderer->SupportsRenderTargets());
     // Soft edges over soft edges, a tinted half-transparent square, a scaled picture.
@@ -108,9 +130,9 @@ TEST(RenderTargetTest, ComposedLayerLooksLikeDrawingDirectly)
     EXPECT_FALSE(target->IsOpaque());
 }
 
-TEST(RenderTargetTest, TargetsOffTheCanvasEdgeAndInsideClipsLandOnTheirPixels)
+TEST_P(RenderTargetKinds, TargetsOffTheCanvasEdgeAndInsideClipsLandOnTheirPixels)
 {
-    auto renderer = SdlRenderer::CreateOffscreen(540, 960);
+    auto renderer = Make();
     ASSERT_TRUE(renderer);
     auto target = renderer->CreateRenderTarget(100, 100, "square");
     ASSERT_TRUE(target);
