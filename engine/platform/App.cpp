@@ -23,10 +23,19 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 
 namespace engine {
 namespace {
+
+// Taken while the program's static objects are made: the closest the program sees to its start.
+const std::chrono::steady_clock::time_point gProgramStart = std::chrono::steady_clock::now();
+
+double MillisecondsSinceStart()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gProgramStart).count();
+}
 
 App* gCurrent = nullptr;
 std::function<void(bool)> gPauseHandler;
@@ -169,6 +178,15 @@ bool App::SaveScreenshot(const std::string& file)
     return renderer_->SaveScreenshot(file);
 }
 
+void App::LogStartupProgress()
+{
+    if (frames_ == 1) Log::Info("start-up: first frame after {:.1f} ms", MillisecondsSinceStart());
+    if (!startupScene_.empty() && SceneManager::GetActiveScene().Name() == startupScene_) {
+        Log::Info("start-up: {} active after {:.1f} ms (frame {})", startupScene_, MillisecondsSinceStart(), frames_);
+        startupScene_.clear();
+    }
+}
+
 int App::Run()
 {
     if (!renderer_) return 1;
@@ -200,6 +218,7 @@ int App::Run()
         }
         Engine::Step(step, step);
         ++frames_;
+        LogStartupProgress();
         if (frames_ == 1) NotifyPause(false);
         if (options_.frames > 0 && frames_ >= options_.frames) break;
 

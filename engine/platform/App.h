@@ -7,6 +7,10 @@
 // waiting, for `--frames N` frames or until the script ends or quits (with neither, until Quit).
 // A headless frame is drawn only when a picture is asked for (a script screenshot, `--screenshot`
 // at exit), unless `--draw-every-frame` asks for every frame to be drawn (frame-time benchmarks).
+//
+// Start-up is timed from the program's first static initialiser (after the dynamic loader): one
+// line when the first frame has run ("start-up: first frame after 41.2 ms") and one when the
+// scene named with SetStartupScene first becomes active ("start-up: MainScene active after …").
 #include "engine/platform/AppOptions.h"
 
 #include <functional>
@@ -42,6 +46,8 @@ public:
     Renderer& GetRenderer();
     RenderSystem& Render();
     long long FramesRun() const { return frames_; }
+    // The scene whose first activation ends the start-up (logged with the time it took).
+    void SetStartupScene(std::string name) { startupScene_ = std::move(name); }
 
     // Called with false once just after start (after the first frame), then with true when the
     // app is minimised or sent to the background and false when it comes back.
@@ -52,6 +58,7 @@ private:
     // The last frame as PNG, drawn first when it was not.
     bool SaveScreenshot(const std::string& file);
     void NotifyPause(bool paused);
+    void LogStartupProgress();
 
     AppOptions options_;
     std::unique_ptr<SdlRenderer> renderer_;
@@ -64,6 +71,7 @@ private:
     long long frames_ = 0;
     bool pauseKnown_ = false;
     bool paused_ = false;
+    std::string startupScene_;
 };
 
 }  // namespace engine

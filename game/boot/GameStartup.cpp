@@ -65,7 +65,10 @@ std::unique_ptr<DesktopHost> GameStartup::Start(const engine::AppOptions& option
     InstallGameHooks();
     engine::InstallSceneSource();
     engine::EventSystem::Install();
-    if (app) engine::UiRenderPass::InstallInto(app->Render());
+    if (app) {
+        engine::UiRenderPass::InstallInto(app->Render());
+        app->SetStartupScene(SceneName::MainScene);
+    }
     StartScene::Initialize();
     return host;
 }

@@ -6,6 +6,7 @@ import hashlib
 import io
 import json
 import math
+import os
 import random
 import shutil
 import struct
@@ -152,6 +153,18 @@ class PackedTreeTest(unittest.TestCase):
         self.assertLess(len(ogg), pack.gzip_size((self.src / "Music/tone.wav").read_bytes()))
         # A few samples of silence compress better as WAV and stay as they were.
         self.assertEqual((self.out / "preload/Music/tick.wav").read_bytes(), (self.src / "Music/tick.wav").read_bytes())
+
+    def test_packing_again_touches_only_what_changed(self):
+        # The same tree packed again: the other tests of the class see the same files afterwards.
+        kept = self.out / "preload/UIIcon/flat.png"
+        os.utime(kept, (1_000_000_000, 1_000_000_000))
+        stale = self.out / "preload/UIIcon/removed.png"
+        stale.write_bytes(b"from an older tree")
+        run = subprocess.run([sys.executable, str(REPO / "tools/webassets/pack.py"), str(self.src), str(self.out),
+                              "--jobs", "2", "--texts", str(self.tmp / "code")], capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(kept.stat().st_mtime, 1_000_000_000)
+        self.assertFalse(stale.exists())
 
 
 class RefusalTest(unittest.TestCase):

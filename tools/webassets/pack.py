@@ -263,6 +263,32 @@ class Cache:
         os.replace(tmp, f)
 
 
+class Output:
+    """A folder written file by file: a file whose bytes did not change is left alone (its time
+    too, so the web build does not package an unchanged tree again), and files not written in
+    this run are removed at the end."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.written = set()
+        folder.mkdir(parents=True, exist_ok=True)
+
+    def put(self, rel, data):
+        f = self.folder / rel
+        self.written.add(f)
+        if f.is_file() and f.stat().st_size == len(data) and f.read_bytes() == data:
+            return
+        f.parent.mkdir(parents=True, exist_ok=True)
+        f.write_bytes(data)
+
+    def finish(self):
+        for f in sorted(self.folder.rglob("*"), reverse=True):
+            if f.is_file() and f not in self.written:
+                f.unlink()
+            elif f.is_dir() and not any(f.iterdir()):
+                f.rmdir()
+
+
 # Cached results start with one byte telling what they are.
 def png_job(args):
     data, quantize = args
@@ -331,10 +357,8 @@ def pack(src, out, jobs, quantize, ogg_quality, source_dirs):
         sys.exit(f"pack.py: {src} has no fonts/ folder; is it a baked resource tree?")
     preload = out / "preload"
     late = out / "late"
-    for d in (preload, late):
-        if d.exists():
-            shutil.rmtree(d)
-        d.mkdir(parents=True)
+    preload_out = Output(preload)
+    late_out = Output(late)
     cache = Cache(out / "cache")
 
     files = sorted(p.relative_to(src) for p in src.rglob("*") if p.is_file())
@@ -357,15 +381,12 @@ def pack(src, out, jobs, quantize, ogg_quality, source_dirs):
                     cached = t.read_bytes()
             except Exception as e:  # fontTools raises many kinds on a damaged font
                 log(f"pack.py: {rel} could not be cut down ({type(e).__name__}: {e}); the whole font goes into the preload")
-                (preload / rel).parent.mkdir(parents=True, exist_ok=True)
-                shutil.copyfile(src / rel, preload / rel)
+                preload_out.put(rel, whole)
                 continue
             cache.put(key, cached)
             log(f"{rel}: {count} glyphs kept")
-        (preload / rel).parent.mkdir(parents=True, exist_ok=True)
-        (preload / rel).write_bytes(cached)
-        (late / rel).parent.mkdir(parents=True, exist_ok=True)
-        (late / rel).write_bytes(whole)
+        preload_out.put(rel, cached)
+        late_out.put(rel, whole)
         manifest["fonts"].append({"path": rel.as_posix(), "bytes": len(whole),
                                   "sha256": hashlib.sha256(whole).hexdigest()})
 
@@ -403,24 +424,21 @@ def pack(src, out, jobs, quantize, ogg_quality, source_dirs):
     handled = set(late_fonts)
     for rel, res in png_results.items():
         quantised += res[:1] == b"Q"
-        (preload / rel).parent.mkdir(parents=True, exist_ok=True)
-        (preload / rel).write_bytes(res[1:])
+        preload_out.put(rel, res[1:])
         handled.add(rel)
     for rel, res in wav_results.items():
-        (preload / rel).parent.mkdir(parents=True, exist_ok=True)
         if res[:1] == b"O":
-            (preload / rel.with_suffix(".ogg")).write_bytes(res[1:])
+            preload_out.put(rel.with_suffix(".ogg"), res[1:])
             oggs += 1
         else:
-            shutil.copyfile(src / rel, preload / rel)
+            preload_out.put(rel, (src / rel).read_bytes())
         handled.add(rel)
     for rel in files:
-        if rel in handled:
-            continue
-        (preload / rel).parent.mkdir(parents=True, exist_ok=True)
-        shutil.copyfile(src / rel, preload / rel)
-
-    (preload / "late.json").write_text(json.dumps(manifest, indent=1) + "\n", encoding="utf-8")
+        if rel not in handled:
+            preload_out.put(rel, (src / rel).read_bytes())
+    preload_out.put(Path("late.json"), (json.dumps(manifest, indent=1) + "\n").encode())
+    preload_out.finish()
+    late_out.finish()
 
     src_sizes = folder_sizes(src)
     parts = {"preload": folder_sizes(preload), "late": folder_sizes(late)}
