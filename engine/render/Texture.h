@@ -5,9 +5,11 @@
 // source rectangles stay in the picture's own texels, TexelScale maps them onto the stored pixels.
 #include "engine/render/PixelScale.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct SDL_Texture;
 struct SDL_Surface;
@@ -37,6 +39,9 @@ public:
     // Every pixel of the part [u0, u1) × [v0, v1) (fractions of the width and height, top left
     // 0) is known to be opaque; false when unsure. Tells what a picture hides behind it.
     bool OpaqueOver(float u0, float v0, float u1, float v1) const;
+    // A render target (Renderer::CreateRenderTarget) and, once drawn, whether it stayed empty.
+    bool IsRenderTarget() const { return renderTarget_; }
+    bool IsBlank() const { return blank_; }
 
     // Backend access.
     // Stored pixels per texel, across and down (1 unless shrunk at load).
@@ -67,6 +72,12 @@ private:
     bool linear_ = true;
     bool opaque_ = false;
     OpaqueBlockMask opaqueBlocks_{};
+    bool renderTarget_ = false;
+    bool blank_ = false;
+    // Render targets: per square block of kCoverageBlock pixels (rows top to bottom), whether it
+    // is empty, opaque or mixed, so a copy skips the empty and moves the opaque whole.
+    static constexpr int kCoverageBlock = 16;
+    std::vector<std::uint8_t> coverage_;
     const Renderer* maker_ = nullptr;
     float texelScaleX_ = 1.0f;
     float texelScaleY_ = 1.0f;

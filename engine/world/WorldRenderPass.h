@@ -1,11 +1,11 @@
 #pragma once
 // The world pass (render order 0): the main camera's view of every active world drawable —
 // sprites, tile maps, skeletons, particle bursts — back to front by (sorting layer value,
-// sorting order), ties in hierarchy order. Quads outside the view are skipped, and so are quads
-// hidden behind opaque pictures drawn after them.
+// sorting order), ties in hierarchy order. Quads outside the view are skipped; the drawables under
+// a LayerCache are drawn from its pictures, run by run, and nothing is drawn that an opaque
+// chunk drawn later covers whole, nor a quad hidden behind opaque pictures drawn after it.
 #include "engine/render/RenderSystem.h"
 #include "engine/world/CoverCulling.h"
-#include "engine/world/WorldDrawable.h"
 
 #include <cstddef>
 #include <vector>
@@ -13,6 +13,7 @@
 namespace engine {
 
 class Camera;
+class WorldDrawable;
 
 class WorldRenderPass final : public RenderPass {
 public:
@@ -24,23 +25,17 @@ public:
     // Quads drawn and skipped as out of view in the last frame.
     std::size_t LastDrawnQuads() const { return lastDrawn_; }
     std::size_t LastCulledQuads() const { return lastCulled_; }
-    // Quads not drawn because opaque pictures drawn later hide them whole (CoverCulling).
+    // Quads of cached layers (LayerCache) in the last frame, drawn from their pictures.
+    std::size_t LastCachedQuads() const { return lastCached_; }
+    // Quads and chunk pictures not drawn because opaque chunks or pictures drawn later cover
+    // them whole.
     std::size_t LastCoveredDraws() const { return lastCovered_; }
 
 private:
-    // A quad of the frame in canvas pixels, waiting to be drawn.
-    struct Pending {
-        const Texture* texture = nullptr;
-        SpriteDraw draw;
-        bool covered = false;
-    };
-
     std::size_t lastDrawn_ = 0;
     std::size_t lastCulled_ = 0;
+    std::size_t lastCached_ = 0;
     std::size_t lastCovered_ = 0;
-    // Kept from frame to frame so a frame allocates nothing once they have grown.
-    std::vector<WorldQuad> quads_;
-    std::vector<Pending> draws_;
     CoverCulling covering_;
 };
 
