@@ -135,10 +135,10 @@ bool WebRequestManager::Send(WebRequest& request)
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request.errorBuffer_.data());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request.responseBody_);
-    if (request.timeoutSeconds_ > 0.0f) {
-        const long timeoutMs = std::max(1L, static_cast<long>(request.timeoutSeconds_ * 1000.0f));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
-    }
+    const long timeoutMs = std::max(1L, static_cast<long>(std::min(request.timeoutSeconds_, 24.0f * 3600.0f) * 1000.0f));
+    const long connectMs = std::min(timeoutMs, static_cast<long>(WebRequest::kConnectTimeoutSeconds * 1000.0f));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
 
     const bool hasBody = request.method_ != WebMethod::Get;
     switch (request.method_) {

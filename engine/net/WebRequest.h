@@ -10,7 +10,8 @@
 //   ... every frame: manager.Poll();  ... later request->IsDone()
 //
 // Destroying a request that is still running cancels it. A cancelled request never runs its
-// completion callback.
+// completion callback. No request waits without bound: each has a total time-out (its own or
+// kDefaultTimeoutSeconds) and a connect time-out, and running out of either is a transport error.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,11 @@ class WebRequest {
 public:
     using Completion = std::function<void(WebRequest&)>;
 
+    // The whole exchange, for requests that set no time-out of their own.
+    static constexpr float kDefaultTimeoutSeconds = 30.0f;
+    // Reaching the server; a shorter total time-out also shortens this.
+    static constexpr float kConnectTimeoutSeconds = 10.0f;
+
     WebRequest(WebMethod method, std::string url);
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
@@ -38,8 +44,9 @@ public:
     void SetBody(std::string utf8Body) { body_ = std::move(utf8Body); }
     // Headers are sent in the order they are added.
     void AddHeader(std::string name, std::string value);
-    // 0 or less: no time-out.
-    void SetTimeoutSeconds(float seconds) { timeoutSeconds_ = seconds; }
+    // The whole exchange, from Send to the last byte of the answer. 0 or less (or not a number):
+    // kDefaultTimeoutSeconds.
+    void SetTimeoutSeconds(float seconds) { timeoutSeconds_ = seconds > 0.0f ? seconds : kDefaultTimeoutSeconds; }
     void OnComplete(Completion completion) { completion_ = std::move(completion); }
 
     // Stops a request in flight; it becomes done with the error "Request cancelled".
@@ -72,7 +79,7 @@ private:
     std::string url_;
     std::string body_;
     std::vector<std::pair<std::string, std::string>> headers_;
-    float timeoutSeconds_ = 0.0f;
+    float timeoutSeconds_ = kDefaultTimeoutSeconds;
     Completion completion_;
 
     WebRequestManager* manager_ = nullptr;

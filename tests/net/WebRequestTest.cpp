@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <limits>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -290,6 +291,19 @@ TEST_F(WebRequestTest, SlowAnswerHitsTheTimeout)
     ASSERT_TRUE(request.IsDone());
     EXPECT_FALSE(request.Succeeded());
     EXPECT_NE(request.Error().find("timed out"), std::string::npos) << request.Error();
+}
+
+// A request never waits without bound: "no time-out" is not a value a caller can ask for.
+TEST(WebRequestTimeout, UnsetZeroNegativeOrNanMeansTheDefault)
+{
+    WebRequest unset(WebMethod::Get, "http://127.0.0.1:1/");
+    EXPECT_EQ(unset.TimeoutSeconds(), WebRequest::kDefaultTimeoutSeconds);
+    for (const float asked : {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        WebRequest request(WebMethod::Get, "http://127.0.0.1:1/");
+        request.SetTimeoutSeconds(asked);
+        EXPECT_EQ(request.TimeoutSeconds(), WebRequest::kDefaultTimeoutSeconds) << asked;
+    }
+    EXPECT_LE(WebRequest::kConnectTimeoutSeconds, WebRequest::kDefaultTimeoutSeconds);
 }
 
 TEST_F(WebRequestTest, CancelledRequestNeverCompletes)
