@@ -183,7 +183,7 @@ bool WebRequestManager::Send(WebRequest& request)
     return true;
 }
 
-void WebRequestManager::Poll()
+void WebRequestManager::Poll(int waitMs)
 {
     if (isPolling_ || !multi_) return;
     isPolling_ = true;
@@ -191,6 +191,11 @@ void WebRequestManager::Poll()
     CURLM* multi = static_cast<CURLM*>(multi_);
     int stillRunning = 0;
     curl_multi_perform(multi, &stillRunning);
+    if (waitMs > 0 && stillRunning > 0) {
+        // Returns at the first socket event or curl's own next deadline, whichever comes first.
+        curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+        curl_multi_perform(multi, &stillRunning);
+    }
 
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {

@@ -105,9 +105,12 @@ public:
     // run on the next Poll) when it cannot be started; a request is sent at most once.
     bool Send(WebRequest& request);
 
-    // Moves every request forward without blocking and runs the completions of those that
-    // finished, in the order they finished.
-    void Poll();
+    // Moves every request forward and runs the completions of those that finished, in the order
+    // they finished. With waitMs > 0 and requests in flight, it first waits up to that long (real
+    // time) for one of them to make progress; otherwise it never blocks. A loop whose frames take
+    // no real time (headless runs) passes its frame step, so that its clock cannot run ahead of
+    // the network: without it, a 10 ms answer costs hundreds of frames.
+    void Poll(int waitMs = 0);
 
     // Requests sent and not yet completed (cancelled ones excluded).
     int InFlight() const { return static_cast<int>(running_.size()); }
