@@ -13,6 +13,7 @@
 // scene named with SetStartupScene first becomes active ("start-up: MainScene active after …").
 #include "engine/platform/AppOptions.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,7 +38,8 @@ public:
     // 0 when ready; otherwise the exit code (2 for a bad script, 1 when SDL or the renderer failed).
     int Init();
     // Runs frames until the end; returns the exit code (the script's quit code, 2 after a script
-    // error, 0 otherwise).
+    // error, 0 otherwise). The loop is the platform's (AppLoopDesktop.cpp, AppLoopWeb.cpp): in the
+    // browser each frame is an animation-frame callback and Run does not return to its caller.
     int Run();
     // Ends the run after the current frame.
     void Quit(int exitCode = 0);
@@ -54,6 +56,12 @@ public:
     static void SetPauseHandler(std::function<void(bool paused)> handler);
 
 private:
+    // One frame: events, script, host deliveries, the engine step. False when the run ends.
+    bool StepFrame();
+    // Real time left of this frame's 1/60 s in a window; 0 headless.
+    double SecondsLeftInFrame() const;
+    // The screenshot at exit; returns the exit code.
+    int FinishRun();
     void PumpEvents();
     // The last frame as PNG, drawn first when it was not.
     bool SaveScreenshot(const std::string& file);
@@ -69,6 +77,7 @@ private:
     bool quit_ = false;
     int exitCode_ = 0;
     long long frames_ = 0;
+    uint64_t lastCounter_ = 0;
     bool pauseKnown_ = false;
     bool paused_ = false;
     std::string startupScene_;
