@@ -229,7 +229,8 @@ SDL_Rect SdlRenderer::OwnClip() const
 
 const SDL_Surface* SdlRenderer::OwnPixels(const Draw& d, const SDL_Rect& src) const
 {
-    const SDL_Surface* pixels = target_ && !d.grey ? d.texture.CopyPixels() : nullptr;
+    // Inside a render target SDL draws everything: the target's pixels are SDL's own.
+    const SDL_Surface* pixels = target_ && !d.grey && !boundTarget_ ? d.texture.CopyPixels() : nullptr;
     if (!pixels || src.x < 0 || src.y < 0 || src.x + src.w > pixels->w || src.y + src.h > pixels->h) return nullptr;
     return pixels;
 }

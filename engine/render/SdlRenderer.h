@@ -53,6 +53,13 @@ public:
     std::shared_ptr<Texture> LoadTextureFile(const std::string& file) override;
     std::shared_ptr<Texture> CreateTexture(int width, int height, const std::uint8_t* rgba, std::string name) override;
     TextCache& Text() override { return *text_; }
+    // Render targets on software drawing (offscreen pictures and windows without a GPU); off on
+    // the GPU path, which draws the layers directly (SdlRenderTarget.cpp).
+    bool SupportsRenderTargets() const override;
+    std::shared_ptr<Texture> CreateRenderTarget(int width, int height, std::string name) override;
+    bool BeginRenderTarget(Texture& target) override;
+    void EndRenderTarget() override;
+    void DrawRenderTarget(const Texture& target, glm::ivec2 topLeft) override;
 
     // Window backend: call after the window changed size (the App does on SDL_WINDOWEVENT).
     void OnOutputResized();
@@ -115,6 +122,14 @@ private:
     SDL_Color clearColor_{0, 0, 0, 255};
     bool keepLastFrame_ = false;
     PixelImage lastFrame_;
+    // The render target being drawn into, and the output's clip rectangles kept meanwhile.
+    // SDL draws targets into one scratch texture (as large as the largest target) whose pixels
+    // each target then keeps; SDL frees it with the renderer.
+    Texture* boundTarget_ = nullptr;
+    SDL_Texture* targetScratch_ = nullptr;
+    int targetScratchW_ = 0;
+    int targetScratchH_ = 0;
+    std::vector<RectF> outputClips_;
     PixelImage ReadOutput();
 };
 

@@ -3,9 +3,11 @@
 // use, a desaturated copy for the grey look. Textures die quietly when their renderer is gone.
 // On a software renderer a loaded picture is kept shrunk to the output's scale: Width/Height and
 // source rectangles stay in the picture's own texels, TexelScale maps them onto the stored pixels.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct SDL_Texture;
 struct SDL_Surface;
@@ -32,6 +34,9 @@ public:
     bool Orphaned() const { return sdlRenderer_ && rendererAlive_.expired(); }
     // Every pixel fully opaque: drawn untinted, it needs no blending.
     bool IsOpaque() const { return opaque_; }
+    // A render target (Renderer::CreateRenderTarget) and, once drawn, whether it stayed empty.
+    bool IsRenderTarget() const { return renderTarget_; }
+    bool IsBlank() const { return blank_; }
 
     // Backend access.
     // Stored pixels per texel, across and down (1 unless shrunk at load).
@@ -61,6 +66,12 @@ private:
     std::weak_ptr<bool> rendererAlive_;
     bool linear_ = true;
     bool opaque_ = false;
+    bool renderTarget_ = false;
+    bool blank_ = false;
+    // Render targets: per square block of kCoverageBlock pixels (rows top to bottom), whether it
+    // is empty, opaque or mixed, so a copy skips the empty and moves the opaque whole.
+    static constexpr int kCoverageBlock = 16;
+    std::vector<std::uint8_t> coverage_;
     const Renderer* maker_ = nullptr;
     float texelScaleX_ = 1.0f;
     float texelScaleY_ = 1.0f;
