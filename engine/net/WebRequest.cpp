@@ -102,11 +102,11 @@ bool WebRequestManager::Send(WebRequest& request)
     return true;
 }
 
-void WebRequestManager::Poll()
+void WebRequestManager::Poll(int waitMs)
 {
     if (isPolling_) return;
     isPolling_ = true;
-    PollTransfers();
+    PollTransfers(waitMs);
     RunCompletions();
     isPolling_ = false;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// HTTP requests for the game, polled once a frame on the main thread: no threads, no blocking.
+// HTTP requests for the game, polled once a frame on the main thread: no threads, and no blocking
+// unless the poll asks for a wait.
 // The transport is chosen by the build: libcurl's multi interface on the desktop
 // (WebTransportCurl.cpp), the browser's fetch in the web build (WebTransportFetch.cpp). The caller owns each WebRequest; the
 // manager only runs it.
@@ -12,7 +13,8 @@
 //   ... every frame: manager.Poll();  ... later request->IsDone()
 //
 // Destroying a request that is still running cancels it. A cancelled request never runs its
-// completion callback.
+// completion callback. No request waits without bound: each has a total time-out (its own or
+// kDefaultTimeoutSeconds) and a connect time-out, and running out of either is a transport error.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -32,6 +34,11 @@ class WebRequest {
 public:
     using Completion = std::function<void(WebRequest&)>;
 
+    // The whole exchange, for requests that set no time-out of their own.
+    static constexpr float kDefaultTimeoutSeconds = 30.0f;
+    // Reaching the server; a shorter total time-out also shortens this.
+    static constexpr float kConnectTimeoutSeconds = 10.0f;
+
     WebRequest(WebMethod method, std::string url);
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
@@ -41,8 +48,9 @@ public:
     void SetBody(std::string utf8Body) { body_ = std::move(utf8Body); }
     // Headers are sent in the order they are added.
     void AddHeader(std::string name, std::string value);
-    // 0 or less: no time-out.
-    void SetTimeoutSeconds(float seconds) { timeoutSeconds_ = seconds; }
+    // The whole exchange, from Send to the last byte of the answer. 0 or less (or not a number):
+    // kDefaultTimeoutSeconds.
+    void SetTimeoutSeconds(float seconds) { timeoutSeconds_ = seconds > 0.0f ? seconds : kDefaultTimeoutSeconds; }
     void OnComplete(Completion completion) { completion_ = std::move(completion); }
 
     // Stops a request in flight; it becomes done with the error "Request cancelled".
@@ -76,7 +84,7 @@ private:
     std::string url_;
     std::string body_;
     std::vector<std::pair<std::string, std::string>> headers_;
-    float timeoutSeconds_ = 0.0f;
+    float timeoutSeconds_ = kDefaultTimeoutSeconds;
     Completion completion_;
 
     WebRequestManager* manager_ = nullptr;
@@ -102,9 +110,12 @@ public:
     // run on the next Poll) when it cannot be started; a request is sent at most once.
     bool Send(WebRequest& request);
 
-    // Moves every request forward without blocking and runs the completions of those that
-    // finished, in the order they finished.
-    void Poll();
+    // Moves every request forward and runs the completions of those that finished, in the order
+    // they finished. With waitMs > 0 and requests in flight, it first waits up to that long (real
+    // time) for one of them to make progress; otherwise it never blocks. A loop whose frames take
+    // no real time (headless runs) passes its frame step, so that its clock cannot run ahead of
+    // the network: without it, a 10 ms answer costs hundreds of frames.
+    void Poll(int waitMs = 0);
 
     // Requests sent and not yet completed (cancelled ones excluded).
     int InFlight() const { return static_cast<int>(running_.size()); }
@@ -123,8 +134,9 @@ private:
     void CloseTransport();
     // Starts the transfer; false with `error` when it cannot.
     bool StartTransfer(WebRequest& request, std::string& error);
-    // Moves the transfers forward; each finished one is detached, finished and queued in completed_.
-    void PollTransfers();
+    // Moves the transfers forward, waiting up to waitMs for progress where the transport can;
+    // each finished one is detached, finished and queued in completed_.
+    void PollTransfers(int waitMs);
     void ReleaseTransfer(WebRequest& request);
     void Complete(WebRequest& request, long status, std::string error);
 

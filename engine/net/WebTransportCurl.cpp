@@ -68,10 +68,10 @@ bool WebRequestManager::StartTransfer(WebRequest& request, std::string& error)
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request.errorBuffer_.data());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request.responseBody_);
-    if (request.timeoutSeconds_ > 0.0f) {
-        const long timeoutMs = std::max(1L, static_cast<long>(request.timeoutSeconds_ * 1000.0f));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
-    }
+    const long timeoutMs = std::max(1L, static_cast<long>(std::min(request.timeoutSeconds_, 24.0f * 3600.0f) * 1000.0f));
+    const long connectMs = std::min(timeoutMs, static_cast<long>(WebRequest::kConnectTimeoutSeconds * 1000.0f));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
 
     const bool hasBody = request.method_ != WebMethod::Get;
     switch (request.method_) {
@@ -116,12 +116,17 @@ bool WebRequestManager::StartTransfer(WebRequest& request, std::string& error)
     return true;
 }
 
-void WebRequestManager::PollTransfers()
+void WebRequestManager::PollTransfers(int waitMs)
 {
     if (!multi_) return;
     CURLM* multi = static_cast<CURLM*>(multi_);
     int stillRunning = 0;
     curl_multi_perform(multi, &stillRunning);
+    if (waitMs > 0 && stillRunning > 0) {
+        // Returns at the first socket event or curl's own next deadline, whichever comes first.
+        curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+        curl_multi_perform(multi, &stillRunning);
+    }
 
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {

@@ -87,7 +87,8 @@ bool WebRequestManager::StartTransfer(WebRequest& request, std::string& error)
     return true;
 }
 
-void WebRequestManager::PollTransfers() {}
+// The browser moves fetches on between frames; the page cannot block, so there is nothing to wait for.
+void WebRequestManager::PollTransfers(int) {}
 
 void WebRequestManager::ReleaseTransfer(WebRequest& request)
 {

@@ -27,9 +27,20 @@
 class WebRequestPump final : public engine::System {
 public:
     explicit WebRequestPump(engine::WebRequestManager& manager) : manager_(manager) {}
-    void EarlyUpdate() override { manager_.Poll(); }
+    void EarlyUpdate() override { manager_.Poll(NetworkWaitMs()); }
 
 private:
+    // Headless frames take no real time, while the server's answers and the request time-outs
+    // do: with a request in flight, a headless frame waits up to its own step for the network,
+    // so the game clock never runs ahead of it (a script's scene wait would otherwise run out
+    // in the few milliseconds an answer takes). Window frames are paced in real time already.
+    static int NetworkWaitMs()
+    {
+        const engine::App* app = engine::App::Current();
+        if (!app || !app->Options().headless) return 0;
+        return static_cast<int>(std::clamp(app->Options().dt * 1000.0f, 1.0f, 1000.0f));
+    }
+
     engine::WebRequestManager& manager_;
 };
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <limits>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -48,6 +49,10 @@ protected:
         server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock lock(mutex_);
             released_.wait_for(lock, std::chrono::seconds(5), [this] { return isReleased_; });
+            res.set_content("late", "text/plain");
+        });
+        server_.Get("/late", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(120));
             res.set_content("late", "text/plain");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -289,6 +294,70 @@ TEST_F(WebRequestTest, SlowAnswerHitsTheTimeout)
     PollUntilDone(manager, request);
     ASSERT_TRUE(request.IsDone());
     EXPECT_FALSE(request.Succeeded());
+    EXPECT_NE(request.Error().find("timed out"), std::string::npos) << request.Error();
+}
+
+// A request never waits without bound: "no time-out" is not a value a caller can ask for.
+TEST(WebRequestTimeout, UnsetZeroNegativeOrNanMeansTheDefault)
+{
+    WebRequest unset(WebMethod::Get, "http://127.0.0.1:1/");
+    EXPECT_EQ(unset.TimeoutSeconds(), WebRequest::kDefaultTimeoutSeconds);
+    for (const float asked : {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        WebRequest request(WebMethod::Get, "http://127.0.0.1:1/");
+        request.SetTimeoutSeconds(asked);
+        EXPECT_EQ(request.TimeoutSeconds(), WebRequest::kDefaultTimeoutSeconds) << asked;
+    }
+    EXPECT_LE(WebRequest::kConnectTimeoutSeconds, WebRequest::kDefaultTimeoutSeconds);
+}
+
+// A loop whose frames take no real time passes a wait to Poll: it must wait for the network
+// rather than spin through frames, and not wait at all when nothing is in flight.
+TEST_F(WebRequestTest, PollWithAWaitBlocksOnlyWhileRequestsAreInFlight)
+{
+    WebRequestManager manager;
+    WebRequest request(WebMethod::Get, Url("/late"));
+    ASSERT_TRUE(manager.Send(request));
+    int polls = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!request.IsDone() && std::chrono::steady_clock::now() < giveUp) {
+        manager.Poll(20);
+        ++polls;
+    }
+    ASSERT_TRUE(request.Succeeded()) << request.Error();
+    EXPECT_EQ(request.Body(), "late");
+    // 120 ms in waits of at most 20 ms, plus one poll per socket event; spinning takes thousands.
+    EXPECT_LE(polls, 25);
+
+    const auto idleStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) manager.Poll(500);
+    EXPECT_LT(std::chrono::steady_clock::now() - idleStart, std::chrono::seconds(5)) << "an idle poll waited";
+}
+
+// A peer whose kernel completes the connection but that never reads or answers.
+TEST(WebRequestSilentPeer, TimesOutWithATransportError)
+{
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    WebRequestManager manager;
+    WebRequest request(WebMethod::Post, "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/v1/index/getCurrentTime");
+    request.SetTimeoutSeconds(0.3f);
+    bool isCompleted = false;
+    request.OnComplete([&](WebRequest&) { isCompleted = true; });
+    ASSERT_TRUE(manager.Send(request));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!request.IsDone() && std::chrono::steady_clock::now() < giveUp) manager.Poll(5);
+    ::close(silent);
+    ASSERT_TRUE(request.IsDone());
+    EXPECT_TRUE(isCompleted);
+    EXPECT_EQ(request.Status(), 0);
     EXPECT_NE(request.Error().find("timed out"), std::string::npos) << request.Error();
 }
 
