@@ -3,8 +3,10 @@
 // loop, window events and the pause callback, the optional script, the screenshot at exit.
 //
 // Window mode runs at 60 frames a second in real time. Headless mode (`--headless`) uses SDL's
-// dummy video and audio drivers, draws offscreen and steps a fixed `--dt` per frame with no real
-// waiting, for `--frames N` frames or until the script ends or quits (with neither, until Quit).
+// dummy video and audio drivers, draws offscreen and steps a fixed `--dt` per frame without
+// sleeping, for `--frames N` frames or until the script ends or quits (with neither, until Quit).
+// While a network request is in flight, a frame waits up to one `--dt` for it (the net pump), so
+// game time never runs ahead of the server's real time.
 // A headless frame is drawn only when a picture is asked for (a script screenshot, `--screenshot`
 // at exit), unless `--draw-every-frame` asks for every frame to be drawn (frame-time benchmarks).
 //
