@@ -214,8 +214,8 @@ void SdlRenderer::DrawRenderTarget(const Texture& target, glm::ivec2 topLeft)
                 const SDL_Rect from{bx * B, by * B, std::min(end * B, target.Width()) - bx * B,
                                     std::min((by + 1) * B, target.Height()) - by * B};
                 ++drawCalls_;
-                BlitOneToOne(target.pixels_, from, viewportX_ + topLeft.x + from.x, viewportY_ + topLeft.y + from.y, target_, clip,
-                             SDL_Color{255, 255, 255, 255}, kind == kOpaque);
+                BlitOneToOne(target.pixels_, from, viewportX_ + topLeft.x + from.x, viewportY_ + topLeft.y + from.y, target_,
+                             clip, SDL_Color{255, 255, 255, 255}, kind == kOpaque);
             }
             bx = end;
         }

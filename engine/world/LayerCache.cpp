@@ -8,8 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -30,7 +31,13 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v)
     return h * 0xff51afd7ed558ccdull;
 }
 
-std::uint64_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+// memcpy rather than std::bit_cast: the web toolchain's C++ library has no bit_cast yet.
+std::uint64_t Bits(float f)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
 
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -154,8 +161,8 @@ bool LayerCache::PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& qu
         const std::uint64_t signature = QuadSignature(q, map.FromOrigin(q.center), q.size * map.pixelsPerUnit);
         for (int cy = qy0; cy <= qy1; ++cy) {
             for (int cx = qx0; cx <= qx1; ++cx) {
-                const std::size_t k = static_cast<std::size_t>(cy - cy0) * static_cast<std::size_t>(nx) +
-                                      static_cast<std::size_t>(cx - cx0);
+                const std::size_t k =
+                    static_cast<std::size_t>(cy - cy0) * static_cast<std::size_t>(nx) + static_cast<std::size_t>(cx - cx0);
                 signatures_[k] = Mix(signatures_[k], signature);
                 members_[k].push_back(static_cast<std::uint32_t>(i));
             }

@@ -71,7 +71,8 @@ public:
     // The output pixel where the chunk grid's origin (the world's origin) falls this frame.
     static glm::ivec2 GridOrigin(const WorldToCanvas& map, float outputScale);
     // The chunks a world box covers (both corners inclusive), `padPixels` output pixels around.
-    static void ChunkSpan(const Bounds2D& box, glm::vec2 outputPixelsPerUnit, float padPixels, glm::ivec2& first, glm::ivec2& last);
+    static void ChunkSpan(const Bounds2D& box, glm::vec2 outputPixelsPerUnit, float padPixels, glm::ivec2& first,
+                          glm::ivec2& last);
 
     // Runs drawn in the last frame, chunks kept, and chunks composed since the cache was made.
     std::size_t RunCount() const { return runs_.size(); }

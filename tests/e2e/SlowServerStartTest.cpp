@@ -36,9 +36,9 @@ protected:
     std::unique_ptr<GameRun> StartGame(int port)
     {
         return std::make_unique<GameRun>(
-            dir_, std::vector<std::string>{"--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir", (dir_ / "data").string(),
-                                           "--server", "http://127.0.0.1:" + std::to_string(port) + "/", "--settings",
-                                           GameServerProcess::kSettings, "--seed", "7"});
+            dir_, std::vector<std::string>{"--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir",
+                                           (dir_ / "data").string(), "--server", "http://127.0.0.1:" + std::to_string(port) + "/",
+                                           "--settings", GameServerProcess::kSettings, "--seed", "7"});
     }
 
     fs::path dir_;

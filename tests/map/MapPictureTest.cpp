@@ -91,7 +91,8 @@ protected:
     engine::PixelImage Picture(const std::string& what)
     {
         std::vector<engine::WorldDrawable*> hidden;
-        for (engine::WorldDrawable* d : view_->GetNode()->Find("itemparent")->GetComponentsInChildren<engine::WorldDrawable>(false)) {
+        for (engine::WorldDrawable* d :
+             view_->GetNode()->Find("itemparent")->GetComponentsInChildren<engine::WorldDrawable>(false)) {
             if (!d->Enabled()) continue;
             d->SetEnabled(false);
             hidden.push_back(d);

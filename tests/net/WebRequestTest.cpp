@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <limits>
 #include <condition_variable>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -347,7 +347,8 @@ TEST(WebRequestSilentPeer, TimesOutWithATransportError)
     ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
 
     WebRequestManager manager;
-    WebRequest request(WebMethod::Post, "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/v1/index/getCurrentTime");
+    WebRequest request(WebMethod::Post,
+                       "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/v1/index/getCurrentTime");
     request.SetTimeoutSeconds(0.3f);
     bool isCompleted = false;
     request.OnComplete([&](WebRequest&) { isCompleted = true; });

@@ -446,9 +446,10 @@ TEST(ShelftownTest, ScriptWaitsDumpsAndQuitsWithItsCode)
 TEST(ShelftownTest, StartUpLogsTheFirstFrameThenMainSceneOnce)
 {
     const std::string offline = "OpenConnectFaile(Clone)/popupview/offline";
-    const RunResult r = RunShelftown("--server http://127.0.0.1:1/ --script -",
-                                     "{\"waitNode\": \"" + offline + "\", \"timeout\": 60}\n{\"tapNode\": \"" + offline +
-                                         "\"}\n{\"waitScene\": \"MainScene\", \"timeout\": 60}\n{\"wait\": 0.5}\n{\"quit\": 0}\n");
+    const RunResult r =
+        RunShelftown("--server http://127.0.0.1:1/ --script -",
+                     "{\"waitNode\": \"" + offline + "\", \"timeout\": 60}\n{\"tapNode\": \"" + offline +
+                         "\"}\n{\"waitScene\": \"MainScene\", \"timeout\": 60}\n{\"wait\": 0.5}\n{\"quit\": 0}\n");
     ASSERT_EQ(r.code, 0) << r.err;
     const std::size_t first = r.err.find("start-up: first frame after ");
     const std::size_t main = r.err.find("start-up: MainScene active after ");

@@ -124,8 +124,8 @@ protected:
             for (int y = -4; y <= 4; ++y) tiles->SetTile({x, y, 0}, "tiles/grass");
         }
         for (int i = 0; i < 4; ++i) {
-            SpriteRenderer* cloud = MakeNode("cloud" + std::to_string(i), {-1.5f + i * 1.2f, 1.0f + 0.4f * i}, layer)
-                                        ->AddComponent<SpriteRenderer>();
+            SpriteRenderer* cloud =
+                MakeNode("cloud" + std::to_string(i), {-1.5f + i * 1.2f, 1.0f + 0.4f * i}, layer)->AddComponent<SpriteRenderer>();
             cloud->SetTexture(Soft(40, 30, {250, 250, 255}), "cloud");
             cloud->size = {2.4f, 1.8f};
             cloud->sortingOrder = 50 - i;
@@ -221,11 +221,23 @@ TEST_F(LayerCacheTest, EveryChangeComposesTheChunksItTouchesAndNoOthers)
     };
     const Change changes[] = {
         {"a cloud hidden", [&] { clouds[1]->GetNode()->SetActive(false); }},
-        {"a cloud moved", [&] { clouds[2]->GetNode()->SetLocalPosition({1.0f, 2.5f, 0.0f}); }},
+        {"a cloud moved",
+         [&] {
+             clouds[2]->GetNode()->SetLocalPosition({1.0f, 2.5f, 0.0f});
+         }},
         {"a cloud faded", [&] { clouds[3]->color.a = 0.5f; }},
-        {"a tile's picture changed", [&] { tiles->SetTile({0, -2, 0}, "tiles/sand"); }},
-        {"a tile removed", [&] { tiles->SetTile({-1, -3, 0}, ""); }},
-        {"a tile added", [&] { tiles->SetTile({-5, -4, 0}, "tiles/sand"); }},
+        {"a tile's picture changed",
+         [&] {
+             tiles->SetTile({0, -2, 0}, "tiles/sand");
+         }},
+        {"a tile removed",
+         [&] {
+             tiles->SetTile({-1, -3, 0}, "");
+         }},
+        {"a tile added",
+         [&] {
+             tiles->SetTile({-5, -4, 0}, "tiles/sand");
+         }},
     };
     PixelImage previous = first;
     for (const Change& change : changes) {
