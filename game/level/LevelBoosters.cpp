@@ -332,6 +332,7 @@ void LevelBoosters::UseHammerTool(LevelPanel& panel, int kindcount, const Shelve
     for (const engine::Ref<CupBoard>& ref : cupBoardslist) {
         if (CupBoard* shelf = ref.Get()) shelf->HammerGrindNodes(panel.GetNode());
     }
+    panel.clearedsets += static_cast<int>(kinds.size());
     engine::Ref<LevelPanel> self(&panel);
     const int hammered = static_cast<int>(kinds.size());
     OpenEffect(kHammerPopup, Once([self, resumesChain, hammered] {

@@ -67,6 +67,9 @@ public:
     std::string preIconId;
     const ComboConfig* _comboconfig = nullptr;
     int xiaochutime = 0;
+    // Sets of three goods taken off the board so far (layer clears and hammered kinds), for the dump:
+    // the goods left plus three per set always make the layout's goods.
+    int clearedsets = 0;
     float stopTime = 0.0f;
     float dttime = 0.0f;
     // The pre-level chain waits for its hammer; the hammer's end carries it on.

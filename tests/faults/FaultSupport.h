@@ -122,6 +122,35 @@ inline StoreCheck CheckStore(const fs::path& dataDir)
     return check;
 }
 
+// The map records in the store as it stands (the game may be running): how many map keys there
+// are and how many cell records the map key holds (none: no map key, or its text does not read).
+struct MapRecords {
+    int keys = 0;
+    std::optional<std::size_t> cells;
+};
+
+inline MapRecords ReadMapRecords(const fs::path& dataDir)
+{
+    MapRecords map;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((dataDir / "prefs.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return map;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT key, value FROM prefs WHERE key LIKE 'scenedatekey%'", -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        ++map.keys;
+        const char* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        const SavedRecord<SceneData> saved = ParseSavedRecord<SceneData>(value ? value : "");
+        if (saved.record) map.cells = saved.record->sceneItemDatas.size();
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return map;
+}
+
 // One step of a player who keeps the game saving: through the story, into a level, a solver
 // move, the result pop-up back home. False when the game stopped answering.
 inline bool PlayOneStep(GameRun& game, e2e::LevelRoad& road)
