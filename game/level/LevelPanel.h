@@ -107,7 +107,7 @@ public:
     void UseTimeUpProp();
     void UseStarAddProp();
     // Whether an in-level booster has something to work on now; the bar asks before it takes a
-    // use from stock (the magic can come up empty).
+    // use from stock (the magic and the hammer can come up empty).
     virtual bool CanUseProp(PropType type);
     // Every shelf of the run shows an empty current layer.
     bool AllShelvesEmpty() const;
