@@ -17,12 +17,14 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace faults {
@@ -45,6 +47,22 @@ inline std::unique_ptr<GameRun> StartGame(const fs::path& dir, const GameServerP
         dir, std::vector<std::string>{"--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir", (dir / "data").string(),
                                       "--server", server.BaseUrl(), "--settings", GameServerProcess::kSettings, "--seed",
                                       std::to_string(seed), "--dt", "0.05"});
+}
+
+// Waits until the scene is active, bounded by the wall clock. A headless game steps its frames
+// as fast as it can, so while start-up waits on the server (in wall time) game time races ahead:
+// a game-time limit such as `waitScene`'s can run out in a fraction of a second on a busy
+// machine. False when the game stopped, or the scene did not come within `wallSeconds`.
+inline bool WaitForScene(GameRun& game, e2e::LevelRoad& road, const std::string& scene, double wallSeconds = 120.0)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    while (road.DumpNow()) {
+        if (road.Last().value("scene", std::string()) == scene) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        game.Send({{"wait", 0.2}});
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 // What a check of the stored records found.

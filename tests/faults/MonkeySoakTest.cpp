@@ -127,7 +127,7 @@ TEST(MonkeySoakTest, RandomPlayKeepsTheGameSound)
 
     std::unique_ptr<GameRun> game = faults::StartGame(dir, server, seed);
     e2e::LevelRoad road(*game);
-    ASSERT_TRUE(road.WaitScene("MainScene")) << road.Error();
+    ASSERT_TRUE(faults::WaitForScene(*game, road, "MainScene")) << road.Error() << "\n" << game->LogTail();
 
     std::map<std::string, int> actionsPerScene;
     std::map<std::string, double> maskUpSince;
