@@ -3,8 +3,13 @@
 // dumps along the way and the store at the end: gold and lives never negative, no input mask
 // left up, a level's goods conserved but for clears, the map's cell records kept, no error line
 // but the known ones, a clean quit.
-// SHELFTOWN_SOAK_SECONDS (game seconds, default 90) and SHELFTOWN_SOAK_SEED (default 1) size it.
+// SHELFTOWN_SOAK_SECONDS (game seconds, default 90) and SHELFTOWN_SOAK_SEED (default 1) size it;
+// SHELFTOWN_SOAK_LEVEL (levels already won, default 0: a new player) starts it further on, past
+// the first-time guides, with gold and boosters to spend.
 #include "FaultSupport.h"
+
+#include "data/GameDataManager.h"
+#include "engine/prefs/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +130,28 @@ TEST(MonkeySoakTest, RandomPlayKeepsTheGameSound)
     const auto chance = [&](double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(random) < p; };
     const auto between = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
 
+    if (const long startLevel = faults::EnvNumber("SHELFTOWN_SOAK_LEVEL", 0); startLevel > 0) {
+        // A first start makes the records the game makes; then the player is moved on.
+        {
+            std::unique_ptr<GameRun> first = faults::StartGame(dir, server, seed);
+            e2e::LevelRoad firstRoad(*first);
+            ASSERT_TRUE(faults::WaitForScene(*first, firstRoad, "MainScene")) << firstRoad.Error() << "\n" << first->LogTail();
+            ASSERT_EQ(first->Quit(0), 0) << first->LogTail();
+        }
+        std::optional<PlayerData> player = faults::CheckStore(dir / "data").player;
+        ASSERT_TRUE(player);
+        player->level = static_cast<int>(startLevel);
+        player->guidindex = 7;
+        player->gold = 100000;
+        for (PropData* prop : {&player->hammmerprop, &player->timeupprop, &player->starbuffprop, &player->levelhammerprop,
+                               &player->magicprop, &player->timestopprop, &player->shfuffleorderprop}) {
+            prop->propnum = 20;
+        }
+        ASSERT_TRUE(engine::PlayerPrefs::Open((dir / "data").string()));
+        ASSERT_TRUE(GameDataManager::SavePlayerData(SaveDataKey::playerDataKey, *player));
+        engine::PlayerPrefs::Close();
+    }
+
     std::unique_ptr<GameRun> game = faults::StartGame(dir, server, seed);
     e2e::LevelRoad road(*game);
     ASSERT_TRUE(faults::WaitForScene(*game, road, "MainScene")) << road.Error() << "\n" << game->LogTail();
@@ -199,10 +226,15 @@ TEST(MonkeySoakTest, RandomPlayKeepsTheGameSound)
         }
         wipeOffered = e2e::IsShown(dump, "UIManager/DeleteData") || (wipeOffered && map.cells.value_or(0) == 0);
 
-        // The next action: mostly a button on screen, else anywhere, sometimes a drag.
+        // The next action: now and then a player's step (the story, a level's play button, a
+        // solver move, the win pop-up) so that the monkey also gets into levels and through them;
+        // else mostly a button on screen, else anywhere, sometimes a drag.
         std::vector<const nlohmann::json*> buttons = e2e::NodesWith(dump, "Button");
         std::erase_if(buttons, [](const nlohmann::json* node) { return !node->contains("rect"); });
-        if (!buttons.empty() && chance(0.6)) {
+        if (chance(0.2)) {
+            ASSERT_TRUE(faults::PlayOneStep(*game, road)) << "the game stopped after " << actions << " actions\n"
+                                                          << game->LogTail();
+        } else if (!buttons.empty() && chance(0.6)) {
             const nlohmann::json* button = buttons[std::uniform_int_distribution<std::size_t>(0, buttons.size() - 1)(random)];
             game->Send({{"tapNode", (*button)["path"]}});
         } else if (scene == "LevelScene" && chance(0.5)) {
