@@ -206,7 +206,7 @@ inline bool PlayOneStep(GameRun& game, e2e::LevelRoad& road)
             return true;
         }
         std::string why;
-        if (const std::optional<nlohmann::json> drag = e2e::NextDrag(e2e::ReadBoard(road.Last()), why)) {
+        if (const std::optional<nlohmann::json> drag = e2e::NextDrag(e2e::ReadBoard(road.Last()), why, 0.3, true)) {
             game.Send(*drag);
         }
         game.Send({{"wait", 0.4}});

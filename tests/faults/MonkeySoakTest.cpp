@@ -239,7 +239,7 @@ TEST(MonkeySoakTest, RandomPlayKeepsTheGameSound)
             game->Send({{"tapNode", (*button)["path"]}});
         } else if (scene == "LevelScene" && chance(0.5)) {
             std::string why;
-            if (const auto drag = e2e::NextDrag(e2e::ReadBoard(dump), why)) game->Send(*drag);
+            if (const auto drag = e2e::NextDrag(e2e::ReadBoard(dump), why, 0.3, true)) game->Send(*drag);
         } else if (chance(0.7)) {
             game->Send({{"tap", {between(0, 1080), between(0, 1920)}}});
         } else {
