@@ -6,6 +6,7 @@
 #include "tests/support/GameServerProcess.h"
 #include "tests/support/LevelRoad.h"
 
+#include "data/GameDataManager.h"
 #include "data/GameServerData.h"
 #include "data/HeadData.h"
 #include "data/LoginInfo.h"
@@ -15,11 +16,14 @@
 #include "data/SceneData.h"
 #include "data/TujianData.h"
 
+#include "engine/prefs/PlayerPrefs.h"
+
 #include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -168,6 +172,22 @@ inline MapRecords ReadMapRecords(const fs::path& dataDir)
     sqlite3_close(db);
     return map;
 }
+
+// Changes the stored player record while the game is not running (the first-time guides wait
+// for taps and drags a random player rarely makes: setting `guidindex` past them keeps a run
+// playing levels). False when there is no readable record or it cannot be written.
+inline bool ChangeStoredPlayer(const fs::path& dataDir, const std::function<void(PlayerData&)>& change)
+{
+    std::optional<PlayerData> player = CheckStore(dataDir).player;
+    if (!player || !engine::PlayerPrefs::Open(dataDir.string())) return false;
+    change(*player);
+    const bool saved = GameDataManager::SavePlayerData(SaveDataKey::playerDataKey, *player);
+    engine::PlayerPrefs::Close();
+    return saved;
+}
+
+// Past the first-time guides.
+inline constexpr int kGuidesDone = 7;
 
 // One step of a player who keeps the game saving: through the story, into a level, a solver
 // move, the result pop-up back home. False when the game stopped answering.

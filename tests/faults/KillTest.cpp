@@ -38,6 +38,8 @@ TEST(KillTest, RandomKillsLeaveEveryRecordWhole)
         ASSERT_TRUE(road.TapThroughStory()) << road.Error();
         ASSERT_EQ(game->Quit(0), 0) << game->LogTail();
     }
+    // The map's first-time guides would hold the player on the map after the first win.
+    ASSERT_TRUE(faults::ChangeStoredPlayer(dir / "data", [](PlayerData& player) { player.guidindex = faults::kGuidesDone; }));
 
     int lastLevel = 0;
     int lastVictories = 0;

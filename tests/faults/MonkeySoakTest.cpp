@@ -8,9 +8,6 @@
 // the first-time guides, with gold and boosters to spend.
 #include "FaultSupport.h"
 
-#include "data/GameDataManager.h"
-#include "engine/prefs/PlayerPrefs.h"
-
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -138,18 +135,15 @@ TEST(MonkeySoakTest, RandomPlayKeepsTheGameSound)
             ASSERT_TRUE(faults::WaitForScene(*first, firstRoad, "MainScene")) << firstRoad.Error() << "\n" << first->LogTail();
             ASSERT_EQ(first->Quit(0), 0) << first->LogTail();
         }
-        std::optional<PlayerData> player = faults::CheckStore(dir / "data").player;
-        ASSERT_TRUE(player);
-        player->level = static_cast<int>(startLevel);
-        player->guidindex = 7;
-        player->gold = 100000;
-        for (PropData* prop : {&player->hammmerprop, &player->timeupprop, &player->starbuffprop, &player->levelhammerprop,
-                               &player->magicprop, &player->timestopprop, &player->shfuffleorderprop}) {
-            prop->propnum = 20;
-        }
-        ASSERT_TRUE(engine::PlayerPrefs::Open((dir / "data").string()));
-        ASSERT_TRUE(GameDataManager::SavePlayerData(SaveDataKey::playerDataKey, *player));
-        engine::PlayerPrefs::Close();
+        ASSERT_TRUE(faults::ChangeStoredPlayer(dir / "data", [startLevel](PlayerData& player) {
+            player.level = static_cast<int>(startLevel);
+            player.guidindex = faults::kGuidesDone;
+            player.gold = 100000;
+            for (PropData* prop : {&player.hammmerprop, &player.timeupprop, &player.starbuffprop, &player.levelhammerprop,
+                                   &player.magicprop, &player.timestopprop, &player.shfuffleorderprop}) {
+                prop->propnum = 20;
+            }
+        }));
     }
 
     std::unique_ptr<GameRun> game = faults::StartGame(dir, server, seed);
