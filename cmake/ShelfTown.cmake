@@ -34,6 +34,46 @@ macro(shelftown_find_dependencies)
   endif()
 endmacro()
 
+# Start-up link flags for the desktop's ELF linker: a library nothing in a binary uses is not
+# recorded as needed (so the loader never maps it), the symbol tables are optimised for lookup,
+# and relative relocations are packed (the sanitized build has millions: packed, its binaries
+# are a quarter smaller and start a quarter faster; needs glibc 2.36). Each is asked of the
+# linker first; the browser toolchain's linker lacks them and gets none.
+function(shelftown_add_startup_link_options)
+  if(EMSCRIPTEN OR APPLE OR WIN32)
+    return()
+  endif()
+  include(CheckLinkerFlag)
+  foreach(flag -Wl,--as-needed -Wl,-O1 -Wl,--hash-style=gnu -Wl,-z,pack-relative-relocs)
+    string(MAKE_C_IDENTIFIER "SHELFTOWN_LINKER_HAS${flag}" known)
+    check_linker_flag(CXX ${flag} ${known})
+    if(${known})
+      add_link_options(${flag})
+    endif()
+  endforeach()
+endfunction()
+
+# shelftown_link_all_folders(TARGET)
+# Links every engine/ and game/ folder's objects straight into TARGET instead of the `engine` and
+# `game` shared libraries: the shipped game is then one binary whose calls between folders are
+# direct and whose own symbols need no run-time lookup (what hidden visibility would give the
+# libraries), and the loader maps only the third-party libraries. Tests keep the two libraries.
+# The browser build links its static `engine` and `game` as before.
+function(shelftown_link_all_folders target)
+  if(EMSCRIPTEN)
+    target_link_libraries(${target} PRIVATE game engine)
+    return()
+  endif()
+  set(folders "")
+  foreach(dir ${SHELFTOWN_ENGINE_FOLDERS})
+    list(APPEND folders engine_${dir})
+  endforeach()
+  foreach(dir ${SHELFTOWN_GAME_FOLDERS})
+    list(APPEND folders game_${dir})
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${folders})
+endfunction()
+
 # Reads cmake/layers.txt, the allowed folder graph, into SHELFTOWN_USES_<engine_core>: the folder
 # libraries each folder links.
 function(shelftown_read_layers)

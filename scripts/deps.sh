@@ -8,6 +8,7 @@ SHELFTOWN_PACKAGES=(
   libglm-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev googletest
   fonts-wqy-microhei fonts-noto-core fonts-noto-color-emoji
   default-jdk-headless
+  python3-fonttools python3-pil optipng pngquant vorbis-tools
   clang libclang-rt-14-dev
 )
 

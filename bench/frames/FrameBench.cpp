@@ -1,6 +1,6 @@
 // Frame time of the real game binary as a player's machine without a GPU runs it: headless,
 // the software renderer drawing every frame, on level 70 and on the map, at two picture sizes.
-#include "GameRun.h"
+#include "tests/support/GameRun.h"
 
 #include "bench/support/FrameTruth.h"
 
@@ -45,6 +45,13 @@ std::string GameBinDir()
 {
     const char* other = std::getenv("SHELFTOWN_GAME_BIN");
     return other && *other ? other : SHELFTOWN_BIN_DIR;
+}
+
+// The assets that binary runs on: its own build's when it is another build's.
+std::string GameAssetDir()
+{
+    const char* other = std::getenv("SHELFTOWN_GAME_ASSETS");
+    return other && *other ? other : SHELFTOWN_TEST_ASSETS;
 }
 
 // Builds before this benchmark existed drew every headless frame and knew no such flag.
@@ -132,7 +139,7 @@ std::vector<double> RunCase(const Case& c, const fs::path& dir, int runs, bool d
     }
     std::vector<std::string> args{"--headless",
                                   "--assets",
-                                  SHELFTOWN_TEST_ASSETS,
+                                  GameAssetDir(),
                                   "--data-dir",
                                   (dir / "data").string(),
                                   "--seed",
@@ -193,6 +200,8 @@ std::vector<double> RunCase(const Case& c, const fs::path& dir, int runs, bool d
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    // Only the cases whose name has this in it ("map", "1080"); all of them without.
+    const std::string only = argc > 2 ? argv[2] : "";
     const Case cases[] = {{"level70_540x960", true, 540, 960, 6.0},
                           {"map_540x960", false, 540, 960, 8.0},
                           {"level70_1080x1920", true, 1080, 1920, 16.7},
@@ -202,6 +211,7 @@ int main(int argc, char** argv)
     std::printf("binary %s/shelftown, %d runs a case, %d frames timed a run\n", GameBinDir().c_str(), runs, kLongRun - kShortRun);
     bool ok = true;
     for (const Case& c : cases) {
+        if (std::string(c.name).find(only) == std::string::npos) continue;
         const std::vector<double> ms = RunCase(c, root / c.name, runs, drawFlag);
         if (ms.empty()) {
             ok = false;

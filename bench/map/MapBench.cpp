@@ -19,6 +19,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UiRenderPass.h"
+#include "engine/world/LayerCache.h"
 #include "engine/world/World.h"
 #include "engine/world/WorldDrawable.h"
 #include "engine/world/WorldRenderPass.h"
@@ -28,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -151,9 +153,26 @@ void BM_MapFrameDrawn(benchmark::State& state, bool rasterise)
         engine::UiRenderPass uiPass;
         system.AddPass(&worldPass, engine::RenderSystem::kWorldOrder);
         system.AddPass(&uiPass, engine::RenderSystem::kUiOrder);
+        // The first drawn frame composes the cached layers' chunks on screen: timed apart, so the
+        // loop times the frames a player sees after it.
+        const auto first = std::chrono::steady_clock::now();
+        engine::Engine::Step(1.0f / 60.0f);
+        system.DrawFrame();
+        const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
+        auto compositions = [] {
+            std::uint64_t n = 0;
+            for (const engine::LayerCache* cache : engine::FindObjectsOfType<engine::LayerCache>()) n += cache->Compositions();
+            return n;
+        };
+        const std::uint64_t composedBefore = compositions();
         for (auto _ : state) {
             engine::Engine::Step(1.0f / 60.0f);
             system.DrawFrame();
+        }
+        if (picture) {
+            state.counters["firstFrameMs"] = firstMs;
+            state.counters["composed"] =
+                static_cast<double>(compositions() - composedBefore) / static_cast<double>(state.iterations());
         }
         state.counters["quads"] = static_cast<double>(worldPass.LastDrawnQuads());
         state.counters["culled"] = static_cast<double>(worldPass.LastCulledQuads());

@@ -33,6 +33,7 @@ bool Audio::Init(bool headless)
 void Audio::Shutdown()
 {
     if (!isOpen) return;
+    Mix_HaltMusic();
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -3,6 +3,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
 
 #include <SDL_mixer.h>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,20 @@
 #include <cmath>
 
 namespace engine {
+namespace {
+
+// The source whose own clip has the mixer's one music stream, if any.
+const AudioSource* gMusicOwner = nullptr;
+
+}  // namespace
+
+AudioSource::~AudioSource()
+{
+    if (gMusicOwner == this) {
+        if (Audio::IsAvailable()) Mix_HaltMusic();
+        gMusicOwner = nullptr;
+    }
+}
 
 void AudioSource::SetClip(std::string_view path) { SetClip(path.empty() ? nullptr : Resources::Load<AudioClip>(path)); }
 
@@ -18,16 +33,34 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) { clip_ = std::move(c
 
 bool AudioSource::Sounding(const Voice& voice) const
 {
+    if (!Audio::IsAvailable() || !voice.clip) return false;
+    // The stream may have been taken over by another source since.
+    if (voice.music) return gMusicOwner == this && Mix_PlayingMusic() != 0;
     // The channel may have finished and been taken by another sound since.
-    return Audio::IsAvailable() && voice.channel >= 0 && voice.clip && Mix_Playing(voice.channel) != 0 &&
-           Mix_GetChunk(voice.channel) == voice.clip->Chunk();
+    return voice.channel >= 0 && Mix_Playing(voice.channel) != 0 && Mix_GetChunk(voice.channel) == voice.clip->Chunk();
 }
 
 void AudioSource::ApplyVolume(const Voice& voice) const
 {
     if (!Sounding(voice)) return;
     const float level = mute ? 0.0f : std::clamp(volume * voice.volumeScale, 0.0f, 1.0f);
-    Mix_Volume(voice.channel, static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
+    const int mixerLevel = static_cast<int>(std::lround(level * MIX_MAX_VOLUME));
+    if (voice.music) {
+        Mix_VolumeMusic(mixerLevel);
+    } else {
+        Mix_Volume(voice.channel, mixerLevel);
+    }
+}
+
+void AudioSource::Halt(const Voice& voice)
+{
+    if (!Sounding(voice)) return;
+    if (voice.music) {
+        Mix_HaltMusic();
+        gMusicOwner = nullptr;
+    } else {
+        Mix_HaltChannel(voice.channel);
+    }
 }
 
 void AudioSource::ForgetSilentVoices()
@@ -38,12 +71,20 @@ void AudioSource::ForgetSilentVoices()
 
 void AudioSource::Play()
 {
-    if (Sounding(main_)) Mix_HaltChannel(main_.channel);
+    Halt(main_);
     main_ = Voice{};
-    if (!clip_ || !clip_->HasSamples() || !Audio::IsAvailable()) return;
-    const int channel = Mix_PlayChannel(-1, clip_->Chunk(), loop ? -1 : 0);
-    if (channel < 0) return;  // every channel busy: the music waits for the next Play
-    main_ = Voice{channel, clip_, 1.0f};
+    if (!clip_ || !Audio::IsAvailable()) return;
+    Mix_Music* stream = clip_->Stream();
+    if (!stream) return;  // logged by the clip
+    // Taking the stream over from another source halts what it played first.
+    Mix_HaltMusic();
+    if (Mix_PlayMusic(stream, loop ? -1 : 0) != 0) {
+        Log::Warning("music {} did not start: {}", clip_->Name(), Mix_GetError());
+        gMusicOwner = nullptr;
+        return;
+    }
+    gMusicOwner = this;
+    main_ = Voice{-1, clip_, 1.0f, true};
     ApplyVolume(main_);
 }
 
@@ -59,10 +100,8 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volu
 
 void AudioSource::Stop()
 {
-    if (Sounding(main_)) Mix_HaltChannel(main_.channel);
-    for (const Voice& v : oneShots_) {
-        if (Sounding(v)) Mix_HaltChannel(v.channel);
-    }
+    Halt(main_);
+    for (const Voice& v : oneShots_) Halt(v);
     main_ = Voice{};
     oneShots_.clear();
 }

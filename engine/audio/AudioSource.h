@@ -3,6 +3,10 @@
 // effects played on top with PlayOneShot, which never interrupts what already sounds. isPlaying
 // is true while the own clip or any of its one-shots still sounds; Stop silences all of them.
 // Disabling the source stops it too.
+//
+// The own clip is streamed from its file through the mixer's one music stream (nothing is
+// decoded up front); a source that starts its music takes the stream over from any other.
+// One-shots are decoded into memory on their first play.
 #include "engine/core/Component.h"
 
 #include <memory>
@@ -18,6 +22,7 @@ class AudioSource : public Component {
 public:
     static constexpr std::string_view kTypeName = "AudioSource";
     std::string_view TypeName() const override { return kTypeName; }
+    ~AudioSource() override;
 
     float volume = 1.0f;
     bool mute = false;
@@ -49,9 +54,11 @@ private:
         int channel = -1;
         std::shared_ptr<AudioClip> clip;  // kept alive while it sounds
         float volumeScale = 1.0f;
+        bool music = false;  // on the music stream, not a channel
     };
     bool Sounding(const Voice& voice) const;
     void ApplyVolume(const Voice& voice) const;
+    void Halt(const Voice& voice);
     void ForgetSilentVoices();
 
     std::shared_ptr<AudioClip> clip_;

@@ -1,5 +1,7 @@
 #include "engine/core/Value.h"
 
+#include "engine/core/NumberText.h"
+
 #include <fmt/format.h>
 #include <charconv>
 
@@ -34,7 +36,7 @@ float Value::AsFloat() const
     if (auto f = std::get_if<float>(&data_)) return *f;
     if (auto s = std::get_if<std::string>(&data_)) {
         float v = 0.0f;
-        std::from_chars(s->data(), s->data() + s->size(), v);
+        ParseDecimalPrefix(*s, v);
         return v;
     }
     return 0.0f;

@@ -1,5 +1,9 @@
 #include "engine/json/JsonCodec.h"
 
+#include "engine/core/NumberText.h"
+
+#include <fmt/format.h>
+
 #include <charconv>
 #include <system_error>
 
@@ -60,12 +64,9 @@ double FloatToJsonNumber(float value)
     }
     // Shortest decimal that reads back as this float, then the double nearest to that decimal:
     // the double's own shortest form is the same digits.
-    char digits[64] = {};
-    const auto written = std::to_chars(digits, digits + sizeof(digits), value);
+    const std::string digits = fmt::format("{}", value);
     double widened = static_cast<double>(value);
-    if (written.ec == std::errc()) {
-        std::from_chars(digits, written.ptr, widened);
-    }
+    ParseDecimal(digits, widened);
     return widened;
 }
 

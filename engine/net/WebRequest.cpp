@@ -2,33 +2,12 @@
 
 #include "engine/core/Log.h"
 
-#include <curl/curl.h>
-#include <fmt/format.h>
-
 #include <algorithm>
 
 namespace engine {
 namespace {
 
-// An answer larger than this is cut off as an error instead of growing without bound.
-constexpr size_t kMaxResponseBytes = 32u * 1024u * 1024u;
-
-size_t AppendBody(char* data, size_t size, size_t count, void* userData)
-{
-    auto* body = static_cast<std::string*>(userData);
-    const size_t bytes = size * count;
-    if (body->size() + bytes > kMaxResponseBytes) return 0;  // curl reports a write error
-    body->append(data, bytes);
-    return bytes;
-}
-
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
-
-void EnsureCurlReady()
-{
-    static const bool isReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!isReady) Log::Error("WebRequest: libcurl failed to initialise");
-}
 
 }  // namespace
 
@@ -74,12 +53,7 @@ void WebRequest::Finish(long status, std::string error)
     isDone_ = true;
 }
 
-WebRequestManager::WebRequestManager()
-{
-    EnsureCurlReady();
-    multi_ = curl_multi_init();
-    if (!multi_) Log::Error("WebRequest: could not create the transfer set");
-}
+WebRequestManager::WebRequestManager() { OpenTransport(); }
 
 WebRequestManager::~WebRequestManager()
 {
@@ -95,7 +69,7 @@ WebRequestManager::~WebRequestManager()
     for (WebRequest* request : dispatching_) {
         if (request) request->manager_ = nullptr;
     }
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    CloseTransport();
 }
 
 bool WebRequestManager::Send(WebRequest& request)
@@ -118,66 +92,11 @@ bool WebRequestManager::Send(WebRequest& request)
     for (const auto& [name, value] : request.headers_) {
         if (name.empty() || HasLineBreak(name) || HasLineBreak(value)) return fail("invalid header");
     }
-    if (!multi_) return fail("no transfer set");
-    CURL* easy = curl_easy_init();
-    if (!easy) return fail("could not create the transfer");
-    request.easy_ = easy;
-
-    request.errorBuffer_.assign(CURL_ERROR_SIZE, '\0');
     request.responseBody_.clear();
-    curl_easy_setopt(easy, CURLOPT_URL, request.url_.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &request);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request.errorBuffer_.data());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request.responseBody_);
-    if (request.timeoutSeconds_ > 0.0f) {
-        const long timeoutMs = std::max(1L, static_cast<long>(request.timeoutSeconds_ * 1000.0f));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
-    }
-
-    const bool hasBody = request.method_ != WebMethod::Get;
-    switch (request.method_) {
-    case WebMethod::Get:
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        break;
-    case WebMethod::Post:
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        break;
-    case WebMethod::Put:
-    case WebMethod::Delete:
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, WebMethodName(request.method_));
-        break;
-    }
-    if (hasBody) {
-        // The body string lives in the request until it is done; curl reads it in place.
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body_.data());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body_.size()));
-    }
-
-    curl_slist* headerList = nullptr;
-    for (const auto& [name, value] : request.headers_) {
-        // "Name;" is curl's way of sending a header with an empty value.
-        const std::string line = value.empty() ? name + ";" : name + ": " + value;
-        curl_slist* extended = curl_slist_append(headerList, line.c_str());
-        if (!extended) {
-            curl_slist_free_all(headerList);
-            return fail("out of memory for headers");
-        }
-        headerList = extended;
-    }
-    // No "Expect: 100-continue" round trip before larger bodies.
-    if (hasBody) headerList = curl_slist_append(headerList, "Expect:");
-    request.headerList_ = headerList;
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
-
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+    std::string error;
+    if (!StartTransfer(request, error)) {
         Detach(request);
-        return fail("could not start the transfer");
+        return fail(std::move(error));
     }
     running_.push_back(&request);
     return true;
@@ -185,36 +104,22 @@ bool WebRequestManager::Send(WebRequest& request)
 
 void WebRequestManager::Poll()
 {
-    if (isPolling_ || !multi_) return;
+    if (isPolling_) return;
     isPolling_ = true;
+    PollTransfers();
+    RunCompletions();
+    isPolling_ = false;
+}
 
-    CURLM* multi = static_cast<CURLM*>(multi_);
-    int stillRunning = 0;
-    curl_multi_perform(multi, &stillRunning);
+void WebRequestManager::Complete(WebRequest& request, long status, std::string error)
+{
+    Detach(request);
+    request.Finish(status, std::move(error));
+    completed_.push_back(&request);
+}
 
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-        if (message->msg != CURLMSG_DONE) continue;
-        void* owner = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
-        auto* request = static_cast<WebRequest*>(owner);
-        if (!request) continue;
-
-        const CURLcode result = message->data.result;
-        long status = 0;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_RESPONSE_CODE, &status);
-        std::string error;
-        if (result != CURLE_OK) {
-            const char* detail = request->errorBuffer_.c_str();
-            error = *detail ? std::string(detail) : std::string(curl_easy_strerror(result));
-        } else if (status < 200 || status >= 300) {
-            error = fmt::format("HTTP {}", status);
-        }
-        Detach(*request);
-        request->Finish(status, std::move(error));
-        completed_.push_back(request);
-    }
-
+void WebRequestManager::RunCompletions()
+{
     // Completions may destroy their own request or others, or send new ones: run them from a
     // list that Forget can clear entries of while we walk it.
     dispatching_.swap(completed_);
@@ -227,7 +132,6 @@ void WebRequestManager::Poll()
         if (completion) completion(*request);
     }
     dispatching_.clear();
-    isPolling_ = false;
 }
 
 void WebRequestManager::Forget(WebRequest& request)
@@ -241,16 +145,7 @@ void WebRequestManager::Forget(WebRequest& request)
 void WebRequestManager::Detach(WebRequest& request)
 {
     running_.erase(std::remove(running_.begin(), running_.end(), &request), running_.end());
-    if (request.easy_) {
-        CURL* easy = static_cast<CURL*>(request.easy_);
-        if (multi_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
-        curl_easy_cleanup(easy);
-        request.easy_ = nullptr;
-    }
-    if (request.headerList_) {
-        curl_slist_free_all(static_cast<curl_slist*>(request.headerList_));
-        request.headerList_ = nullptr;
-    }
+    ReleaseTransfer(request);
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
-// HTTP requests for the game, driven by libcurl's multi interface and polled once a frame on the
-// main thread: no threads, no blocking. The caller owns each WebRequest; the manager only runs it.
+// HTTP requests for the game, polled once a frame on the main thread: no threads, no blocking.
+// The transport is chosen by the build: libcurl's multi interface on the desktop
+// (WebTransportCurl.cpp), the browser's fetch in the web build (WebTransportFetch.cpp). The caller owns each WebRequest; the
+// manager only runs it.
 //
 //   auto request = std::make_unique<engine::WebRequest>(engine::WebMethod::Post, url);
 //   request->SetBody(json);
@@ -20,6 +22,7 @@
 namespace engine {
 
 class WebRequestManager;
+struct WebTransportFetchCallbacks;
 
 enum class WebMethod { Get, Post, Put, Delete };
 
@@ -65,6 +68,7 @@ public:
 
 private:
     friend class WebRequestManager;
+    friend struct WebTransportFetchCallbacks;
 
     void Finish(long status, std::string error);
 
@@ -76,9 +80,9 @@ private:
     Completion completion_;
 
     WebRequestManager* manager_ = nullptr;
-    void* easy_ = nullptr;        // CURL*
-    void* headerList_ = nullptr;  // curl_slist*
-    std::string errorBuffer_;     // CURL_ERROR_SIZE bytes while in flight
+    void* easy_ = nullptr;        // the transport's transfer (CURL*, emscripten_fetch_t*)
+    void* headerList_ = nullptr;  // the transport's header list while in flight
+    std::string errorBuffer_;     // the transport's error text while in flight
     std::string responseBody_;
     std::string error_;
     long status_ = 0;
@@ -107,11 +111,24 @@ public:
 
 private:
     friend class WebRequest;
+    friend struct WebTransportFetchCallbacks;
 
     void Forget(WebRequest& request);
+    // Takes the request off the running list and releases its transfer.
     void Detach(WebRequest& request);
+    void RunCompletions();
 
-    void* multi_ = nullptr;  // CURLM*
+    // The transport's half, one implementation per build.
+    void OpenTransport();
+    void CloseTransport();
+    // Starts the transfer; false with `error` when it cannot.
+    bool StartTransfer(WebRequest& request, std::string& error);
+    // Moves the transfers forward; each finished one is detached, finished and queued in completed_.
+    void PollTransfers();
+    void ReleaseTransfer(WebRequest& request);
+    void Complete(WebRequest& request, long status, std::string error);
+
+    void* multi_ = nullptr;  // the transport's shared state (CURLM* on the desktop)
     std::vector<WebRequest*> running_;
     // Finished, completion not yet run; an entry becomes null when its request is forgotten.
     std::vector<WebRequest*> completed_;

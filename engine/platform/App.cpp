@@ -23,10 +23,19 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 
 namespace engine {
 namespace {
+
+// Taken while the program's static objects are made: the closest the program sees to its start.
+const std::chrono::steady_clock::time_point gProgramStart = std::chrono::steady_clock::now();
+
+double MillisecondsSinceStart()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gProgramStart).count();
+}
 
 App* gCurrent = nullptr;
 std::function<void(bool)> gPauseHandler;
@@ -151,6 +160,10 @@ void App::PumpEvents()
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) NotifyPause(true);
             if (e.window.event == SDL_WINDOWEVENT_RESTORED) NotifyPause(false);
+            // A browser tab that is hidden or shown again (the page's visibility change); the
+            // window's first showing at start is not a resume.
+            if (frames_ > 0 && e.window.event == SDL_WINDOWEVENT_HIDDEN) NotifyPause(true);
+            if (frames_ > 0 && e.window.event == SDL_WINDOWEVENT_SHOWN) NotifyPause(false);
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 renderer_->OnOutputResized();
                 Device::SetScreenSize(renderer_->OutputSize());
@@ -169,45 +182,59 @@ bool App::SaveScreenshot(const std::string& file)
     return renderer_->SaveScreenshot(file);
 }
 
-int App::Run()
+void App::LogStartupProgress()
 {
-    if (!renderer_) return 1;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (!quit_) {
-        PumpEvents();
-        if (quit_) break;
-        if (script_) {
-            const ScriptRunner::Status status = script_->BeforeFrame();
-            if (status == ScriptRunner::Status::Failed) {
-                Log::Error("{}", script_->Error());
-                exitCode_ = ScriptRunner::kErrorExitCode;
-                break;
-            }
-            if (status == ScriptRunner::Status::Finished) {
-                exitCode_ = script_->ExitCode();
-                break;
-            }
-        }
-        HostChannel::DrainDeliveries();
-        Device::ReapChildren();
+    if (frames_ == 1) Log::Info("start-up: first frame after {:.1f} ms", MillisecondsSinceStart());
+    if (!startupScene_.empty() && SceneManager::GetActiveScene().Name() == startupScene_) {
+        Log::Info("start-up: {} active after {:.1f} ms (frame {})", startupScene_, MillisecondsSinceStart(), frames_);
+        startupScene_.clear();
+    }
+}
 
-        float step = options_.dt;
-        if (!options_.headless) {
-            const Uint64 now = SDL_GetPerformanceCounter();
-            step = std::min(kMaxRealStep, static_cast<float>(static_cast<double>(now - last) / frequency));
-            last = now;
+bool App::StepFrame()
+{
+    PumpEvents();
+    if (quit_) return false;
+    if (script_) {
+        const ScriptRunner::Status status = script_->BeforeFrame();
+        if (status == ScriptRunner::Status::Failed) {
+            Log::Error("{}", script_->Error());
+            exitCode_ = ScriptRunner::kErrorExitCode;
+            return false;
         }
-        Engine::Step(step, step);
-        ++frames_;
-        if (frames_ == 1) NotifyPause(false);
-        if (options_.frames > 0 && frames_ >= options_.frames) break;
-
-        if (!options_.headless) {
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
-            if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
+        if (status == ScriptRunner::Status::Finished) {
+            exitCode_ = script_->ExitCode();
+            return false;
         }
     }
+    HostChannel::DrainDeliveries();
+    Device::ReapChildren();
+
+    float step = options_.dt;
+    if (!options_.headless) {
+        const uint64_t now = SDL_GetPerformanceCounter();
+        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+        if (lastCounter_ == 0) lastCounter_ = now;
+        step = std::min(kMaxRealStep, static_cast<float>(static_cast<double>(now - lastCounter_) / frequency));
+        lastCounter_ = now;
+    }
+    Engine::Step(step, step);
+    ++frames_;
+    LogStartupProgress();
+    if (frames_ == 1) NotifyPause(false);
+    return !(options_.frames > 0 && frames_ >= options_.frames) && !quit_;
+}
+
+double App::SecondsLeftInFrame() const
+{
+    if (options_.headless) return 0.0;
+    const double spent =
+        static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return std::max(0.0, kFrameSeconds - spent);
+}
+
+int App::FinishRun()
+{
     if (!options_.screenshotFile.empty()) {
         const std::string problem = RegularFileTargetProblem(options_.screenshotFile);
         if (!problem.empty()) Log::Error("screenshot {}", problem);

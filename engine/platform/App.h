@@ -7,8 +7,13 @@
 // waiting, for `--frames N` frames or until the script ends or quits (with neither, until Quit).
 // A headless frame is drawn only when a picture is asked for (a script screenshot, `--screenshot`
 // at exit), unless `--draw-every-frame` asks for every frame to be drawn (frame-time benchmarks).
+//
+// Start-up is timed from the program's first static initialiser (after the dynamic loader): one
+// line when the first frame has run ("start-up: first frame after 41.2 ms") and one when the
+// scene named with SetStartupScene first becomes active ("start-up: MainScene active after …").
 #include "engine/platform/AppOptions.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,7 +38,8 @@ public:
     // 0 when ready; otherwise the exit code (2 for a bad script, 1 when SDL or the renderer failed).
     int Init();
     // Runs frames until the end; returns the exit code (the script's quit code, 2 after a script
-    // error, 0 otherwise).
+    // error, 0 otherwise). The loop is the platform's (AppLoopDesktop.cpp, AppLoopWeb.cpp): in the
+    // browser each frame is an animation-frame callback and Run does not return to its caller.
     int Run();
     // Ends the run after the current frame.
     void Quit(int exitCode = 0);
@@ -42,16 +48,25 @@ public:
     Renderer& GetRenderer();
     RenderSystem& Render();
     long long FramesRun() const { return frames_; }
+    // The scene whose first activation ends the start-up (logged with the time it took).
+    void SetStartupScene(std::string name) { startupScene_ = std::move(name); }
 
     // Called with false once just after start (after the first frame), then with true when the
     // app is minimised or sent to the background and false when it comes back.
     static void SetPauseHandler(std::function<void(bool paused)> handler);
 
 private:
+    // One frame: events, script, host deliveries, the engine step. False when the run ends.
+    bool StepFrame();
+    // Real time left of this frame's 1/60 s in a window; 0 headless.
+    double SecondsLeftInFrame() const;
+    // The screenshot at exit; returns the exit code.
+    int FinishRun();
     void PumpEvents();
     // The last frame as PNG, drawn first when it was not.
     bool SaveScreenshot(const std::string& file);
     void NotifyPause(bool paused);
+    void LogStartupProgress();
 
     AppOptions options_;
     std::unique_ptr<SdlRenderer> renderer_;
@@ -62,8 +77,10 @@ private:
     bool quit_ = false;
     int exitCode_ = 0;
     long long frames_ = 0;
+    uint64_t lastCounter_ = 0;
     bool pauseKnown_ = false;
     bool paused_ = false;
+    std::string startupScene_;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/platform/AppOptions.h"
 
+#include "engine/core/NumberText.h"
+
 #include <fmt/format.h>
 #include <charconv>
 #include <cmath>
@@ -15,6 +17,8 @@ bool ParseNumber(std::string_view text, T& out)
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
 }
+
+bool ParseNumber(std::string_view text, float& out) { return ParseDecimal(text, out); }
 
 bool ParseSize(std::string_view text, int& w, int& h)
 {

@@ -1,16 +1,11 @@
 #include "engine/platform/Device.h"
 
 #include "engine/core/Log.h"
-
-#include <spawn.h>
-#include <sys/wait.h>
+#include "engine/platform/SystemBrowser.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <vector>
-
-extern char** environ;
 
 namespace engine {
 namespace {
@@ -19,7 +14,6 @@ struct DeviceState {
     std::function<bool(const std::string&)> opener;
     glm::ivec2 screen{540, 960};
     std::string dataDir;
-    std::vector<pid_t> children;
 };
 
 DeviceState& State()
@@ -36,20 +30,6 @@ bool IsOpenableUrl(std::string_view url)
     return scheme && clean && url.size() < 4096;
 }
 
-bool SpawnXdgOpen(const std::string& url)
-{
-    std::string program = "xdg-open";
-    std::vector<char*> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ);
-    if (rc != 0) {
-        Log::Error("OpenURL: xdg-open could not be started (error {})", rc);
-        return false;
-    }
-    State().children.push_back(pid);
-    return true;
-}
-
 }  // namespace
 
 void Device::Vibrate() { Log::Info("Vibrate"); }
@@ -63,7 +43,7 @@ bool Device::OpenURL(std::string_view url)
     }
     Log::Info("OpenURL {}", u);
     DeviceState& s = State();
-    return s.opener ? s.opener(u) : SpawnXdgOpen(u);
+    return s.opener ? s.opener(u) : OpenInSystemBrowser(u);
 }
 
 void Device::SetUrlOpener(std::function<bool(const std::string&)> opener) { State().opener = std::move(opener); }
@@ -93,13 +73,6 @@ std::string Device::DefaultDataDirectory()
     return "data";
 }
 
-void Device::ReapChildren()
-{
-    auto& children = State().children;
-    std::erase_if(children, [](pid_t pid) {
-        int status = 0;
-        return waitpid(pid, &status, WNOHANG) != 0;
-    });
-}
+void Device::ReapChildren() { ReapSystemBrowsers(); }
 
 }  // namespace engine

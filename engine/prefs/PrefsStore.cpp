@@ -1,5 +1,7 @@
 #include "engine/prefs/PrefsStore.h"
 
+#include "engine/prefs/StorageSync.h"
+
 #include "engine/core/Log.h"
 
 #include <sqlite3.h>
@@ -324,6 +326,7 @@ bool PrefsStore::FinishWrite(sqlite3_stmt* statement, std::string_view action, s
         Log::Error("PlayerPrefs: {} \"{}\" failed: {}", action, key, sqlite3_errmsg(db_));
         return false;
     }
+    PersistStorage();
     return true;
 }
 

@@ -22,6 +22,7 @@ struct ChainState {
     std::vector<FontFace> faces;
     std::map<std::pair<int, int>, TTF_Font*> open;  // (face, size) → font
     std::unordered_map<char32_t, int> faceOf;       // code point → first face with it, −1 none
+    std::uint64_t generation = 0;
 
     ~ChainState();
 };
@@ -79,6 +80,7 @@ void FontChain::Configure(std::vector<FontFace> faces)
     CloseAll(s);
     s.faces = faces.empty() ? DefaultFaces() : std::move(faces);
     s.configured = true;
+    ++s.generation;
 }
 
 std::vector<FontFace> FontChain::DefaultFaces()
@@ -163,12 +165,51 @@ bool FontChain::Covers(char32_t codePoint)
     return State().faceOf[codePoint] >= 0;
 }
 
+bool FontChain::AddLateFont(const std::string& path, bool colorBitmap)
+{
+    EnsureConfigured();
+    ChainState& s = State();
+    if (!EnsureTtf()) return false;
+    TTF_Font* probe = TTF_OpenFontIndex(path.c_str(), 32, 0);
+    if (!probe) {
+        Log::Error("late font {} could not be opened: {}", path, TTF_GetError());
+        return false;
+    }
+    TTF_CloseFont(probe);
+
+    const std::string name = std::filesystem::path(path).filename().string();
+    int replaced = -1;
+    for (int i = 0; i < static_cast<int>(s.faces.size()) && replaced < 0; ++i) {
+        if (std::filesystem::path(s.faces[static_cast<std::size_t>(i)].file).filename() == name) replaced = i;
+    }
+    if (replaced >= 0) {
+        FontFace& face = s.faces[static_cast<std::size_t>(replaced)];
+        std::erase_if(s.open, [&](const auto& kv) {
+            if (kv.first.first != replaced) return false;
+            TTF_CloseFont(kv.second);
+            return true;
+        });
+        face.file = path;
+        face.faceIndex = 0;
+        Log::Info("font {} now from {}", name, path);
+    } else {
+        s.faces.push_back({path, 0, colorBitmap});
+        Log::Info("font {} added to the chain", path);
+    }
+    s.faceOf.clear();
+    ++s.generation;
+    return true;
+}
+
+std::uint64_t FontChain::Generation() { return State().generation; }
+
 void FontChain::Shutdown()
 {
     ChainState& s = State();
     CloseAll(s);
     s.configured = false;
     s.faces.clear();
+    ++s.generation;
 }
 
 bool FontChainCoversText(std::string_view utf8)

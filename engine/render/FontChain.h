@@ -4,6 +4,7 @@
 // that has it; runs of one font are aligned on the main font's baseline.
 #include "engine/core/Utf8.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,15 @@ public:
     static _TTF_Font* Font(int face, int pixelSize);
     // For a colour bitmap face: text pixels per strike pixel at `pixelSize`; 1 for outline fonts.
     static float BitmapScale(int face, int pixelSize);
+
+    // Puts a font that became available after start (a file fetched later) into the chain. It takes
+    // the place of the face with the same file name, a cut-down copy of it, and keeps that face's
+    // kind; a font of another name is added at the end. Code points are looked up again, and
+    // TextCache draws again the texts that had glyphs missing. False, with one error line and the
+    // chain unchanged, when the file does not open as a font.
+    static bool AddLateFont(const std::string& path, bool colorBitmap = false);
+    // Changes whenever the fonts of the chain change (TextCache compares it).
+    static std::uint64_t Generation();
 
     // Closes every font (the renderer calls it when it goes).
     static void Shutdown();

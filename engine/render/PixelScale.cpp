@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -105,6 +106,37 @@ bool IsOpaque(const SDL_Surface* rgba)
         }
     }
     return true;
+}
+
+OpaqueBlockMask OpaqueBlocks(const SDL_Surface* rgba)
+{
+    OpaqueBlockMask mask{};
+    if (!rgba || rgba->format->format != SDL_PIXELFORMAT_RGBA32 || rgba->w <= 0 || rgba->h <= 0) return mask;
+    // Block edges: block b spans [b·n/16, max(that + 1, ⌈(b + 1)·n/16⌉)).
+    auto span = [](int b, int n) {
+        const int first = b * n / kOpaqueBlocks;
+        const int end = std::max(first + 1, ((b + 1) * n + kOpaqueBlocks - 1) / kOpaqueBlocks);
+        return std::pair<int, int>{std::min(first, n - 1), std::min(end, n)};
+    };
+    const auto* px = static_cast<const std::uint8_t*>(rgba->pixels);
+    for (int by = 0; by < kOpaqueBlocks; ++by) {
+        const auto [y0, y1] = span(by, rgba->h);
+        for (int bx = 0; bx < kOpaqueBlocks; ++bx) {
+            const auto [x0, x1] = span(bx, rgba->w);
+            bool opaque = true;
+            for (int y = y0; y < y1 && opaque; ++y) {
+                const std::uint8_t* row = px + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch);
+                for (int x = x0; x < x1; ++x) {
+                    if (row[x * 4 + 3] != 255) {
+                        opaque = false;
+                        break;
+                    }
+                }
+            }
+            if (opaque) mask[static_cast<std::size_t>(by)] |= std::uint64_t{1} << bx;
+        }
+    }
+    return mask;
 }
 
 }  // namespace engine

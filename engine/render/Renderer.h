@@ -120,6 +120,25 @@ public:
 
     virtual TextCache& Text() = 0;
 
+    // Render targets: textures drawn into like the output, then drawn back 1:1 (cached layers).
+    // A target's pixels are output pixels: canvas point p lands on target pixel p × OutputScale.
+    // Renderers that do not offer them (or where they would not be faster) answer false and
+    // null, and callers draw directly instead.
+    virtual bool SupportsRenderTargets() const { return false; }
+    // A transparent target of width × height output pixels; null when not supported.
+    virtual std::shared_ptr<Texture> CreateRenderTarget(int /*width*/, int /*height*/, std::string /*name*/ = {})
+    {
+        return nullptr;
+    }
+    // Draws after this go into `target` (first cleared to transparent) until EndRenderTarget;
+    // the output's clip rectangles come back then. Targets do not nest. False (and drawing stays
+    // on the output) when `target` is not a render target of this renderer.
+    virtual bool BeginRenderTarget(Texture& /*target*/) { return false; }
+    virtual void EndRenderTarget() {}
+    // A target copied 1:1 onto the output (not into another target), its top-left pixel at
+    // `topLeft` (output pixels from the canvas's top-left corner), inside the current clip.
+    virtual void DrawRenderTarget(const Texture& /*target*/, glm::ivec2 /*topLeft*/) {}
+
 protected:
     static void SetActive(Renderer* renderer);
 };

@@ -229,25 +229,27 @@ SDL_Rect SdlRenderer::OwnClip() const
 
 const SDL_Surface* SdlRenderer::OwnPixels(const Draw& d, const SDL_Rect& src) const
 {
-    const SDL_Surface* pixels = target_ && !d.grey ? d.texture.CopyPixels() : nullptr;
+    // Inside a render target SDL draws everything: the target's pixels are SDL's own.
+    if (!target_ || boundTarget_) return nullptr;
+    const SDL_Surface* pixels = d.grey ? d.texture.GreyPixels() : d.texture.CopyPixels();
     if (!pixels || src.x < 0 || src.y < 0 || src.x + src.w > pixels->w || src.y + src.h > pixels->h) return nullptr;
     return pixels;
 }
 
-bool SdlRenderer::CopyOwn(const Draw& d, const SDL_Rect& src, int x, int y)
+bool SdlRenderer::CopyOwn(const Draw& d, const SDL_Rect& src, const SDL_Rect& to)
 {
     const SDL_Surface* pixels = OwnPixels(d, src);
     if (!pixels) return false;
     // Commands SDL still holds are drawn first, so the order of drawing stays.
     SDL_RenderFlush(renderer_);
     ++drawCalls_;
-    BlitOneToOne(pixels, src, x, y, target_, OwnClip(), d.mod, d.texture.IsOpaque());
+    BlitScaled(pixels, src, to, target_, OwnClip(), d.mod, d.texture.IsOpaque() && !d.grey);
     return true;
 }
 
 void SdlRenderer::CopyOutputRect(const Draw& d, const SDL_Rect& src, int x, int y, int w, int h)
 {
-    if (w == src.w && h == src.h && CopyOwn(d, src, viewportX_ + x, viewportY_ + y)) return;
+    if (CopyOwn(d, src, {viewportX_ + x, viewportY_ + y, w, h})) return;
     SDL_Texture* tex = d.tex;
     // SDL scales the canvas rectangle to output pixels and truncates each value: a quarter
     // pixel inside keeps every edge on the wanted pixel whatever the scale's rounding.
@@ -270,6 +272,8 @@ void SdlRenderer::CopyToCanvasRect(const Draw& d, const SDL_Rect& src, const SDL
         CopyOutputRect(d, src, x, y, src.w, src.h);
         return;
     }
+    // Stretched the way SDL would place it: position and size each truncated to output pixels.
+    if (CopyOwn(d, src, {viewportX_ + x, viewportY_ + y, static_cast<int>(w), static_cast<int>(h)})) return;
     ++drawCalls_;
     SDL_RenderCopyF(renderer_, d.tex, &src, &dst);
 }
@@ -290,6 +294,14 @@ void SdlRenderer::DrawTexture(const Texture& texture, const SpriteDraw& d)
     const SDL_FRect dst{d.center.x - d.size.x * 0.5f, d.center.y - d.size.y * 0.5f, d.size.x, d.size.y};
     if (upright) {
         CopyToCanvasRect(draw, src, dst);
+        return;
+    }
+    if (const SDL_Surface* pixels = OwnPixels(draw, src)) {
+        SDL_RenderFlush(renderer_);
+        ++drawCalls_;
+        BlitTransformed(pixels, src, static_cast<float>(viewportX_) + d.center.x * scale_,
+                        static_cast<float>(viewportY_) + d.center.y * scale_, d.size.x * scale_, d.size.y * scale_,
+                        d.angleDegrees, d.flipX, d.flipY, target_, OwnClip(), draw.mod);
         return;
     }
     ++drawCalls_;
@@ -541,6 +553,8 @@ std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::str
     }
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, stored);
     const bool opaque = IsOpaque(stored);
+    // What the world pass may cull behind it; software drawing is where covered pixels cost.
+    const OpaqueBlockMask opaqueBlocks = opaque || !software_ ? OpaqueBlockMask{} : OpaqueBlocks(stored);
     const int storedW = stored->w;
     const int storedH = stored->h;
     // An offscreen picture copies 1:1 draws itself and keeps the pixels it copies from.
@@ -564,7 +578,9 @@ std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::str
     t->texture_ = tex;
     t->pixels_ = rgba;
     t->opaque_ = opaque;
+    t->opaqueBlocks_ = opaqueBlocks;
     t->stored_ = keep;
+    t->keepGreyPixels_ = target_ != nullptr;
     t->texelScaleX_ = static_cast<float>(storedW) / static_cast<float>(rgba->w);
     t->texelScaleY_ = static_cast<float>(storedH) / static_cast<float>(rgba->h);
     t->sdlRenderer_ = renderer_;

@@ -53,6 +53,13 @@ public:
     std::shared_ptr<Texture> LoadTextureFile(const std::string& file) override;
     std::shared_ptr<Texture> CreateTexture(int width, int height, const std::uint8_t* rgba, std::string name) override;
     TextCache& Text() override { return *text_; }
+    // Render targets on software drawing (offscreen pictures and windows without a GPU); off on
+    // the GPU path, which draws the layers directly (SdlRenderTarget.cpp).
+    bool SupportsRenderTargets() const override;
+    std::shared_ptr<Texture> CreateRenderTarget(int width, int height, std::string name) override;
+    bool BeginRenderTarget(Texture& target) override;
+    void EndRenderTarget() override;
+    void DrawRenderTarget(const Texture& target, glm::ivec2 topLeft) override;
 
     // Window backend: call after the window changed size (the App does on SDL_WINDOWEVENT).
     void OnOutputResized();
@@ -89,10 +96,10 @@ private:
     // Copies to whole output pixels (x, y, w, h are output pixels inside the canvas viewport).
     void CopyOutputRect(const Draw& draw, const SDL_Rect& src, int x, int y, int w, int h);
     void CopyToCanvasRect(const Draw& draw, const SDL_Rect& src, const SDL_FRect& dst);
-    // Offscreen: a 1:1 copy written straight into the picture (`x`, `y` in target pixels), far
-    // cheaper than SDL's software copy. False when the texture has no pixels to copy from (grey
-    // looks).
-    bool CopyOwn(const Draw& draw, const SDL_Rect& src, int x, int y);
+    // Offscreen: the copy (1:1 or stretched onto `to`, target pixels) written straight into the
+    // picture, far cheaper than SDL's software copy. False when the texture has no pixels to
+    // copy from.
+    bool CopyOwn(const Draw& draw, const SDL_Rect& src, const SDL_Rect& to);
     const SDL_Surface* OwnPixels(const Draw& draw, const SDL_Rect& src) const;
     SDL_Rect OwnClip() const;
 
@@ -115,6 +122,14 @@ private:
     SDL_Color clearColor_{0, 0, 0, 255};
     bool keepLastFrame_ = false;
     PixelImage lastFrame_;
+    // The render target being drawn into, and the output's clip rectangles kept meanwhile.
+    // SDL draws targets into one scratch texture (as large as the largest target) whose pixels
+    // each target then keeps; SDL frees it with the renderer.
+    Texture* boundTarget_ = nullptr;
+    SDL_Texture* targetScratch_ = nullptr;
+    int targetScratchW_ = 0;
+    int targetScratchH_ = 0;
+    std::vector<RectF> outputClips_;
     PixelImage ReadOutput();
 };
 

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace engine {
@@ -232,12 +233,16 @@ SDL_Surface* RenderRun(const Run& run, int pixelSize, SDL_Color color)
     return scaled;
 }
 
-std::string KeyOf(std::string_view text, const TextStyle& s)
+// The cache key of a text and style, written into `out` (a buffer kept between calls, so a
+// label found in the cache costs no allocation).
+const std::string& KeyOf(std::string& out, std::string_view text, const TextStyle& s)
 {
     const auto c8 = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    return fmt::format("{}|{}|{}|{}|{}|{:02x}{:02x}{:02x}|{}", std::lround(s.sizePx), std::lround(s.wrapWidthPx),
-                       std::lround(s.lineSpacing * 10.0f), s.bold ? 1 : 0, static_cast<int>(s.alignH), c8(s.color.r),
-                       c8(s.color.g), c8(s.color.b), text);
+    out.clear();
+    fmt::format_to(std::back_inserter(out), "{}|{}|{}|{}|{}|{:02x}{:02x}{:02x}|{}", std::lround(s.sizePx),
+                   std::lround(s.wrapWidthPx), std::lround(s.lineSpacing * 10.0f), s.bold ? 1 : 0, static_cast<int>(s.alignH),
+                   c8(s.color.r), c8(s.color.g), c8(s.color.b), text);
+    return out;
 }
 
 void ApplyStyle(const TextStyle& style, int pixelSize)
@@ -253,9 +258,19 @@ void ApplyStyle(const TextStyle& style, int pixelSize)
 
 }  // namespace
 
+void TextCache::FollowFontChain()
+{
+    const std::uint64_t generation = FontChain::Generation();
+    if (generation == fontGeneration_) return;
+    fontGeneration_ = generation;
+    std::erase_if(entries_, [](const auto& kv) { return kv.second.missingGlyphs; });
+    measured_.clear();
+}
+
 glm::vec2 TextCache::Measure(std::string_view text, const TextStyle& style)
 {
-    const std::string key = KeyOf(text, style);
+    FollowFontChain();
+    const std::string& key = KeyOf(key_, text, style);
     if (auto it = entries_.find(key); it != entries_.end()) return it->second.size;
     if (auto it = measured_.find(key); it != measured_.end()) return it->second;
     ApplyStyle(style, std::max(1, static_cast<int>(std::lround(style.sizePx))));
@@ -268,7 +283,8 @@ glm::vec2 TextCache::Measure(std::string_view text, const TextStyle& style)
 
 const TextCache::Entry& TextCache::Get(std::string_view text, const TextStyle& style)
 {
-    std::string key = KeyOf(text, style);
+    FollowFontChain();
+    const std::string& key = KeyOf(key_, text, style);
     if (auto it = entries_.find(key); it != entries_.end()) {
         it->second.lastUsedFrame = frame_;
         return it->second;
@@ -280,6 +296,7 @@ const TextCache::Entry& TextCache::Get(std::string_view text, const TextStyle& s
     ApplyStyle(style, pixelSize);
     const Layout layout = MakeLayout(text, style);
     entry.size = {static_cast<float>(layout.width), static_cast<float>(layout.height)};
+    entry.missingGlyphs = !FontChainCoversText(text);
 
     if (layout.width > 0 && layout.height > 0) {
         SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height, 32, SDL_PIXELFORMAT_RGBA32);
@@ -310,7 +327,7 @@ const TextCache::Entry& TextCache::Get(std::string_view text, const TextStyle& s
             SDL_FreeSurface(canvas);
         }
     }
-    auto [it, inserted] = entries_.emplace(std::move(key), std::move(entry));
+    auto [it, inserted] = entries_.emplace(key, std::move(entry));
     return it->second;
 }
 

@@ -17,6 +17,7 @@ public:
         std::shared_ptr<Texture> texture;  // null for empty or invisible text
         glm::vec2 size{0.0f};              // canvas pixels
         std::uint64_t lastUsedFrame = 0;
+        bool missingGlyphs = false;  // drawn again when the font chain changes
     };
 
     explicit TextCache(Renderer& renderer) : renderer_(renderer) {}
@@ -36,11 +37,16 @@ public:
     static constexpr std::uint64_t kKeepFrames = 600;
 
 private:
+    // Forgets what was drawn or measured with glyphs missing once the font chain has changed.
+    void FollowFontChain();
+
     Renderer& renderer_;
     std::unordered_map<std::string, Entry> entries_;
     std::unordered_map<std::string, glm::vec2> measured_;
     std::uint64_t frame_ = 0;
     std::uint64_t rasterisations_ = 0;
+    std::uint64_t fontGeneration_ = 0;
+    std::string key_;
 };
 
 }  // namespace engine

@@ -8,6 +8,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 Texture::~Texture()
@@ -18,6 +21,7 @@ Texture::~Texture()
     }
     if (pixels_) SDL_FreeSurface(pixels_);
     if (stored_) SDL_FreeSurface(stored_);
+    if (greyStored_) SDL_FreeSurface(greyStored_);
 }
 
 SDL_Texture* Texture::Handle() const { return rendererAlive_.expired() ? nullptr : texture_; }
@@ -59,12 +63,41 @@ SDL_Texture* Texture::GreyHandle() const
         }
     }
     grey_ = SDL_CreateTextureFromSurface(static_cast<SDL_Renderer*>(sdlRenderer_), copy);
-    SDL_FreeSurface(copy);
+    if (keepGreyPixels_ && grey_) {
+        greyStored_ = copy;
+    } else {
+        SDL_FreeSurface(copy);
+    }
     if (grey_) {
         SDL_SetTextureBlendMode(grey_, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(grey_, SDL_ScaleModeLinear);
     }
     return grey_;
+}
+
+bool Texture::OpaqueOver(float u0, float v0, float u1, float v1) const
+{
+    if (opaque_) return true;
+    if (!(u0 < u1 && v0 < v1) || width_ <= 0 || height_ <= 0) return false;
+    // A stored pixel more on each side: filtering mixes an edge pixel with its neighbour up to
+    // half a pixel away.
+    const float du = 1.0f / (static_cast<float>(width_) * std::min(texelScaleX_, 1.0f));
+    const float dv = 1.0f / (static_cast<float>(height_) * std::min(texelScaleY_, 1.0f));
+    u0 = std::max(0.0f, u0 - du);
+    v0 = std::max(0.0f, v0 - dv);
+    u1 = std::min(1.0f, u1 + du);
+    v1 = std::min(1.0f, v1 + dv);
+    // Every block the part touches must be opaque.
+    const int bx0 = static_cast<int>(u0 * kOpaqueBlocks);
+    const int by0 = static_cast<int>(v0 * kOpaqueBlocks);
+    const int bx1 = std::min(kOpaqueBlocks, static_cast<int>(std::ceil(u1 * kOpaqueBlocks)));
+    const int by1 = std::min(kOpaqueBlocks, static_cast<int>(std::ceil(v1 * kOpaqueBlocks)));
+    const auto below = [](int b) { return b >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << b) - 1; };
+    const std::uint64_t bits = below(bx1) & ~below(bx0);
+    for (int by = by0; by < by1; ++by) {
+        if ((opaqueBlocks_[static_cast<std::size_t>(by)] & bits) != bits) return false;
+    }
+    return true;
 }
 
 namespace {

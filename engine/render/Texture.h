@@ -3,9 +3,13 @@
 // use, a desaturated copy for the grey look. Textures die quietly when their renderer is gone.
 // On a software renderer a loaded picture is kept shrunk to the output's scale: Width/Height and
 // source rectangles stay in the picture's own texels, TexelScale maps them onto the stored pixels.
+#include "engine/render/PixelScale.h"
+
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct SDL_Texture;
 struct SDL_Surface;
@@ -32,6 +36,12 @@ public:
     bool Orphaned() const { return sdlRenderer_ && rendererAlive_.expired(); }
     // Every pixel fully opaque: drawn untinted, it needs no blending.
     bool IsOpaque() const { return opaque_; }
+    // Every pixel of the part [u0, u1) × [v0, v1) (fractions of the width and height, top left
+    // 0) is known to be opaque; false when unsure. Tells what a picture hides behind it.
+    bool OpaqueOver(float u0, float v0, float u1, float v1) const;
+    // A render target (Renderer::CreateRenderTarget) and, once drawn, whether it stayed empty.
+    bool IsRenderTarget() const { return renderTarget_; }
+    bool IsBlank() const { return blank_; }
 
     // Backend access.
     // Stored pixels per texel, across and down (1 unless shrunk at load).
@@ -61,12 +71,28 @@ private:
     std::weak_ptr<bool> rendererAlive_;
     bool linear_ = true;
     bool opaque_ = false;
+    OpaqueBlockMask opaqueBlocks_{};
+    bool renderTarget_ = false;
+    bool blank_ = false;
+    // Render targets: per square block of kCoverageBlock pixels (rows top to bottom), whether it
+    // is empty, opaque or mixed, so a copy skips the empty and moves the opaque whole.
+    static constexpr int kCoverageBlock = 16;
+    std::vector<std::uint8_t> coverage_;
     const Renderer* maker_ = nullptr;
     float texelScaleX_ = 1.0f;
     float texelScaleY_ = 1.0f;
     // Offscreen renderers: the stored pixels (shrunk like the texture), for the engine's own copy.
     SDL_Surface* stored_ = nullptr;
     const SDL_Surface* CopyPixels() const { return stored_ ? stored_ : pixels_; }
+    // The grey look's pixels at the stored size (made with the grey texture), kept when
+    // `keepGreyPixels_`; null otherwise or when the look could not be made.
+    mutable SDL_Surface* greyStored_ = nullptr;
+    bool keepGreyPixels_ = false;
+    const SDL_Surface* GreyPixels() const
+    {
+        GreyHandle();
+        return greyStored_;
+    }
 };
 
 // Pictures by resource path ("UIIcon/btn_green", "GoodIcon/12"): the ".png" loader of Resources,

@@ -3,6 +3,7 @@
 #include "engine/world/Camera.h"
 #include "engine/world/Collider2D.h"
 #include "engine/world/Grid.h"
+#include "engine/world/LayerCache.h"
 #include "engine/world/ParticleBurst.h"
 #include "engine/world/SkeletonAnimation.h"
 #include "engine/world/SpriteRenderer.h"
@@ -134,6 +135,7 @@ void RegisterWorldComponents()
         .Field("cellSize", &Grid::cellSize)
         .Field("cellGap", &Grid::cellGap)
         .Field("cellLayout", &Grid::cellLayout);
+    ComponentRegistry::Register<LayerCache>();
     RegisterParticleBurst();
     RegisterSkeletonAnimation();
     RegisterSpriteRenderer();

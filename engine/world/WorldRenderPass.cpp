@@ -4,9 +4,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/world/Camera.h"
+#include "engine/world/LayerCache.h"
 #include "engine/world/WorldDrawable.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -40,6 +43,8 @@ void WorldRenderPass::Draw(Renderer& renderer, glm::vec2 logicalSize)
 {
     lastDrawn_ = 0;
     lastCulled_ = 0;
+    lastCached_ = 0;
+    lastCovered_ = 0;
     Camera* camera = Camera::Main();
     if (!camera) return;
     if (camera->clearBackground) renderer.Clear(camera->backgroundColor);
@@ -53,29 +58,124 @@ void WorldRenderPass::Draw(Renderer& renderer, glm::vec2 logicalSize)
     const Bounds2D view{{eye.x - halfWidth, eye.y - halfHeight}, {eye.x + halfWidth, eye.y + halfHeight}};
     const glm::vec2 pixelsPerUnit{screen.x / (2.0f * halfWidth) * toCanvas.x, screen.y / (2.0f * halfHeight) * toCanvas.y};
 
-    std::vector<WorldQuad> quads;
-    for (WorldDrawable* drawable : DrawOrder()) {
-        quads.clear();
-        drawable->CollectQuads(quads);
+    const WorldToCanvas map{Screen::ToRendererPixels(glm::vec2(camera->WorldToScreenPoint(glm::vec3(0.0f)))) * toCanvas,
+                            pixelsPerUnit};
+
+    // The frame is gathered first, back to front: quads drawn directly and the chunk pictures of
+    // cached layers (composed now where they changed). What a later opaque chunk covers whole is
+    // then not drawn: the ground under thick clouds, the objects hidden under them.
+    struct Item {
+        const Texture* texture = nullptr;
+        SpriteDraw draw;
+        Bounds2D bounds;
+        bool chunk = false;
+        bool opaque = false;
+        glm::ivec2 topLeft{0};
+        glm::ivec2 cell{0};
+        bool behind = false;  // a directly drawn quad hidden by opaque pictures of later quads
+    };
+    std::vector<Item> items;
+    std::vector<LayerCache::ChunkDraw> chunks;
+    bool anyOpaqueChunk = false;
+    auto addQuads = [&](const std::vector<WorldQuad>& quads) {
         for (const WorldQuad& q : quads) {
             if (!q.texture || q.tint.a <= 0.0f) continue;
-            if (!view.Intersects(q.Bounds())) {
+            const Bounds2D bounds = q.Bounds();
+            if (!view.Intersects(bounds)) {
                 ++lastCulled_;
                 continue;
             }
             const glm::vec3 onScreen = camera->WorldToScreenPoint(q.center);
-            SpriteDraw draw;
-            draw.source = q.source;
-            draw.center = Screen::ToRendererPixels(glm::vec2(onScreen)) * toCanvas;
-            draw.size = q.size * pixelsPerUnit;
-            draw.angleDegrees = -q.angleDegrees;
-            draw.flipX = q.flipX;
-            draw.flipY = q.flipY;
-            draw.tint = q.tint;
-            draw.grey = q.grey;
-            renderer.DrawTexture(*q.texture, draw);
-            ++lastDrawn_;
+            Item item;
+            item.texture = q.texture;
+            item.bounds = bounds;
+            item.draw.source = q.source;
+            item.draw.center = Screen::ToRendererPixels(glm::vec2(onScreen)) * toCanvas;
+            item.draw.size = q.size * pixelsPerUnit;
+            item.draw.angleDegrees = -q.angleDegrees;
+            item.draw.flipX = q.flipX;
+            item.draw.flipY = q.flipY;
+            item.draw.tint = q.tint;
+            item.draw.grey = q.grey;
+            items.push_back(item);
         }
+    };
+
+    LayerCache::StartFrame();
+    std::vector<WorldQuad> quads;
+    const std::vector<WorldDrawable*> order = DrawOrder();
+    for (std::size_t i = 0; i < order.size();) {
+        quads.clear();
+        LayerCache* cache = LayerCache::Of(*order[i]);
+        // A cached layer's run: its drawables that follow each other in draw order.
+        std::size_t end = i + 1;
+        order[i]->CollectQuads(quads);
+        while (cache && end < order.size() && LayerCache::Of(*order[end]) == cache) order[end++]->CollectQuads(quads);
+        i = end;
+        chunks.clear();
+        // At the very back of a frame cleared to an opaque colour, a run is composed onto it.
+        const bool atTheBack = items.empty() && camera->clearBackground && camera->backgroundColor.a >= 1.0f;
+        if (cache &&
+            cache->PrepareRun(renderer, quads, map, logicalSize, atTheBack ? &camera->backgroundColor : nullptr, chunks)) {
+            lastCached_ += quads.size();
+            for (const LayerCache::ChunkDraw& c : chunks) {
+                Item item;
+                item.texture = c.texture;
+                item.chunk = true;
+                item.topLeft = c.topLeft;
+                item.cell = c.cell;
+                item.opaque = c.opaque;
+                items.push_back(item);
+                anyOpaqueChunk = anyOpaqueChunk || c.opaque;
+            }
+            continue;
+        }
+        addQuads(quads);
+    }
+
+    // Each grid cell's last opaque chunk, by its place in the frame.
+    std::unordered_map<std::uint64_t, std::size_t> coveredUntil;
+    auto cellKey = [](glm::ivec2 c) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.x)) << 32) | static_cast<std::uint32_t>(c.y);
+    };
+    if (anyOpaqueChunk) {
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            if (items[k].chunk && items[k].opaque) coveredUntil[cellKey(items[k].cell)] = k;
+        }
+    }
+    auto hidden = [&](std::size_t k) {
+        if (coveredUntil.empty()) return false;
+        const Item& item = items[k];
+        glm::ivec2 first = item.cell;
+        glm::ivec2 last = item.cell;
+        // A directly drawn quad sits up to half a pixel off the chunk grid: a pixel more around.
+        if (!item.chunk) LayerCache::ChunkSpan(item.bounds, pixelsPerUnit * renderer.OutputScale(), 1.0f, first, last);
+        for (int y = first.y; y <= last.y; ++y) {
+            for (int x = first.x; x <= last.x; ++x) {
+                const auto it = coveredUntil.find(cellKey({x, y}));
+                if (it == coveredUntil.end() || it->second <= k) return false;
+            }
+        }
+        return true;
+    };
+    // Front to back, directly drawn quads hidden behind opaque pictures of quads drawn later
+    // (clouds over the ground where no layer cache draws them); chunks go by the grid above.
+    covering_.Start(renderer, logicalSize);
+    for (std::size_t k = items.size(); k-- > 0;) {
+        if (!items[k].chunk) items[k].behind = covering_.HiddenElseCover(*items[k].texture, items[k].draw);
+    }
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (items[k].behind || hidden(k)) {
+            ++lastCovered_;
+            continue;
+        }
+        const Item& item = items[k];
+        if (item.chunk) {
+            renderer.DrawRenderTarget(*item.texture, item.topLeft);
+            continue;
+        }
+        renderer.DrawTexture(*item.texture, item.draw);
+        ++lastDrawn_;
     }
 }
 

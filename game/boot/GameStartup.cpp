@@ -6,6 +6,7 @@
 #include "boot/StartScene.h"
 
 #include "host/AdManager.h"
+#include "host/PlatformHost.h"
 #include "online/NetManager.h"
 
 #include "framework/CommonUtils.h"
@@ -37,7 +38,7 @@ void GameStartup::InstallGameHooks()
     });
 }
 
-std::unique_ptr<DesktopHost> GameStartup::Start(const engine::AppOptions& options, engine::App* app)
+std::unique_ptr<HostQueryChannel> GameStartup::Start(const engine::AppOptions& options, engine::App* app)
 {
     RegisterGameComponents();
     const std::string settingsFile = options.settingsFile.empty() ? GameSettings::DefaultFile() : options.settingsFile;
@@ -51,7 +52,7 @@ std::unique_ptr<DesktopHost> GameStartup::Start(const engine::AppOptions& option
 
     engine::PlayerPrefs::Open(engine::Device::DataDirectory());
 
-    DesktopHostSettings hostSettings;
+    HostSettings hostSettings;
     hostSettings.language = options.lang;
     hostSettings.dataDir = engine::Device::DataDirectory();
     hostSettings.appVersion = SHELFTOWN_APP_VERSION;
@@ -59,18 +60,21 @@ std::unique_ptr<DesktopHost> GameStartup::Start(const engine::AppOptions& option
     hostSettings.appSecret = settings.app_secret;
     hostSettings.adsFail = settings.desktop_ads_fail;
     hostSettings.adSeconds = settings.desktop_ad_seconds;
-    auto host = std::make_unique<DesktopHost>(std::move(hostSettings));
+    std::unique_ptr<HostQueryChannel> host = MakePlatformHost(std::move(hostSettings));
     engine::HostChannel::SetCurrent(host.get());
 
     InstallGameHooks();
     engine::InstallSceneSource();
     engine::EventSystem::Install();
-    if (app) engine::UiRenderPass::InstallInto(app->Render());
+    if (app) {
+        engine::UiRenderPass::InstallInto(app->Render());
+        app->SetStartupScene(SceneName::MainScene);
+    }
     StartScene::Initialize();
     return host;
 }
 
-void GameStartup::ShutDown(std::unique_ptr<DesktopHost> host)
+void GameStartup::ShutDown(std::unique_ptr<HostQueryChannel> host)
 {
     if (NetManager* net = NetManager::Instance()) net->OnApplicationQuit();
     if (engine::HostChannel::Current() == host.get()) engine::HostChannel::SetCurrent(nullptr);

@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     }
     engine::App app(parsed.options);
     if (const int failed = app.Init(); failed != 0) return failed;
-    std::unique_ptr<DesktopHost> host = GameStartup::Start(app.Options(), &app);
+    std::unique_ptr<HostQueryChannel> host = GameStartup::Start(app.Options(), &app);
     const int code = app.Run();
     GameStartup::ShutDown(std::move(host));
     return code;

@@ -14,19 +14,12 @@
 // Answers go to the bridge's node through HostChannel::Deliver, so they arrive on a later frame
 // as they do on the phone.
 #include "host/HostQueryChannel.h"
+#include "host/HostSettings.h"
 #include "host/NativeDriverInfo.h"
 
 #include <string>
 
-struct DesktopHostSettings {
-    std::string language;  // empty: from the locale
-    std::string dataDir;   // where the device identity is kept
-    std::string appVersion = "1.0.0";
-    std::string appKey;
-    std::string appSecret;
-    bool adsFail = false;  // every advertisement fails at once
-    float adSeconds = 3.0f;
-};
+using DesktopHostSettings = HostSettings;
 
 class DesktopHost final : public HostQueryChannel {
 public:

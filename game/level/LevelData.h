@@ -5,7 +5,7 @@
 #include <map>
 
 struct PlayerData;
-struct GlobalGameConfig;
+class GlobalGameConfig;
 
 namespace LevelData {
 

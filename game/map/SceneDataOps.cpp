@@ -4,6 +4,7 @@
 #include "framework/EventManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -28,9 +29,7 @@ bool ParseFloat(std::string_view text, float& out)
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size();
+    return engine::ParseDecimal(text, out);
 }
 
 // One decimal digit, rounded half away from zero, never "-0.0".

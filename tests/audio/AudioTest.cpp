@@ -1,5 +1,7 @@
-// The sound source on the dummy device: clips load once per path, one-shots play over the music
-// without stopping it, missing clips are reported, and without a device everything is silent.
+// The sound source on the dummy device: clips load once per path and decode only when first
+// played as an effect (music streams), one-shots play over the music without stopping it, one
+// source's music takes the stream over from another's, missing and broken clips are reported,
+// and without a device everything is silent.
 #include "engine/assets/Resources.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
@@ -134,6 +136,61 @@ TEST_F(AudioTest, UndecodableFileIsLogged)
     LogCapture log;
     EXPECT_EQ(Resources::Load<AudioClip>("Music/noise"), nullptr);
     EXPECT_TRUE(log.Contains("Music/noise"));
+}
+
+TEST_F(AudioTest, ClipsDecodeOnFirstEffectPlayAndMusicStreams)
+{
+    auto effect = Resources::Load<AudioClip>("Music/button0");
+    auto music = Resources::Load<AudioClip>("Music/bgm");
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(music, nullptr);
+    EXPECT_FALSE(effect->IsDecoded());
+    EXPECT_FALSE(music->IsDecoded());
+
+    source->SetClip(music);
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_FALSE(music->IsDecoded());  // streamed from its file
+
+    source->PlayOneShot(effect);
+    EXPECT_TRUE(effect->IsDecoded());
+    source->Stop();
+    EXPECT_FALSE(source->IsPlaying());
+}
+
+TEST_F(AudioTest, MusicOfOneSourceTakesTheStreamFromAnother)
+{
+    auto* other = Node::Create("LevelSound")->AddComponent<AudioSource>();
+    source->SetClip("Music/bgm");
+    other->SetClip("Music/button0");
+    source->Play();
+    other->Play();
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_TRUE(other->IsPlaying());
+    // Stopping the source that lost the stream leaves the other's music alone.
+    source->Stop();
+    EXPECT_TRUE(other->IsPlaying());
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_FALSE(other->IsPlaying());
+}
+
+TEST_F(AudioTest, ClipThatDoesNotDecodeIsLoggedOnceAndStaysSilent)
+{
+    // A WAV header over a body that is not one: it loads, and fails when first played.
+    const char broken[] = "RIFF\x10\0\0\0WAVEjunkjunkjunk";
+    std::ofstream(root / "Music/broken.wav", std::ios::binary).write(broken, sizeof(broken) - 1);
+    auto clip = Resources::Load<AudioClip>("Music/broken");
+    ASSERT_NE(clip, nullptr);
+    LogCapture log;
+    source->PlayOneShot(clip);
+    source->PlayOneShot(clip);
+    source->SetClip(clip);
+    source->Play();
+    EXPECT_FALSE(source->IsPlaying());
+    std::size_t decodeLines = 0;
+    for (const std::string& line : log.Lines()) decodeLines += line.find("加载失败Music/broken") != std::string::npos;
+    EXPECT_EQ(decodeLines, 2u);  // once as an effect, once as music
 }
 
 TEST_F(AudioTest, WithoutADeviceEveryCallIsSilent)

@@ -239,4 +239,99 @@ TEST_F(InputTest, InjectedFingersAreSeparateTouches)
     EXPECT_TRUE(Input::GetMouseButton(0));  // the finger is not the mouse
 }
 
+// A phone browser's finger, as SDL delivers it: a finger event normalised over the window (the
+// renderer's event watch then maps it onto the letterboxed canvas) and, before it, the mouse event
+// SDL makes from it. The finger is the pointer, once, at the canvas point under it.
+TEST(TouchTest, SdlFingersOnALetterboxedWindowAreThePointerAtTheCanvasPoint)
+{
+    ASSERT_EQ(SDL_setenv("SDL_VIDEODRIVER", "dummy", 1), 0);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    // Wider than 9:16: the canvas stands in the middle with bars left and right.
+    constexpr int kWindowW = 720;
+    constexpr int kWindowH = 960;
+    SDL_Window* window = SDL_CreateWindow("touch", 0, 0, kWindowW, kWindowH, 0);
+    ASSERT_TRUE(window) << SDL_GetError();
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_TRUE(renderer) << SDL_GetError();
+    ASSERT_EQ(SDL_RenderSetLogicalSize(renderer, Screen::width, Screen::height), 0);
+    Input::Reset();
+    InputSystem system;
+
+    const float barW = (kWindowW - kWindowH * 9.0f / 16.0f) / 2.0f;  // 90 px each side
+    const auto windowX = [&](float canvasX) { return barW + canvasX * (kWindowH / static_cast<float>(Screen::height)); };
+    const auto windowY = [&](float canvasY) { return canvasY * (kWindowH / static_cast<float>(Screen::height)); };
+    // What SDL's touch code queues for one finger change: the mouse it makes, then the finger.
+    const auto finger = [&](Uint32 type, SDL_FingerID id, glm::vec2 canvas) {
+        const float x = windowX(canvas.x);
+        const float y = windowY(canvas.y);
+        SDL_Event mouse{};
+        if (type == SDL_FINGERMOTION) {
+            mouse.type = SDL_MOUSEMOTION;
+            mouse.motion.which = SDL_TOUCH_MOUSEID;
+            mouse.motion.state = SDL_BUTTON_LMASK;
+            mouse.motion.x = static_cast<int>(x);
+            mouse.motion.y = static_cast<int>(y);
+        } else {
+            mouse.type = type == SDL_FINGERDOWN ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            mouse.button.which = SDL_TOUCH_MOUSEID;
+            mouse.button.button = SDL_BUTTON_LEFT;
+            mouse.button.x = static_cast<int>(x);
+            mouse.button.y = static_cast<int>(y);
+        }
+        if (id == 7) {  // SDL makes the mouse from the first finger only
+            ASSERT_EQ(SDL_PushEvent(&mouse), 1);
+        }
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x / kWindowW;
+        e.tfinger.y = y / kWindowH;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    };
+    const auto frame = [&] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) system.HandleEvent(e);
+        system.EarlyUpdate();
+    };
+    const auto screen = [](glm::vec2 canvas) { return glm::vec2(canvas.x, static_cast<float>(Screen::height) - canvas.y); };
+
+    struct Step {
+        Uint32 type;
+        SDL_FingerID id;
+        glm::vec2 canvas;
+        int touches;
+        TouchPhase firstPhase;
+        bool buttonHeld;
+    };
+    const Step steps[] = {
+        {SDL_FINGERDOWN, 7, {540, 960}, 1, TouchPhase::Began, true},
+        {SDL_FINGERMOTION, 7, {600, 1200}, 1, TouchPhase::Moved, true},
+        // A second finger is a second touch; the first stays the pointer.
+        {SDL_FINGERDOWN, 9, {100, 1800}, 2, TouchPhase::Stationary, true},
+        {SDL_FINGERUP, 9, {100, 1800}, 2, TouchPhase::Stationary, true},
+        {SDL_FINGERUP, 7, {1000, 100}, 1, TouchPhase::Ended, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "finger " << step.id << " event " << step.type);
+        finger(step.type, step.id, step.canvas);
+        frame();
+        ASSERT_EQ(Input::touchCount(), step.touches);
+        const Touch first = Input::GetTouch(0);
+        EXPECT_EQ(first.fingerId, 0);
+        EXPECT_EQ(first.phase, step.firstPhase);
+        EXPECT_EQ(Input::GetMouseButton(0), step.buttonHeld);
+        const Touch changed = Input::GetTouch(step.id == 7 ? 0 : 1);
+        EXPECT_NEAR(changed.position.x, screen(step.canvas).x, 3.0f);
+        EXPECT_NEAR(changed.position.y, screen(step.canvas).y, 3.0f);
+    }
+    frame();
+    EXPECT_EQ(Input::touchCount(), 0);
+
+    Input::Reset();
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace

@@ -441,6 +441,23 @@ TEST(ShelftownTest, ScriptWaitsDumpsAndQuitsWithItsCode)
     fs::remove(shot);
 }
 
+// The start-up is timed in the log (boot_bench reads these lines): the first frame, then
+// MainScene once, reached here offline past the connection-failed panel.
+TEST(ShelftownTest, StartUpLogsTheFirstFrameThenMainSceneOnce)
+{
+    const std::string offline = "OpenConnectFaile(Clone)/popupview/offline";
+    const RunResult r = RunShelftown("--server http://127.0.0.1:1/ --script -",
+                                     "{\"waitNode\": \"" + offline + "\", \"timeout\": 60}\n{\"tapNode\": \"" + offline +
+                                         "\"}\n{\"waitScene\": \"MainScene\", \"timeout\": 60}\n{\"wait\": 0.5}\n{\"quit\": 0}\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::size_t first = r.err.find("start-up: first frame after ");
+    const std::size_t main = r.err.find("start-up: MainScene active after ");
+    ASSERT_NE(first, std::string::npos) << r.err;
+    ASSERT_NE(main, std::string::npos) << r.err;
+    EXPECT_LT(first, main);
+    EXPECT_EQ(r.err.find("start-up: MainScene", main + 1), std::string::npos) << r.err;
+}
+
 TEST(ShelftownTest, BadScriptLineExitsTwoNamingTheLine)
 {
     const fs::path script = WriteScript("shelftown_bad.jsonl", "{\"wait\": 0.1}\n{\"wait\": 0.1}\n{\"teleport\": [1, 2]}\n");

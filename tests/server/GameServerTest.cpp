@@ -463,3 +463,52 @@ TEST_F(VerifiedGoogleLoginTest, OnlyATokenIssuedForTheGoogleIdSignsIn)
     }
     EXPECT_FALSE(lastRaw_.find(valid) != std::string::npos) << "the token is never echoed";
 }
+
+// A page on the configured origin may call the API from a browser; no other origin may, and a
+// server without the setting opens itself to none.
+TEST(GameServerCorsTest, AnswersOnlyTheConfiguredOrigin)
+{
+    constexpr const char* kPage = "http://127.0.0.1:8080";
+    for (const std::string& configured : {std::string(kPage), std::string()}) {
+        SCOPED_TRACE("web origin '" + configured + "'");
+        server::ServerStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(":memory:", error)) << error;
+        server::GameServerConfig config;
+        config.appKey = kAppKey;
+        config.appSecret = kAppSecret;
+        config.webOrigin = configured;
+        server::GameServer server(config, store);
+        const int port = server.Bind("127.0.0.1", 0);
+        ASSERT_GT(port, 0);
+        std::thread thread([&] { server.Listen(); });
+        while (!server.IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        httplib::Client client("127.0.0.1", port);
+
+        const auto preflight = [&](const char* origin) {
+            return client.Options("/v1/token/visitor", {{"Origin", origin},
+                                                        {"Access-Control-Request-Method", "POST"},
+                                                        {"Access-Control-Request-Headers", "appkey,apptoken"}});
+        };
+        const httplib::Result allowed = preflight(kPage);
+        const httplib::Result foreign = preflight("http://evil.example");
+        httplib::Headers headers = DeviceHeaders("cors-device");
+        headers.emplace("Origin", kPage);
+        const httplib::Result call = client.Post("/v1/index/getCurrentTime", headers, "{}", "application/json");
+        ASSERT_TRUE(allowed && foreign && call);
+        EXPECT_EQ(call->status, 200);
+        EXPECT_FALSE(foreign->has_header("Access-Control-Allow-Origin"));
+        if (configured.empty()) {
+            EXPECT_FALSE(allowed->has_header("Access-Control-Allow-Origin"));
+            EXPECT_FALSE(call->has_header("Access-Control-Allow-Origin"));
+        } else {
+            EXPECT_EQ(allowed->status, 204);
+            EXPECT_EQ(allowed->get_header_value("Access-Control-Allow-Origin"), kPage);
+            EXPECT_NE(allowed->get_header_value("Access-Control-Allow-Headers").find("apptoken"), std::string::npos);
+            EXPECT_EQ(foreign->status, 403);
+            EXPECT_EQ(call->get_header_value("Access-Control-Allow-Origin"), kPage);
+        }
+        server.Stop();
+        thread.join();
+    }
+}

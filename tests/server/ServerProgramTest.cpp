@@ -122,19 +122,22 @@ TEST(ServerOptionsTest, SettingsFileThenFlags)
     const auto dir = TempDir();
     const auto settings = (dir / "s.json").string();
     std::ofstream(settings) << R"({"server_url": "http://127.0.0.1:23456/", "app_key": "K", "app_secret": "S",
-                                   "app_version": "3.1", "version_statue": 1})";
+                                   "app_version": "3.1", "version_statue": 1,
+                                   "web_origin": "http://127.0.0.1:8080"})";
     struct Case {
         std::vector<std::string> args;
         bool isValid;
         int port;
         const char* key;
         const char* version;
+        const char* webOrigin = "http://127.0.0.1:8080";
     };
     const Case cases[] = {
         {{"--settings", settings}, true, 23456, "K", "3.1"},
         {{"--port", "0", "--app-key", "K2", "--settings", settings}, true, 0, "K2", "3.1"},
         {{"--settings", settings, "--app-version", "4.0"}, true, 23456, "K", "4.0"},
-        {{"--app-key", "K", "--app-secret", "S"}, true, 18080, "K", "1.0.0"},
+        {{"--app-key", "K", "--app-secret", "S"}, true, 18080, "K", "1.0.0", ""},
+        {{"--web-origin", "http://localhost:9000", "--settings", settings}, true, 23456, "K", "3.1", "http://localhost:9000"},
         {{"--app-key", "K"}, false, 0, "", ""},
         {{"--settings", (dir / "missing.json").string()}, false, 0, "", ""},
         {{"--settings", settings, "--port", "70000"}, false, 0, "", ""},
@@ -142,6 +145,13 @@ TEST(ServerOptionsTest, SettingsFileThenFlags)
         {{"--settings"}, false, 0, "", ""},
         {{"--settings", settings, "--workers", "4", "--max-connections-per-address", "9"}, true, 23456, "K", "3.1"},
         {{"--settings", settings, "--workers", "0"}, false, 0, "", ""},
+        {{"--settings", settings, "--web-origin", "https://[::1]:8443"}, true, 23456, "K", "3.1", "https://[::1]:8443"},
+        // The origin is echoed in answer headers: only a bare scheme://host[:port] is taken.
+        {{"--settings", settings, "--web-origin", "*"}, false, 0, "", ""},
+        {{"--settings", settings, "--web-origin", "http://a.test/page"}, false, 0, "", ""},
+        {{"--settings", settings, "--web-origin", "http://a.test\r\nSet-Cookie: x"}, false, 0, "", ""},
+        {{"--settings", settings, "--web-origin", "ftp://a.test"}, false, 0, "", ""},
+        {{"--settings", settings, "--web-origin", "http://a.test:0"}, false, 0, "", ""},
     };
     for (const Case& c : cases) {
         server::ServerOptions options;
@@ -156,6 +166,7 @@ TEST(ServerOptionsTest, SettingsFileThenFlags)
         EXPECT_EQ(options.port, c.port) << label;
         EXPECT_EQ(options.appKey, c.key) << label;
         EXPECT_EQ(options.appVersion, c.version) << label;
+        EXPECT_EQ(options.webOrigin, c.webOrigin) << label;
     }
     std::filesystem::remove_all(dir);
 }

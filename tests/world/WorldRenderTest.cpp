@@ -158,6 +158,102 @@ TEST_F(WorldRenderTest, SpritesOutsideTheViewAreSkipped)
     EXPECT_TRUE(Near(renderer->ReadPixels().At(270, 480), kGreen));
 }
 
+TEST_F(WorldRenderTest, QuadsHiddenBehindAnOpaqueQuadDrawnLaterAreSkipped)
+{
+    // A small sprite under a big opaque one drawn after it, in the variations that must still
+    // draw it: the front one see-through, faded, turned, not covering it whole, or drawn before.
+    const struct {
+        const char* name;
+        glm::u8vec4 front;
+        float frontAlpha;
+        float frontAngle;
+        glm::vec2 backAt;
+        int backOrder;
+        std::size_t covered;
+    } cases[] = {
+        {"hidden", kRed, 1.0f, 0.0f, {0.2f, -0.3f}, 0, 1},
+        {"front see-through", {255, 0, 0, 200}, 1.0f, 0.0f, {0.2f, -0.3f}, 0, 0},
+        {"front faded", kRed, 0.9f, 0.0f, {0.2f, -0.3f}, 0, 0},
+        {"front turned", kRed, 1.0f, 10.0f, {0.2f, -0.3f}, 0, 0},
+        {"sticks out", kRed, 1.0f, 0.0f, {1.1f, 0.0f}, 0, 0},
+        {"drawn in front", kRed, 1.0f, 0.0f, {0.2f, -0.3f}, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpriteRenderer* front = Sprite("front", {0.0f, 0.0f}, c.front, 1);
+        front->size = {3.0f, 3.0f};
+        front->color.a = c.frontAlpha;
+        front->GetNode()->SetLocalEulerAngles({0.0f, 0.0f, c.frontAngle});
+        SpriteRenderer* back = Sprite("back", c.backAt, kGreen, c.backOrder);
+        back->size = {1.0f, 1.0f};
+        renderSystem->DrawFrame();
+        EXPECT_EQ(World::Pass().LastCoveredDraws(), c.covered);
+        EXPECT_EQ(World::Pass().LastDrawnQuads(), 2u - c.covered);
+        const glm::u8vec4 at = PixelAt(c.backAt);
+        if (c.covered) {
+            EXPECT_TRUE(Near(at, kRed));
+        }
+        if (c.backOrder > 1) {
+            EXPECT_TRUE(Near(at, kGreen));
+        }
+        front->GetNode()->SetActive(false);
+        back->GetNode()->SetActive(false);
+    }
+}
+
+TEST_F(WorldRenderTest, QuadsHiddenBehindOpaquePartsOfPicturesWithClearEdgesAreSkipped)
+{
+    // 64×64 pictures opaque in the middle and clear in a 16-pixel border, drawn 4 units wide:
+    // the opaque part spans the middle 2 units.
+    std::vector<std::uint8_t> px(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* p = &px[static_cast<std::size_t>((y * 64 + x) * 4)];
+            const bool middle = x >= 16 && x < 48 && y >= 16 && y < 48;
+            p[0] = 255;
+            p[3] = middle ? 255 : 0;
+        }
+    const std::shared_ptr<Texture> framed = renderer->CreateTexture(64, 64, px.data(), "framed");
+    auto front = [&](glm::vec2 at) {
+        auto* s = MakeNode("front", at)->AddComponent<SpriteRenderer>();
+        s->SetTexture(framed, "framed");
+        s->size = {4.0f, 4.0f};
+        s->sortingOrder = 1;
+        return s;
+    };
+    const struct {
+        const char* name;
+        std::vector<glm::vec2> fronts;
+        glm::vec2 backAt;
+        glm::vec2 backSize;
+        std::size_t covered;
+    } cases[] = {
+        {"inside the opaque middle", {{0.0f, 0.0f}}, {0.2f, 0.1f}, {1.0f, 1.0f}, 1},
+        {"reaching the clear border", {{0.0f, 0.0f}}, {0.8f, 0.0f}, {1.0f, 1.0f}, 0},
+        {"across two overlapping middles", {{-0.9f, 0.0f}, {0.9f, 0.0f}}, {0.0f, 0.0f}, {2.5f, 1.0f}, 1},
+        {"across two middles with a gap", {{-1.2f, 0.0f}, {1.2f, 0.0f}}, {0.0f, 0.0f}, {2.5f, 1.0f}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SpriteRenderer*> fronts;
+        for (glm::vec2 at : c.fronts) fronts.push_back(front(at));
+        SpriteRenderer* back = Sprite("back", c.backAt, kGreen, 0);
+        back->size = c.backSize;
+        renderSystem->DrawFrame();
+        EXPECT_EQ(World::Pass().LastCoveredDraws(), c.covered);
+        // What shows is the same either way: the back one where nothing opaque is over it.
+        const glm::u8vec4 centre = PixelAt(c.backAt);
+        if (c.covered) {
+            EXPECT_TRUE(Near(centre, kRed));
+        }
+        if (!c.covered && c.fronts.size() == 2) {
+            EXPECT_TRUE(Near(centre, kGreen));
+        }
+        for (SpriteRenderer* f : fronts) f->GetNode()->SetActive(false);
+        back->GetNode()->SetActive(false);
+    }
+}
+
 TEST_F(WorldRenderTest, IsometricTilesDrawBackToFront)
 {
     WritePng(root / "tiles/blue.png", 200, 200, kBlue);

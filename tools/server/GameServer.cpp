@@ -22,6 +22,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// The request headers the game sends (engine/net callers in game/online), allowed across origins.
+constexpr const char* kCorsAllowedHeaders =
+    "Content-Type, appkey, timestamp, platformOS, apptoken, drivers, packageName, uuid, version, country, "
+    "accesstoken";
+
 struct Answer {
     int error = kApiOk;
     std::string msg = "success";
@@ -204,6 +209,32 @@ bool GameServer::IsRunning() const { return http_->IsRunning(); }
 HttpResponse GameServer::RefusalAnswer(int status) { return ErrorAnswer(status); }
 
 void GameServer::Serve(const HttpRequest& req, HttpResponse& res)
+{
+    if (config_.webOrigin.empty()) return Dispatch(req, res);
+    // A browser page on the configured origin may call the API: its preflights are answered and
+    // every answer to it carries the origin. Other origins get nothing the browser would accept.
+    const bool fromPage = req.Header("Origin") == config_.webOrigin;
+    if (req.method == "OPTIONS") {
+        if (!fromPage) {
+            res.status = 403;
+            res.contentType = "text/plain";
+            res.body = "origin not allowed";
+            LogLine(engine::LogLevel::Warning, "OPTIONS {} from another origin -> HTTP 403", Printable(req.path));
+        } else {
+            res.status = 204;
+            res.contentType.clear();
+            res.headers.emplace_back("Access-Control-Allow-Methods", "GET, POST");
+            res.headers.emplace_back("Access-Control-Allow-Headers", kCorsAllowedHeaders);
+            res.headers.emplace_back("Access-Control-Max-Age", "600");
+        }
+    } else {
+        Dispatch(req, res);
+    }
+    res.headers.emplace_back("Vary", "Origin");
+    if (fromPage) res.headers.emplace_back("Access-Control-Allow-Origin", config_.webOrigin);
+}
+
+void GameServer::Dispatch(const HttpRequest& req, HttpResponse& res)
 {
     if (req.method == "POST") {
         if (const auto found = posts_.find(req.path); found != posts_.end()) return found->second(req, res);

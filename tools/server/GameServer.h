@@ -31,6 +31,8 @@ struct GameServerConfig {
     std::string appSecret;
     std::string appVersion = "1.0.0";
     int versionStatue = 0;
+    // The page origin allowed to call the API from a browser (CORS); empty allows none.
+    std::string webOrigin;
     int64_t tokenLifetimeSeconds = 30 * 24 * 3600;
     // True: a Google sign-in's google_id is taken as sent (the dev server). False: the request's
     // id_token must verify, through idTokenVerifier, as issued for that google_id.
@@ -63,7 +65,10 @@ public:
     static HttpResponse RefusalAnswer(int status);
 
 private:
+    // Registers the endpoints.
     void Route();
+    // The endpoint's answer, without the cross-origin headers.
+    void Dispatch(const HttpRequest& req, HttpResponse& res);
     static void ContentPage(const std::string& item, HttpResponse& res);
 
     GameServerConfig config_;

@@ -45,7 +45,9 @@ struct HttpRequest {
 
 struct HttpResponse {
     int status = 200;
-    std::string contentType = "application/json; charset=utf-8";
+    std::string contentType = "application/json; charset=utf-8";  // none when empty
+    // More header lines, after Content-Type. Names and values must hold no line break.
+    std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
 };
 

@@ -2,10 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace server {
 namespace {
@@ -23,6 +25,46 @@ std::optional<int> ParsePort(const std::string& text)
     const std::optional<int> port = ParseInt(text);
     if (!port || *port < 0 || *port > 65535) return std::nullopt;
     return port;
+}
+
+// A browser origin as it sends it: "http://" or "https://", a host of letters, digits, '.', '-'
+// (or a bracketed IPv6 address), an optional port, nothing after. It goes into answer headers.
+bool IsWebOrigin(const std::string& origin)
+{
+    std::string_view rest = origin;
+    if (rest.starts_with("http://")) {
+        rest.remove_prefix(7);
+    } else if (rest.starts_with("https://")) {
+        rest.remove_prefix(8);
+    } else {
+        return false;
+    }
+    std::string_view host = rest;
+    std::string_view port;
+    if (host.starts_with('[')) {
+        const size_t close = host.find(']');
+        if (close == std::string_view::npos) return false;
+        for (const char c : host.substr(1, close - 1)) {
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+        }
+        if (close == 1) return false;
+        port = host.substr(close + 1);
+        host = host.substr(1, close - 1);
+    } else {
+        const size_t colon = host.find(':');
+        if (colon != std::string_view::npos) {
+            port = host.substr(colon);
+            host = host.substr(0, colon);
+        }
+        if (host.empty()) return false;
+        for (const char c : host) {
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') return false;
+        }
+    }
+    if (port.empty()) return true;
+    if (port.front() != ':' || port.size() == 1) return false;
+    const std::optional<int> number = ParsePort(std::string(port.substr(1)));
+    return number && *number > 0;
 }
 
 // The port of "http://host:port/..." (80 / 443 when the URL names none).
@@ -64,8 +106,9 @@ bool LoadSettings(const std::string& path, ServerOptions& options, std::string& 
     std::string serverUrl;
     if (!text_of("app_key", options.appKey) || !text_of("app_secret", options.appSecret) ||
         !text_of("app_version", options.appVersion) || !text_of("server_url", serverUrl) ||
-        !text_of("id_token_secret", options.idTokenSecret)) {
-        error = "settings file " + path + ": app_key, app_secret, app_version, server_url and id_token_secret must be texts";
+        !text_of("web_origin", options.webOrigin) || !text_of("id_token_secret", options.idTokenSecret)) {
+        error = "settings file " + path +
+                ": app_key, app_secret, app_version, server_url, web_origin and id_token_secret must be texts";
         return false;
     }
     if (const auto trust = settings.find("trust_google_id"); trust != settings.end()) {
@@ -100,7 +143,7 @@ const char* ServerUsage()
     return "usage: shelftown-server [--port N] [--db FILE] [--settings FILE] [--app-key K --app-secret S]\n"
            "                        [--bind ADDR] [--app-version TEXT] [--version-statue N]\n"
            "                        [--workers N] [--max-connections-per-address N]\n"
-           "                        [--trust-google-id] [--id-token-secret S]\n"
+           "                        [--trust-google-id] [--id-token-secret S] [--web-origin URL]\n"
            "  --port 0 picks a free port; the first output line is \"listening on ADDR:PORT\".\n";
 }
 
@@ -141,6 +184,8 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
             options.appKey = value;
         } else if (flag == "--app-secret") {
             options.appSecret = value;
+        } else if (flag == "--web-origin") {
+            options.webOrigin = value;
         } else if (flag == "--id-token-secret") {
             options.idTokenSecret = value;
         } else if (flag == "--app-version") {
@@ -165,6 +210,10 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
         }
     }
     if (options.isHelp) return true;
+    if (!options.webOrigin.empty() && !IsWebOrigin(options.webOrigin)) {
+        error = "web origin must be scheme://host[:port], without a path: " + options.webOrigin;
+        return false;
+    }
     if (options.appKey.empty() || options.appSecret.empty()) {
         error = "no app key/secret: pass --settings FILE or --app-key K --app-secret S";
         return false;

@@ -20,6 +20,8 @@ struct ServerOptions {
     bool trustGoogleId = false;
     // The shared secret of locally signed ID tokens; empty: no verifier.
     std::string idTokenSecret;
+    // The one page origin ("http://127.0.0.1:8080") whose scripts may call the API; empty: none.
+    std::string webOrigin;
     bool isHelp = false;
 };
 

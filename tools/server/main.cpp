@@ -44,6 +44,7 @@ int main(int argc, char** argv)
     config.appSecret = options.appSecret;
     config.appVersion = options.appVersion;
     config.versionStatue = options.versionStatue;
+    config.webOrigin = options.webOrigin;
     config.limits.workerThreads = options.workerThreads;
     config.limits.maxConnectionsPerAddress = options.maxConnectionsPerAddress;
     config.trustGoogleId = options.trustGoogleId;

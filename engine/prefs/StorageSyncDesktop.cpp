@@ -1,0 +1,7 @@
+#include "engine/prefs/StorageSync.h"
+
+namespace engine {
+
+void PersistStorage() {}
+
+}  // namespace engine

@@ -1,0 +1,225 @@
+// Render targets of the SDL backend, on software drawing. SDL draws into the target texture;
+// at the end its pixels are read back into the texture's own copy, so the output takes it with
+// the engine's 1:1 copy. Drawn into a transparent target with SDL's blending, the colours come out
+// multiplied by their alpha (each layer adds colour × alpha and keeps (1 − alpha) of what is
+// below, as premultiplied drawing does) while alpha itself is right: dividing the colours by the
+// alpha once gives the straight picture that, blended over the output, equals drawing each part
+// directly.
+#include "engine/core/Log.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/SoftBlit.h"
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace engine {
+namespace {
+
+enum Block : std::uint8_t { kEmpty = 0, kOpaque = 1, kMixed = 2 };
+
+struct Coverage {
+    bool opaque = true;
+    bool blank = true;
+};
+
+// Premultiplied RGBA32 to straight alpha in place; tells whether every pixel is opaque or empty,
+// and sorts each block of `block` × `block` pixels (row after row of blocks) into `blocks`.
+Coverage Unpremultiply(SDL_Surface* rgba, int block, std::vector<std::uint8_t>& blocks)
+{
+    const int across = (rgba->w + block - 1) / block;
+    const int down = (rgba->h + block - 1) / block;
+    // Per block: bit 0 some pixel is not empty, bit 1 some pixel is not opaque.
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(across * down), 0);
+    auto* rows = static_cast<std::uint8_t*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; ++y) {
+        std::uint8_t* p = rows + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        std::uint8_t* blockRow = &seen[static_cast<std::size_t>((y / block) * across)];
+        for (int x = 0; x < rgba->w; ++x, p += 4) {
+            const unsigned a = p[3];
+            std::uint8_t& b = blockRow[x / block];
+            if (a == 255) {
+                b |= 1;
+                continue;
+            }
+            b |= 2;
+            if (a == 0) {
+                p[0] = p[1] = p[2] = 0;
+                continue;
+            }
+            b |= 1;
+            for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(std::min(255u, (p[k] * 255u + a / 2) / a));
+        }
+    }
+    Coverage coverage;
+    blocks.resize(seen.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        blocks[i] = (seen[i] & 1) == 0 ? kEmpty : (seen[i] & 2) == 0 ? kOpaque : kMixed;
+        coverage.opaque = coverage.opaque && blocks[i] == kOpaque;
+        coverage.blank = coverage.blank && blocks[i] == kEmpty;
+    }
+    return coverage;
+}
+
+}  // namespace
+
+bool SdlRenderer::SupportsRenderTargets() const { return software_ && renderer_ && SDL_RenderTargetSupported(renderer_); }
+
+std::shared_ptr<Texture> SdlRenderer::CreateRenderTarget(int width, int height, std::string name)
+{
+    if (!SupportsRenderTargets() || width <= 0 || height <= 0) return nullptr;
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!pixels) {
+        Log::Error("render target {} ({}x{}) has no memory for its pixels: {}", name, width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_FillRect(pixels, nullptr, 0);
+    // Offscreen, the engine copies the kept pixels itself; a window's software renderer copies
+    // them from an SDL texture.
+    SDL_Texture* tex = nullptr;
+    if (!target_) {
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+        if (!tex) {
+            Log::Error("render target {} ({}x{}) could not be made: {}", name, width, height, SDL_GetError());
+            SDL_FreeSurface(pixels);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    }
+    std::shared_ptr<Texture> t(new Texture());
+    t->name_ = std::move(name);
+    t->width_ = width;
+    t->height_ = height;
+    t->texture_ = tex;
+    t->pixels_ = pixels;
+    t->renderTarget_ = true;
+    t->blank_ = true;
+    t->sdlRenderer_ = renderer_;
+    t->maker_ = this;
+    t->rendererAlive_ = alive_;
+    return t;
+}
+
+bool SdlRenderer::BeginRenderTarget(Texture& target)
+{
+    if (boundTarget_) {
+        Log::Error("render target {} begun inside {}; drawing stays where it was", target.Name(), boundTarget_->Name());
+        return false;
+    }
+    if (!target.renderTarget_ || target.sdlRenderer_ != renderer_ || target.rendererAlive_.expired() || !target.pixels_) {
+        Log::Error("texture {} is not a render target of this renderer; not drawn into", target.Name());
+        return false;
+    }
+    // A clear the output still waits for belongs to the output, not to the target.
+    FlushClear();
+    if (!targetScratch_ || targetScratchW_ < target.Width() || targetScratchH_ < target.Height()) {
+        if (targetScratch_) SDL_DestroyTexture(targetScratch_);
+        targetScratchW_ = std::max(targetScratchW_, target.Width());
+        targetScratchH_ = std::max(targetScratchH_, target.Height());
+        targetScratch_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, targetScratchW_, targetScratchH_);
+        if (!targetScratch_) {
+            Log::Error("no picture to draw render targets in ({}x{}): {}", targetScratchW_, targetScratchH_, SDL_GetError());
+            targetScratchW_ = targetScratchH_ = 0;
+            return false;
+        }
+        SDL_SetTextureBlendMode(targetScratch_, SDL_BLENDMODE_BLEND);
+    }
+    if (SDL_SetRenderTarget(renderer_, targetScratch_) != 0) {
+        Log::Error("render target {} could not be drawn into: {}", target.Name(), SDL_GetError());
+        return false;
+    }
+    // SDL draws into a target at scale 1 from its corner; canvas pixels keep the output's scale.
+    SDL_RenderSetScale(renderer_, scale_, scale_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    outputClips_ = std::move(clips_);
+    clips_.clear();
+    boundTarget_ = &target;
+    ApplyClip();
+    return true;
+}
+
+void SdlRenderer::EndRenderTarget()
+{
+    if (!boundTarget_) {
+        Log::Warning("EndRenderTarget without a BeginRenderTarget");
+        return;
+    }
+    Texture& target = *boundTarget_;
+    SDL_Surface* pixels = target.pixels_;
+    const SDL_Rect area{0, 0, target.Width(), target.Height()};
+    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) != 0) {
+        Log::Error("render target {} could not be read back: {}; it stays empty", target.Name(), SDL_GetError());
+        SDL_FillRect(pixels, nullptr, 0);
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    boundTarget_ = nullptr;
+    clips_ = std::move(outputClips_);
+    outputClips_.clear();
+    ApplyClip();
+    const Coverage coverage = Unpremultiply(pixels, Texture::kCoverageBlock, target.coverage_);
+    target.opaque_ = coverage.opaque;
+    target.blank_ = coverage.blank;
+    // A window's copy of the target gets the straight picture too.
+    if (target.texture_) SDL_UpdateTexture(target.texture_, nullptr, pixels->pixels, pixels->pitch);
+}
+
+void SdlRenderer::DrawRenderTarget(const Texture& target, glm::ivec2 topLeft)
+{
+    if (!clips_.empty() && (clips_.back().w <= 0.0f || clips_.back().h <= 0.0f)) return;
+    if (target.blank_) return;
+    if (boundTarget_) {
+        Log::Warning("render target {} is drawn onto the output, not into {}; not drawn", target.Name(), boundTarget_->Name());
+        return;
+    }
+    if (!target.renderTarget_ || target.sdlRenderer_ != renderer_ || target.rendererAlive_.expired()) {
+        Usable(target, false);  // says once that it is not drawn
+        return;
+    }
+    // Only the part over the canvas: SDL's scaled coordinates would round a negative corner the
+    // wrong way.
+    const int x0 = std::max(topLeft.x, 0);
+    const int y0 = std::max(topLeft.y, 0);
+    const int x1 = std::min(topLeft.x + target.Width(), viewportW_);
+    const int y1 = std::min(topLeft.y + target.Height(), viewportH_);
+    if (x0 >= x1 || y0 >= y1) return;
+    FlushClear();
+    const SDL_Rect src{x0 - topLeft.x, y0 - topLeft.y, x1 - x0, y1 - y0};
+    if (!target_) {
+        SDL_Texture* tex = target.Handle();
+        if (!tex) return;
+        const Draw draw{tex, target, {255, 255, 255, 255}, false};
+        Modulate(tex, target, draw.mod, true);
+        CopyOutputRect(draw, src, x0, y0, src.w, src.h);
+        return;
+    }
+    // Offscreen: block by block, empty blocks skipped, opaque ones copied whole, neighbours of
+    // one kind along a row in one copy.
+    SDL_RenderFlush(renderer_);
+    const SDL_Rect clip = OwnClip();
+    constexpr int B = Texture::kCoverageBlock;
+    const int across = (target.Width() + B - 1) / B;
+    const int down = (target.Height() + B - 1) / B;
+    for (int by = src.y / B; by <= (src.y + src.h - 1) / B && by < down; ++by) {
+        const std::uint8_t* row = &target.coverage_[static_cast<std::size_t>(by * across)];
+        for (int bx = src.x / B; bx <= (src.x + src.w - 1) / B && bx < across;) {
+            const std::uint8_t kind = row[bx];
+            int end = bx + 1;
+            while (end < across && row[end] == kind && end * B < src.x + src.w) ++end;
+            if (kind != kEmpty) {
+                const SDL_Rect from{bx * B, by * B, std::min(end * B, target.Width()) - bx * B,
+                                    std::min((by + 1) * B, target.Height()) - by * B};
+                ++drawCalls_;
+                BlitOneToOne(target.pixels_, from, viewportX_ + topLeft.x + from.x, viewportY_ + topLeft.y + from.y, target_, clip,
+                             SDL_Color{255, 255, 255, 255}, kind == kOpaque);
+            }
+            bx = end;
+        }
+    }
+}
+
+}  // namespace engine
