@@ -136,7 +136,7 @@ void LeveDownPanel::UseMagicTool(const std::vector<engine::Ref<CupBoard>>& cupbo
 
 bool LeveDownPanel::CanUseProp(PropType type)
 {
-    if (type != PropType::MAGICPROP) return true;
+    if (type != PropType::MAGICPROP) return LevelPanel::CanUseProp(type);
     const LevelBoosters::MagicExtra extra = GetMagicData();
     return LevelBoosters::CanUseMagic(GetAllCupBoards(), &extra);
 }

@@ -61,6 +61,24 @@ bool AnyLayerAt(const LevelBoosters::Shelves& list, int offset)
     });
 }
 
+// Goods of the id on the touchable shelves of the list, current layers and up to `maxOffset`
+// layers behind them, counted up to `enough`.
+int CountReachable(const LevelBoosters::Shelves& list, int id, int maxOffset, int enough)
+{
+    int count = 0;
+    for (const engine::Ref<CupBoard>& ref : list) {
+        CupBoard* shelf = ref.Get();
+        if (!IsTouchable(shelf)) continue;
+        for (int offset = 0; offset <= maxOffset; ++offset) {
+            const std::vector<GridNode>* layer = shelf->GetGridNodeBylayer(shelf->curlayer() + offset);
+            if (!layer) break;
+            for (const GridNode& slot : *layer) count += slot.goodid == id ? 1 : 0;
+            if (count >= enough) return count;
+        }
+    }
+    return count;
+}
+
 // The magic's candidates: ids in unlocked front layers (C) and ids only behind them (B), both
 // without any id that lies on a locked shelf (L).
 std::pair<std::vector<int>, std::vector<int>> GatherMagicIds(const LevelBoosters::Shelves& cupboardlist,
@@ -190,6 +208,12 @@ std::vector<int> LevelBoosters::GetHammerId(const Shelves& cupboardlist, int kin
             }
         }
     }
+    // A kind the hammer cannot take whole (the rest lies on a locked shelf, or on a falling
+    // column's shelves still to come) is passed over: one or two goods of it left behind could
+    // never clear, and the level could never be won.
+    std::erase_if(counts, [&cupboardlist](const auto& entry) {
+        return CountReachable(cupboardlist, entry.first, kHammerMaxLayer, kGoodsPerKind) < kGoodsPerKind;
+    });
     std::vector<int> chosen;
     while (static_cast<int>(chosen.size()) < kindcount && !counts.empty()) {
         // max_element keeps the first of equal counts: the id met first wins the tie.
@@ -332,6 +356,7 @@ void LevelBoosters::UseHammerTool(LevelPanel& panel, int kindcount, const Shelve
     for (const engine::Ref<CupBoard>& ref : cupBoardslist) {
         if (CupBoard* shelf = ref.Get()) shelf->HammerGrindNodes(panel.GetNode());
     }
+    panel.clearedsets += static_cast<int>(kinds.size());
     engine::Ref<LevelPanel> self(&panel);
     const int hammered = static_cast<int>(kinds.size());
     OpenEffect(kHammerPopup, Once([self, resumesChain, hammered] {
@@ -514,6 +539,7 @@ bool LevelBoosters::CanUseMagic(const Shelves& cupboardlist, const MagicExtra* e
 
 bool LevelBoosters::CanUse(LevelPanel& panel, PropType type)
 {
+    if (type == PropType::LEVELHAMMER) return !GetHammerId(panel.GetAllCupBoards(), kLevelHammerKinds).empty();
     if (type != PropType::MAGICPROP) return true;
     return CanUseMagic(panel.cupBoards);
 }

@@ -42,7 +42,8 @@ public:
     // --- Choosing goods (no pop-ups, no stock) ------------------------------------------------
 
     // Up to `kindcount` ids of the unlocked shelves' front layers, most frequent first; on equal
-    // counts the id met first (shelf by shelf, slot by slot).
+    // counts the id met first (shelf by shelf, slot by slot). Only ids of which three goods lie
+    // on the unlocked shelves of the list (down to layer offset 1000) are chosen.
     static std::vector<int> GetHammerId(const Shelves& cupboardlist, int kindcount);
     // Selects `totalnum` goods of the id on the unlocked shelves: front layers of all of them
     // first, then one layer deeper at a time, down to layer offset 1000.
@@ -82,7 +83,8 @@ public:
     static void ClickShfullleEvent(LevelPanel& panel, const Shelves& shfullleboards);
 
     // Whether an in-level booster has something to work on right now; the bar asks before it
-    // takes a use from stock. Only the magic can come up empty.
+    // takes a use from stock. The magic and the level hammer can come up empty (the hammer when no
+    // shown kind can be taken whole).
     static bool CanUse(LevelPanel& panel, PropType type);
 
     // A magic conversion still waiting in its pop-up is applied at once, so a second booster never

@@ -234,7 +234,10 @@ void LevelPanel::OnDragEvent(const EventData& event)
 
 void LevelPanel::OnMergeEvent(const EventData& event)
 {
-    if (CupBoard* const* shelf = event.Get<CupBoard*>()) OnMergeCompleteEvent(*shelf);
+    CupBoard* const* shelf = event.Get<CupBoard*>();
+    if (!shelf) return;
+    if (*shelf && (*shelf)->GetNode()->IsChildOf(GetNode())) ++clearedsets;
+    OnMergeCompleteEvent(*shelf);
 }
 
 void LevelPanel::OnPropEvent(const EventData& event)
@@ -517,4 +520,5 @@ void LevelPanel::DumpState(nlohmann::ordered_json& out) const
     out["combos_number"] = _panelinfo->combos_number;
     out["iscomplte"] = _panelinfo->iscomplte;
     out["isfaile"] = _panelinfo->isfaile;
+    out["clearedsets"] = clearedsets;
 }

@@ -67,6 +67,9 @@ public:
     std::string preIconId;
     const ComboConfig* _comboconfig = nullptr;
     int xiaochutime = 0;
+    // Sets of three goods taken off the board so far (layer clears and hammered kinds), for the dump:
+    // the goods left plus three per set always make the layout's goods.
+    int clearedsets = 0;
     float stopTime = 0.0f;
     float dttime = 0.0f;
     // The pre-level chain waits for its hammer; the hammer's end carries it on.
@@ -104,7 +107,7 @@ public:
     void UseTimeUpProp();
     void UseStarAddProp();
     // Whether an in-level booster has something to work on now; the bar asks before it takes a
-    // use from stock (the magic can come up empty).
+    // use from stock (the magic and the hammer can come up empty).
     virtual bool CanUseProp(PropType type);
     // Every shelf of the run shows an empty current layer.
     bool AllShelvesEmpty() const;

@@ -126,8 +126,9 @@ TEST_F(BoostersTest, HammerTakesTheMostShownKindFrontLayersFirstThenOneDepthDeep
          {{7, 7, 2}, {4, 5, 6}, {7, 0, 0}},
          {{1, 2, 0}, {4, 5, 7}},
          {{0, 0, 0}, {0, 0, 1}, {1, 1, 2}}},
-        // Fewer than three to find: it takes what there is.
-        {"takes what it finds", {{9, 1, 0}}, {{9, 2, 0}}, {{0, 0, 0}, {1, 0, 0}}},
+        // 9 is shown most but has no third good: taking two would leave it one short of a set for
+        // good, so the next kind that can be taken whole goes instead.
+        {"a kind short of three is passed over", {{9, 1, 1}, {1, 0, 0}}, {{9, 2, 0}}, {{0, 0, 1}, {0, 0, 2}, {0, 1, 0}}},
     };
     ASSERT_NE(Open(), nullptr);
     ASSERT_GE(opens_.size(), 2u);
@@ -163,8 +164,8 @@ TEST_F(BoostersTest, HammerChoosesKindsByCountAndSkipsLockedShelves)
 {
     ASSERT_NE(Open(), nullptr);
     for (CupBoard* other : opens_) Lay(*other, {{0, 0, 0}});
-    Lay(*opens_[0], {{7, 7, 3}});
-    Lay(*opens_[1], {{3, 5, 0}});
+    Lay(*opens_[0], {{7, 7, 3}, {7, 3, 5}});
+    Lay(*opens_[1], {{3, 5, 0}, {5, 0, 0}});
     Lay(*locked_, {{5, 5, 0}});
     const LevelBoosters::Shelves list = panel_->cupBoards;
     const std::pair<int, std::vector<int>> cases[] = {
@@ -174,6 +175,18 @@ TEST_F(BoostersTest, HammerChoosesKindsByCountAndSkipsLockedShelves)
         {0, {}},
     };
     for (const auto& [kinds, ids] : cases) EXPECT_EQ(LevelBoosters::GetHammerId(list, kinds), ids) << kinds;
+
+    // A kind whose third good lies on the locked shelf is never chosen: the hammer would strand it.
+    // With no kind to take whole, the bar's hammer takes no use.
+    Lay(*opens_[0], {{7, 7, 3}});
+    Lay(*opens_[1], {{3, 5, 0}});
+    Lay(*locked_, {{7, 3, 5}, {5, 0, 0}});
+    EXPECT_TRUE(LevelBoosters::GetHammerId(list, 4).empty());
+    EXPECT_FALSE(panel_->CanUseProp(PropType::LEVELHAMMER));
+    Lay(*opens_[1], {{3, 5, 0}, {7, 0, 0}});
+    EXPECT_EQ(LevelBoosters::GetHammerId(list, 4), (std::vector<int>{7}));
+    EXPECT_TRUE(panel_->CanUseProp(PropType::LEVELHAMMER));
+    Lay(*locked_, {{5, 5, 0}});
 
     // Nothing on the open shelves: no kind, but the show and its end still run, and no merge is
     // counted for goods that were never there.

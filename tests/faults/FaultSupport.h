@@ -6,6 +6,7 @@
 #include "tests/support/GameServerProcess.h"
 #include "tests/support/LevelRoad.h"
 
+#include "data/GameDataManager.h"
 #include "data/GameServerData.h"
 #include "data/HeadData.h"
 #include "data/LoginInfo.h"
@@ -15,14 +16,19 @@
 #include "data/SceneData.h"
 #include "data/TujianData.h"
 
+#include "engine/prefs/PlayerPrefs.h"
+
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace faults {
@@ -45,6 +51,22 @@ inline std::unique_ptr<GameRun> StartGame(const fs::path& dir, const GameServerP
         dir, std::vector<std::string>{"--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir", (dir / "data").string(),
                                       "--server", server.BaseUrl(), "--settings", GameServerProcess::kSettings, "--seed",
                                       std::to_string(seed), "--dt", "0.05"});
+}
+
+// Waits until the scene is active, bounded by the wall clock. A headless game steps its frames
+// as fast as it can, so while start-up waits on the server (in wall time) game time races ahead:
+// a game-time limit such as `waitScene`'s can run out in a fraction of a second on a busy
+// machine. False when the game stopped, or the scene did not come within `wallSeconds`.
+inline bool WaitForScene(GameRun& game, e2e::LevelRoad& road, const std::string& scene, double wallSeconds = 120.0)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    while (road.DumpNow()) {
+        if (road.Last().value("scene", std::string()) == scene) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        game.Send({{"wait", 0.2}});
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 // What a check of the stored records found.
@@ -122,6 +144,51 @@ inline StoreCheck CheckStore(const fs::path& dataDir)
     return check;
 }
 
+// The map records in the store as it stands (the game may be running): how many map keys there
+// are and how many cell records the map key holds (none: no map key, or its text does not read).
+struct MapRecords {
+    int keys = 0;
+    std::optional<std::size_t> cells;
+};
+
+inline MapRecords ReadMapRecords(const fs::path& dataDir)
+{
+    MapRecords map;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((dataDir / "prefs.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return map;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT key, value FROM prefs WHERE key LIKE 'scenedatekey%'", -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        ++map.keys;
+        const char* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        const SavedRecord<SceneData> saved = ParseSavedRecord<SceneData>(value ? value : "");
+        if (saved.record) map.cells = saved.record->sceneItemDatas.size();
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return map;
+}
+
+// Changes the stored player record while the game is not running (the first-time guides wait
+// for taps and drags a random player rarely makes: setting `guidindex` past them keeps a run
+// playing levels). False when there is no readable record or it cannot be written.
+inline bool ChangeStoredPlayer(const fs::path& dataDir, const std::function<void(PlayerData&)>& change)
+{
+    std::optional<PlayerData> player = CheckStore(dataDir).player;
+    if (!player || !engine::PlayerPrefs::Open(dataDir.string())) return false;
+    change(*player);
+    const bool saved = GameDataManager::SavePlayerData(SaveDataKey::playerDataKey, *player);
+    engine::PlayerPrefs::Close();
+    return saved;
+}
+
+// Past the first-time guides.
+inline constexpr int kGuidesDone = 7;
+
 // One step of a player who keeps the game saving: through the story, into a level, a solver
 // move, the result pop-up back home. False when the game stopped answering.
 inline bool PlayOneStep(GameRun& game, e2e::LevelRoad& road)
@@ -159,7 +226,7 @@ inline bool PlayOneStep(GameRun& game, e2e::LevelRoad& road)
             return true;
         }
         std::string why;
-        if (const std::optional<nlohmann::json> drag = e2e::NextDrag(e2e::ReadBoard(road.Last()), why)) {
+        if (const std::optional<nlohmann::json> drag = e2e::NextDrag(e2e::ReadBoard(road.Last()), why, 0.3, true)) {
             game.Send(*drag);
         }
         game.Send({{"wait", 0.4}});

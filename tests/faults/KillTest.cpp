@@ -33,11 +33,13 @@ TEST(KillTest, RandomKillsLeaveEveryRecordWhole)
     {
         std::unique_ptr<GameRun> game = faults::StartGame(dir, server, seed);
         e2e::LevelRoad road(*game);
-        ASSERT_TRUE(road.WaitScene("MainScene")) << road.Error();
+        ASSERT_TRUE(faults::WaitForScene(*game, road, "MainScene")) << road.Error() << "\n" << game->LogTail();
         ASSERT_TRUE(road.WaitNode(e2e::LevelRoad::kStoryPanel)) << road.Error();
         ASSERT_TRUE(road.TapThroughStory()) << road.Error();
         ASSERT_EQ(game->Quit(0), 0) << game->LogTail();
     }
+    // The map's first-time guides would hold the player on the map after the first win.
+    ASSERT_TRUE(faults::ChangeStoredPlayer(dir / "data", [](PlayerData& player) { player.guidindex = faults::kGuidesDone; }));
 
     int lastLevel = 0;
     int lastVictories = 0;
@@ -48,7 +50,7 @@ TEST(KillTest, RandomKillsLeaveEveryRecordWhole)
         e2e::LevelRoad road(*game);
         const bool inStartUp = run % 4 == 3;
         if (!inStartUp) {
-            ASSERT_TRUE(road.WaitScene("MainScene")) << road.Error() << "\n" << game->LogTail();
+            ASSERT_TRUE(faults::WaitForScene(*game, road, "MainScene")) << road.Error() << "\n" << game->LogTail();
         }
         const int steps = inStartUp ? 0 : stepsBeforeKill(random);
         for (int step = 0; step < steps; ++step) {
@@ -74,7 +76,7 @@ TEST(KillTest, RandomKillsLeaveEveryRecordWhole)
     // The store the last kill left starts the game as usual.
     std::unique_ptr<GameRun> game = faults::StartGame(dir, server, seed);
     e2e::LevelRoad road(*game);
-    EXPECT_TRUE(road.WaitScene("MainScene")) << road.Error() << "\n" << game->LogTail();
+    EXPECT_TRUE(faults::WaitForScene(*game, road, "MainScene")) << road.Error() << "\n" << game->LogTail();
     EXPECT_EQ(game->Quit(0), 0) << game->LogTail();
     EXPECT_EQ(game->Log().find("damaged"), std::string::npos) << game->LogTail();
     std::printf("kill runs: %ld, killed inside a level: %d, level reached: %d, victories: %d\n", runs, killsInLevel, lastLevel,

@@ -142,8 +142,13 @@ public:
     {
         const std::string text = Log();
         std::size_t at = text.size();
-        for (std::size_t n = 0; n <= lines && at > 0; ++n) at = text.rfind('\n', at - 1);
-        return at == std::string::npos ? text : text.substr(at + 1);
+        for (std::size_t n = 0; n <= lines && at > 0; ++n) {
+            // A log shorter than that is shown whole (searching on from npos would start over).
+            const std::size_t found = text.rfind('\n', at - 1);
+            if (found == std::string::npos) return text;
+            at = found;
+        }
+        return text.substr(at + 1);
     }
 
 private:

@@ -255,15 +255,18 @@ inline std::optional<levels::Move> ReachableWinningMove(const BoardView& board, 
 }
 
 // The script command that plays the first move of a solution from this board, or nothing when
-// the solver finds none or the dump lacks a node the move needs.
-inline std::optional<nlohmann::json> NextDrag(const BoardView& board, std::string& why, double dragSeconds = 0.3)
+// the solver finds none or the dump lacks a node the move needs. `quick`: a quick solution on
+// every board, for players who need a good move rather than the shortest road (the shortest
+// takes seconds a move on the big fixed boards of the later levels).
+inline std::optional<nlohmann::json> NextDrag(const BoardView& board, std::string& why, double dragSeconds = 0.3,
+                                              bool quick = false)
 {
     levels::SolveOptions options;
     // Sliding and falling boards are bigger: a quick solution rather than the shortest.
     const bool moving =
         !board.layout.columnCapacity.empty() ||
         std::any_of(board.shelves.begin(), board.shelves.end(), [](const ShelfView& v) { return v.window.has_value(); });
-    if (moving) {
+    if (moving || quick) {
         options.weight = 4;
         options.maxStates = 300'000;
         options.focusedMoves = true;
