@@ -131,9 +131,10 @@ void BM_StartUp(benchmark::State& state, bool warm)
     }
     int run = 0;
     const auto arguments = [&](const fs::path& data) {
-        return std::vector<std::string>{"--headless", "--assets", assets.string(), "--data-dir", data.string(),
-                                        "--server", server.BaseUrl(), "--settings", GameServerProcess::kSettings,
-                                        "--script", script.string()};
+        return std::vector<std::string>{"--headless",     "--assets",     assets.string(),
+                                        "--data-dir",     data.string(),  "--server",
+                                        server.BaseUrl(), "--settings",   GameServerProcess::kSettings,
+                                        "--script",       script.string()};
     };
     const fs::path warmData = dir / "warm";
     if (warm && RunGame(arguments(warmData)).exitCode != 0) {
