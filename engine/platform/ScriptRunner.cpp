@@ -25,9 +25,9 @@ constexpr double kDefaultTimeout = 10.0;
 constexpr double kDefaultDrag = 0.5;
 constexpr double kEpsilon = 1e-6;
 
-const std::set<std::string> kCommands = {"wait",      "tap",      "tapNode",    "drag", "dragNode", "key",   "text", "loadScene",
-                                         "waitScene", "waitNode", "screenshot", "dump", "quit",     "pinch", "wheel",
-                                         "killBeforeCommit"};
+const std::set<std::string> kCommands = {
+    "wait",      "tap",      "tapNode",    "drag", "dragNode", "key",   "text",  "loadScene",
+    "waitScene", "waitNode", "screenshot", "dump", "quit",     "pinch", "wheel", "killBeforeCommit"};
 
 bool IsPoint(const Json& v) { return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number(); }
 

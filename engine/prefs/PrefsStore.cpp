@@ -76,8 +76,9 @@ bool PrefsStore::Prepare()
         const char* sql;
     } statements[] = {
         {&select_, "SELECT value, version FROM prefs WHERE key = ?1"},
-        {&upsert_, "INSERT INTO prefs (key, value, version) VALUES (?1, ?2, ?3) "
-                   "ON CONFLICT (key) DO UPDATE SET value = excluded.value, version = excluded.version"},
+        {&upsert_,
+         "INSERT INTO prefs (key, value, version) VALUES (?1, ?2, ?3) "
+         "ON CONFLICT (key) DO UPDATE SET value = excluded.value, version = excluded.version"},
         {&delete_, "DELETE FROM prefs WHERE key = ?1"},
         {&deleteAll_, "DELETE FROM prefs"},
     };
@@ -210,9 +211,7 @@ bool PrefsStore::DeleteAll() { return Stage({Write::Kind::DeleteAll, {}, {}, std
 
 bool PrefsStore::Apply(const Write& write)
 {
-    sqlite3_stmt* statement = write.kind == Write::Kind::Set      ? upsert_
-                              : write.kind == Write::Kind::Delete ? delete_
-                                                                  : deleteAll_;
+    sqlite3_stmt* statement = write.kind == Write::Kind::Set ? upsert_ : write.kind == Write::Kind::Delete ? delete_ : deleteAll_;
     if (write.kind != Write::Kind::DeleteAll) Bind(statement, 1, write.key);
     if (write.kind == Write::Kind::Set) {
         const std::string& text = write.value.text;
@@ -273,7 +272,8 @@ bool PrefsStore::Stage(Write write)
     if (write.kind == Write::Kind::DeleteAll) {
         pending_.clear();
     } else {
-        std::erase_if(pending_, [&](const Write& earlier) { return earlier.kind != Write::Kind::DeleteAll && earlier.key == write.key; });
+        std::erase_if(pending_,
+                      [&](const Write& earlier) { return earlier.kind != Write::Kind::DeleteAll && earlier.key == write.key; });
     }
     pending_.push_back(std::move(write));
     if (failed_) return false;
@@ -323,8 +323,8 @@ bool PrefsStore::Commit()
     }
     // A failed statement or commit may have ended the transaction already; otherwise it goes now.
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    Log::Error("PlayerPrefs: {}; the {} writes of this save are kept in memory and written again with the next one",
-               failure_, writes);
+    Log::Error("PlayerPrefs: {}; the {} writes of this save are kept in memory and written again with the next one", failure_,
+               writes);
     failure_.clear();
     return false;
 }

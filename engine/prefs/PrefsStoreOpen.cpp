@@ -115,15 +115,15 @@ bool UpgradeSchema(Attempt& attempt)
     if (!found) return false;
     attempt.foundSchema = std::atoi(found->c_str());
     if (attempt.foundSchema > PrefsStore::kSchemaVersion) {
-        Log::Warning("PlayerPrefs: the store's layout {} is newer than this game's ({}); using it unchanged",
-                     attempt.foundSchema, PrefsStore::kSchemaVersion);
+        Log::Warning("PlayerPrefs: the store's layout {} is newer than this game's ({}); using it unchanged", attempt.foundSchema,
+                     PrefsStore::kSchemaVersion);
         return true;
     }
     if (attempt.foundSchema == PrefsStore::kSchemaVersion) return true;
     if (!ExecSql(attempt, "BEGIN IMMEDIATE")) return false;
-    const bool upgraded = (Compiles(attempt.db, "SELECT version FROM prefs") ||
-                           ExecSql(attempt, "ALTER TABLE prefs ADD COLUMN version INTEGER")) &&
-                          ExecSql(attempt, "PRAGMA user_version = 1") && ExecSql(attempt, "COMMIT");
+    const bool upgraded =
+        (Compiles(attempt.db, "SELECT version FROM prefs") || ExecSql(attempt, "ALTER TABLE prefs ADD COLUMN version INTEGER")) &&
+        ExecSql(attempt, "PRAGMA user_version = 1") && ExecSql(attempt, "COMMIT");
     if (!upgraded) sqlite3_exec(attempt.db, "ROLLBACK", nullptr, nullptr, nullptr);
     return upgraded;
 }
