@@ -71,9 +71,9 @@ TEST_F(SavedRecordTest, WrittenRecordReadsBack)
     player.gold = 200;
     player.sceneid = 2;
     ASSERT_TRUE(WriteSavedRecord(SaveDataKey::playerDataKey, player));
-    EXPECT_EQ(ReadSavedRecord<PlayerData>(SaveDataKey::playerDataKey), player);
-    EXPECT_FALSE(ReadSavedRecord<PlayerData>(SaveDataKey::SceneKey(player.sceneid)).has_value());
-    EXPECT_FALSE(ReadSavedRecord<LoginInfo>(SaveDataKey::loginInfoKey).has_value());
+    EXPECT_EQ(ReadSavedRecord<PlayerData>(SaveDataKey::playerDataKey).record, player);
+    EXPECT_FALSE(ReadSavedRecord<PlayerData>(SaveDataKey::SceneKey(player.sceneid)).record.has_value());
+    EXPECT_FALSE(ReadSavedRecord<LoginInfo>(SaveDataKey::loginInfoKey).record.has_value());
 }
 
 TEST_F(SavedRecordTest, CorruptTextIsKeptAsideAndNeverLogged)
@@ -81,7 +81,7 @@ TEST_F(SavedRecordTest, CorruptTextIsKeptAsideAndNeverLogged)
     const std::string broken = R"({"userid":7,"accesstoken":"secret-abc","loginState":"x"})";
     PlayerPrefs::SetString(SaveDataKey::loginInfoKey, broken);
     engine::LogCapture log;
-    EXPECT_FALSE(ReadSavedRecord<LoginInfo>(SaveDataKey::loginInfoKey).has_value());
+    EXPECT_FALSE(ReadSavedRecord<LoginInfo>(SaveDataKey::loginInfoKey).record.has_value());
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_TRUE(log.Contains("\"loginInfoKey\""));
     EXPECT_TRUE(log.Contains("loginState"));
@@ -91,7 +91,7 @@ TEST_F(SavedRecordTest, CorruptTextIsKeptAsideAndNeverLogged)
     const std::string truncated = R"({"accesstoken":"secret-xyz)";
     PlayerPrefs::SetString(SaveDataKey::loginInfoKey, truncated);
     log.Clear();
-    EXPECT_FALSE(ReadSavedRecord<LoginInfo>(SaveDataKey::loginInfoKey).has_value());
+    EXPECT_FALSE(ReadSavedRecord<LoginInfo>(SaveDataKey::loginInfoKey).record.has_value());
     EXPECT_FALSE(log.Contains("secret"));
     EXPECT_EQ(PlayerPrefs::GetString("loginInfoKey.corrupt"), truncated);
 }
@@ -100,14 +100,14 @@ TEST_F(SavedRecordTest, RecordsOfAnotherTypeOrOutOfRangeAreKeptAside)
 {
     PlayerPrefs::SetInt(SaveDataKey::playerDataKey, 12);
     engine::LogCapture log;
-    EXPECT_FALSE(ReadSavedRecord<PlayerData>(SaveDataKey::playerDataKey).has_value());
+    EXPECT_FALSE(ReadSavedRecord<PlayerData>(SaveDataKey::playerDataKey).record.has_value());
     EXPECT_TRUE(log.Contains("an integer"));
     EXPECT_EQ(PlayerPrefs::GetString("playerDataKey.corrupt"), "12");
 
     const std::string atLimit = R"({"gold":3,"level":2147483647})";
     PlayerPrefs::SetString(SaveDataKey::playerDataKey, atLimit);
     log.Clear();
-    EXPECT_FALSE(ReadSavedRecord<PlayerData>(SaveDataKey::playerDataKey).has_value());
+    EXPECT_FALSE(ReadSavedRecord<PlayerData>(SaveDataKey::playerDataKey).record.has_value());
     EXPECT_TRUE(log.Contains("level"));
     EXPECT_EQ(PlayerPrefs::GetString("playerDataKey.corrupt"), atLimit);
 }
