@@ -1,3 +1,4 @@
+#include "data/GameServerData.h"
 #include "data/LoginInfo.h"
 #include "data/PlayerData.h"
 #include "data/SaveDataKey.h"
@@ -11,6 +12,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using engine::PlayerPrefs;
 
@@ -63,6 +65,46 @@ TEST(ParseSavedRecordTest, TellsMissingLoadedAndCorruptApart)
         EXPECT_EQ(saved.record.has_value(), c.status == SavedRecordStatus::Loaded) << c.text;
         EXPECT_EQ(saved.error.empty(), c.status != SavedRecordStatus::Corrupt) << c.text << " " << saved.error;
     }
+}
+
+TEST_F(SavedRecordTest, CountsBelowZeroAreRaisedToZeroWithOneLineLocalOrFromTheCloud)
+{
+    const struct {
+        const char* key;
+        const char* text;
+        std::vector<const char*> named;  // in the line
+    } cases[] = {
+        {SaveDataKey::playerDataKey,
+         R"({"gold":-5,"life":-1,"star":3,"levelboxnum":-2,"magicprop":{"type":4,"propnum":-3}})",
+         {"gold -5 -> 0", "life -1 -> 0", "levelboxnum -2 -> 0", "magicprop.propnum -3 -> 0"}},
+        {SaveDataKey::gameserverdata,
+         R"({"playerdata":{"gold":-800,"star":-1},"sceneData":{"unlocktileenergies":-4}})",
+         {"playerdata.gold -800 -> 0", "star -1 -> 0", "sceneData.unlocktileenergies -4 -> 0"}},
+        {SaveDataKey::playerDataKey, R"({"gold":0,"life":5})", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(PlayerPrefs::SetString(c.key, c.text, 1));
+        engine::LogCapture log;
+        PlayerData player;
+        if (std::string(c.key) == SaveDataKey::playerDataKey) {
+            player = ReadSavedRecord<PlayerData>(c.key).record.value_or(PlayerData{});
+        } else {
+            const std::optional<GameServerData> cloud = ReadSavedRecord<GameServerData>(c.key).record;
+            ASSERT_TRUE(cloud);
+            EXPECT_EQ(cloud->sceneData.unlocktileenergies, 0);
+            player = cloud->playerdata;
+        }
+        EXPECT_GE(player.gold, 0);
+        EXPECT_GE(player.life, 0);
+        EXPECT_GE(player.star, 0);
+        EXPECT_GE(player.levelboxnum, 0);
+        EXPECT_GE(player.magicprop.propnum, 0);
+        EXPECT_EQ(log.Lines().size(), c.named.empty() ? 0u : 1u);
+        for (const char* named : c.named) EXPECT_TRUE(log.Contains(named)) << named;
+        EXPECT_FALSE(PlayerPrefs::HasKey(std::string(c.key) + kCorruptSuffix)) << "in range after raising: not set aside";
+    }
+    EXPECT_EQ(ReadSavedRecord<PlayerData>(SaveDataKey::playerDataKey).record->star, 0);
 }
 
 TEST_F(SavedRecordTest, WrittenRecordReadsBack)
