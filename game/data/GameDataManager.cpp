@@ -97,6 +97,7 @@ ST_SAVED_RECORD(GameServerData)
 
 void GameDataManager::StageChangedRecords()
 {
+    if (wiped_) return;
     StageIfChanged(SaveDataKey::playerDataKey, playerData);
     StageIfChanged(SaveDataKey::SceneKey(playerData.sceneid), sceneData);
     StageIfChanged(SaveDataKey::headDataKey, headData);
@@ -111,6 +112,14 @@ bool GameDataManager::SaveRecords()
     return action.Commit();
 }
 
+bool GameDataManager::WipeSavedData()
+{
+    if (!engine::PlayerPrefs::DeleteAll()) return false;
+    wiped_ = true;
+    stored_.clear();
+    return true;
+}
+
 bool GameDataManager::IsHeldBack(const std::string& key) const
 {
     return std::find(heldBack_.begin(), heldBack_.end(), key) != heldBack_.end();
@@ -122,6 +131,7 @@ void GameDataManager::InitGameData()
     // The store may have been wiped or replaced since the last load: nothing is known of it.
     stored_.clear();
     heldBack_.clear();
+    wiped_ = false;
     // Every record read, the missing ones made, all stored in one commit.
     PlayerAction startUp;
 

@@ -93,6 +93,10 @@ public:
     // and never writes them.
     const std::vector<std::string>& HeldBackRecords() const { return heldBack_; }
     bool IsHeldBack(const std::string& key) const;
+    // Deletes every key of the store (the player's "delete data"). Until InitGameData runs again
+    // nothing of the records still in memory is written back. False, with the store unchanged,
+    // when the store refused (logged).
+    bool WipeSavedData();
     // Reads "gameserverdata" into gameServerData (nothing when absent or unreadable).
     const std::optional<GameServerData>& ReadGameServerData();
 
@@ -179,4 +183,5 @@ private:
     // writes only records that changed.
     std::map<std::string, std::string> stored_;
     std::vector<std::string> heldBack_;
+    bool wiped_ = false;  // the store was emptied; the records in memory are the old progress
 };

@@ -500,7 +500,8 @@ const engine::OperationTable& DeleteDataPanel::Table()
 void DeleteDataPanel::ClickOkBtn()
 {
     SoundManager::PlaySound("button0");
-    if (!engine::PlayerPrefs::DeleteAll()) {
+    GameDataManager* data = GameDataManager::Instance();
+    if (!data || !data->WipeSavedData()) {
         engine::Log::Error("DeleteData: the saved data could not be wiped; nothing else is changed");
         return;
     }

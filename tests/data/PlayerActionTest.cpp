@@ -104,6 +104,18 @@ TEST_F(PlayerActionTest, AnActionWhoseTurnHasNotComeChangesNothing)
     EXPECT_EQ(manager.tujianData, book);
 }
 
+TEST_F(PlayerActionTest, AfterAWipeNothingOfTheOldProgressIsWrittenBack)
+{
+    GameDataManager& manager = StartedManager();
+    manager.AddGold(500);
+    ASSERT_TRUE(manager.WipeSavedData());
+    manager.AddGold(1);  // an action on the way to the fresh start
+    EXPECT_FALSE(PlayerPrefs::HasKey(SaveDataKey::playerDataKey));
+    EXPECT_FALSE(PlayerPrefs::HasKey(SaveDataKey::SceneKey(0)));
+    manager.InitGameData();
+    EXPECT_EQ(StoredPlayer().gold, 0);
+}
+
 TEST_F(PlayerActionTest, ALevelBoxGoesOnTheMapInsideItsAction)
 {
     GameDataManager& manager = StartedManager();
