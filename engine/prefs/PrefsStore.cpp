@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -199,9 +200,9 @@ bool PrefsStore::SetInt(std::string_view key, int value)
 
 bool PrefsStore::SetFloat(std::string_view key, float value)
 {
-    char text[32] = {};
-    const auto [end, error] = std::to_chars(text, text + sizeof(text), static_cast<double>(value));
-    const std::string written = error == std::errc() ? std::string(text, end) : std::string("0");
+    // The shortest text that reads back as the same double (the web toolchain has no
+    // floating-point to_chars).
+    const std::string written = fmt::format("{}", static_cast<double>(value));
     return Stage({Write::Kind::Set, std::string(key), Value(PrefsValue::Kind::Real, written), std::nullopt});
 }
 
