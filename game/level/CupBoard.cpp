@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -165,6 +166,13 @@ bool CupBoard::AllCurIsEmpty() const
         if (slot.goodid != 0) return false;
     }
     return true;
+}
+
+bool CupBoard::AllLayersEmpty() const
+{
+    return std::all_of(gridnodelayer.begin(), gridnodelayer.end(), [](const std::vector<GridNode>& layer) {
+        return std::all_of(layer.begin(), layer.end(), [](const GridNode& slot) { return slot.goodid == 0; });
+    });
 }
 
 bool CupBoard::CheckCanComplete() const

@@ -73,6 +73,8 @@ public:
 
     // Queries.
     bool AllCurIsEmpty() const;
+    // No layer holds a good: the shelf is done, not merely between layers.
+    bool AllLayersEmpty() const;
     bool CheckCanComplete() const;
     std::vector<GridNode*> GetEmptyGrids();
     GridNode* GetNearGridNode(const glm::vec3& postion);

@@ -276,13 +276,13 @@ void LevelPanel::OnDragItemEvent(engine::Node* good)
 bool LevelPanel::AllShelvesEmpty() const
 {
     return std::all_of(cupBoards.begin(), cupBoards.end(),
-                       [](const engine::Ref<CupBoard>& shelf) { return !shelf || shelf->AllCurIsEmpty(); });
+                       [](const engine::Ref<CupBoard>& shelf) { return !shelf || shelf->AllLayersEmpty(); });
 }
 
 void LevelPanel::OnMergeCompleteEvent(CupBoard* shelf)
 {
     if (!shelf || !shelf->GetNode()->IsChildOf(GetNode())) return;
-    MergeComplete(shelf, AllShelvesEmpty());
+    MergeComplete(shelf, IsBoardCleared());
 }
 
 // --- Countdown ------------------------------------------------------------------------------
@@ -334,10 +334,7 @@ void LevelPanel::MergeComplete(CupBoard* shelf, bool iscomplete)
         AddStart(shelf->GetNode()->Position());
     }
     CheckAdTime();
-    if (iscomplete && _panelinfo && !_panelinfo->iscomplte) {
-        _panelinfo->iscomplte = true;
-        StartCoroutine(WinLater());
-    }
+    if (iscomplete) CheckComplete();
 }
 
 engine::Routine LevelPanel::WinLater()
@@ -448,7 +445,10 @@ void LevelPanel::SwitchAdCupBaord()
 
 void LevelPanel::CheckComplete()
 {
-    if (!_panelinfo || _panelinfo->iscomplte || !AllShelvesEmpty()) return;
+    // A front layer the hammer just emptied may still have goods behind it, and its merges (and
+    // their stars) come after its show: only a settled, cleared board wins, so the stars the win
+    // pays are all the stars of the run.
+    if (!_panelinfo || _panelinfo->iscomplte || settlingEffects > 0 || !IsBoardCleared()) return;
     _panelinfo->iscomplte = true;
     StartCoroutine(WinLater());
 }
