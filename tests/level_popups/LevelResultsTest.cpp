@@ -180,9 +180,13 @@ TEST_F(LevelResultsTest, TimeBonusFliesToTheStarCounter)
     EXPECT_EQ(win->tmp_star->GetText(), "2");
     StepSeconds(0.2f);
     EXPECT_EQ(win->tmp_remainingtime->GetText(), TimeUtil::FormatTime(99));
+    EXPECT_TRUE(win->tmp_remainingtime->GetNode()->ActiveInHierarchy());
     StepSeconds(0.2f);
-    EXPECT_TRUE(win->tmp_remainingtime->GetNode()->ActiveSelf()) << "the row keeps its value";
-    EXPECT_EQ(win->tmp_remainingtime->GetText(), TimeUtil::FormatTime(0)) << "the time has become stars";
+    // The time has become stars: its row goes, label and all, rather than reading 00:00.
+    EXPECT_FALSE(win->tmp_remainingtime->GetNode()->ActiveInHierarchy());
+    const engine::Node* label = win->GetNode()->Find("popupview/content/timerow/timelabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->ActiveInHierarchy());
     StepSeconds(0.7f);
     EXPECT_EQ(win->tmp_star->GetText(), "11");
 }
