@@ -116,6 +116,7 @@ bool LevelPanel::InitLevelConfig()
 
     _panelinfo = std::make_shared<LevelPanelInfo>();
     _panelinfo->level = level;
+    _panelinfo->nandu = _levelconfig->Nandu();
     if (_chaterconfig) {
         _panelinfo->remaining_time = _chaterconfig->totaltime();
         _panelinfo->difficult = _chaterconfig->difficult();

@@ -47,22 +47,28 @@ protected:
     }
 };
 
-TEST_F(LevelResultsTest, WinPaysTimeBonusAndGoldByDifficulty)
+TEST_F(LevelResultsTest, WinPaysTimeBonusAndGoldByDifficultyAndGrade)
 {
     struct Case {
-        int remaining, difficult, starsBefore, bonus, gold;
+        int remaining, difficult, nandu, starsBefore, bonus, gold;
     } const cases[] = {
-        {99, 1, 4, 9, 10},
-        {9, 2, 4, 0, 20},
-        {165, 3, 0, 16, 30},
-        {0, 0, 2, 0, 10},
+        {99, 1, 1, 4, 9, 10},
+        {9, 2, 1, 4, 0, 20},
+        {165, 3, 1, 0, 16, 30},
+        {0, 0, 0, 2, 0, 10},
+        // Each grade above the first adds 5 gold: a long level pays more than a short one.
+        {30, 1, 5, 0, 3, 30},
+        {30, 3, 10, 0, 3, 75},
+        {30, 2, 14, 0, 3, 65},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "remaining " << c.remaining << ", difficulty " << c.difficult);
+        SCOPED_TRACE(testing::Message() << "remaining " << c.remaining << ", difficulty " << c.difficult << ", grade "
+                                        << c.nandu);
         Player().level = 10;
         Player().star = 100;
         const int goldBefore = Player().gold;
         auto run = MakeRun(11, c.remaining, c.difficult, c.starsBefore);
+        run->nandu = c.nandu;
         LevelWinPanel* win = Win(run);
         ASSERT_NE(win, nullptr);
         engine::Node* root = win->GetNode();
