@@ -286,6 +286,21 @@ void LevelPanel::OnMergeCompleteEvent(CupBoard* shelf)
     MergeComplete(shelf, IsBoardCleared());
 }
 
+void LevelPanel::LightDropTargets()
+{
+    const GoodItem* carried = GoodItem::Dragged();
+    const CupBoard* from = carried ? carried->parentcupboard.Get() : nullptr;
+    // A good of another panel (or one already let go) lights nothing here.
+    if (carried && !carried->GetNode()->IsChildOf(GetNode())) carried = nullptr;
+    const bool running = _panelinfo && !_panelinfo->iscomplte && !_panelinfo->isfaile;
+    for (const engine::Ref<CupBoard>& ref : GetAllCupBoards()) {
+        CupBoard* shelf = ref.Get();
+        if (!shelf) continue;
+        const bool lit = carried && running && shelf != from && shelf->GetNode()->ActiveInHierarchy() && shelf->CanTakeDrop();
+        shelf->ShowDropTarget(lit);
+    }
+}
+
 // --- Countdown ------------------------------------------------------------------------------
 
 void LevelPanel::Update()

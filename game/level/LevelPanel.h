@@ -124,8 +124,12 @@ public:
 
     const std::shared_ptr<LevelPanelInfo>& PanelInfo() const { return _panelinfo; }
 
+    // While a good is carried, lights every shelf it could be dropped on (its own shelf aside).
+    void LightDropTargets();
+
 protected:
     void Update() override;
+    void LateUpdate() override { LightDropTargets(); }
     void OnDestroy() override;
     // The run is won: "LevelWinPanel" half a second later.
     engine::Routine WinLater();

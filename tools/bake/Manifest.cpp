@@ -171,13 +171,14 @@ const std::vector<std::string>& UiIconNames()
         for (int i = 1; i <= 3; ++i) n.push_back("combo" + std::to_string(i));
         for (int i = 1; i <= 3; ++i) n.push_back("areaimg_" + std::to_string(i));
         const std::vector<std::string> kit = {
-            "ui_panel",      "ui_panel_inner", "ui_ribbon",     "ui_btn_primary", "ui_btn_secondary", "ui_btn_green",
-            "ui_btn_red",    "ui_btn_gray",    "ui_btn_close",  "ui_tab_on",      "ui_tab_off",       "ui_toggle_on",
-            "ui_toggle_off", "ui_bar_back",    "ui_bar_fill",   "ui_pill",        "ui_reddot",        "ui_arrow",
-            "ui_finger",     "ui_lock",        "ui_check",      "ui_mask",        "ui_plus",          "ui_music",
-            "ui_sound",      "ui_vibrate",     "ui_settings",   "ui_ad",          "ui_shop",          "ui_book",
-            "ui_task",       "ui_map",         "ui_pause",      "ui_clock",       "ui_glow",          "ui_shelf",
-            "ui_shelf_back", "ui_bg_level",    "ui_bg_loading", "ui_spark",       "ui_dot",           "ui_cloudsave"};
+            "ui_panel",      "ui_panel_inner", "ui_ribbon",    "ui_btn_primary", "ui_btn_secondary", "ui_btn_green",
+            "ui_btn_red",    "ui_btn_gray",    "ui_btn_close", "ui_tab_on",      "ui_tab_off",       "ui_toggle_on",
+            "ui_toggle_off", "ui_bar_back",    "ui_bar_fill",  "ui_pill",        "ui_reddot",        "ui_arrow",
+            "ui_finger",     "ui_lock",        "ui_check",     "ui_mask",        "ui_plus",          "ui_music",
+            "ui_sound",      "ui_vibrate",     "ui_settings",  "ui_ad",          "ui_shop",          "ui_book",
+            "ui_task",       "ui_map",         "ui_pause",     "ui_clock",       "ui_glow",          "ui_shelf",
+            "ui_shelf_back", "ui_shelf_glow",  "ui_bg_level",  "ui_bg_loading",  "ui_spark",         "ui_dot",
+            "ui_cloudsave"};
         n.insert(n.end(), kit.begin(), kit.end());
         return n;
     }();
