@@ -11,6 +11,7 @@
 
 #include "data/SaveDataKey.h"
 #include "data/SavedRecord.h"
+#include "framework/GlobalData.h"
 #include "framework/TimeUtil.h"
 
 #include "engine/ui/Image.h"
@@ -316,6 +317,15 @@ TEST_F(LevelResultsTest, FailLabelsReadTheirTextsInOrder)
     ASSERT_GE(fail->tMP_Texts.size(), 3u);
     EXPECT_EQ(fail->tMP_Texts[0]->GetText(), "Out of time!");
     EXPECT_EQ(fail->tMP_Texts[1]->GetText(), "Keep playing with 30 more seconds?");
+}
+
+// The pause pop-up's red button leaves the level; in German "Start" read as "start the level".
+TEST_F(LevelResultsTest, PauseLeaveButtonSaysWhereItGoesInGerman)
+{
+    GlobalData::gameLanguage = "dy";
+    engine::Node* node = PopupUtils::ShowRunPanel("PausePanel", MakeRun(5, 60, 1));
+    Frame();
+    EXPECT_EQ(TextAt(node, "popupview/content/backbtn/text"), "Zur Stadt");
 }
 
 TEST_F(LevelResultsTest, PauseShowsAndTogglesTheSwitches)
