@@ -15,6 +15,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextSizeGroup.h"
+#include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiRenderPass.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,35 @@ TEST_F(UiTest, WorldCornersRunBottomLeftTopLeftTopRightBottomRight)
     EXPECT_EQ(glm::vec2(corners[1]), glm::vec2(440, 1010));
     EXPECT_EQ(glm::vec2(corners[2]), glm::vec2(640, 1010));
     EXPECT_EQ(glm::vec2(corners[3]), glm::vec2(640, 910));
+}
+
+// A node scaled by a negative x is drawn mirrored across, at the turn of its unmirrored edge: a
+// mirrored story character stands upright instead of on its head.
+TEST_F(UiTest, MirroredNodesAreFlippedAcrossNotTurnedUpsideDown)
+{
+    struct Case {
+        glm::vec3 scale;
+        float turnDegrees;
+        bool mirrored;
+        float angle;
+    } const cases[] = {
+        {{1, 1, 1}, 0, false, 0},         {{-1, 1, 1}, 0, true, 0},
+        {{-0.85f, 0.85f, 1}, 0, true, 0}, {{1, -1, 1}, 0, true, 180},  // flipped down = mirrored across and half turned
+        {{-1, 1, 1}, 90, true, -90},
+    };
+    auto* canvas = canvas_->GetComponent<Canvas>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale.x << " " << c.scale.y << " turned " << c.turnDegrees);
+        Node* box = Box(canvas_, "box", {540, 960}, {200, 100});
+        box->SetLocalScale(c.scale);
+        box->SetLocalEulerAngles(glm::vec3(0.0f, 0.0f, c.turnDegrees));
+        UiQuad quad;
+        ASSERT_TRUE(ComputeUiQuad(*box, *canvas, box->GetComponent<RectTransform>()->Rect(), quad));
+        EXPECT_EQ(quad.mirrored, c.mirrored);
+        EXPECT_NEAR(std::remainder(quad.angleDegrees - c.angle, 360.0f), 0.0f, 1e-3f);
+        Destroy(box);
+        Frame();
+    }
 }
 
 TEST_F(UiTest, StretchedChildFollowsParentSize)
