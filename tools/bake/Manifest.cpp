@@ -119,8 +119,10 @@ std::vector<SkeletonSpec> Skeletons(const std::vector<ItemArt>& items)
     add("prop_magic", "1FA84", 224, {{"stand", M::Wobble, 1.0f, true}, {"stand1", M::Burst, 0.75f, false}});
     add("prop_shuffle", "1F500", 224, {{"stand1", M::Spin, 0.75f, false}, {"stand", M::Bob, 1.0f, true}});
 
-    // Story speakers: track 1 plays "stand2" in a loop.
-    const std::vector<std::string> speakers = {"1F467", "1F474", "1F431", "1F436"};
+    // Story speakers (`_speakid` 1 … 4), each in the look the map gives them: Pip the fairy, Hana
+    // the young shopkeeper, Mayor Bun the rabbit (the captive in the tower), Grub the villain (the
+    // map's boss). Track 1 plays "stand2" in a loop.
+    const std::vector<std::string> speakers = {"1F9DA", "1F467", "1F430", "1F479"};
     for (size_t i = 0; i < speakers.size(); ++i) {
         add("speekid_" + std::to_string(i + 1), speakers[i], 256,
             {{"stand2", M::Bob, 1.5f, true}, {"stand1", M::Bounce, 0.75f, false}});
