@@ -40,8 +40,8 @@ TEST(HttpStrictParsingTest, RequestsAreReadOneWayOnlyAndAnswersCarryTheRightPart
     InProcessServer server;
     ASSERT_TRUE(server.Start(config));
 
-    const std::string head = "POST /v1/index/getCurrentTime HTTP/1.1\r\nHost: x\r\nOrigin: " + std::string(kPage) + "\r\n" +
-                             SignedHeaders();
+    const std::string head =
+        "POST /v1/index/getCurrentTime HTTP/1.1\r\nHost: x\r\nOrigin: " + std::string(kPage) + "\r\n" + SignedHeaders();
     const std::string expectHead = head + "Expect: 100-continue\r\nContent-Length: 2\r\nConnection: close\r\n\r\n";
     std::string manyHeaders = head;
     for (int i = 0; i < 65; ++i) manyHeaders += "X-Pad-" + std::to_string(i) + ": 1\r\n";
@@ -61,7 +61,10 @@ TEST(HttpStrictParsingTest, RequestsAreReadOneWayOnlyAndAnswersCarryTheRightPart
         {"HTTP/1.0 needs no Host", {Request("POST /v1/index/getCurrentTime HTTP/1.0", "")}, {200}},
         {"empty line between pipelined requests", {Time("Host: x\r\n") + "\r\n" + Time()}, {200, 200}},
         {"empty lines before the first request", {"\r\n\r\n" + Time()}, {200}},
-        {"HEAD of a page", {Request("HEAD /v1/index/otherGameContent/itemid/192 HTTP/1.1", "Host: x\r\nConnection: close\r\n")}, {200}, true},
+        {"HEAD of a page",
+         {Request("HEAD /v1/index/otherGameContent/itemid/192 HTTP/1.1", "Host: x\r\nConnection: close\r\n")},
+         {200},
+         true},
         {"HEAD of an unknown path", {Request("HEAD /nothing HTTP/1.1", "Host: x\r\nConnection: close\r\n")}, {404}, true},
         {"HEAD refused", {Request("HEAD /nothing HTTP/1.1", "Host: x\r\nHost: y\r\n")}, {400}, true},
         {"100 Continue to an HTTP/1.1 client", {expectHead, "{}"}, {100, 200}},

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <csignal>
@@ -36,8 +36,8 @@ public:
     explicit CappedServer(const std::string& db)
     {
         const std::string path = SHELFTOWN_CAPPED_SERVER;
-        std::vector<std::string> args = {path, "--port", "0", "--db", db, "--app-key", raw_http::kAppKey, "--app-secret",
-                                          raw_http::kAppSecret};
+        std::vector<std::string> args = {
+            path, "--port", "0", "--db", db, "--app-key", raw_http::kAppKey, "--app-secret", raw_http::kAppSecret};
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);

@@ -22,8 +22,7 @@ constexpr uint64_t kWakeId = 1;
 constexpr size_t kReadChunk = 16 * 1024;
 constexpr int kTickMs = 50;
 // The last resort when not even a refusal could be made: fixed bytes, nothing to allocate.
-constexpr std::string_view kBareFailure =
-    "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+constexpr std::string_view kBareFailure = "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
 std::string PeerAddress(const sockaddr_storage& address)
 {
@@ -237,8 +236,10 @@ void HttpServerLoop::Advance(uint64_t id, Connection& connection)
     while (!connection.busy) {
         const Phase before = connection.reader.CurrentPhase();
         const Phase phase = connection.reader.Advance();
-        if (phase == Phase::Refused) return Refuse(id, connection, connection.reader.RefusalStatus(), connection.reader.RefusalReason());
-        const bool headerRead = (before == Phase::Idle || before == Phase::Header) && (phase == Phase::Body || phase == Phase::Ready);
+        if (phase == Phase::Refused)
+            return Refuse(id, connection, connection.reader.RefusalStatus(), connection.reader.RefusalReason());
+        const bool headerRead =
+            (before == Phase::Idle || before == Phase::Header) && (phase == Phase::Body || phase == Phase::Ready);
         if (headerRead && connection.isFromProxy && !AttributeForwarded(id, connection)) return;
         if (phase == Phase::Ready) {
             Dispatch(id, connection);

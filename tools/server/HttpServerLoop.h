@@ -44,8 +44,8 @@ private:
         Clock::time_point answerDeadline = Clock::time_point::max();
         std::string outHead;  // status line and headers (or a 100 Continue)
         std::string outBody;
-        size_t outPos = 0;       // bytes of outHead + outBody already sent
-        size_t queuedBytes = 0;  // counted in the waiting-answers budget
+        size_t outPos = 0;         // bytes of outHead + outBody already sent
+        size_t queuedBytes = 0;    // counted in the waiting-answers budget
         bool finalQueued = false;  // the output holds the request's answer (not only a 100 Continue)
         bool closeAfterWrite = false;
         bool reading = true;

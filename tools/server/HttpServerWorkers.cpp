@@ -62,8 +62,7 @@ std::string HeadOf(const HttpResponse& response, bool keepAlive)
     return out;
 }
 
-HttpResponse RefusalResponse(const HttpServer::RefusalAnswer& refusalAnswer, const HttpLimits& limits,
-                             const HttpRefusal& refusal)
+HttpResponse RefusalResponse(const HttpServer::RefusalAnswer& refusalAnswer, const HttpLimits& limits, const HttpRefusal& refusal)
 {
     HttpResponse response = refusalAnswer ? refusalAnswer(refusal) : HttpResponse{};
     response.status = refusal.status;
