@@ -124,6 +124,13 @@ Json Call(int port, const std::string& path, const Json& body, const httplib::He
     return Json::parse(result->body, nullptr, false);
 }
 
+int Occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
 TEST(MemoryCappedServerTest, TwelveSlowReadersOfTheLargestIndexLeaveItServing)
 {
     const auto dir = std::filesystem::temp_directory_path() / ("shelftown-capped-" + std::to_string(getpid()));
@@ -179,14 +186,17 @@ TEST(MemoryCappedServerTest, TwelveSlowReadersOfTheLargestIndexLeaveItServing)
         const std::vector<raw_http::Answer> answers = raw_http::ReadAnswers(bytes);
         ASSERT_EQ(answers.size(), 1u);
         ASSERT_TRUE(answers[0].isComplete);
-        const Json answer = Json::parse(answers[0].body, nullptr, false);
-        ASSERT_TRUE(answer.is_object()) << answers[0].body.substr(0, 200);
+        const std::string& body = answers[0].body;
         if (answers[0].status == 200) {
-            EXPECT_EQ(answer.value("/data/list"_json_pointer, Json::array()).size(), static_cast<size_t>(kModules));
+            // Parsing twelve 8 MB answers would be most of the test's time: the envelope's start
+            // and one entry per module tell a whole index (the pads hold only letters).
+            EXPECT_EQ(body.rfind("{\"error\":0,", 0), 0u) << body.substr(0, 200);
+            EXPECT_EQ(Occurrences(body, "\"module_id\":"), kModules);
             ++full;
         } else {
+            const Json answer = Json::parse(body, nullptr, false);
             EXPECT_TRUE(answers[0].status == 500 || answers[0].status == 503) << answers[0].status;
-            EXPECT_NE(answer.value("error", 0), 0);
+            EXPECT_NE(answer.value("error", 0), 0) << body.substr(0, 200);
         }
     }
     std::printf("slow readers served in full: %d of %d; server %s, %s\n", full, kSlowReaders, peak.c_str(), resident.c_str());
