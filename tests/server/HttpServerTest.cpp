@@ -164,4 +164,24 @@ TEST(HttpServerTest, SlowReadersHoldNoMoreAnswerBytesThanTheBudget)
     EXPECT_EQ(ReadAnswers(next.ReadAll()).at(0).status, 200);
 }
 
+// An answer waiting for a reader that takes nothing is dropped at the write deadline.
+TEST(HttpServerTest, AReaderThatTakesNothingIsCutOff)
+{
+    server::HttpLimits limits;
+    limits.writeTimeoutMs = 300;
+    LayerServer server(limits);
+
+    RawClient reader(server.Port(), nullptr, 4096);
+    reader.Send(Get("/big", true));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // What the kernel had taken still arrives, and no more.
+    const std::string received = reader.ReadAll();
+    EXPECT_TRUE(reader.WasClosed());
+    EXPECT_LT(received.size(), LayerServer::kBigAnswer) << "cut off before the whole answer";
+
+    RawClient after(server.Port());
+    after.Send(Get("/ok", true));
+    EXPECT_EQ(ReadAnswers(after.ReadAll()).at(0).body, "fine");
+}
+
 }  // namespace

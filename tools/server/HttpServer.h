@@ -3,7 +3,7 @@
 // connection without blocking and hands only complete requests to a fixed pool of workers,
 // so clients that trickle bytes cost a socket and a buffer, never a worker. Limits:
 // - a deadline for the whole header block, another for the whole body, one for keep-alive idling,
-//   and for writing an answer both a no-progress deadline and a total one that grows with its size;
+//   and one for an answer the client stops taking;
 // - a cap on the header count and the header block's size, and on the body for every transfer
 //   encoding (Content-Length and chunked);
 // - a cap on open connections per client address; behind a trusted proxy the client is the one
@@ -30,10 +30,8 @@ struct HttpLimits {
     int headerTimeoutMs = 5000;
     int bodyTimeoutMs = 10000;
     int idleTimeoutMs = 5000;
-    // An answer being written is dropped after this long without the client taking a byte, and
-    // once writing it has taken this long plus one second per minAnswerBytesPerSecond.
+    // An answer being written is dropped after this long without the client taking a byte.
     int writeTimeoutMs = 10000;
-    size_t minAnswerBytesPerSecond = 64 * 1024;
     size_t maxBodyBytes = 1024 * 1024;
     size_t maxHeaderCount = 64;
     size_t maxHeaderBytes = 16 * 1024;

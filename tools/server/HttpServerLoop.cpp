@@ -36,11 +36,6 @@ std::string PeerAddress(const sockaddr_storage& address)
     return TrustedProxies::Normalize(text).value_or(text);
 }
 
-int64_t Milliseconds(size_t bytes, size_t bytesPerSecond)
-{
-    return static_cast<int64_t>(bytes / std::max<size_t>(1, bytesPerSecond) * 1000);
-}
-
 }  // namespace
 
 HttpServerLoop::HttpServerLoop(HttpServer& server)
@@ -206,7 +201,6 @@ void HttpServerLoop::Refuse(uint64_t id, Connection& connection, int status, con
     connection.busy = true;
     connection.reading = false;
     connection.deadline = Clock::now() + std::chrono::milliseconds(limits_.writeTimeoutMs);
-    connection.answerDeadline = connection.deadline;
     Flush(id, connection);
 }
 
@@ -325,7 +319,6 @@ void HttpServerLoop::Flush(uint64_t id, Connection& connection)
     FinishAnswer(connection);
     if (!connection.finalQueued) return UpdateEvents(id, connection);
     connection.finalQueued = false;
-    connection.answerDeadline = Clock::time_point::max();
     if (connection.closeAfterWrite) return Linger(id, connection);
     connection.busy = false;
     // A proxy's connection belongs to a client only while that client's request is in progress.
@@ -391,8 +384,6 @@ void HttpServerLoop::Deliver(uint64_t id, Connection& connection, Job& job)
     connection.closeAfterWrite = !job.keepAlive;
     const auto now = Clock::now();
     connection.deadline = now + std::chrono::milliseconds(limits_.writeTimeoutMs);
-    connection.answerDeadline =
-        connection.deadline + std::chrono::milliseconds(Milliseconds(size, limits_.minAnswerBytesPerSecond));
     Flush(id, connection);
 }
 
@@ -405,7 +396,7 @@ void HttpServerLoop::ExpireDeadlines()
     for (auto& [id, connection] : connections_) {
         const bool isWriting = connection.Pending() > 0;
         const bool isWaiting = !connection.busy || isWriting || connection.draining;
-        if ((isWaiting && now >= connection.deadline) || (isWriting && now >= connection.answerDeadline)) {
+        if (isWaiting && now >= connection.deadline) {
             expired.push_back(id);
         }
     }

@@ -41,7 +41,6 @@ private:
         HttpRequestReader reader;
         bool busy = false;  // a request is with the workers or its answer is being written
         Clock::time_point deadline;
-        Clock::time_point answerDeadline = Clock::time_point::max();
         std::string outHead;  // status line and headers (or a 100 Continue)
         std::string outBody;
         size_t outPos = 0;         // bytes of outHead + outBody already sent
