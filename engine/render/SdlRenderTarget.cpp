@@ -5,8 +5,8 @@
 // colours multiplied by their alpha (each layer adds colour × alpha and keeps (1 − alpha) of what
 // is below) while alpha itself is right, so the target is drawn back with premultiplied "over"
 // (one, one − source alpha): the same as drawing each part directly. What the pass may cull
-// behind a target is known without reading it: a target whose first draw is an opaque fill of
-// all of it stays opaque, one with no draw is blank.
+// behind a target is known without reading it: a target whose first draw covers all of it with
+// opaque pixels (a fill, an opaque picture upright) stays opaque, one with no draw is blank.
 //
 // Software drawing: SDL draws into one scratch target texture; at the end its pixels are read
 // back into the target's own copy, so the output takes it with the engine's 1:1 copy. Dividing
@@ -206,6 +206,7 @@ void SdlRenderer::StartTarget(Texture& target)
 void SdlRenderer::NoteTargetFill(const RectF& rect, const SDL_Color& color)
 {
     // Only the first draw counts: later ones blend over it, and over opaque stays opaque.
+    // `rect` is what the draw covers in canvas pixels, `color` its colour or tint.
     if (!boundTarget_ || software_ || drawCalls_ != targetDrawsAtStart_ || !clips_.empty() || color.a != 255) return;
     const float w = static_cast<float>(boundTarget_->Width()) / scale_;
     const float h = static_cast<float>(boundTarget_->Height()) / scale_;

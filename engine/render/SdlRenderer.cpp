@@ -287,11 +287,15 @@ void SdlRenderer::CopyOutputRect(const Draw& d, const SDL_Rect& src, int x, int 
 {
     if (CopyOwn(d, src, {viewportX_ + x, viewportY_ + y, w, h})) return;
     SDL_Texture* tex = d.tex;
-    // SDL scales the canvas rectangle to output pixels and truncates each value: a quarter
-    // pixel inside keeps every edge on the wanted pixel whatever the scale's rounding.
+    // SDL's software renderer scales the canvas rectangle to output pixels and truncates each
+    // value: a quarter pixel inside keeps every edge on the wanted pixel whatever the scale's
+    // rounding. A GPU covers the pixels whose centres fall inside: edges on pixel boundaries
+    // (a quarter pixel past them would put the far edge on a centre, which a GPU may take or
+    // leave: a doubled or missing row between nine-slice pieces, a target one row short).
     const float k = 1.0f / scale_;
-    const SDL_FRect dst{(static_cast<float>(x) + 0.25f) * k, (static_cast<float>(y) + 0.25f) * k,
-                        (static_cast<float>(w) + 0.25f) * k, (static_cast<float>(h) + 0.25f) * k};
+    const float in = software_ ? 0.25f : 0.0f;
+    const SDL_FRect dst{(static_cast<float>(x) + in) * k, (static_cast<float>(y) + in) * k, (static_cast<float>(w) + in) * k,
+                        (static_cast<float>(h) + in) * k};
     ++drawCalls_;
     SDL_RenderCopyF(renderer_, tex, &src, &dst);
 }
@@ -329,6 +333,7 @@ void SdlRenderer::DrawTexture(const Texture& texture, const SpriteDraw& d)
     const SDL_Rect src = StoredRect(texture, texels);
     const SDL_FRect dst{d.center.x - d.size.x * 0.5f, d.center.y - d.size.y * 0.5f, d.size.x, d.size.y};
     if (upright) {
+        if (texture.IsOpaque()) NoteTargetFill({dst.x, dst.y, dst.w, dst.h}, draw.mod);
         CopyToCanvasRect(draw, src, dst);
         return;
     }

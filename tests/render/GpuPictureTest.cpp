@@ -232,8 +232,9 @@ protected:
                                                      const std::string& fault = "")
     {
         std::vector<std::pair<std::string, std::unique_ptr<GameRun>>> runs;
-        const std::vector<std::string> drivers = fault.empty() ? std::vector<std::string>(std::begin(kDrivers), std::end(kDrivers))
-                                                               : std::vector<std::string>{"opengles2"};
+        const std::vector<std::string> drivers = fault.empty()
+                                                     ? std::vector<std::string>(std::begin(kDrivers), std::end(kDrivers))
+                                                     : std::vector<std::string>{"opengles2"};
         for (const std::string& driver : drivers) {
             const fs::path run = dir_ / road.name / driver;
             Prepare(run / "data", road.passedLevel);

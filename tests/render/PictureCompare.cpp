@@ -3,10 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fmt/format.h>
 #include <set>
 
 namespace picture_compare {
@@ -76,7 +76,8 @@ int ColoursOnGrid(const Picture& p)
     std::set<std::uint32_t> colours;
     for (int y = 0; y < p.height; y += 8) {
         for (int x = 0; x < p.width; x += 8) {
-            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)) * 3;
+            const std::size_t i =
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)) * 3;
             colours.insert(std::uint32_t{p.rgb[i]} << 16 | std::uint32_t{p.rgb[i + 1]} << 8 | p.rgb[i + 2]);
         }
     }
@@ -104,7 +105,8 @@ Verdict Compare(const Picture& reference, const Picture& drawn)
     const double swapped = MeanDifference(reference, SwapRedBlue(drawn));
     if (plain > kMeanLimit && swapped < plain * 0.5) {
         v.mean = plain;
-        v.problem = fmt::format("red and blue are swapped (mean difference {:.2f}, {:.2f} with them swapped back)", plain, swapped);
+        v.problem =
+            fmt::format("red and blue are swapped (mean difference {:.2f}, {:.2f} with them swapped back)", plain, swapped);
         return v;
     }
     // Both ways: a picture missing from the drawn one, and one the drawn one has too much.
@@ -135,8 +137,8 @@ Verdict Compare(const Picture& reference, const Picture& drawn)
     }
     v.mean = total / (static_cast<double>(w) * static_cast<double>(h));
     if (v.worstBlock > kBlockLimit) {
-        v.problem = fmt::format("the {}x{} block at ({}, {}) differs by {:.1f} on average (limit {:.0f})", kBlock, kBlock, v.worstX,
-                                v.worstY, v.worstBlock, kBlockLimit);
+        v.problem = fmt::format("the {}x{} block at ({}, {}) differs by {:.1f} on average (limit {:.0f})", kBlock, kBlock,
+                                v.worstX, v.worstY, v.worstBlock, kBlockLimit);
         return v;
     }
     if (v.mean > kMeanLimit) {

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The ARM64 build: Debian's cross compiler, an arm64 sysroot of Debian's libraries, the engine,
+# the game and the unit tests built with cmake/aarch64-linux-gnu.cmake and run under qemu-aarch64.
+#
+#   scripts/arm64.sh            # everything: install, sysroot, native assets, build, tests
+#   scripts/arm64.sh --build    # no tests
+#
+# The sysroot is not made with dpkg's multiarch: on Debian 12 the arm64 -dev packages the game
+# links (SDL2_mixer's pulls JACK's) would replace amd64 packages of the machine. Instead the
+# arm64 packages are downloaded by apt-get with a state of their own (nothing installed on the
+# machine changes) and unpacked into ~/.cache/shelftown/arm64/sysroot. Only the cross compiler
+# and qemu are installed on the machine.
+#
+# The packaged resource tree is the same on every CPU: it is taken from a native build
+# (SHELFTOWN_ARM64_ASSETS, else build/release/assets, made when missing) instead of running the
+# baker under the emulator.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+jobs="${SHELFTOWN_JOBS:-$(nproc)}"
+cache="${SHELFTOWN_ARM64_CACHE:-$HOME/.cache/shelftown/arm64}"
+sysroot="$cache/sysroot"
+build=build/arm64
+
+source scripts/deps.sh
+shelftown_install_deps g++-aarch64-linux-gnu qemu-user-static
+
+# The arm64 libraries the game, the server and the tests link, with their -dev files.
+ARM64_PACKAGES=(
+  libc6-dev libstdc++-12-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev nlohmann-json3-dev libssl-dev
+  libglm-dev libfmt-dev libgtest-dev libgmock-dev
+)
+
+make_sysroot() {
+  local stamp="$sysroot/.packages"
+  local want
+  want="$(printf '%s\n' "${ARM64_PACKAGES[@]}")"
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then return 0; fi
+  echo "Making the arm64 sysroot in $sysroot"
+  local state="$cache/apt"
+  rm -rf "$sysroot" "$state"
+  mkdir -p "$state/lists/partial" "$state/cache/archives/partial" "$sysroot"
+  : > "$state/status"
+  # apt-get with a state of its own: arm64 only, nothing installed, the machine's sources.
+  local apt=(apt-get -q -o "Dir::State=$state" -o "Dir::State::Lists=$state/lists"
+    -o "Dir::State::status=$state/status" -o "Dir::Cache=$state/cache"
+    -o "APT::Architecture=arm64" -o "APT::Architectures::=arm64" -o "Debug::NoLocking=1"
+    -o "APT::Install-Recommends=false")
+  "${apt[@]}" update
+  "${apt[@]}" install -y --download-only "${ARM64_PACKAGES[@]}"
+  # Debian 12 keeps /lib, /bin and /sbin as links into /usr; files unpacked under /lib land there.
+  mkdir -p "$sysroot/usr/lib" "$sysroot/usr/bin" "$sysroot/usr/sbin"
+  ln -sfn usr/lib "$sysroot/lib"
+  ln -sfn usr/bin "$sysroot/bin"
+  ln -sfn usr/sbin "$sysroot/sbin"
+  local deb
+  for deb in "$state"/cache/archives/*.deb; do
+    dpkg-deb --fsys-tarfile "$deb" | tar -x --keep-directory-symlink -C "$sysroot"
+  done
+  # Links that name an absolute path would leave the sysroot: made relative to it.
+  local link target
+  while IFS= read -r link; do
+    target="$(readlink "$link")"
+    ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$sysroot$target")" "$link"
+  done < <(find "$sysroot" -type l -lname '/*')
+  echo "$want" > "$stamp"
+}
+
+native_assets() {
+  if [ -n "${SHELFTOWN_ARM64_ASSETS:-}" ]; then echo "$SHELFTOWN_ARM64_ASSETS"; return; fi
+  if [ ! -f build/release/assets/GoodIcon/1.png ]; then
+    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSHELFTOWN_TESTS=OFF -DSHELFTOWN_BENCH=OFF >&2
+    cmake --build build/release -j"$jobs" --target assets >&2
+  fi
+  echo "$PWD/build/release/assets"
+}
+
+make_sysroot
+assets="$(native_assets)"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.cmake" -DSHELFTOWN_ARM64_SYSROOT="$sysroot" \
+  -DSHELFTOWN_WERROR=ON -DSHELFTOWN_BENCH=OFF -DSHELFTOWN_BAKED_ASSETS="$assets"
+cmake --build "$build" -j"$jobs"
+[ "${1:-}" = "--build" ] && exit 0
+
+# Left out under the emulator: the tests that start the game or server binaries themselves
+# (the end-to-end roads, the kill and soak tests, the start-up, program and picture tests).
+# A process under qemu-user cannot start another arm64 program without binfmt_misc, which is
+# the machine's setting, not this script's; and played emulated the roads take many minutes.
+# Everything those programs run is covered by the unit tests that do run.
+excluded='^$'
+cd "$build"
+ctest --output-on-failure -j"$jobs" --timeout 900 -E "$excluded"
