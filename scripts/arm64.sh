@@ -85,11 +85,15 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" -j"$jobs"
 [ "${1:-}" = "--build" ] && exit 0
 
-# Left out under the emulator: the tests that start the game or server binaries themselves
-# (the end-to-end roads, the kill and soak tests, the start-up, program and picture tests).
-# A process under qemu-user cannot start another arm64 program without binfmt_misc, which is
-# the machine's setting, not this script's; and played emulated the roads take many minutes.
-# Everything those programs run is covered by the unit tests that do run.
-excluded='^$'
+# Left out under the emulator: the tests that start the game, server or baker binaries
+# themselves — the end-to-end roads (tests/e2e, map_e2e, level_e2e), the kill and soak tests,
+# the start-up and program tests, the account panels against a real server, the GPU picture
+# test and the baker's determinism case. A program under qemu-user cannot start another arm64
+# program unless the machine registers qemu with binfmt_misc (a machine-wide setting this script
+# leaves alone); what those programs run is covered by the unit tests that do run.
+excluded='^(StartUpTest|LevelRoadTest|SettingsRoadTest|CloudSaveRoadTest|FirstHourRoadTest|SlowServerStartTest'
+excluded+='|KillTest|MonkeySoakTest|LevelRunTest|Boosters/PreLevelBoosterTest|MapMergeTest|MapStoryTest'
+excluded+='|ShopAndTasksTest|AccountPanelsTest|ShelftownTest|GpuPictureTest|ServerProgramTest)\.'
+excluded+='|^BakedTree\.ASecondBakeGivesIdenticalBytes$|^NetManagerTest\.RealServerAcceptsTheSignature'
 cd "$build"
 ctest --output-on-failure -j"$jobs" --timeout 900 -E "$excluded"
