@@ -11,9 +11,8 @@
 # machine changes) and unpacked into ~/.cache/shelftown/arm64/sysroot. Only the cross compiler
 # and qemu are installed on the machine.
 #
-# The packaged resource tree is the same on every CPU: it is taken from a native build
-# (SHELFTOWN_ARM64_ASSETS, else build/release/assets, made when missing) instead of running the
-# baker under the emulator.
+# The packaged resource tree is the same on every CPU: it is baked by a native build
+# (build/arm64-native, or the tree SHELFTOWN_ARM64_ASSETS names) instead of under the emulator.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
@@ -68,13 +67,13 @@ make_sysroot() {
   echo "$want" > "$stamp"
 }
 
+# The packaged tree of this checkout, baked natively in a build of its own (only the baker and
+# the copy are built there).
 native_assets() {
   if [ -n "${SHELFTOWN_ARM64_ASSETS:-}" ]; then echo "$SHELFTOWN_ARM64_ASSETS"; return; fi
-  if [ ! -f build/release/assets/GoodIcon/1.png ]; then
-    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSHELFTOWN_TESTS=OFF -DSHELFTOWN_BENCH=OFF >&2
-    cmake --build build/release -j"$jobs" --target assets >&2
-  fi
-  echo "$PWD/build/release/assets"
+  cmake -S . -B build/arm64-native -G Ninja -DCMAKE_BUILD_TYPE=Release -DSHELFTOWN_TESTS=OFF -DSHELFTOWN_BENCH=OFF >&2
+  cmake --build build/arm64-native -j"$jobs" --target assets >&2
+  echo "$PWD/build/arm64-native/assets"
 }
 
 make_sysroot
