@@ -206,7 +206,14 @@ protected:
 
     static std::vector<std::string> Arguments(const fs::path& data, const char* lang)
     {
-        return {"--assets", SHELFTOWN_TEST_ASSETS, "--data-dir", data.string(), "--seed", "7", "--dt", "0.05", "--lang", lang};
+        // Offline on purpose, whatever listens on the default server port: no server's timing
+        // can make two runs differ.
+        return {"--assets",   SHELFTOWN_TEST_ASSETS,
+                "--data-dir", data.string(),
+                "--server",   "http://127.0.0.1:1",
+                "--seed",     "7",
+                "--dt",       "0.05",
+                "--lang",     lang};
     }
 
     // The road played headless; its commands are left in `recorded`.
