@@ -2,6 +2,7 @@
 
 #include "engine/net/Md5.h"
 #include "engine/net/WebRequest.h"
+#include "tests/server/GameServerFixture.h"
 #include "tools/server/IdTokenVerifier.h"
 #include "tools/server/ServerStore.h"
 
@@ -16,101 +17,16 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-constexpr const char* kAppKey = "mTqjtLqoftjQnUd2PCffbelCfOeZ15zT3";
-constexpr const char* kAppSecret = "KB0wGDM1vnSJt68bu1aklfj4T3cukZlGCGuVvJ75Twk";
-constexpr int64_t kStartTime = 1700000000;
+using servertest::DeviceHeaders;
+using servertest::Json;
+using servertest::kAppKey;
+using servertest::kAppSecret;
+using servertest::kStartTime;
+using GameServerTest = servertest::GameServerTest;
 
 const char* const kEndpoints[] = {
     "v1/index/getCurrentTime",   "v1/token/visitor",        "v1/token/googleLoginValid",
     "v1/UserGameProgress/index", "v1/UserGameProgress/add", "v1/index/version",
-};
-
-// The header set a device sends, signed with the dev key pair.
-httplib::Headers DeviceHeaders(const std::string& uuid, const std::string& timestamp = "1699999999")
-{
-    return {
-        {"appkey", kAppKey},
-        {"timestamp", timestamp},
-        {"platformOS", "V1938CT"},
-        {"apptoken", engine::AppToken(kAppKey, kAppSecret, timestamp)},
-        {"drivers", "android"},
-        {"packageName", "mer"},
-        {"uuid", uuid},
-        {"version", ".1"},
-        {"country", "cn"},
-    };
-}
-
-// A real server on an ephemeral loopback port, over an in-memory store, with a clock the
-// test moves.
-class GameServerTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(store_.Open(":memory:", error)) << error;
-        server::GameServerConfig config;
-        config.appKey = kAppKey;
-        config.appSecret = kAppSecret;
-        config.appVersion = "2.3.4";
-        config.versionStatue = 1;
-        config.tokenLifetimeSeconds = 3600;
-        config.clock = [this] { return now_.load(); };
-        Configure(config);
-        server_ = std::make_unique<server::GameServer>(config, store_);
-        port_ = server_->Bind("127.0.0.1", 0);
-        ASSERT_GT(port_, 0);
-        thread_ = std::thread([this] { server_->Listen(); });
-        while (!server_->IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
-    }
-
-    // The dev server's trust boundary unless a test says otherwise.
-    virtual void Configure(server::GameServerConfig& config) { config.trustGoogleId = true; }
-
-    void TearDown() override
-    {
-        client_.reset();
-        server_->Stop();
-        if (thread_.joinable()) thread_.join();
-    }
-
-    // POSTs a body and returns the parsed envelope (null when the answer is not JSON).
-    Json Call(const std::string& path, const std::string& body, httplib::Headers headers)
-    {
-        const httplib::Result result = client_->Post(("/" + path).c_str(), headers, body, "application/json");
-        if (!result) return nullptr;
-        lastStatus_ = result->status;
-        lastRaw_ = result->body;
-        return Json::parse(result->body, nullptr, false);
-    }
-
-    Json Signed(const std::string& path, const Json& body = nullptr, const std::string& uuid = "device-1",
-                const std::string& accesstoken = "")
-    {
-        httplib::Headers headers = DeviceHeaders(uuid);
-        if (!accesstoken.empty()) headers.emplace("accesstoken", accesstoken);
-        return Call(path, body.is_null() ? std::string() : body.dump(), headers);
-    }
-
-    Json Visitor(const std::string& uuid) { return Signed("v1/token/visitor", nullptr, uuid)["data"]; }
-
-    static Json Upload(int64_t userid, const std::string& scene)
-    {
-        return Json{{"userid", userid}, {"module_id", 1}, {"scene", scene}};
-    }
-    static Json IndexOf(int64_t userid) { return Json{{"userid", userid}, {"module_id", 0}, {"scene", ""}}; }
-
-    server::ServerStore store_;
-    std::unique_ptr<server::GameServer> server_;
-    std::unique_ptr<httplib::Client> client_;
-    std::thread thread_;
-    std::atomic<int64_t> now_ = kStartTime;
-    int port_ = 0;
-    int lastStatus_ = 0;
-    std::string lastRaw_;
 };
 
 TEST_F(GameServerTest, CurrentTimeComesInTheEnvelope)
@@ -339,6 +255,11 @@ TEST_F(GameServerTest, MalformedRequestsAreRefused)
         {"no userid", Json{{"module_id", 1}, {"scene", "{}"}}.dump()},
         {"userid too large", Upload(int64_t{1} << 40, "{}").dump()},
         {"no module_id", Json{{"userid", userid}, {"scene", "{}"}}.dump()},
+        {"base_revision negative", UploadAt(userid, -1, Json::object(), "d").dump()},
+        {"base_revision not a number",
+         Json{{"userid", userid}, {"module_id", 1}, {"scene", "{}"}, {"base_revision", "one"}}.dump()},
+        {"base_revision a fraction", Json{{"userid", userid}, {"module_id", 1}, {"scene", "{}"}, {"base_revision", 1.5}}.dump()},
+        {"device_id not a text", Json{{"userid", userid}, {"module_id", 1}, {"scene", "{}"}, {"device_id", 5}}.dump()},
     };
     httplib::Headers headers = DeviceHeaders("device-1");
     headers.emplace("accesstoken", token);

@@ -41,6 +41,13 @@ Answer Fail(int error, std::string msg)
     return answer;
 }
 
+Answer Fail(int error, std::string msg, Json data)
+{
+    Answer answer = Fail(error, std::move(msg));
+    answer.data = std::move(data);
+    return answer;
+}
+
 Answer Succeed(Json data)
 {
     Answer answer;
@@ -184,6 +191,34 @@ Json GameServerDataFrom(const Json& uploaded)
         pair["sceneData"] = Json::object();
     }
     return pair;
+}
+
+// A key of the record that holds a non-negative integer, else 0.
+int64_t CountOf(const Json& record, const char* key)
+{
+    const auto found = record.find(key);
+    if (found == record.end() || !found->is_number_integer()) return 0;
+    const int64_t value = found->get<int64_t>();
+    return value > 0 ? value : 0;
+}
+
+// What a refused upload is told about the cloud copy it lost to: enough for the game to show
+// the choice between the two before it downloads the copy itself.
+Json ConflictSummary(const StoredProgress& current)
+{
+    Json player = Json::object();
+    if (!current.scene.empty()) {
+        const Json uploaded = ParseOutside(current.scene);
+        if (uploaded.is_object()) player = GameServerDataFrom(uploaded)["playerdata"];
+    }
+    Json data = Json::object();
+    data["revision"] = current.revision;
+    data["level"] = CountOf(player, "level");
+    data["stars"] = CountOf(player, "star");
+    data["gold"] = CountOf(player, "gold");
+    data["updated_at"] = current.updatedAt;
+    data["device_id"] = current.deviceId;
+    return data;
 }
 
 }  // namespace
@@ -353,6 +388,9 @@ void GameServer::Route()
             Json entry = Json::object();
             entry["module_id"] = stored.moduleId;
             entry["scene"] = GameServerDataFrom(uploaded);
+            entry["revision"] = stored.revision;
+            entry["updated_at"] = stored.updatedAt;
+            entry["device_id"] = stored.deviceId;
             list.push_back(std::move(entry));
         }
         return Succeed(Json{{"list", std::move(list)}});
@@ -363,6 +401,14 @@ void GameServer::Route()
         const std::optional<int64_t> moduleId = ReadInt(body, "module_id");
         if (!userid || *userid <= 0 || !FitsInt32(*userid)) return Fail(kApiBadRequest, "userid missing");
         if (!moduleId || *moduleId < 0 || !FitsInt32(*moduleId)) return Fail(kApiBadRequest, "module_id missing");
+        // Older games send no base revision; null counts as none.
+        ProgressUpload upload;
+        if (const auto base = body.find("base_revision"); base != body.end() && !base->is_null()) {
+            upload.baseRevision = ReadInt(body, "base_revision");
+            if (!upload.baseRevision || *upload.baseRevision < 0) return Fail(kApiBadRequest, "base_revision is not a revision");
+        }
+        const std::optional<std::string> deviceId = ReadText(body, "device_id");
+        if (!deviceId) return Fail(kApiBadRequest, "device_id must be a text");
         const std::optional<int64_t> caller = tokenUser(req, now);
         if (!caller) return Fail(kApiBadToken, "access token missing or expired");
         if (*caller != *userid) return Fail(kApiForeignUser, "access token does not belong to this user");
@@ -379,15 +425,26 @@ void GameServer::Route()
 
         const Json pair = GameServerDataFrom(uploaded);
         const Json& player = pair["playerdata"];
-        std::optional<int> level;
         if (const auto found = player.find("level"); found != player.end() && found->is_number_integer()) {
             const int64_t value = found->get<int64_t>();
-            if (FitsInt32(value)) level = static_cast<int>(value);
+            if (FitsInt32(value)) upload.level = static_cast<int>(value);
         }
-        if (!store_.SaveProgress(*userid, static_cast<int>(*moduleId), Dump(uploaded), level, now)) {
-            return Fail(kApiInternal, "could not save progress");
+        upload.userid = *userid;
+        upload.moduleId = static_cast<int>(*moduleId);
+        upload.scene = Dump(uploaded);
+        upload.deviceId = *deviceId;
+        const SaveResult saved = store_.SaveProgress(upload, now);
+        switch (saved.outcome) {
+        case SaveOutcome::Saved:
+            return Succeed(Json{{"revision", saved.revision}});
+        case SaveOutcome::Conflict:
+            return Fail(kApiProgressConflict, "progress conflict: the cloud copy is newer", ConflictSummary(saved.current));
+        case SaveOutcome::TooManyModules:
+            return Fail(kApiTooManyModules, "too many progress modules");
+        case SaveOutcome::Failed:
+            break;
         }
-        return Succeed(Json::object());
+        return Fail(kApiInternal, "could not save progress");
     });
 }
 

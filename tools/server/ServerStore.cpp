@@ -2,15 +2,22 @@
 
 #include "engine/core/Log.h"
 
+#include <fmt/format.h>
+
 #include <openssl/rand.h>
 #include <sqlite3.h>
 
 #include <array>
+#include <iterator>
 
 namespace server {
 namespace {
 
-constexpr const char* kSchema = R"sql(
+// The schema, one numbered step after another. A step is applied once, in the transaction that
+// records it; steps only ever add, so a database keeps every row it had.
+constexpr const char* kSchemaSteps[] = {
+    // 1: accounts, links of guests to Google accounts, one record per account and module.
+    R"sql(
 CREATE TABLE IF NOT EXISTS account (
   userid          INTEGER PRIMARY KEY AUTOINCREMENT,
   kind            INTEGER NOT NULL,
@@ -42,7 +49,14 @@ CREATE TABLE IF NOT EXISTS progress (
   updated   INTEGER NOT NULL,
   PRIMARY KEY (userid, module_id)
 );
-)sql";
+)sql",
+    // 2: revisions. A record stored before has revision 1 and counts as written without a base.
+    R"sql(
+ALTER TABLE progress ADD COLUMN revision INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE progress ADD COLUMN device_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE progress ADD COLUMN has_base INTEGER NOT NULL DEFAULT 0;
+)sql",
+};
 
 constexpr const char* kAccountColumns =
     "userid, kind, nickname, avatar, email, IFNULL(google_id, ''), level, last_login_time, appkey, uuid, "
@@ -87,6 +101,7 @@ public:
         }
         return false;
     }
+    bool IsFailed() const { return !statement_ || isFailed_; }
     // Runs a statement that returns no rows.
     bool Run()
     {
@@ -190,7 +205,42 @@ bool ServerStore::Open(const std::string& path, std::string& error)
     sqlite3_busy_timeout(db_, 5000);
     Execute("PRAGMA journal_mode=WAL");
     Execute("PRAGMA synchronous=NORMAL");
-    if (!Execute(kSchema)) {
+    return Migrate(error);
+}
+
+// Brings the schema up to the newest step this server knows, in one transaction; refuses a
+// database whose schema is newer than that.
+bool ServerStore::Migrate(std::string& error)
+{
+    Transaction transaction(db_);
+    if (!transaction.IsOpen()) {
+        error = sqlite3_errmsg(db_);
+        return false;
+    }
+    if (!Execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)")) {
+        error = sqlite3_errmsg(db_);
+        return false;
+    }
+    Statement current(db_, "SELECT IFNULL(MAX(version), 0) FROM schema_version");
+    if (!current.Next()) {
+        error = sqlite3_errmsg(db_);
+        return false;
+    }
+    const int64_t known = static_cast<int64_t>(std::size(kSchemaSteps));
+    const int64_t version = current.Int(0);
+    if (version > known) {
+        error = fmt::format("the database schema is version {}, newer than this server's {}", version, known);
+        return false;
+    }
+    for (int64_t step = version + 1; step <= known; ++step) {
+        Statement record(db_, "INSERT INTO schema_version (version, applied_at) VALUES (?1, strftime('%s', 'now'))");
+        if (!Execute(kSchemaSteps[step - 1]) || !record.Bind(1, step).Run()) {
+            error = fmt::format("schema step {} failed: {}", step, sqlite3_errmsg(db_));
+            return false;
+        }
+        engine::Log::Info("server store: schema step {} applied", step);
+    }
+    if (!transaction.Commit()) {
         error = sqlite3_errmsg(db_);
         return false;
     }
@@ -337,31 +387,79 @@ bool ServerStore::MayRead(int64_t tokenUser, int64_t userid)
     return select.Next();
 }
 
-bool ServerStore::SaveProgress(int64_t userid, int moduleId, const std::string& scene, std::optional<int> level, int64_t now)
+std::optional<StoredProgress> ServerStore::ProgressRecord(int64_t userid, int moduleId)
 {
-    std::lock_guard lock(mutex_);
-    Transaction transaction(db_);
-    if (!transaction.IsOpen()) return false;
-    Statement upsert(db_,
-                     "INSERT INTO progress (userid, module_id, scene, updated) VALUES (?1, ?2, ?3, ?4) "
-                     "ON CONFLICT (userid, module_id) DO UPDATE SET scene = excluded.scene, updated = excluded.updated");
-    upsert.Bind(1, userid).Bind(2, static_cast<int64_t>(moduleId)).Bind(3, scene).Bind(4, now);
-    if (!upsert.Run()) return false;
-    if (level) {
-        Statement update(db_, "UPDATE account SET level = ?2 WHERE userid = ?1");
-        if (!update.Bind(1, userid).Bind(2, static_cast<int64_t>(*level)).Run()) return false;
-    }
-    return transaction.Commit();
+    Statement select(db_,
+                     "SELECT module_id, scene, revision, updated, device_id FROM progress "
+                     "WHERE userid = ?1 AND module_id = ?2");
+    select.Bind(1, userid).Bind(2, static_cast<int64_t>(moduleId));
+    if (!select.Next()) return std::nullopt;
+    return StoredProgress{static_cast<int>(select.Int(0)), select.Text(1), select.Int(2), select.Int(3), select.Text(4)};
 }
 
-std::vector<StoredProgress> ServerStore::Progress(int64_t userid)
+SaveResult ServerStore::SaveProgress(const ProgressUpload& upload, int64_t now)
 {
     std::lock_guard lock(mutex_);
-    std::vector<StoredProgress> list;
-    Statement select(db_, "SELECT module_id, scene FROM progress WHERE userid = ?1 ORDER BY module_id");
-    select.Bind(1, userid);
-    while (select.Next()) list.push_back({static_cast<int>(select.Int(0)), select.Text(1)});
-    return list;
+    SaveResult result;
+    Transaction transaction(db_);
+    if (!transaction.IsOpen()) return result;
+    const int64_t moduleId = upload.moduleId;
+    const bool hasBase = upload.baseRevision.has_value();
+    std::optional<int64_t> stored;
+
+    // An existing record changes only in one conditional UPDATE: at the uploader's base, or,
+    // for an upload without one, while no revision-aware upload has written it.
+    if (hasBase && *upload.baseRevision > 0) {
+        Statement update(db_,
+                         "UPDATE progress SET scene = ?3, updated = ?4, device_id = ?5, has_base = 1, "
+                         "revision = revision + 1 WHERE userid = ?1 AND module_id = ?2 AND revision = ?6 "
+                         "RETURNING revision");
+        update.Bind(1, upload.userid).Bind(2, moduleId).Bind(3, upload.scene).Bind(4, now).Bind(5, upload.deviceId);
+        update.Bind(6, *upload.baseRevision);
+        if (update.Next()) stored = update.Int(0);
+        if (update.IsFailed()) return result;
+    } else if (!hasBase) {
+        Statement update(db_,
+                         "UPDATE progress SET scene = ?3, updated = ?4, device_id = ?5, revision = revision + 1 "
+                         "WHERE userid = ?1 AND module_id = ?2 AND has_base = 0 RETURNING revision");
+        update.Bind(1, upload.userid).Bind(2, moduleId).Bind(3, upload.scene).Bind(4, now).Bind(5, upload.deviceId);
+        if (update.Next()) stored = update.Int(0);
+        if (update.IsFailed()) return result;
+    }
+    // A new record (base 0, or no base and no record yet): an INSERT that fails on an existing
+    // row, and on a module beyond the cap.
+    if (!stored && (!hasBase || *upload.baseRevision == 0)) {
+        Statement insert(db_,
+                         "INSERT INTO progress (userid, module_id, scene, updated, device_id, has_base, revision) "
+                         "SELECT ?1, ?2, ?3, ?4, ?5, ?6, 1 "
+                         "WHERE (SELECT COUNT(*) FROM progress WHERE userid = ?1) < ?7 "
+                         "ON CONFLICT (userid, module_id) DO NOTHING RETURNING revision");
+        insert.Bind(1, upload.userid).Bind(2, moduleId).Bind(3, upload.scene).Bind(4, now).Bind(5, upload.deviceId);
+        insert.Bind(6, int64_t{hasBase ? 1 : 0}).Bind(7, int64_t{kMaxProgressModules});
+        if (insert.Next()) stored = insert.Int(0);
+        if (insert.IsFailed()) return result;
+    }
+    if (!stored) {
+        const std::optional<StoredProgress> current = ProgressRecord(upload.userid, upload.moduleId);
+        if (!current && hasBase && *upload.baseRevision > 0) {
+            result.outcome = SaveOutcome::Conflict;
+            result.current.moduleId = upload.moduleId;
+        } else if (!current) {
+            result.outcome = SaveOutcome::TooManyModules;
+        } else {
+            result.outcome = SaveOutcome::Conflict;
+            result.current = *current;
+        }
+        return result;
+    }
+    if (upload.level) {
+        Statement update(db_, "UPDATE account SET level = ?2 WHERE userid = ?1");
+        if (!update.Bind(1, upload.userid).Bind(2, static_cast<int64_t>(*upload.level)).Run()) return result;
+    }
+    if (!transaction.Commit()) return result;
+    result.outcome = SaveOutcome::Saved;
+    result.revision = *stored;
+    return result;
 }
 
 std::vector<StoredProgress> ServerStore::AccountProgress(int64_t userid)
@@ -369,14 +467,15 @@ std::vector<StoredProgress> ServerStore::AccountProgress(int64_t userid)
     std::lock_guard lock(mutex_);
     std::vector<StoredProgress> list;
     Statement select(db_,
-                     "SELECT module_id, scene FROM progress "
+                     "SELECT module_id, scene, CASE WHEN userid = ?1 THEN revision ELSE 0 END, updated, device_id "
+                     "FROM progress "
                      "WHERE userid = ?1 OR userid IN (SELECT linked FROM account_link WHERE owner = ?1) "
                      "ORDER BY module_id, userid = ?1 DESC, updated DESC");
     select.Bind(1, userid);
     while (select.Next()) {
         const int moduleId = static_cast<int>(select.Int(0));
         if (!list.empty() && list.back().moduleId == moduleId) continue;
-        list.push_back({moduleId, select.Text(1)});
+        list.push_back({moduleId, select.Text(1), select.Int(2), select.Int(3), select.Text(4)});
     }
     return list;
 }

@@ -49,9 +49,35 @@ struct Account {
     std::string platformOS;
 };
 
+// One account's record of one module. `revision` 0 means there is none.
 struct StoredProgress {
     int moduleId = 0;
     std::string scene;  // JSON text of the uploaded record
+    int64_t revision = 0;
+    int64_t updatedAt = 0;  // Unix seconds of the accepted write
+    std::string deviceId;   // the uploader's device id, "" when it sent none
+};
+
+// An account stores at most this many distinct modules (the game uses one).
+constexpr int kMaxProgressModules = 8;
+
+struct ProgressUpload {
+    int64_t userid = 0;
+    int moduleId = 0;
+    std::string scene;
+    std::optional<int> level;  // the record's level, kept on the account
+    // The revision the uploading device last saw; absent from older games, whose uploads
+    // replace only records that older uploads wrote.
+    std::optional<int64_t> baseRevision;
+    std::string deviceId;
+};
+
+enum class SaveOutcome { Saved, Conflict, TooManyModules, Failed };
+
+struct SaveResult {
+    SaveOutcome outcome = SaveOutcome::Failed;
+    int64_t revision = 0;    // the stored revision when Saved
+    StoredProgress current;  // the record the upload lost to when Conflict (revision 0: none)
 };
 
 class ServerStore {
@@ -78,10 +104,14 @@ public:
     // The token's user may read `userid`'s progress: it is that user or a guest linked to it.
     bool MayRead(int64_t tokenUser, int64_t userid);
 
-    bool SaveProgress(int64_t userid, int moduleId, const std::string& scene, std::optional<int> level, int64_t now);
-    std::vector<StoredProgress> Progress(int64_t userid);
+    // Stores the upload when its base revision is the record's current one (in the statement
+    // that writes), or, for an upload without a base, when the record was last written without
+    // one too. A new module beyond kMaxProgressModules is refused.
+    SaveResult SaveProgress(const ProgressUpload& upload, int64_t now);
     // Per module: the account's own progress, else the most recently updated one among the
-    // guest accounts linked to it. For a guest account that is its own progress.
+    // guest accounts linked to it. For a guest account that is its own progress. A linked
+    // guest's copy comes with revision 0: the account has no record of that module yet, so
+    // its first upload of it is based on 0.
     std::vector<StoredProgress> AccountProgress(int64_t userid);
 
 private:
@@ -89,6 +119,8 @@ private:
     std::optional<Account> AccountById(int64_t userid);
     bool RenewLogin(Account& account, const DeviceInfo& device, int64_t now, int64_t tokenLifetimeSeconds);
     bool Execute(const char* sql);
+    bool Migrate(std::string& error);
+    std::optional<StoredProgress> ProgressRecord(int64_t userid, int moduleId);
 
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
