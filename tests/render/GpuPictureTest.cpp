@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -171,7 +172,13 @@ struct Road {
 
 class GpuPictureTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { xvfb_ = std::make_unique<XvfbServer>(); }
+    static void SetUpTestSuite()
+    {
+        // A game that stopped early closes its end of the command pipe: the next command must
+        // fail the test, not kill it before Xvfb is stopped.
+        std::signal(SIGPIPE, SIG_IGN);
+        xvfb_ = std::make_unique<XvfbServer>();
+    }
     static void TearDownTestSuite() { xvfb_.reset(); }
 
     void SetUp() override
