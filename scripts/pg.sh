@@ -4,6 +4,9 @@
 #                             folder, starts it on a free loopback port with its socket in that
 #                             folder, and writes DIR/url (postgresql://shelftown@127.0.0.1:PORT/postgres)
 #                             and DIR/password (mode 600).
+#   scripts/pg.sh restart DIR [SECONDS]
+#                             stops it as a crash would (immediate), waits SECONDS (default 0)
+#                             and starts it again on the same port: the database going away mid-load.
 #   scripts/pg.sh stop DIR    stops that cluster and removes it and DIR.
 # The cluster runs as the invoking user, or as the unprivileged user shelftown-pg (created when
 # missing) when that is root: PostgreSQL refuses to run as root. When PostgreSQL cannot be
@@ -14,7 +17,7 @@ cd "$(dirname "$0")/.."
 action=${1:-}
 dir=${2:-}
 if [ -z "$action" ] || [ -z "$dir" ]; then
-  echo "usage: scripts/pg.sh start|stop DIR" >&2
+  echo "usage: scripts/pg.sh start|restart|stop DIR" >&2
   exit 2
 fi
 
@@ -85,7 +88,6 @@ port = $port
 unix_socket_directories = '$data/sock'
 max_connections = 300
 shared_buffers = 128MB
-synchronous_commit = off
 EOF
   as_owner "$bin/pg_ctl" -D "$data/db" -l "$data/db/server.log" -w -t 60 start >/dev/null
   cp "$data/password" "$dir/password"
@@ -93,12 +95,19 @@ EOF
   echo "postgresql://shelftown@127.0.0.1:$port/postgres" >"$dir/url"
   echo "pg: PostgreSQL $("$bin/postgres" --version | awk '{print $3}') on 127.0.0.1:$port ($dir/url)"
   ;;
+restart)
+  data=$(cat "$dir/cluster")
+  bin=$(bindir)
+  as_owner "$bin/pg_ctl" -D "$data/db" -m immediate -w stop >/dev/null
+  sleep "${3:-0}"
+  as_owner "$bin/pg_ctl" -D "$data/db" -l "$data/db/server.log" -w -t 60 start >/dev/null
+  ;;
 stop)
   stop_cluster
   rm -rf "$dir"
   ;;
 *)
-  echo "usage: scripts/pg.sh start|stop DIR" >&2
+  echo "usage: scripts/pg.sh start|restart|stop DIR" >&2
   exit 2
   ;;
 esac
