@@ -176,6 +176,7 @@ void Load(scaletest::ServerCluster& cluster, std::vector<Device>& devices, int s
         workers.emplace_back([&, t] {
             httplib::Client client("127.0.0.1", cluster.ProxyPort());
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
             client.set_connection_timeout(5);
             client.set_read_timeout(20);
             for (int round = 0; Clock::now() < end; ++round) {
