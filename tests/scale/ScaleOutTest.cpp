@@ -233,6 +233,20 @@ void ExpectEveryAccountAtItsNewestUpload(scaletest::ServerCluster& cluster, std:
     }
 }
 
+// True once a sign-in through the proxy succeeds again (the instances reconnected), within a minute.
+bool WaitUntilServing(scaletest::ServerCluster& cluster, Tally& tally)
+{
+    httplib::Client client("127.0.0.1", cluster.ProxyPort());
+    Device probe;
+    probe.uuid = "reconnect-probe";
+    for (int attempt = 0; attempt < 600; ++attempt) {
+        const Json answer = Post(client, "/v1/token/visitor", nullptr, probe, tally);
+        if (answer.is_object() && answer["error"] == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
 class ScaleOutTest : public testing::Test {
 protected:
     void SetUp() override
@@ -308,6 +322,7 @@ TEST_F(ScaleOutTest, ADatabaseRestartMidLoadCostsQuickRefusalsAndNoAcceptedUploa
     Load(cluster_, devices, seconds, tally, [&] { isRestarted = cluster_.RestartDatabase(2); });
     Report("database restarted", tally, clients, seconds);
     ASSERT_TRUE(isRestarted);
+    ASSERT_TRUE(WaitUntilServing(cluster_, tally)) << "the instances did not reconnect";
 
     for (const auto& [error, count] : tally.errors) {
         EXPECT_TRUE(error == 1008 || error == 1005) << count << " answers with error " << error;
