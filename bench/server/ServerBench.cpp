@@ -295,20 +295,19 @@ void BM_ScaleOut(benchmark::State& state)
         const std::filesystem::path sqlite =
             std::filesystem::temp_directory_path() / ("shelftown-server-bench-load-" + std::to_string(getpid()) + ".db");
         LoadFigures embedded;
-        {
-            Instances one(sqlite.string(), settings, 1, kWorkers);
-            embedded = Load(one.ports, kClients, kSeconds);
-        }
-        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(sqlite.string() + suffix);
+        const auto run = [&](const std::string& db, int count, LoadFigures& figures) {
+            Instances instances(db, settings, count, kWorkers);
+            if (static_cast<int>(instances.ports.size()) != count) return false;
+            figures = Load(instances.ports, kClients, kSeconds);
+            return true;
+        };
         LoadFigures single;
         LoadFigures triple;
-        {
-            Instances one(cluster.url, settings, 1, kWorkers);
-            single = Load(one.ports, kClients, kSeconds);
-        }
-        {
-            Instances three(cluster.url, settings, 3, kWorkers);
-            triple = Load(three.ports, kClients, kSeconds);
+        const bool isRun = run(sqlite.string(), 1, embedded) && run(cluster.url, 1, single) && run(cluster.url, 3, triple);
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(sqlite.string() + suffix);
+        if (!isRun) {
+            state.SkipWithError("a store did not open");
+            return;
         }
         state.counters["sqlite_1_rps"] = embedded.perSecond;
         state.counters["sqlite_1_p50_ms"] = embedded.p50;

@@ -1,5 +1,6 @@
 #include "tests/scale/ServerCluster.h"
 
+#include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <signal.h>

@@ -276,6 +276,19 @@ TEST_P(GameServerTest, MalformedRequestsAreRefused)
     EXPECT_EQ(unknown["error"], server::kApiUnknownEndpoint);
 }
 
+// Both stores keep texts byte for byte only when they are UTF-8 without NUL: anything else is
+// refused alike on both, never stored on one and a database error on the other.
+TEST_P(GameServerTest, TextsThatAreNotUtf8AreRefusedOnEveryStore)
+{
+    EXPECT_EQ(Signed("v1/token/visitor", nullptr, "device-\xff\xfe")["error"], server::kApiBadRequest);
+    EXPECT_EQ(Signed("v1/token/googleLoginValid", Json{{"google_id", "g-1"}, {"nickname", std::string("A\0B", 3)}})["error"],
+              server::kApiBadRequest);
+    const Json guest = Visitor("device-1");
+    const Json body = UploadAt(guest["userid"], 0, Json{{"level", 1}}, std::string("phone\0", 6));
+    EXPECT_EQ(Signed("v1/UserGameProgress/add", body, "device-1", guest["accesstoken"])["error"], server::kApiBadRequest);
+    EXPECT_EQ(Signed("v1/token/visitor", nullptr, "device-\u00e9")["error"], 0) << "UTF-8 beyond ASCII is fine";
+}
+
 TEST_P(GameServerTest, TheEngineTransportTalksToTheServer)
 {
     // The game's own path: headers in the client's order, an empty JSON POST, polled to the end.

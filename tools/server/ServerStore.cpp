@@ -101,7 +101,7 @@ ServerStore::~ServerStore() = default;
 
 bool ServerStore::IsPostgresUrl(const std::string& db) { return PostgresDatabase::IsUrl(db); }
 
-int ServerStore::SchemaVersion() { return static_cast<int>(SqliteDatabase().SchemaSteps().size()); }
+int ServerStore::SchemaVersion() const { return database_ ? static_cast<int>(database_->SchemaSteps().size()) : 0; }
 
 bool ServerStore::Open(const std::string& db, std::string& error) { return Open(db, StoreSettings{}, error); }
 

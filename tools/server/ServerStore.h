@@ -103,8 +103,8 @@ public:
     bool Open(const std::string& db, std::string& error);
     bool Open(const std::string& db, const StoreSettings& settings, std::string& error);
     static bool IsPostgresUrl(const std::string& db);
-    // The newest schema step this server knows.
-    static int SchemaVersion();
+    // The newest schema step this server knows (the schema of an open store).
+    int SchemaVersion() const;
 
     // Every operation answers nullopt (or SaveOutcome::Failed) when the database failed; the
     // failure is logged once and nothing is changed.

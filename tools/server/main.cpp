@@ -44,7 +44,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (options.isMigrateOnly) {
-        std::printf("schema at version %d\n", server::ServerStore::SchemaVersion());
+        std::printf("schema at version %d\n", store.SchemaVersion());
         return 0;
     }
 
