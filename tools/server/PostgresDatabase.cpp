@@ -258,9 +258,13 @@ bool PostgresDatabase::Open(std::string& error)
 
 std::unique_ptr<PostgresDatabase::Connection> PostgresDatabase::Connect()
 {
-    // Ours first, then the URL's, then the password: later values win.
-    std::vector<const char*> keywords = {"application_name", "connect_timeout", "options", "dbname"};
-    std::vector<const char*> values = {"shelftown-server", "3", "-c statement_timeout=5000", settings_.url.c_str()};
+    // Ours first, then the URL's, then the password: later values win. A database host that
+    // vanishes from the network is noticed within seconds (keep-alives, TCP time-out), so no
+    // worker waits on it longer than a statement may take.
+    std::vector<const char*> keywords = {"application_name",    "connect_timeout",  "options",          "keepalives_idle",
+                                         "keepalives_interval", "keepalives_count", "tcp_user_timeout", "dbname"};
+    std::vector<const char*> values = {"shelftown-server",   "3", "-c statement_timeout=5000", "5", "2", "3", "10000",
+                                       settings_.url.c_str()};
     if (!settings_.password.empty()) {
         keywords.push_back("password");
         values.push_back(settings_.password.c_str());
