@@ -1,5 +1,5 @@
 // The store's schema steps on a database written by the server before progress had revisions:
-// tests/server/data/server-before-revisions.sql, an `sqlite3 .dump` of what that server stored
+// tests/server/fixtures/server-before-revisions.sql, an `sqlite3 .dump` of what that server stored
 // for three guests and a Google account linked to two of them. SQLite loads the dump as it is;
 // PostgreSQL gets the same rows in the first schema step's tables (version 1).
 #include "tests/server/GameServerFixture.h"
@@ -22,7 +22,8 @@ constexpr int64_t kFixtureTime = 1798977300;
 
 std::string FixtureDump()
 {
-    std::ifstream file(std::string(SHELFTOWN_SOURCE_DIR) + "/tests/server/data/server-before-revisions.sql", std::ios::binary);
+    std::ifstream file(std::string(SHELFTOWN_SOURCE_DIR) + "/tests/server/fixtures/server-before-revisions.sql",
+                       std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
