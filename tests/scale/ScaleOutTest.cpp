@@ -65,6 +65,10 @@ struct Tally {
     std::atomic<int> retries = 0;  // transport failures and proxy statuses; the device tries again
     std::atomic<int> sharedRevisions = 0;
     std::atomic<int64_t> slowestMs = 0;
+    // When the first and the last answer 1005 came, in ms since the run began.
+    Clock::time_point begin = Clock::now();
+    std::atomic<int64_t> firstRefusalMs = -1;
+    std::atomic<int64_t> lastRefusalMs = -1;
 };
 
 // One simulated phone: its account, its token and the revision it last saw.
@@ -99,6 +103,14 @@ Json Post(httplib::Client& client, const std::string& path, const Json& body, co
         return nullptr;
     }
     const int error = answer.value("error", -1);
+    if (error == 1005) {
+        const int64_t at = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - tally.begin).count();
+        int64_t first = -1;
+        tally.firstRefusalMs.compare_exchange_strong(first, at);
+        int64_t last = tally.lastRefusalMs.load();
+        while (at > last && !tally.lastRefusalMs.compare_exchange_weak(last, at)) {
+        }
+    }
     if (error != 0) {
         std::lock_guard lock(tally.mutex);
         ++tally.errors[error];
@@ -266,6 +278,9 @@ protected:
                     tally.requests.load(), tally.requests.load() / static_cast<double>(seconds), tally.retries.load(),
                     static_cast<long long>(tally.slowestMs.load()));
         for (const auto& [error, count] : tally.errors) std::printf(" %d x%d", error, count);
+        if (tally.firstRefusalMs >= 0) {
+            std::printf("; 1005 from %.1f s to %.1f s", tally.firstRefusalMs / 1000.0, tally.lastRefusalMs / 1000.0);
+        }
         std::printf("\n");
     }
 
@@ -319,8 +334,16 @@ TEST_F(ScaleOutTest, ADatabaseRestartMidLoadCostsQuickRefusalsAndNoAcceptedUploa
     std::vector<Device> devices = MakeDevices(clients, "restart");
     Tally tally;
     bool isRestarted = false;
-    Load(cluster_, devices, seconds, tally, [&] { isRestarted = cluster_.RestartDatabase(2); });
+    double downAt = 0.0;
+    double upAt = 0.0;
+    const auto since = [&tally] { return std::chrono::duration<double>(Clock::now() - tally.begin).count(); };
+    Load(cluster_, devices, seconds, tally, [&] {
+        downAt = since();
+        isRestarted = cluster_.RestartDatabase(2);
+        upAt = since();
+    });
     Report("database restarted", tally, clients, seconds);
+    std::printf("database crashed at %.1f s, accepting connections again at %.1f s\n", downAt, upAt);
     ASSERT_TRUE(isRestarted);
     ASSERT_TRUE(WaitUntilServing(cluster_, tally)) << "the instances did not reconnect";
 

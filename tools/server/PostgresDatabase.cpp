@@ -99,7 +99,7 @@ constexpr const char* kQueries[] = {
 static_assert(std::size(kQueries) == kQueryCount);
 
 constexpr auto kFirstBackoff = std::chrono::milliseconds(100);
-constexpr auto kLongestBackoff = std::chrono::milliseconds(2000);
+constexpr auto kLongestBackoff = std::chrono::milliseconds(1000);
 constexpr auto kLongestPoolWait = std::chrono::seconds(5);
 
 // libpq's message without its trailing line break; it names hosts and users, never passwords.

@@ -3,7 +3,7 @@
 // keeps a small pool of connections (one per worker thread), prepares the store's statements on
 // each connection on first use and binds every value. A connection the database dropped is
 // replaced on its next use; while the database cannot be reached, new attempts back off
-// (100 ms doubling to 2 s) and requests in between fail at once instead of waiting.
+// (100 ms doubling to 1 s) and requests in between fail at once instead of waiting.
 #include "tools/server/StoreDatabase.h"
 
 #include <chrono>
