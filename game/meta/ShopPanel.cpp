@@ -10,6 +10,8 @@
 #include "framework/CommonUtils.h"
 #include "framework/EventData.h"
 #include "framework/EventManager.h"
+#include "framework/SoundManager.h"
+#include "framework/UIManager.h"
 
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
@@ -114,13 +116,24 @@ void ShopPanel::GrantProduct(const ShopProduct& product)
     }
     // The mark, the gold, every booster and the lives land in one commit: a pack is either
     // granted in full or still for sale.
-    if (!PlayerActions::GrantProduct(product.id, pack, product.gold, goods) || product.goods.empty()) return;
+    if (!PlayerActions::GrantProduct(product.id, pack, product.gold, goods)) return;
+    if (product.goods.empty()) {
+        TellPurchaseDone();
+        return;
+    }
     const GameDataManager* data = GameDataManager::Instance();
     const PlayerData& player = data->playerData;
     for (const PropData* record : {&player.hammmerprop, &player.timeupprop, &player.starbuffprop, &player.levelhammerprop,
                                    &player.magicprop, &player.timestopprop, &player.shfuffleorderprop}) {
         EventManager::dispatchEvent(EventType::BUYPROPEVENT, *record);
     }
+    TellPurchaseDone();
+}
+
+void ShopPanel::TellPurchaseDone()
+{
+    SoundManager::PlaySound("button_shouji");
+    if (UIManager* ui = UIManager::Instance()) ui->ShowTextTips(kPurchaseDoneTextId);
 }
 
 bool ShopPanel::IsPage() const { return GetNode()->GetComponentInParent<ChosePanel>() != nullptr; }
