@@ -62,6 +62,13 @@ PrefsStore::~PrefsStore()
     if (depth_ > 0) {
         Log::Error("PlayerPrefs: store closed inside a transaction; its writes are not kept");
         if (open_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else if (!pending_.empty()) {
+        // The last chance for what a failed commit left: the game is closing the store.
+        Begin();
+        open_ = Exec("BEGIN IMMEDIATE");
+        failed_ = !open_;
+        for (std::size_t i = 0; i < pending_.size() && !failed_; ++i) failed_ = !Apply(pending_[i]);
+        End();
     }
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);

@@ -10,8 +10,8 @@
 // all of it or none of it on disk. A write outside any transaction is a transaction of its own.
 // When a commit fails (a full disk, an I/O error, the file locked by another process) the
 // transaction is rolled back, one error line is logged, and its writes are kept in memory: reads
-// answer them, and the next commit writes them again first. Until then the disk holds the state
-// before the failed transaction, never a part of it.
+// answer them, and the next commit (or closing the store) writes them again first. Until then
+// the disk holds the state before the failed transaction, never a part of it.
 #include "engine/prefs/PrefsValue.h"
 
 #include <filesystem>

@@ -151,7 +151,7 @@ TEST_F(PrefsTransactionTest, AFailedCommitLogsOnceKeepsItsWritesAndTheNextCommit
     EXPECT_EQ(PlayerPrefs::GetString("lives"), "5");
 }
 
-TEST_F(PrefsTransactionTest, AFailedWipeStillReadsAsEmptyAndIsRepeated)
+TEST_F(PrefsTransactionTest, AFailedWipeStillReadsAsEmptyAndIsRepeatedWhenTheStoreCloses)
 {
     ASSERT_TRUE(PlayerPrefs::Open(dir_.string()));
     ASSERT_TRUE(PlayerPrefs::SetString("gold", "10"));
@@ -164,7 +164,7 @@ TEST_F(PrefsTransactionTest, AFailedWipeStillReadsAsEmptyAndIsRepeated)
     EXPECT_FALSE(PlayerPrefs::HasKey("gold"));
     EXPECT_EQ(PlayerPrefs::GetInt("afterwipe"), 1);
     OtherExec("ROLLBACK");
-    EXPECT_TRUE(PlayerPrefs::SetFloat("volume", 0.5f));
+    PlayerPrefs::Close();
     EXPECT_EQ(OtherRead("gold"), std::nullopt);
     EXPECT_EQ(OtherRead("afterwipe"), "1");
 }
