@@ -25,15 +25,15 @@ TEST(ContentPagesTest, LanguageComesFromTheQueryThenTheBrowsersWeightedList)
         {"", "zh-Hant-TW", "zh-Hant"},
         {"", "zh-CN", "zh-Hans"},
         {"", "zh", "zh-Hans"},
-        {"", "pt-BR,de;q=0.5", "de"},              // the first language there is a page in
-        {"", "en;q=0.2,fr-CH;q=0.9", "fr"},        // by weight, not by place
-        {"", "fr;q=0,de", "de"},                   // weight 0 means "not this one"
-        {"", "es,pt", "en"},                       // none of the seven
-        {"lang=ry", "fr", "ja"},                   // the game's own codes
+        {"", "pt-BR,de;q=0.5", "de"},        // the first language there is a page in
+        {"", "en;q=0.2,fr-CH;q=0.9", "fr"},  // by weight, not by place
+        {"", "fr;q=0,de", "de"},             // weight 0 means "not this one"
+        {"", "es,pt", "en"},                 // none of the seven
+        {"lang=ry", "fr", "ja"},             // the game's own codes
         {"x=1&lang=ft", "", "zh-Hant"},
         {"lang=dy", "", "de"},
         {"lang=zh-Hans", "ko", "zh-Hans"},
-        {"lang=xx", "ko", "ko"},                   // an unknown choice falls back to the browser's
+        {"lang=xx", "ko", "ko"},  // an unknown choice falls back to the browser's
         {"lang=../../etc/passwd", "", "en"},
     };
     for (const LanguageCase& c : cases) {
@@ -53,7 +53,8 @@ TEST(ContentPagesTest, EachPageExistsInTheSevenLanguages)
             server::AnswerContentPage(item, req, res);
             EXPECT_EQ(res.status, 200) << item << " " << language;
             EXPECT_EQ(res.contentType, "text/html; charset=utf-8");
-            EXPECT_NE(res.body.find(std::string("<html lang=\"") + language + "\">"), std::string::npos) << item << " " << language;
+            EXPECT_NE(res.body.find(std::string("<html lang=\"") + language + "\">"), std::string::npos)
+                << item << " " << language;
             EXPECT_NE(res.body.find("</html>"), std::string::npos) << item << " " << language << ": the page is cut short";
         }
     }
