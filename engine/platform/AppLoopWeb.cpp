@@ -1,25 +1,148 @@
 // The web build's frame loop: the browser calls one frame per animation frame. Run hands the
 // loop to the browser and does not return; the page's end is the program's end. After the first
 // frame the late fonts are fetched (LateFonts.h).
+//
+// The page's side of the phone lives here too: which renderer SDL makes (WebGL when the browser
+// offers it), the real text field that follows the game's focused one (web/host.js), the back
+// button as the back key, text from the page's input as SDL text input, vibration, and the
+// page's test hook.
 #include "engine/platform/App.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/LateFonts.h"
 #include "engine/platform/StateDump.h"
+#include "engine/render/NodeScreenRect.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/ui/Selectable.h"
 
+#include <SDL.h>
 #include <emscripten/emscripten.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
-// The page's test hook: the same picture of the running game as the script command "dump",
-// as JSON text (valid until the next call). The page calls it as Module.ccall("shelftown_dump").
+namespace {
+
+// SDL's OpenGL ES 2 renderer over WebGL when the browser offers WebGL, its software renderer
+// otherwise (or when the page asks for it with ?renderer=software). SDL reads the hint when the
+// App makes the window's renderer, so it is set while the program's statics are made.
+// clang-format off
+const bool gRendererChosen = [] {
+    const int webgl = EM_ASM_INT({
+        if (new URLSearchParams(location.search).get("renderer") === "software") return 0;
+        try {
+            const gl = document.createElement("canvas").getContext("webgl");
+            if (!gl) return 0;
+            const lose = gl.getExtension("WEBGL_lose_context");
+            if (lose) lose.loseContext();
+            return 1;
+        } catch (e) { return 0; }
+    });
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, webgl ? "opengles2" : "software");
+    return true;
+}();
+// clang-format on
+
+// The renderer SDL made and the canvas's backing store, for the test hook.
+nlohmann::ordered_json DisplayState()
+{
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    engine::App* app = engine::App::Current();
+    auto* sdl = app ? dynamic_cast<engine::SdlRenderer*>(&app->GetRenderer()) : nullptr;
+    SDL_RendererInfo info{};
+    if (sdl && SDL_GetRendererInfo(sdl->Handle(), &info) == 0) {
+        out["renderer"] = info.name ? info.name : "";
+        out["software"] = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
+    // clang-format off
+    out["backingStore"] = {EM_ASM_INT({ return Module.canvas ? Module.canvas.width : 0; }),
+                           EM_ASM_INT({ return Module.canvas ? Module.canvas.height : 0; })};
+    out["devicePixelRatio"] = EM_ASM_DOUBLE({ return (typeof devicePixelRatio === "number" && devicePixelRatio) || 1; });
+    // clang-format on
+    return out;
+}
+
+// The game's focused text field, followed by the page's hidden real one (its place in canvas
+// pixels); the page's field lets go when the game's does.
+void FollowTextField()
+{
+    static std::optional<engine::RectF> shown;
+    engine::InputField* field = engine::InputField::Focused();
+    const std::optional<engine::RectF> rect =
+        field && field->GetNode() ? engine::NodeScreenRect::Resolve(*field->GetNode()) : std::nullopt;
+    if (rect == shown) return;
+    shown = rect;
+    if (rect) {
+        EM_ASM(
+            {
+                if (window.shelftownTextFocus) window.shelftownTextFocus($0, $1, $2, $3);
+            },
+            rect->x, rect->y, rect->w, rect->h);
+    } else {
+        EM_ASM({
+            if (window.shelftownTextBlur) window.shelftownTextBlur();
+        });
+    }
+}
+
+// A back key pressed by the page waits one frame before it is let go, so the game sees it down.
+bool gBackKeyDown = false;
+
+void PushKey(Uint32 type, SDL_Keycode key)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&event);
+}
+
+}  // namespace
+
+// The page's test hook: the same picture of the running game as the script command "dump", as
+// JSON text (valid until the next call), with "web": the renderer and the canvas's backing store.
+// The page calls it as Module.ccall("shelftown_dump").
 extern "C" EMSCRIPTEN_KEEPALIVE const char* shelftown_dump()
 {
     static std::string text;
-    text = engine::BuildStateDump().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    nlohmann::ordered_json dump = engine::BuildStateDump();
+    dump["web"] = DisplayState();
+    text = dump.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     return text.c_str();
+}
+
+// Text the page's real text field received (typed, composed by an input method, pasted, emoji),
+// as SDL text input. SDL's text event holds 31 bytes: longer text goes in pieces cut between
+// characters.
+extern "C" EMSCRIPTEN_KEEPALIVE void shelftown_text_input(const char* utf8)
+{
+    std::string_view text(utf8 ? utf8 : "");
+    constexpr size_t kPiece = sizeof(SDL_TextInputEvent::text) - 1;
+    while (!text.empty()) {
+        size_t size = std::min(text.size(), kPiece);
+        while (size < text.size() && size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+        if (size == 0) break;  // not UTF-8: a "character" longer than a piece
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        std::memcpy(event.text.text, text.data(), size);
+        event.text.text[size] = '\0';
+        SDL_PushEvent(&event);
+        text.remove_prefix(size);
+    }
+}
+
+// The phone's back button (the page's history entry popped): the back key, as on a phone.
+extern "C" EMSCRIPTEN_KEEPALIVE void shelftown_back()
+{
+    if (gBackKeyDown) return;
+    PushKey(SDL_KEYDOWN, SDLK_AC_BACK);
+    gBackKeyDown = true;
 }
 
 namespace engine {
@@ -27,10 +150,20 @@ namespace engine {
 int App::Run()
 {
     if (!renderer_) return 1;
+    (void)gRendererChosen;
+    // clang-format off
+    Device::SetVibrator([] { EM_ASM({ if (window.shelftownVibrate) window.shelftownVibrate(60); }); });
+    // clang-format on
     emscripten_set_main_loop_arg(
         [](void* self) {
             auto* app = static_cast<App*>(self);
+            const bool backWasDown = gBackKeyDown;
             if (app->StepFrame()) {
+                if (backWasDown) {
+                    PushKey(SDL_KEYUP, SDLK_AC_BACK);
+                    gBackKeyDown = false;
+                }
+                FollowTextField();
                 // The whole large fonts come after the first frame, so they never hold it up.
                 if (app->FramesRun() == 1) FetchLateFonts(app->Options().assetsDir);
                 return;
