@@ -164,6 +164,8 @@ try {
 
   // --- Load, as a first visit on a phone's network -----------------------------------------------
   const fromNetwork = [];  // the game's large files as they came on each visit: [name, from the service worker]
+  const emojiFetches = [];  // the whole colour emoji font, fetched on the first emoji no font has
+  page.on("request", (r) => { if (r.url().includes("late/fonts/NotoColorEmoji.ttf")) emojiFetches.push(r.url()); });
   page.on("response", (r) => {
     const name = new URL(r.url()).pathname.split("/").pop();
     if (["shelftown.wasm", "shelftown.data", "shelftown.js"].includes(name)) fromNetwork.push([name, r.fromServiceWorker()]);
@@ -361,10 +363,13 @@ try {
   await cdp.send("Input.imeSetComposition", { text: "はなこ", selectionStart: 3, selectionEnd: 3 });
   await cdp.send("Input.imeSetComposition", { text: "花子", selectionStart: 2, selectionEnd: 2 });
   await cdp.send("Input.insertText", { text: "花子" });
+  check(emojiFetches.length === 0, "the emoji font was fetched before any text needed it");
   await cdp.send("Input.insertText", { text: "🌸" });
   main = await until("the composed name in the field", (d) => (findNode(d, kNameField) || {}).text === "花子🌸" ||
                      ((findNode(d, kNameField) || {}).components || {}).InputField?.text === "花子🌸", 10);
   console.log("input method: 花子 and an emoji reached the name field");
+  for (let i = 0; i < 50 && emojiFetches.length === 0; i++) await page.waitForTimeout(200);
+  check(emojiFetches.length === 1, `the emoji font was fetched ${emojiFetches.length} times after the first emoji`);
   await touchTap(nodeCentre(main, `${kHeadPanel}/popupview/closebtn`));
   main = await until("the profile pop-up closed", (d) => !isShown(d, kHeadPanel), 10);
   await page.waitForFunction(() => document.activeElement === null || document.activeElement.id !== "text-input", null, { timeout: 5000 })
