@@ -354,3 +354,7 @@ printf 'download before the first frame (wasm + data + js, Brotli): %.1f MB; fet
 shelftown_install_deps chromium
 (cd web/test && npm ci --no-audit --no-fund --silent)
 node web/test/play.mjs "$page_url" "$root/build/web/play.png"
+# The picture pair: the board the browser drew through WebGL against the native game's software
+# picture of the same moment.
+cmake --build "$native" -j"$jobs" --target shelftown >/dev/null
+/usr/bin/python3 web/test/picture_pair.py "$native/bin" "$packed/preload" "$root/build/web/play-level-webgl.png" "$root/build/web"
