@@ -324,6 +324,16 @@
     armBack();
   });
 
+  // --- The page's colour around the game follows the game's dims and fades --------------------
+  // r, g, b premultiplied by a, all 0…255 (AppLoopWeb.cpp, FollowVeil).
+  const band = getComputedStyle(document.body).backgroundColor;
+  const bandRgb = (band.match(/\d+/g) || [29, 39, 51]).slice(0, 3).map(Number);
+  window.shelftownVeil = (r, g, b, a) => {
+    const keep = 1 - a / 255;
+    const [br, bg, bb] = bandRgb;
+    document.body.style.backgroundColor = `rgb(${Math.round(r + br * keep)}, ${Math.round(g + bg * keep)}, ${Math.round(b + bb * keep)})`;
+  };
+
   // --- Vibration ------------------------------------------------------------------------------
   window.shelftownVibrate = (ms) => {
     if (typeof navigator.vibrate === "function") navigator.vibrate(ms);

@@ -3,17 +3,22 @@
 // frame the late fonts are fetched (LateFonts.h).
 //
 // The page's side of the phone lives here too: which renderer SDL makes (WebGL when the browser
-// offers it), the real text field that follows the game's focused one (web/host.js), the back
+// offers it), the real text field that follows the game's focused one (web/host.js), the veil
+// over the page's colour that follows the game's dims and fades, the back
 // button as the back key, text from the page's input as SDL text input, vibration, and the
 // page's test hook.
 #include "engine/platform/App.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/LateFonts.h"
 #include "engine/platform/StateDump.h"
 #include "engine/render/NodeScreenRect.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 
 #include <SDL.h>
@@ -90,6 +95,43 @@ void FollowTextField()
     }
 }
 
+// The veil the game lays over the whole canvas (a pop-up's dim, a scene's fade): every flat
+// picture in front of the canvas that covers it edge to edge, composed in draw order, as
+// premultiplied colour and alpha. The page lays the same veil over its colour around the canvas,
+// so the bands dim and fade with the game.
+void FollowVeil()
+{
+    glm::vec4 veil{0.0f};
+    const glm::vec2 screen = engine::Screen::Size();
+    engine::ForEachGraphicInDrawOrder([&](engine::Graphic& graphic) {
+        const auto* image = dynamic_cast<const engine::Image*>(&graphic);
+        if (!image || !graphic.IsActiveAndEnabled()) return;
+        // A flat colour: no picture, or a picture of a few pixels stretched (a mask swatch).
+        const std::shared_ptr<engine::Texture>& texture = image->GetTexture();
+        if (image->HasSprite() && (!texture || texture->Width() * texture->Height() > 64)) return;
+        const float alpha = graphic.EffectiveAlpha();
+        if (alpha <= 0.0f) return;
+        glm::vec2 low(1e9f);
+        glm::vec2 high(-1e9f);
+        for (const glm::vec2 corner : graphic.ScreenCorners()) {
+            low = glm::min(low, corner);
+            high = glm::max(high, corner);
+        }
+        if (low.x > 1.0f || low.y > 1.0f || high.x < screen.x - 1.0f || high.y < screen.y - 1.0f) return;
+        const glm::vec3 colour = glm::vec3(graphic.color) * alpha;
+        veil = glm::vec4(colour + glm::vec3(veil) * (1.0f - alpha), alpha + veil.a * (1.0f - alpha));
+    });
+    static glm::ivec4 shown{-1};
+    const glm::ivec4 now = glm::ivec4(glm::round(glm::clamp(veil, 0.0f, 1.0f) * 255.0f));
+    if (now == shown) return;
+    shown = now;
+    EM_ASM(
+        {
+            if (window.shelftownVeil) window.shelftownVeil($0, $1, $2, $3);
+        },
+        now.r, now.g, now.b, now.a);
+}
+
 // A back key pressed by the page waits one frame before it is let go, so the game sees it down.
 bool gBackKeyDown = false;
 
@@ -164,6 +206,7 @@ int App::Run()
                     gBackKeyDown = false;
                 }
                 FollowTextField();
+                FollowVeil();
                 // The whole large fonts come after the first frame, so they never hold it up.
                 if (app->FramesRun() == 1) FetchLateFonts(app->Options().assetsDir);
                 return;

@@ -75,12 +75,14 @@ def make_icons(assets, out, color):
     (out / "icons").mkdir(exist_ok=True)
     for size in (192, 512):
         icon = Image.new("RGBA", (size, size), (red, green, blue, 255))
-        # A light disc behind the houses, inside the safe zone of masked (round) icons.
-        disc = Image.new("RGBA", (size, size), (0, 0, 0, 0))
-        margin = round(size * 0.14)
-        ImageDraw.Draw(disc).ellipse((margin, margin, size - margin, size - margin), fill=(255, 247, 232, 255))
-        icon.alpha_composite(disc)
-        side = round(size * 0.56)
+        # A light disc behind the houses, inside the safe zone of masked (round) icons, drawn
+        # four times larger and scaled down for a smooth edge.
+        big = size * 4
+        disc = Image.new("RGBA", (big, big), (0, 0, 0, 0))
+        margin = round(big * 0.1)
+        ImageDraw.Draw(disc).ellipse((margin, margin, big - margin, big - margin), fill=(255, 247, 232, 255))
+        icon.alpha_composite(disc.resize((size, size), Image.LANCZOS))
+        side = round(size * 0.64)
         picture = art.resize((side, side), Image.LANCZOS)
         icon.alpha_composite(picture, ((size - side) // 2, (size - side) // 2 + round(size * 0.02)))
         icon.convert("RGB").save(out / "icons" / f"icon-{size}.png", optimize=True)

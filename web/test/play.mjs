@@ -239,8 +239,16 @@ try {
   await back();
   level = await until("the pause pop-up after the back button", (d) => isShown(d, kPausePanel), 10);
   await page.waitForTimeout(800);
+  // The page's colour around the game dims with the pop-up's dim.
+  const pageColour = () => page.evaluate(() => (getComputedStyle(document.body).backgroundColor.match(/\d+/g) || []).slice(0, 3).map(Number));
+  const dimmed = await pageColour();
   await back();
   level = await until("the pause pop-up closed by the back button", (d) => !isShown(d, kPausePanel), 10);
+  await page.waitForTimeout(800);
+  const undimmed = await pageColour();
+  const sum = (c) => c.reduce((a, b) => a + b, 0);
+  console.log(`page colour around the game: rgb(${dimmed}) under the pause pop-up, rgb(${undimmed}) without`);
+  check(sum(dimmed) < 0.7 * sum(undimmed), "the page's colour around the game did not dim with the pop-up");
   check(await page.evaluate(() => location.pathname.endsWith("index.html")), "the back button left the page");
   console.log("back button: paused the level, then closed the pause pop-up");
   await page.waitForTimeout(500);
