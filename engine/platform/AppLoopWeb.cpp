@@ -2,8 +2,8 @@
 // loop to the browser and does not return; the page's end is the program's end. After the first
 // frame the late fonts are fetched (LateFonts.h).
 //
-// The page's side of the phone lives here too: which renderer SDL makes (WebGL when the browser
-// offers it), the real text field that follows the game's focused one (web/host.js), the veil
+// The page's side of the phone lives here too: which renderer SDL makes (WebGL drawn by a
+// graphics chip, else software), the real text field that follows the game's focused one (web/host.js), the veil
 // over the page's colour that follows the game's dims and fades, the back
 // button as the back key, text from the page's input as SDL text input, vibration, and the
 // page's test hook.
@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -33,25 +34,71 @@
 
 namespace {
 
-// SDL's OpenGL ES 2 renderer over WebGL when the browser offers WebGL, its software renderer
-// otherwise (or when the page asks for it with ?renderer=software). SDL reads the hint when the
-// App makes the window's renderer, so it is set while the program's statics are made.
+// Which renderer SDL makes for the window, and why: its OpenGL ES 2 renderer over WebGL when the
+// browser offers WebGL drawn by a graphics chip; the engine's software drawing when there is no
+// WebGL, or when the browser's WebGL is itself drawn by the processor (SwiftShader, llvmpipe:
+// there the software path, with its cached layers, is several times faster). The page's
+// ?renderer=webgl or ?renderer=software decides instead. SDL reads the hint when the App makes
+// the window's renderer, so it is set while the program's statics are made.
+struct RendererChoice {
+    bool webgl = false;
+    std::string webglRenderer;  // what the browser's WebGL says draws it; "" without WebGL
+    std::string reason;
+};
+
 // clang-format off
-const bool gRendererChosen = [] {
-    const int webgl = EM_ASM_INT({
-        if (new URLSearchParams(location.search).get("renderer") === "software") return 0;
-        try {
-            const gl = document.createElement("canvas").getContext("webgl");
-            if (!gl) return 0;
+EM_JS(char*, web_choose_renderer, (), {
+    const asked = new URLSearchParams(location.search).get("renderer") || "";
+    let name = "";
+    try {
+        const gl = document.createElement("canvas").getContext("webgl");
+        if (gl) {
+            const info = gl.getExtension("WEBGL_debug_renderer_info");
+            name = String((info && gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) || gl.getParameter(gl.RENDERER) || "WebGL");
             const lose = gl.getExtension("WEBGL_lose_context");
             if (lose) lose.loseContext();
-            return 1;
-        } catch (e) { return 0; }
-    });
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, webgl ? "opengles2" : "software");
-    return true;
-}();
+        }
+    } catch (e) { name = ""; }
+    const cpu = /swiftshader|llvmpipe|softpipe|software|basic render/i.test(name);
+    let choice;
+    if (asked === "software") choice = ["software", "asked for by the page"];
+    else if (!name) choice = ["software", "the browser offers no WebGL"];
+    else if (asked === "webgl") choice = ["webgl", "asked for by the page"];
+    else if (cpu) choice = ["software", "the browser's WebGL is drawn by the processor"];
+    else choice = ["webgl", "the browser offers WebGL"];
+    const text = JSON.stringify({ webgl: choice[0] === "webgl", webglRenderer: name, reason: choice[1] });
+    const size = lengthBytesUTF8(text) + 1;
+    const out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
 // clang-format on
+
+RendererChoice ChooseRenderer()
+{
+    RendererChoice choice;
+    char* text = web_choose_renderer();
+    const nlohmann::json parsed = nlohmann::json::parse(text ? text : "", nullptr, false);
+    std::free(text);
+    if (parsed.is_object()) {
+        choice.webgl = parsed.value("webgl", false);
+        choice.webglRenderer = parsed.value("webglRenderer", std::string());
+        choice.reason = parsed.value("reason", std::string());
+    }
+    return choice;
+}
+
+const RendererChoice& Choice()
+{
+    static const RendererChoice choice = [] {
+        RendererChoice made = ChooseRenderer();
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, made.webgl ? "opengles2" : "software");
+        return made;
+    }();
+    return choice;
+}
+
+const bool gRendererChosen = (Choice(), true);
 
 // The renderer SDL made and the canvas's backing store, for the test hook.
 nlohmann::ordered_json DisplayState()
@@ -64,6 +111,8 @@ nlohmann::ordered_json DisplayState()
         out["renderer"] = info.name ? info.name : "";
         out["software"] = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
+    out["webglRenderer"] = Choice().webglRenderer;
+    out["choice"] = Choice().reason;
     // clang-format off
     out["backingStore"] = {EM_ASM_INT({ return Module.canvas ? Module.canvas.width : 0; }),
                            EM_ASM_INT({ return Module.canvas ? Module.canvas.height : 0; })};
@@ -193,6 +242,8 @@ int App::Run()
 {
     if (!renderer_) return 1;
     (void)gRendererChosen;
+    Log::Info("web: drawing with {} ({}; WebGL: {})", Choice().webgl ? "WebGL" : "software", Choice().reason,
+              Choice().webglRenderer.empty() ? "none" : Choice().webglRenderer);
     // clang-format off
     Device::SetVibrator([] { EM_ASM({ if (window.shelftownVibrate) window.shelftownVibrate(60); }); });
     // clang-format on

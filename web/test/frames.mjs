@@ -1,6 +1,6 @@
 // Frame times of the web build in headless Chromium (SwiftShader: WebGL drawn by the CPU, so a
 // bound, not a phone's figure): the map and level 1 on a 390×844 phone at 1× and 3×, drawn
-// through WebGL and in software (?renderer=software). Each case is a fresh player: the first
+// through WebGL and in software (?renderer=webgl, ?renderer=software). Each case is a fresh player: the first
 // story is tapped away, the map measured, level 1 entered and measured. The figure is the time
 // between animation frames (median and 90th percentile over 4 s), as the player sees it.
 //   node web/test/frames.mjs http://127.0.0.1:8080/index.html?server=...
@@ -66,7 +66,7 @@ try {
         await page.waitForTimeout(250);
         await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
       };
-      await page.goto(url + (renderer === "software" ? "&renderer=software" : ""), { waitUntil: "load" });
+      await page.goto(`${url}&renderer=${renderer}`, { waitUntil: "load" });
       let d = await until((x) => x.scene === "MainScene" && isShown(x, "UIManager/StoryPanel"), 120);
       for (let i = 0; i < 30 && isShown(d, "UIManager/StoryPanel"); i++) {
         await tap(nodeCentre(d, "UIManager/StoryPanel"));

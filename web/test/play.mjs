@@ -2,7 +2,8 @@
 // touch, Japanese. The first visit runs at 10 Mbit/s with 40 ms latency: the page's own loading
 // screen is up, in Japanese, before the game's code runs, and its percent bar grows; the game
 // draws through WebGL (the dump's "web" field names the renderer) on a backing store of at most
-// 1080×1920. The main scene comes with its HUD (a canvas that is not blank, the counters read
+// 1080×1920 (the road is played with ?renderer=webgl; at the end a fresh page shows that the page
+// itself picks WebGL only when a graphics chip draws it). The main scene comes with its HUD (a canvas that is not blank, the counters read
 // through the page's test hook window.shelftown.dump(), the same picture as the script command
 // "dump"); the first story is tapped away with touches; in level 1 the back button pauses the
 // level and closes the pause pop-up again, a picture of the board is kept for the comparison
@@ -18,9 +19,12 @@ import { writeFileSync } from "node:fs";
 import { chromium } from "playwright-core";
 import { dragFor, findNode, firstWinningMove, isShown, nodeCentre, readBoard } from "./board.mjs";
 
-const url = process.argv[2];
+const pageUrl = process.argv[2];
 const shot = process.argv[3] || "";
-if (!url) {
+// The road is played on the WebGL path whatever WebGL the browser has (headless Chromium's is
+// SwiftShader, which the page would rather not use); the page's own choice is checked at the end.
+const url = pageUrl && `${pageUrl}&renderer=webgl`;
+if (!pageUrl) {
   console.error("usage: node play.mjs PAGE_URL [SCREENSHOT]");
   process.exit(2);
 }
@@ -416,6 +420,18 @@ try {
   }
   console.log("network cut: the game started from the service worker and plays offline");
   await context.setOffline(false);
+
+  // --- The page's own choice of renderer: WebGL drawn by a graphics chip, else software --------
+  const fresh = await browser.newContext({ ...kPhone, hasTouch: true, isMobile: true });
+  const chooser = await fresh.newPage();
+  await chooser.goto(pageUrl, { waitUntil: "load" });
+  await chooser.waitForFunction(() => window.shelftown && window.shelftown.firstFrameMs !== null, null, { timeout: 60000 });
+  const chosen = (await chooser.evaluate(() => window.shelftown.dump())).web;
+  console.log(`the page's own choice: ${chosen.renderer} (${chosen.choice}; WebGL: ${chosen.webglRenderer || "none"})`);
+  const cpuWebgl = /swiftshader|llvmpipe|softpipe|software|basic render/i.test(chosen.webglRenderer);
+  check(chosen.renderer === (cpuWebgl || !chosen.webglRenderer ? "software" : "opengles2"),
+        `the page chose ${chosen.renderer} for WebGL "${chosen.webglRenderer}"`);
+  await fresh.close();
 } catch (e) {
   console.log(e instanceof Failure ? `FAILED: ${e.message}` : `FAILED: ${e.stack}`);
   failed = true;
