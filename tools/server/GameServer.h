@@ -24,6 +24,8 @@ enum ApiError : int {
     kApiInternal = 1005,
     kApiUnknownEndpoint = 1006,
     kApiBadIdToken = 1007,
+    kApiProgressConflict = 1008,
+    kApiTooManyModules = 1009,
 };
 
 struct GameServerConfig {
