@@ -432,7 +432,7 @@
     if (window.caches && navigator.serviceWorker && !navigator.serviceWorker.controller) {
       const type = response.headers.get("Content-Type") || "application/octet-stream";
       caches.open(cacheName)
-        .then((cache) => cache.put(name, new Response(bytes, { headers: { "Content-Type": type } })))
+        .then((cache) => cache.put(url, new Response(bytes, { headers: { "Content-Type": type } })))
         .catch((e) => console.info("host: " + name + " not kept for offline play (" + e + ")"));
     }
     return bytes;

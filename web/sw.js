@@ -1,7 +1,7 @@
 // The page's service worker: keeps one build's files so that a second visit, and a visit without
 // a network, start without downloading. The build (tools/webassets/page.py) writes its version
-// and its file list in place of the two markers below, so every build is a new worker with a
-// cache of its own; the old caches go when it takes over. Only this page's own files are
+// and its file lists in place of the markers below, so every build is a new worker with a cache
+// of its own; the old caches go when it takes over. Only this page's own files are
 // answered from the cache: the game server's API (another origin, or any path under v1/) and
 // anything not listed always go to the network.
 "use strict";
@@ -40,15 +40,31 @@ function fileOf(request) {
   return kFiles.has(name) ? name : null;
 }
 
+// The page itself comes from the network whenever it can, so a new build's page is seen at once
+// (and never an old page with a new build's files); offline, it is this build's copy. Files the
+// page names with their build's version (?v=…) are kept under that exact address, so a page
+// never gets another build's file. The rest (manifest, icons, whole fonts) by their name.
 self.addEventListener("fetch", (event) => {
   const name = fileOf(event.request);
   if (!name) return;
   event.respondWith((async () => {
     const cache = await caches.open(kCache);
-    const kept = await cache.match(name);
+    if (name === "index.html") {
+      try {
+        const response = await fetch(event.request);
+        if (response.ok) await cache.put("index.html", response.clone());
+        return response;
+      } catch (e) {
+        const kept = await cache.match("index.html");
+        if (kept) return kept;
+        throw e;
+      }
+    }
+    const key = new URL(event.request.url).search.startsWith("?v=") ? event.request : name;
+    const kept = await cache.match(key);
     if (kept) return kept;
     const response = await fetch(event.request);
-    if (response.ok) await cache.put(name, response.clone());
+    if (response.ok) await cache.put(key, response.clone());
     return response;
   })());
 });

@@ -156,10 +156,12 @@ def main():
     html = (args.web / "index.html").read_text(encoding="utf-8")
     # The table goes inside a <script>: no "</" may close it early.
     html = html.replace("@PAGE@", json.dumps(page, ensure_ascii=False).replace("</", "<\\/")).replace("@BAND@", color)
+    html = html.replace("@VERSION@", version)
     (out / "index.html").write_text(html, encoding="utf-8")
 
-    shell = ["index.html", "host.js", "manifest.webmanifest", "icons/icon-192.png", "icons/icon-512.png"]
-    files = shell + list(GAME_FILES) + late
+    shell = ["index.html", f"host.js?v={version}", "manifest.webmanifest", "icons/icon-192.png", "icons/icon-512.png"]
+    files = ["index.html", "host.js", "manifest.webmanifest", "icons/icon-192.png", "icons/icon-512.png"]
+    files += list(GAME_FILES) + late
     worker = (args.web / "sw.js").read_text(encoding="utf-8")
     worker = worker.replace("@VERSION@", version).replace("@SHELL@", json.dumps(shell)).replace("@FILES@", json.dumps(files))
     (out / "sw.js").write_text(worker, encoding="utf-8")
