@@ -8,7 +8,7 @@
 // "dump"); the first story is tapped away with touches; in level 1 the back button pauses the
 // level and closes the pause pop-up again, a picture of the board is kept for the comparison
 // with the native game (web/test/picture_pair.py), and the level is won by drags sent as pointer
-// events. After a reload the win is still there for the same player; hiding the page pauses the
+// events (each cleared shelf vibrates through navigator.vibrate). After a reload the win is still there for the same player; hiding the page pauses the
 // game (a progress upload) and showing it resumes; "花子" typed through an input method (the
 // devtools protocol's Input.imeSetComposition / insertText) reaches the name field; the host's
 // store dialog opens and closes; the terms and privacy pages open; and with the network cut, a
@@ -56,7 +56,9 @@ function installProbe() {
     if (String(type).startsWith("webgl")) attributes = Object.assign({}, attributes, { preserveDrawingBuffer: true });
     return getContext.call(this, type, attributes);
   };
-  window.shelftownProbe = { loadingAt: null, mainAt: null, bar: [], screen: [] };
+  window.shelftownProbe = { loadingAt: null, mainAt: null, bar: [], screen: [], vibrations: [] };
+  // The phone's vibrator, as the page sees it.
+  navigator.vibrate = (pattern) => { window.shelftownProbe.vibrations.push(pattern); return true; };
   const look = () => {
     const probe = window.shelftownProbe;
     const text = document.getElementById("loading-text");
@@ -276,6 +278,9 @@ try {
     played++;
   }
   console.log(`level 1 won in ${played} drags`);
+  const vibrations = await page.evaluate(() => window.shelftownProbe.vibrations);
+  check(vibrations.length >= 1, "the shelves cleared in level 1 did not vibrate the phone (navigator.vibrate)");
+  console.log(`vibrations: ${vibrations.join(" ")} ms`);
   if (shot) await page.locator("#canvas").screenshot({ path: shot.replace(/\.png$/, "-won.png") });
   await click(nodeCentre(level, `${kWin}/buttom/completebtn`));
   main = await until("the map after the win", (d) => d.scene === "MainScene" && !!hud(d), 60);
