@@ -19,9 +19,11 @@ a screen that is not 9:16, of the loading screen and of the phone's bars.
 """
 
 import argparse
+import concurrent.futures
 import gzip
 import hashlib
 import json
+import os
 import re
 import shutil
 import subprocess
@@ -136,8 +138,10 @@ def main():
     (out / "manifest.webmanifest").write_text(json.dumps(manifest, indent=2) + "\n", encoding="utf-8")
 
     late = sorted(p.relative_to(out).as_posix() for p in (out / "late").rglob("*") if p.is_file() and p.suffix not in (".gz", ".br"))
-    for name in list(GAME_FILES) + late:
-        compress(out / name, cache)
+    # In parallel: Brotli runs as its own process, and zlib lets go of Python's lock while it works.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, len(os.sched_getaffinity(0)))) as pool:
+        for done in [pool.submit(compress, out / name, cache) for name in list(GAME_FILES) + late]:
+            done.result()
 
     # The version: everything the page and the game are made of.
     version = hashlib.sha256()
