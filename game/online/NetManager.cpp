@@ -6,6 +6,7 @@
 #include "host/NativeDriverInfo.h"
 
 #include "data/GameDataManager.h"
+#include "data/SaveDataKey.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
 
@@ -240,6 +241,11 @@ std::optional<std::string> NetManager::UploadBody() const
     if (!networkReady_) {
         // Without the header set the server refuses the upload; the next pause or quit tries again.
         engine::Log::Info("progress upload skipped: the request headers are not built yet");
+        return std::nullopt;
+    }
+    if (data->IsHeldBack(SaveDataKey::playerDataKey)) {
+        // This run plays on defaults beside a record of a newer game: they must not reach the server.
+        engine::Log::Info("progress upload skipped: the stored player record is of a newer game");
         return std::nullopt;
     }
     if (LoginCoverDataPanel::IsChoicePending()) {
