@@ -22,7 +22,7 @@ engine::Node* NodeOf(const engine::Ref<engine::SkeletonAnimation>& ani) { return
 
 void Crossbow::Start()
 {
-    EventManager::addEventListener(EventType::REPAIRANDUSECROSSBOWEVENT, EventHandler(this, &Crossbow::OnReapirUseEvent));
+    EventManager::Listen<EventType::REPAIRANDUSECROSSBOWEVENT>(this, &Crossbow::OnReapirUseEvent);
     subscribed_ = true;
     const SceneData* scene = story::LiveScene("Crossbow");
     _state = scene ? scene->crossbowstate : 0;
@@ -44,22 +44,21 @@ void Crossbow::Start()
 void Crossbow::OnDestroy()
 {
     if (subscribed_) {
-        EventManager::removeEventListener(EventType::REPAIRANDUSECROSSBOWEVENT, EventHandler(this, &Crossbow::OnReapirUseEvent));
+        EventManager::Unlisten<EventType::REPAIRANDUSECROSSBOWEVENT>(this, &Crossbow::OnReapirUseEvent);
     }
     subscribed_ = false;
 }
 
-void Crossbow::OnReapirUseEvent(const EventData& event)
+void Crossbow::OnReapirUseEvent(SceneItem* tapped)
 {
-    SceneItem* const* tapped = event.Get<SceneItem*>();
-    if (!tapped || !*tapped || (*tapped)->IsBusy() || busy_) return;
+    if (!tapped || tapped->IsBusy() || busy_) return;
     const SceneData* scene = story::LiveScene("Crossbow");
     if (_state != 0 && scene && scene->monsterbosskilled) return;  // nothing left to shoot
     story::MoveCameraTo(GetNode()->Position());
     if (_state == 0) {
-        Repair(**tapped);
+        Repair(*tapped);
     } else {
-        Attack(**tapped);
+        Attack(*tapped);
     }
 }
 

@@ -27,14 +27,14 @@ SceneData* Scene() { return MapData::Scene(); }
 
 void MapCloud::Awake()
 {
-    EventManager::addEventListener(EventType::OPENYUNEVENT, EventHandler(this, &MapCloud::UpdateCloudState));
-    EventManager::addEventListener(EventType::OPENTILEEVENT, EventHandler(this, &MapCloud::OnOpenTileEvent));
+    EventManager::Listen<EventType::OPENYUNEVENT>(this, &MapCloud::UpdateCloudState);
+    EventManager::Listen<EventType::OPENTILEEVENT>(this, &MapCloud::OnOpenTileEvent);
 }
 
 void MapCloud::OnDestroy()
 {
-    EventManager::removeEventListener(EventType::OPENYUNEVENT, EventHandler(this, &MapCloud::UpdateCloudState));
-    EventManager::removeEventListener(EventType::OPENTILEEVENT, EventHandler(this, &MapCloud::OnOpenTileEvent));
+    EventManager::Unlisten<EventType::OPENYUNEVENT>(this, &MapCloud::UpdateCloudState);
+    EventManager::Unlisten<EventType::OPENTILEEVENT>(this, &MapCloud::OnOpenTileEvent);
     if (unlocktips) engine::Destroy(unlocktips.Get());
 }
 
@@ -50,7 +50,7 @@ void MapCloud::SetCloudConfig(const MapCloudOpenConfig* row)
     UpdateCloudState();
 }
 
-void MapCloud::UpdateCloudState(const EventData&)
+void MapCloud::UpdateCloudState()
 {
     engine::Node* counter = tmp_unlock ? tmp_unlock->GetNode()->Parent() : nullptr;
     const bool current = IsCurrent();
@@ -61,7 +61,7 @@ void MapCloud::UpdateCloudState(const EventData&)
     }
 }
 
-void MapCloud::OnOpenTileEvent(const EventData&)
+void MapCloud::OnOpenTileEvent()
 {
     if (!IsCurrent()) return;
     SceneData* scene = Scene();
@@ -69,7 +69,7 @@ void MapCloud::OnOpenTileEvent(const EventData&)
     if (scene->opentilenum < _cloudconfig->need_dikuai) return;
     Lift();
     SceneDataOps::AddOpenCloud(*scene, _cloudconfig->quyu);
-    EventManager::dispatchEvent(EventType::OPENYUNEVENT);
+    EventManager::Dispatch<EventType::OPENYUNEVENT>();
 }
 
 void MapCloud::Lift()

@@ -29,7 +29,7 @@ engine::SkeletonAnimation* RepairItem::Ani() const
 
 void RepairItem::Start()
 {
-    EventManager::addEventListener(EventType::REPAIRITEMEVENT, EventHandler(this, &RepairItem::OnRepairEvent));
+    EventManager::Listen<EventType::REPAIRITEMEVENT>(this, &RepairItem::OnRepairEvent);
     subscribed_ = true;
     const SceneData* scene = story::LiveScene("RepairItem");
     const int repaired = scene ? scene->repairLine : 0;
@@ -44,18 +44,14 @@ void RepairItem::Start()
 
 void RepairItem::OnDestroy()
 {
-    if (subscribed_)
-        EventManager::removeEventListener(EventType::REPAIRITEMEVENT, EventHandler(this, &RepairItem::OnRepairEvent));
+    if (subscribed_) EventManager::Unlisten<EventType::REPAIRITEMEVENT>(this, &RepairItem::OnRepairEvent);
     subscribed_ = false;
 }
 
-void RepairItem::OnRepairEvent(const EventData& event)
+void RepairItem::OnRepairEvent(SceneItem* tapped)
 {
-    SceneItem* const* tapped = event.Get<SceneItem*>();
-    if (!tapped || !*tapped) return;
-    SceneItem& item = **tapped;
-    if (item.IsBusy() || item.GetItemId() != repairneedid) return;
-    Repair(item);
+    if (!tapped || tapped->IsBusy() || tapped->GetItemId() != repairneedid) return;
+    Repair(*tapped);
 }
 
 void RepairItem::Repair(SceneItem& item)

@@ -304,7 +304,7 @@ void SceneItem::ClickObjEvent(const std::function<void(SceneItem*)>& boxCallback
     if (row->can_compose == 0) {
         switch (type) {
         case 2:
-            EventManager::dispatchEvent(EventType::KILLSMALLMONSTEREVENT, this);
+            EventManager::Dispatch<EventType::KILLSMALLMONSTEREVENT>(this);
             break;
         case 3:
         case 4:
@@ -314,11 +314,11 @@ void SceneItem::ClickObjEvent(const std::function<void(SceneItem*)>& boxCallback
             CollectGold();
             break;
         case 7:
-            EventManager::dispatchEvent(EventType::REPAIRITEMEVENT, this);
+            EventManager::Dispatch<EventType::REPAIRITEMEVENT>(this);
             break;
         case 8:
         case 9:
-            EventManager::dispatchEvent(EventType::REPAIRANDUSECROSSBOWEVENT, this);
+            EventManager::Dispatch<EventType::REPAIRANDUSECROSSBOWEVENT>(this);
             break;
         default:
             break;

@@ -18,7 +18,7 @@
 
 void SmallMonster::Start()
 {
-    EventManager::addEventListener(EventType::KILLSMALLMONSTEREVENT, EventHandler(this, &SmallMonster::OnKillMonsterEvent));
+    EventManager::Listen<EventType::KILLSMALLMONSTEREVENT>(this, &SmallMonster::OnKillMonsterEvent);
     subscribed_ = true;
     const SceneData* scene = story::LiveScene("SmallMonster");
     const bool defeated = scene && SceneDataOps::MonsterIsKill(*scene, monsterid);
@@ -29,19 +29,17 @@ void SmallMonster::Start()
 void SmallMonster::OnDestroy()
 {
     if (subscribed_) {
-        EventManager::removeEventListener(EventType::KILLSMALLMONSTEREVENT,
-                                          EventHandler(this, &SmallMonster::OnKillMonsterEvent));
+        EventManager::Unlisten<EventType::KILLSMALLMONSTEREVENT>(this, &SmallMonster::OnKillMonsterEvent);
     }
     subscribed_ = false;
 }
 
-void SmallMonster::OnKillMonsterEvent(const EventData& event)
+void SmallMonster::OnKillMonsterEvent(SceneItem* tapped)
 {
-    SceneItem* const* tapped = event.Get<SceneItem*>();
-    if (!tapped || !*tapped || (*tapped)->IsBusy()) return;
+    if (!tapped || tapped->IsBusy()) return;
     const SceneData* scene = story::LiveScene("SmallMonster");
     if (!scene || monsterid != scene->currentkillid + 1) return;
-    Kill(**tapped);
+    Kill(*tapped);
 }
 
 void SmallMonster::Kill(SceneItem& item)

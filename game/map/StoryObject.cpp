@@ -30,7 +30,7 @@ SceneData* LiveScene(const char* who)
 
 MainSceneView* MapView() { return engine::FindObjectOfType<MainSceneView>(); }
 
-void MoveCameraTo(const glm::vec3& world) { EventManager::dispatchEvent(EventType::MOVECAMERAEVENT, world); }
+void MoveCameraTo(const glm::vec3& world) { EventManager::Dispatch<EventType::MOVECAMERAEVENT>(world); }
 
 void FlyInto(SceneItem& item, const glm::vec3& target, float moveSeconds, std::function<void()> done)
 {

@@ -318,7 +318,7 @@ void SetHeadPanel::ClickSaveBtn()
     // A name still being typed counts as entered.
     if (engine::InputField* field = nameTf.Get(); field && field->IsFocused()) field->EndEdit();
     PlayerActions::SaveProfile(choseHeadPic, choseHeadkPic, newName);
-    EventManager::dispatchEvent(EventType::SETHEADEVENT);
+    EventManager::Dispatch<EventType::SETHEADEVENT>();
     PopupUtils::ClosePanel(*this);
 }
 

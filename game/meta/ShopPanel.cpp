@@ -8,7 +8,6 @@
 #include "data/GameDataManager.h"
 #include "data/PlayerActions.h"
 #include "framework/CommonUtils.h"
-#include "framework/EventData.h"
 #include "framework/EventManager.h"
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
@@ -125,7 +124,7 @@ void ShopPanel::GrantProduct(const ShopProduct& product)
     const PlayerData& player = data->playerData;
     for (const PropData* record : {&player.hammmerprop, &player.timeupprop, &player.starbuffprop, &player.levelhammerprop,
                                    &player.magicprop, &player.timestopprop, &player.shfuffleorderprop}) {
-        EventManager::dispatchEvent(EventType::BUYPROPEVENT, *record);
+        EventManager::Dispatch<EventType::BUYPROPEVENT>(*record);
     }
     TellPurchaseDone();
 }
@@ -214,7 +213,7 @@ void ShopPanel::LayoutList()
     }
 }
 
-void ShopPanel::UpdateGold(const EventData&)
+void ShopPanel::UpdateGold()
 {
     if (const GameDataManager* data = GameDataManager::Instance()) {
         CommonUtils::SetText(goldTf.Get(), std::to_string(data->playerData.gold));
@@ -225,7 +224,7 @@ void ShopPanel::OnEnable()
 {
     BasePanel::OnEnable();
     if (!listening_) {
-        EventManager::addEventListener(EventType::UPDATEGOLDEVENT, EventHandler(this, &ShopPanel::UpdateGold));
+        EventManager::Listen<EventType::UPDATEGOLDEVENT>(this, &ShopPanel::UpdateGold);
         listening_ = true;
     }
     UpdateGold();
@@ -233,7 +232,7 @@ void ShopPanel::OnEnable()
 
 void ShopPanel::OnDisable()
 {
-    if (listening_) EventManager::removeEventListener(EventType::UPDATEGOLDEVENT, EventHandler(this, &ShopPanel::UpdateGold));
+    if (listening_) EventManager::Unlisten<EventType::UPDATEGOLDEVENT>(this, &ShopPanel::UpdateGold);
     listening_ = false;
 }
 

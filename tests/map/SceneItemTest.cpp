@@ -60,7 +60,9 @@ protected:
 
     static void OnStoryEvent(const EventData& event)
     {
-        SceneItem* const* item = event.Get<SceneItem*>();
+        SceneItem* const* item = event.Payload<EventType::KILLSMALLMONSTEREVENT>();
+        if (!item) item = event.Payload<EventType::REPAIRITEMEVENT>();
+        if (!item) item = event.Payload<EventType::REPAIRANDUSECROSSBOWEVENT>();
         payloads_.push_back({event.type, item ? *item : nullptr});
     }
 

@@ -195,12 +195,11 @@ TEST_F(StoryObjectTest, ASecondMonsterIsNotDefeatedBeforeTheFirst)
     ASSERT_NE(second, nullptr);
     ASSERT_NE(first, nullptr);
     SceneItem* item = Place({1, 0, 0}, 2001);
-    EventData event{EventType::KILLSMALLMONSTEREVENT, item};
-    second->OnKillMonsterEvent(event);
+    second->OnKillMonsterEvent(item);
     StepSeconds(1.0f);
     EXPECT_EQ(Scene().currentkillid, 0);
     EXPECT_EQ(IdAt({1, 0, 0}), 2001);
-    first->OnKillMonsterEvent(event);
+    first->OnKillMonsterEvent(item);
     StepSeconds(1.0f);
     EXPECT_EQ(Scene().currentkillid, 1);
 }
