@@ -1,6 +1,7 @@
 // The map scene controller on the real "MainScene": start, the object table, taps and drags,
 // moves and swaps, and the idle hint.
 #include "MapSceneSupport.h"
+#include "tests/support/RecordingSoundOutput.h"
 
 #include "framework/ObjectPoolManager.h"
 #include "framework/SoundManager.h"
@@ -230,18 +231,11 @@ TEST_F(MapSceneTest, CreateItemByIdUsesTheFirstEmptyRecordAndLogsAFullMap)
 TEST_F(MapSceneTest, TheMapStartsItsMusicUnlessTheMusicSwitchIsOff)
 {
     for (const bool musicOn : {true, false}) {
-        int started = 0;
-        int stopped = 0;
-        SoundManager::Output output;
-        output.isPlaying = [] { return false; };
-        output.playMusic = [&started] { ++started; };
-        output.stop = [&stopped] { ++stopped; };
-        output.loadClip = [](const std::string&) { return SoundManager::Clip(); };
-        output.playOneShot = [](const SoundManager::Clip&) {};
-        SoundManager::SetOutput(output);
+        RecordingSoundOutput output;
+        output.available = std::vector<std::string>{};
+        output.Install();
         data_->playerData.isOpenBgMusic = musicOn;
         LoadMap();
-        EXPECT_EQ(started, musicOn ? 1 : 0) << musicOn;
-        SoundManager::SetOutput({});
+        EXPECT_EQ(std::count(output.calls.begin(), output.calls.end(), "music"), musicOn ? 1 : 0) << musicOn;
     }
 }
