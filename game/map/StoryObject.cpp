@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
 #include "engine/world/SkeletonAnimation.h"
 
