@@ -5,6 +5,7 @@
 #include "host/AdManager.h"
 #include "host/NativeDriverInfo.h"
 
+#include "data/CloudProgress.h"
 #include "data/GameDataManager.h"
 #include "data/SaveDataKey.h"
 #include "framework/CommonUtils.h"
@@ -17,11 +18,13 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/json/JsonCodec.h"
+#include "engine/net/Md5.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -271,12 +274,21 @@ void SaveDataPanel::OnGetServerDataSuccess(const nlohmann::ordered_json& data)
     std::string error;
     const std::optional<LoadGameInfo> download = engine::json::FromJsonText<LoadGameInfo>(data.dump(), &error);
     if (!download) {
+        // The account's cloud copy is not known: the next start compares before any upload.
         engine::Log::Error("Google sign-in: the progress download is not a progress list ({}); no cloud copy kept", error);
-    } else if (!download->list.empty()) {
+    } else if (download->list.empty()) {
+        // The account has no cloud copy: this device's progress becomes its first.
+        CloudProgress::StoreRevision(tempLoginInfo.userid, 0, true, std::string());
+    } else {
+        // The game's own module when the list has it, else the first entry as always.
+        const LoginSceneInfo* entry = &download->list.front();
+        for (const LoginSceneInfo& candidate : download->list) {
+            if (candidate.module_id == LoginSceneInfo::kGameModule) entry = &candidate;
+        }
+        const int revision = entry->module_id == LoginSceneInfo::kGameModule ? std::max(entry->revision, 0) : 0;
         // Parked until the player chooses; the upload waits so the server keeps its copy too.
-        LoginCoverDataPanel::SetChoicePending(true);
-        GameDataManager::SavePlayerData(SaveDataKey::gameserverdata, download->list.front().scene);
-        if (manager) manager->gameServerData = download->list.front().scene;
+        CloudProgress::ParkCloudCopy(entry->scene, tempLoginInfo.userid, revision,
+                                     engine::Md5Hex(engine::json::ToJsonText(entry->scene.playerdata)));
     }
     OpenPanel<LoginSuccess>(kLoginSuccess);
 }
@@ -383,16 +395,9 @@ const engine::OperationTable& LoginCoverDataPanel::Table()
     return table;
 }
 
-bool LoginCoverDataPanel::IsChoicePending() { return engine::PlayerPrefs::GetInt(kChoicePendingKey) != 0; }
+bool LoginCoverDataPanel::IsChoicePending() { return CloudProgress::IsChoicePending(); }
 
-void LoginCoverDataPanel::SetChoicePending(bool pending)
-{
-    if (pending) {
-        engine::PlayerPrefs::SetInt(kChoicePendingKey, 1);
-    } else {
-        engine::PlayerPrefs::DeleteKey(kChoicePendingKey);
-    }
-}
+void LoginCoverDataPanel::SetChoicePending(bool pending) { CloudProgress::SetChoicePending(pending); }
 
 void LoginCoverDataPanel::InitPanel()
 {
@@ -434,6 +439,8 @@ void LoginCoverDataPanel::ClickUseLocalEvent()
     SetChoicePending(false);
     ClosePanel(GetNode()->Name());
     ClosePanel(kSaveDataPanel);
+    // This device's progress goes to the server now, over the copy the player chose against.
+    if (NetManager* net = NetManager::Instance()) net->UpLoadGameData();
 }
 
 void LoginCoverDataPanel::UseCloudCoverEvent()
@@ -458,6 +465,8 @@ void LoginCoverDataPanel::ClickCoverEvent()
     }
     data->playerData = gameServerData.playerdata;
     SetChoicePending(false);
+    // Only uploads when the chosen copy is not the server's current one (an older parked copy).
+    if (NetManager* net = NetManager::Instance()) net->UpLoadGameData();
     // The top bar shows the new gold, lives and stars at once rather than after the next scene.
     EventManager::dispatchEvent(EventType::UPDATEGOLDEVENT);
     ClosePanel(GetNode()->Name());
@@ -494,6 +503,8 @@ void LoginOut::ClickOkBtn()
     SoundManager::PlaySound("button0");
     if (NetManager* net = NetManager::Instance()) net->RemoveHeader("accesstoken");
     if (GameDataManager* data = GameDataManager::Instance()) data->LoginOut();
+    // A choice offered for the account signed out of no longer stands.
+    CloudProgress::SetChoicePending(false);
     ClosePanel(kSettingPanel);
     ClosePanel(GetNode()->Name());
 }
@@ -516,6 +527,9 @@ void DeleteDataPanel::ClickOkBtn()
         engine::Log::Error("DeleteData: the saved data could not be wiped; nothing else is changed");
         return;
     }
+    // The account's cloud copy is offered, not taken, at the next start: the player asked for
+    // a fresh start, and may keep it (which then replaces the cloud copy) or take the copy back.
+    CloudProgress::MarkWiped();
     GlobalData::startupDone = false;
     if (NetManager* net = NetManager::Instance()) net->RemoveHeader("accesstoken");
     engine::SceneManager::LoadScene(kLoadingScene);
