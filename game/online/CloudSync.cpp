@@ -26,8 +26,8 @@ using Json = engine::json::Json;
 
 constexpr const char* kMainScene = "MainScene";
 // Panels the choice waits behind: the sign-in's own (it opens the choice itself), a story.
-constexpr std::array<const char*, 6> kPanelsInTheWay = {"SaveDataPanel", "LoginSuccess", "LoginFaile",
-                                                        CloudSync::kChoicePanel, SaveDataPanel::kLoadingMask, "StoryPanel"};
+constexpr std::array<const char*, 6> kPanelsInTheWay = {
+    "SaveDataPanel", "LoginSuccess", "LoginFaile", CloudSync::kChoicePanel, SaveDataPanel::kLoadingMask, "StoryPanel"};
 
 std::string Endpoint(std::string_view path) { return CommonUtils::GetNetConnectUrl() + std::string(path); }
 
@@ -123,8 +123,9 @@ void CloudSync::OnUploadAnswer(const NetAnswer& answer, const Upload& upload)
         return;
     }
     if (answer.code == kConflictCode) {
-        engine::Log::Info("progress upload refused: the cloud copy is newer (revision {}, level {}); comparing it with this device's",
-                          SummaryNumber(answer.data, "revision"), SummaryNumber(answer.data, "level"));
+        engine::Log::Info(
+            "progress upload refused: the cloud copy is newer (revision {}, level {}); comparing it with this device's",
+            SummaryNumber(answer.data, "revision"), SummaryNumber(answer.data, "level"));
         if (sameAccount) Check();
         return;
     }
@@ -217,13 +218,15 @@ bool CloudSync::Compare(const LoginSceneInfo* entry, int userid)
         return true;
     }
     if (CloudProgress::IsNewPlayer(local) && !base.askAfterWipe) {
-        engine::Log::Info("cloud progress: this device holds a new player's record; taking the cloud copy (revision {}, level {})",
-                          entry->revision, cloud->playerdata.level);
+        engine::Log::Info(
+            "cloud progress: this device holds a new player's record; taking the cloud copy (revision {}, level {})",
+            entry->revision, cloud->playerdata.level);
         CloudProgress::TakeCloudCopy(*cloud, userid, entry->revision, digest);
         return true;
     }
-    engine::Log::Info("cloud progress: the cloud copy (revision {}, level {}) differs from this device's (level {}); the player chooses",
-                      entry->revision, cloud->playerdata.level, local.level);
+    engine::Log::Info(
+        "cloud progress: the cloud copy (revision {}, level {}) differs from this device's (level {}); the player chooses",
+        entry->revision, cloud->playerdata.level, local.level);
     CloudProgress::ParkCloudCopy(*cloud, userid, entry->revision, digest);
     ++parkedCount_;
     // A choice already on screen shows the copy it was opened with: it opens again with this one.

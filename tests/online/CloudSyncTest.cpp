@@ -24,7 +24,10 @@ protected:
         net_->InitNetWork();
     }
     // Steps until no request is in flight (a check and the upload it lets go count alike).
-    void Settle() { ASSERT_TRUE(StepUntil([&] { return net_->InFlight() == 0; })); }
+    void Settle()
+    {
+        ASSERT_TRUE(StepUntil([&] { return net_->InFlight() == 0; }));
+    }
     void Check()
     {
         net_->CheckCloudProgress();
@@ -85,10 +88,10 @@ TEST_F(CloudSyncTest, AComparisonKeepsTakesOrOffersTheCloudCopy)
     enum class Outcome { Kept, Taken, Offered };
     struct Case {
         const char* name;
-        int cloudLevel;     // phone A's upload (0: a new player's record)
-        int localLevel;     // phone B's record (0: a new player's)
-        bool samePhone;     // B is A itself, which never saw the answer to its own upload
-        bool wiped;         // B's data was wiped by the player
+        int cloudLevel;  // phone A's upload (0: a new player's record)
+        int localLevel;  // phone B's record (0: a new player's)
+        bool samePhone;  // B is A itself, which never saw the answer to its own upload
+        bool wiped;      // B's data was wiped by the player
         Outcome outcome;
     };
     const Case cases[] = {
@@ -128,7 +131,8 @@ TEST_F(CloudSyncTest, AComparisonKeepsTakesOrOffersTheCloudCopy)
         EXPECT_EQ(CloudProgress::Load().revision, 1) << "the base is the copy just looked at";
         EXPECT_EQ(CloudProgress::Load().userid, data_->loginInfo->userid);
         if (c.outcome == Outcome::Offered) {
-            const auto parked = engine::json::FromJsonText<GameServerData>(engine::PlayerPrefs::GetString(SaveDataKey::gameserverdata));
+            const auto parked =
+                engine::json::FromJsonText<GameServerData>(engine::PlayerPrefs::GetString(SaveDataKey::gameserverdata));
             ASSERT_TRUE(parked);
             EXPECT_EQ(parked->playerdata.level, c.cloudLevel);
         }
