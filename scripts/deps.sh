@@ -10,6 +10,7 @@ SHELFTOWN_PACKAGES=(
   default-jdk-headless
   python3-fonttools python3-pil optipng pngquant vorbis-tools
   clang libclang-rt-14-dev
+  xvfb xauth libgl1-mesa-dri libegl-mesa0 libgles2
 )
 
 shelftown_install_deps() {

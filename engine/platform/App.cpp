@@ -116,8 +116,6 @@ int App::Init()
     renderer_ = options_.headless ? SdlRenderer::CreateOffscreen(options_.width, options_.height)
                                   : SdlRenderer::CreateWindowed("Shelf Town", options_.width, options_.height);
     if (!renderer_) return 1;
-    // A window's back buffer is not kept after presenting: keep a copy when pictures are wanted.
-    renderer_->SetKeepLastFrame(renderer_->IsWindowed() && (!options_.screenshotFile.empty() || script_));
     Device::SetScreenSize(renderer_->OutputSize());
     if (script_) script_->SetScreenshotWriter([this](const std::string& file) { return SaveScreenshot(file); });
 
@@ -178,6 +176,12 @@ void App::PumpEvents()
 
 bool App::SaveScreenshot(const std::string& file)
 {
+    // A window's back buffer is undefined once presented: the frame is drawn again from the
+    // state the last step left and read back before it is presented (no read-back per frame).
+    if (renderer_->IsWindowed()) {
+        renderer_->KeepNextFrame();
+        render_->DrawFrame();
+    }
     render_->PictureOfLastFrame();
     return renderer_->SaveScreenshot(file);
 }
@@ -211,7 +215,7 @@ bool App::StepFrame()
     Device::ReapChildren();
 
     float step = options_.dt;
-    if (!options_.headless) {
+    if (!options_.FixedStep()) {
         const uint64_t now = SDL_GetPerformanceCounter();
         const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
         if (lastCounter_ == 0) lastCounter_ = now;
@@ -227,7 +231,7 @@ bool App::StepFrame()
 
 double App::SecondsLeftInFrame() const
 {
-    if (options_.headless) return 0.0;
+    if (options_.FixedStep()) return 0.0;
     const double spent =
         static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
     return std::max(0.0, kFrameSeconds - spent);

@@ -20,12 +20,17 @@ struct AppOptions {
     bool headless = false;
     int frames = 0;           // 0: no frame limit
     float dt = 1.0f / 60.0f;  // headless fixed step, seconds
+    bool dtGiven = false;     // --dt on the command line: a window steps it too
     int width = 540;          // window or offscreen picture size
     int height = 960;
     std::string scriptFile;  // "-" reads standard input
     std::string screenshotFile;
     bool drawEveryFrame = false;  // headless: draw every frame, not only for pictures
     bool help = false;
+
+    // Frames step a fixed `dt` of game time, not the real time they took: always headless, and
+    // in a window when --dt is given (a window's pictures of the same moments as a headless run).
+    bool FixedStep() const { return headless || dtGiven; }
 };
 
 struct ParsedCommandLine {

@@ -1,10 +1,17 @@
-// Render targets of the SDL backend, on software drawing. SDL draws into the target texture;
-// at the end its pixels are read back into the texture's own copy, so the output takes it with
-// the engine's 1:1 copy. Drawn into a transparent target with SDL's blending, the colours come out
-// multiplied by their alpha (each layer adds colour × alpha and keeps (1 − alpha) of what is
-// below, as premultiplied drawing does) while alpha itself is right: dividing the colours by the
-// alpha once gives the straight picture that, blended over the output, equals drawing each part
-// directly.
+// Render targets of the SDL backend.
+//
+// GPU drawing: each target is an SDL target texture drawn into directly and copied onto the
+// output by the GPU; nothing is read back. SDL's blending into a transparent target leaves the
+// colours multiplied by their alpha (each layer adds colour × alpha and keeps (1 − alpha) of what
+// is below) while alpha itself is right, so the target is drawn back with premultiplied "over"
+// (one, one − source alpha): the same as drawing each part directly. What the pass may cull
+// behind a target is known without reading it: a target whose first draw covers all of it with
+// opaque pixels (a fill, an opaque picture upright) stays opaque, one with no draw is blank.
+//
+// Software drawing: SDL draws into one scratch target texture; at the end its pixels are read
+// back into the target's own copy, so the output takes it with the engine's 1:1 copy. Dividing
+// the colours by the alpha once gives the straight picture that, blended over the output, equals
+// drawing each part directly.
 #include "engine/core/Log.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SoftBlit.h"
@@ -65,11 +72,47 @@ Coverage Unpremultiply(SDL_Surface* rgba, int block, std::vector<std::uint8_t>& 
 
 }  // namespace
 
-bool SdlRenderer::SupportsRenderTargets() const { return software_ && renderer_ && SDL_RenderTargetSupported(renderer_); }
+bool SdlRenderer::SupportsRenderTargets() const { return renderer_ && gpuTargetsWork_ && SDL_RenderTargetSupported(renderer_); }
+
+SDL_BlendMode SdlRenderer::PremultipliedOver()
+{
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+std::shared_ptr<Texture> SdlRenderer::CreateGpuTarget(int width, int height, std::string name)
+{
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!tex) {
+        Log::Error("render target {} ({}x{}) could not be made: {}", name, width, height, SDL_GetError());
+        return nullptr;
+    }
+    CountTextureMade();
+    if (SDL_SetTextureBlendMode(tex, PremultipliedOver()) != 0) {
+        // Without that blending a composed layer would come out too dark: draw directly instead.
+        Log::Warning("renderer {} cannot blend premultiplied pictures ({}); layers are drawn directly", name_, SDL_GetError());
+        gpuTargetsWork_ = false;
+        SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    std::shared_ptr<Texture> t(new Texture());
+    t->name_ = std::move(name);
+    t->width_ = width;
+    t->height_ = height;
+    t->texture_ = tex;
+    t->renderTarget_ = true;
+    t->blank_ = true;
+    t->sdlRenderer_ = renderer_;
+    t->maker_ = this;
+    t->rendererAlive_ = alive_;
+    return t;
+}
 
 std::shared_ptr<Texture> SdlRenderer::CreateRenderTarget(int width, int height, std::string name)
 {
     if (!SupportsRenderTargets() || width <= 0 || height <= 0) return nullptr;
+    if (!software_) return CreateGpuTarget(width, height, std::move(name));
     SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!pixels) {
         Log::Error("render target {} ({}x{}) has no memory for its pixels: {}", name, width, height, SDL_GetError());
@@ -86,6 +129,7 @@ std::shared_ptr<Texture> SdlRenderer::CreateRenderTarget(int width, int height, 
             SDL_FreeSurface(pixels);
             return nullptr;
         }
+        CountTextureMade();
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
     }
@@ -109,12 +153,21 @@ bool SdlRenderer::BeginRenderTarget(Texture& target)
         Log::Error("render target {} begun inside {}; drawing stays where it was", target.Name(), boundTarget_->Name());
         return false;
     }
-    if (!target.renderTarget_ || target.sdlRenderer_ != renderer_ || target.rendererAlive_.expired() || !target.pixels_) {
+    if (!target.renderTarget_ || target.sdlRenderer_ != renderer_ || target.rendererAlive_.expired() ||
+        (software_ ? !target.pixels_ : !target.texture_)) {
         Log::Error("texture {} is not a render target of this renderer; not drawn into", target.Name());
         return false;
     }
     // A clear the output still waits for belongs to the output, not to the target.
     FlushClear();
+    if (!software_) {
+        if (SDL_SetRenderTarget(renderer_, target.texture_) != 0) {
+            Log::Error("render target {} could not be drawn into: {}", target.Name(), SDL_GetError());
+            return false;
+        }
+        StartTarget(target);
+        return true;
+    }
     if (!targetScratch_ || targetScratchW_ < target.Width() || targetScratchH_ < target.Height()) {
         if (targetScratch_) SDL_DestroyTexture(targetScratch_);
         targetScratchW_ = std::max(targetScratchW_, target.Width());
@@ -132,6 +185,12 @@ bool SdlRenderer::BeginRenderTarget(Texture& target)
         Log::Error("render target {} could not be drawn into: {}", target.Name(), SDL_GetError());
         return false;
     }
+    StartTarget(target);
+    return true;
+}
+
+void SdlRenderer::StartTarget(Texture& target)
+{
     // SDL draws into a target at scale 1 from its corner; canvas pixels keep the output's scale.
     SDL_RenderSetScale(renderer_, scale_, scale_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
@@ -139,8 +198,19 @@ bool SdlRenderer::BeginRenderTarget(Texture& target)
     outputClips_ = std::move(clips_);
     clips_.clear();
     boundTarget_ = &target;
+    targetDrawsAtStart_ = drawCalls_;
+    targetCoveredOpaque_ = false;
     ApplyClip();
-    return true;
+}
+
+void SdlRenderer::NoteTargetFill(const RectF& rect, const SDL_Color& color)
+{
+    // Only the first draw counts: later ones blend over it, and over opaque stays opaque.
+    // `rect` is what the draw covers in canvas pixels, `color` its colour or tint.
+    if (!boundTarget_ || software_ || drawCalls_ != targetDrawsAtStart_ || !clips_.empty() || color.a != 255) return;
+    const float w = static_cast<float>(boundTarget_->Width()) / scale_;
+    const float h = static_cast<float>(boundTarget_->Height()) / scale_;
+    targetCoveredOpaque_ = rect.x <= 0.0f && rect.y <= 0.0f && rect.x + rect.w >= w && rect.y + rect.h >= h;
 }
 
 void SdlRenderer::EndRenderTarget()
@@ -150,6 +220,16 @@ void SdlRenderer::EndRenderTarget()
         return;
     }
     Texture& target = *boundTarget_;
+    if (!software_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        boundTarget_ = nullptr;
+        clips_ = std::move(outputClips_);
+        outputClips_.clear();
+        ApplyClip();
+        target.opaque_ = targetCoveredOpaque_;
+        target.blank_ = drawCalls_ == targetDrawsAtStart_;
+        return;
+    }
     SDL_Surface* pixels = target.pixels_;
     const SDL_Rect area{0, 0, target.Width(), target.Height()};
     if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) != 0) {
@@ -194,6 +274,8 @@ void SdlRenderer::DrawRenderTarget(const Texture& target, glm::ivec2 topLeft)
         if (!tex) return;
         const Draw draw{tex, target, {255, 255, 255, 255}, false};
         Modulate(tex, target, draw.mod, true);
+        // A GPU target holds premultiplied colours (see the top of this file).
+        if (!software_ && !target.IsOpaque()) SDL_SetTextureBlendMode(tex, PremultipliedOver());
         CopyOutputRect(draw, src, x0, y0, src.w, src.h);
         return;
     }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 
@@ -18,6 +19,31 @@ namespace engine {
 namespace {
 
 Renderer* gActive = nullptr;
+std::uint64_t gTexturesMade = 0;
+
+#ifdef SHELFTOWN_RENDER_FAULTS
+// Test builds plant faults on purpose, to prove the GPU picture test catches them:
+//   SHELFTOWN_RENDER_FAULT=skip-upload:TEXT  pictures whose name holds TEXT get no pixels
+//   SHELFTOWN_RENDER_FAULT=swap-rb           pictures uploaded with red and blue swapped
+// Only uploads to a GPU renderer are touched; software drawing copies the pixels it keeps.
+struct PlantedFault {
+    std::string skipUpload;
+    bool swapRedBlue = false;
+};
+const PlantedFault& Fault()
+{
+    static const PlantedFault fault = [] {
+        PlantedFault f;
+        const char* env = std::getenv("SHELFTOWN_RENDER_FAULT");
+        const std::string text = env ? env : "";
+        if (text.rfind("skip-upload:", 0) == 0) f.skipUpload = text.substr(12);
+        f.swapRedBlue = text == "swap-rb";
+        if (!text.empty()) Log::Warning("render fault planted: {}", text);
+        return f;
+    }();
+    return fault;
+}
+#endif
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 SDL_Color ToSdl(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
@@ -55,6 +81,9 @@ std::vector<SDL_FPoint> RoundedOutline(const RectF& r, float radius, int segment
 
 }  // namespace
 
+std::uint64_t SdlRenderer::TexturesMade() { return gTexturesMade; }
+void SdlRenderer::CountTextureMade() { ++gTexturesMade; }
+
 Renderer* Renderer::Active() { return gActive; }
 void Renderer::SetActive(Renderer* renderer) { gActive = renderer; }
 
@@ -79,6 +108,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(const std::string& titl
     }
     SDL_RendererInfo info{};
     r->software_ = SDL_GetRendererInfo(r->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    r->name_ = info.name ? info.name : "unknown";
+    Log::Info("renderer: {} ({})", r->name_, r->software_ ? "software" : "accelerated");
     if (!r->Setup()) return nullptr;
     return r;
 }
@@ -98,6 +129,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height)
         return nullptr;
     }
     r->software_ = true;
+    r->name_ = "software";
     if (!r->Setup()) return nullptr;
     return r;
 }
@@ -164,7 +196,11 @@ void SdlRenderer::FlushClear()
 void SdlRenderer::Present()
 {
     FlushClear();
-    if (window_ && keepLastFrame_) lastFrame_ = ReadOutput();
+    if (window_) {
+        // A kept copy stands for the frame just presented, never for an older one.
+        lastFrame_ = keepLastFrame_ || keepNextFrame_ ? ReadOutput() : PixelImage{};
+        keepNextFrame_ = false;
+    }
     SDL_RenderPresent(renderer_);
     text_->EndFrame();
 }
@@ -251,11 +287,15 @@ void SdlRenderer::CopyOutputRect(const Draw& d, const SDL_Rect& src, int x, int 
 {
     if (CopyOwn(d, src, {viewportX_ + x, viewportY_ + y, w, h})) return;
     SDL_Texture* tex = d.tex;
-    // SDL scales the canvas rectangle to output pixels and truncates each value: a quarter
-    // pixel inside keeps every edge on the wanted pixel whatever the scale's rounding.
+    // SDL's software renderer scales the canvas rectangle to output pixels and truncates each
+    // value: a quarter pixel inside keeps every edge on the wanted pixel whatever the scale's
+    // rounding. A GPU covers the pixels whose centres fall inside: edges on pixel boundaries
+    // (a quarter pixel past them would put the far edge on a centre, which a GPU may take or
+    // leave: a doubled or missing row between nine-slice pieces, a target one row short).
     const float k = 1.0f / scale_;
-    const SDL_FRect dst{(static_cast<float>(x) + 0.25f) * k, (static_cast<float>(y) + 0.25f) * k,
-                        (static_cast<float>(w) + 0.25f) * k, (static_cast<float>(h) + 0.25f) * k};
+    const float in = software_ ? 0.25f : 0.0f;
+    const SDL_FRect dst{(static_cast<float>(x) + in) * k, (static_cast<float>(y) + in) * k, (static_cast<float>(w) + in) * k,
+                        (static_cast<float>(h) + in) * k};
     ++drawCalls_;
     SDL_RenderCopyF(renderer_, tex, &src, &dst);
 }
@@ -293,6 +333,7 @@ void SdlRenderer::DrawTexture(const Texture& texture, const SpriteDraw& d)
     const SDL_Rect src = StoredRect(texture, texels);
     const SDL_FRect dst{d.center.x - d.size.x * 0.5f, d.center.y - d.size.y * 0.5f, d.size.x, d.size.y};
     if (upright) {
+        if (texture.IsOpaque()) NoteTargetFill({dst.x, dst.y, dst.w, dst.h}, draw.mod);
         CopyToCanvasRect(draw, src, dst);
         return;
     }
@@ -314,6 +355,7 @@ void SdlRenderer::FillRect(const RectF& rect, const Color& color)
     if (ClipIsEmpty(clips_) || color.a <= 0.0f) return;
     FlushClear();
     const SDL_Color c = ToSdl(color);
+    NoteTargetFill(rect, c);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     const SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
     ++drawCalls_;
@@ -492,7 +534,7 @@ void SdlRenderer::ApplyClip()
 
 PixelImage SdlRenderer::ReadPixels()
 {
-    if (window_ && keepLastFrame_ && lastFrame_.width > 0) return lastFrame_;
+    if (window_ && lastFrame_.width > 0) return lastFrame_;
     return ReadOutput();
 }
 
@@ -551,7 +593,7 @@ std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::str
         const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(rgba->h) * scale_)));
         if (SDL_Surface* shrunk = ShrinkSurface(rgba, w, h)) stored = shrunk;
     }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, stored);
+    SDL_Texture* tex = Upload(stored, name);
     const bool opaque = IsOpaque(stored);
     // What the world pass may cull behind it; software drawing is where covered pixels cost.
     const OpaqueBlockMask opaqueBlocks = opaque || !software_ ? OpaqueBlockMask{} : OpaqueBlocks(stored);
@@ -587,6 +629,25 @@ std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::str
     t->maker_ = this;
     t->rendererAlive_ = alive_;
     return t;
+}
+
+SDL_Texture* SdlRenderer::Upload(SDL_Surface* rgba, const std::string& name)
+{
+#ifdef SHELFTOWN_RENDER_FAULTS
+    const PlantedFault& fault = Fault();
+    if (!software_ && ((!fault.skipUpload.empty() && name.find(fault.skipUpload) != std::string::npos) || fault.swapRedBlue)) {
+        const bool skip = !fault.swapRedBlue;
+        SDL_Texture* tex = SDL_CreateTexture(renderer_, skip ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_BGRA32,
+                                             SDL_TEXTUREACCESS_STATIC, rgba->w, rgba->h);
+        if (tex && !skip) SDL_UpdateTexture(tex, nullptr, rgba->pixels, rgba->pitch);
+        if (tex) CountTextureMade();
+        return tex;
+    }
+#endif
+    (void)name;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, rgba);
+    if (tex) CountTextureMade();
+    return tex;
 }
 
 std::shared_ptr<Texture> SdlRenderer::LoadTextureFile(const std::string& file)

@@ -4,6 +4,7 @@
 // for headless runs and screenshots (software rasteriser, linear texture filtering).
 #include "engine/render/Renderer.h"
 
+#include <SDL_blendmode.h>
 #include <SDL_pixels.h>
 #include <SDL_rect.h>
 
@@ -53,8 +54,8 @@ public:
     std::shared_ptr<Texture> LoadTextureFile(const std::string& file) override;
     std::shared_ptr<Texture> CreateTexture(int width, int height, const std::uint8_t* rgba, std::string name) override;
     TextCache& Text() override { return *text_; }
-    // Render targets on software drawing (offscreen pictures and windows without a GPU); off on
-    // the GPU path, which draws the layers directly (SdlRenderTarget.cpp).
+    // Render targets (SdlRenderTarget.cpp): SDL target textures on the GPU, drawn into and copied
+    // by it; on software drawing, pixels the engine copies itself.
     bool SupportsRenderTargets() const override;
     std::shared_ptr<Texture> CreateRenderTarget(int width, int height, std::string name) override;
     bool BeginRenderTarget(Texture& target) override;
@@ -71,10 +72,18 @@ public:
     // Window backend: keep a copy of each frame before presenting, for ReadPixels/screenshots
     // (a window's back buffer is undefined after presenting). Offscreen pictures always keep theirs.
     void SetKeepLastFrame(bool keep) { keepLastFrame_ = keep; }
+    // Window backend: keep a copy of the next frame only (a picture asked for now and then).
+    void KeepNextFrame() { keepNextFrame_ = true; }
     // Draw calls issued since start (the benchmark compares them with a raw loop).
     std::uint64_t DrawCalls() const { return drawCalls_; }
     // Draws skipped because the texture has no picture on this renderer (made for another one).
     std::uint64_t MissingTextureDraws() const { return missingDraws_; }
+    // SDL's name of the renderer ("opengles2", "opengl", "software").
+    const std::string& Name() const { return name_; }
+    // SDL textures made (pictures uploaded, grey looks, render targets) since the program
+    // started: a still frame makes none.
+    static std::uint64_t TexturesMade();
+    static void CountTextureMade();
 
 private:
     SdlRenderer() = default;
@@ -83,6 +92,8 @@ private:
     void FlushClear();
     // `shrinkToOutput`: a loaded picture, kept at the output's scale on a software renderer.
     std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name, bool shrinkToOutput);
+    // The SDL texture of a picture's pixels (RGBA32), uploaded once.
+    SDL_Texture* Upload(SDL_Surface* rgba, const std::string& name);
     SDL_Texture* Usable(const Texture& texture, bool grey);
     static void Modulate(SDL_Texture* tex, const Texture& texture, const SDL_Color& color, bool upright);
     SDL_Rect StoredRect(const Texture& texture, const RectF& texels) const;
@@ -117,10 +128,12 @@ private:
     std::uint64_t drawCalls_ = 0;
     std::uint64_t missingDraws_ = 0;
     std::set<std::string> missingNames_;
+    std::string name_;
     bool software_ = false;
     bool clearPending_ = false;
     SDL_Color clearColor_{0, 0, 0, 255};
     bool keepLastFrame_ = false;
+    bool keepNextFrame_ = false;
     PixelImage lastFrame_;
     // The render target being drawn into, and the output's clip rectangles kept meanwhile.
     // SDL draws targets into one scratch texture (as large as the largest target) whose pixels
@@ -130,6 +143,15 @@ private:
     int targetScratchW_ = 0;
     int targetScratchH_ = 0;
     std::vector<RectF> outputClips_;
+    // GPU targets: draws counted when the bound one was begun, and whether its first draw was an
+    // opaque fill of all of it. Off when the renderer cannot blend premultiplied pictures.
+    std::uint64_t targetDrawsAtStart_ = 0;
+    bool targetCoveredOpaque_ = false;
+    bool gpuTargetsWork_ = true;
+    std::shared_ptr<Texture> CreateGpuTarget(int width, int height, std::string name);
+    void StartTarget(Texture& target);
+    void NoteTargetFill(const RectF& rect, const SDL_Color& color);
+    static SDL_BlendMode PremultipliedOver();
     PixelImage ReadOutput();
 };
 

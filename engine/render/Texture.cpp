@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/PixelScale.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SdlRenderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -63,6 +64,7 @@ SDL_Texture* Texture::GreyHandle() const
         }
     }
     grey_ = SDL_CreateTextureFromSurface(static_cast<SDL_Renderer*>(sdlRenderer_), copy);
+    if (grey_) SdlRenderer::CountTextureMade();
     if (keepGreyPixels_ && grey_) {
         greyStored_ = copy;
     } else {

@@ -33,11 +33,12 @@ private:
     // Headless frames take no real time, while the server's answers and the request time-outs
     // do: with a request in flight, a headless frame waits up to its own step for the network,
     // so the game clock never runs ahead of it (a script's scene wait would otherwise run out
-    // in the few milliseconds an answer takes). Window frames are paced in real time already.
+    // in the few milliseconds an answer takes). Window frames are paced in real time already,
+    // unless they step a fixed time too.
     static int NetworkWaitMs()
     {
         const engine::App* app = engine::App::Current();
-        if (!app || !app->Options().headless) return 0;
+        if (!app || !app->Options().FixedStep()) return 0;
         return static_cast<int>(std::clamp(app->Options().dt * 1000.0f, 1.0f, 1000.0f));
     }
 

@@ -80,6 +80,9 @@ TEST(CommandLineTest, ParsesEveryOptionAndRejectsBadOnes)
     const AppOptions d = ParseCommandLine(std::vector<std::string>{}).options;
     EXPECT_FALSE(d.headless);
     EXPECT_FLOAT_EQ(d.dt, 1.0f / 60.0f);
+    // A window steps real time unless a step is given.
+    EXPECT_FALSE(d.FixedStep());
+    EXPECT_TRUE(ParseCommandLine({"--dt", "0.05"}).options.FixedStep());
     EXPECT_EQ(d.width, 540);
     EXPECT_EQ(d.height, 960);
 }
