@@ -137,7 +137,8 @@ void CloudSync::OnUploadAnswer(const NetAnswer& answer, const Upload& upload)
 void CloudSync::Check()
 {
     const LoginInfo* account = Account();
-    if (!account || !net_.IsNetWorkReady()) return;
+    // Signed out: the token is gone until the next start signs in again.
+    if (!account || account->loginState == LoginState::NOTLOGGEDIN || !net_.IsNetWorkReady()) return;
     if (checking_) {
         checkAgain_ = true;
         return;
