@@ -317,6 +317,7 @@ TEST_F(NetManagerTest, UploadIsSentOnlyForAUserWithTheHeadersBuilt)
     // A first upload for an account looks at its cloud copy first (none here), then goes on
     // the base it found.
     data_->loginInfo->userid = 77;
+    data_->loginInfo->loginState = LoginState::VISITORLOGIN;
     data_->playerData.gold = 1234;
     net_->UpLoadGameData();
     ASSERT_TRUE(StepUntil([&] { return Log().Contains("上传数据成功"); }, 5.0));
@@ -361,6 +362,7 @@ TEST_F(NetManagerTest, AServerWithoutRevisionsGetsUploadsAsBefore)
     data_->InitGameData();
     data_->loginInfo = LoginInfo{};
     data_->loginInfo->userid = 5;
+    data_->loginInfo->loginState = LoginState::VISITORLOGIN;
     data_->playerData.level = 3;
     net_->InitNetWork();
     net_->UpLoadGameData();
@@ -384,6 +386,7 @@ TEST_F(NetManagerTest, UploadRunsSixtySecondsAfterTheFirstFrameAndOnPause)
     data_->InitGameData();
     data_->loginInfo = LoginInfo{};
     data_->loginInfo->userid = 5;
+    data_->loginInfo->loginState = LoginState::VISITORLOGIN;
     net_->InitNetWork();
     StepFrames(static_cast<int>(59.0f / kFrame));
     EXPECT_EQ(server.Hits(), 0);
