@@ -4,6 +4,7 @@
 #include "tools/server/GameServer.h"
 
 #include "engine/net/Md5.h"
+#include "tests/server/TestDatabase.h"
 #include "tools/server/ServerStore.h"
 
 #include <gtest/gtest.h>
@@ -40,14 +41,19 @@ inline httplib::Headers DeviceHeaders(const std::string& uuid, const std::string
     };
 }
 
-// A real server on an ephemeral loopback port, over a fresh store, with a clock the test moves.
-class GameServerTest : public testing::Test {
+// A real server on an ephemeral loopback port, over a fresh store of the backend the test is
+// run on, with a clock the test moves.
+class GameServerTest : public testing::TestWithParam<Backend> {
 protected:
     void SetUp() override
     {
+        database_ = std::make_unique<TestDatabase>(GetParam());
+        if (!database_->Unavailable().empty()) GTEST_SKIP() << "PostgreSQL case skipped: " << database_->Unavailable();
+        PrepareDatabase(*database_);
+        if (HasFatalFailure()) return;
         std::string error;
         store_ = std::make_unique<server::ServerStore>();
-        ASSERT_TRUE(store_->Open(StorePath(), error)) << error;
+        ASSERT_TRUE(store_->Open(database_->Db(), database_->Settings(), error)) << error;
         server::GameServerConfig config;
         config.appKey = kAppKey;
         config.appSecret = kAppSecret;
@@ -66,10 +72,14 @@ protected:
 
     // The dev server's trust boundary unless a test says otherwise.
     virtual void Configure(server::GameServerConfig& config) { config.trustGoogleId = true; }
-    // Where the store keeps its data.
-    virtual std::string StorePath() const { return ":memory:"; }
+    // Fills the empty database before the store opens it.
+    virtual void PrepareDatabase(const TestDatabase&) {}
 
-    void TearDown() override { TearDownServer(); }
+    void TearDown() override
+    {
+        TearDownServer();
+        database_.reset();
+    }
 
     // Stops the server and closes its store.
     void TearDownServer()
@@ -116,6 +126,7 @@ protected:
     }
     static Json IndexOf(int64_t userid) { return Json{{"userid", userid}, {"module_id", 0}, {"scene", ""}}; }
 
+    std::unique_ptr<TestDatabase> database_;
     std::unique_ptr<server::ServerStore> store_;
     std::unique_ptr<server::GameServer> server_;
     std::unique_ptr<httplib::Client> client_;

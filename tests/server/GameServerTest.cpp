@@ -23,13 +23,15 @@ using servertest::kAppKey;
 using servertest::kAppSecret;
 using servertest::kStartTime;
 using GameServerTest = servertest::GameServerTest;
+INSTANTIATE_TEST_SUITE_P(Stores, GameServerTest, testing::Values(servertest::Backend::Sqlite, servertest::Backend::Postgres),
+                         servertest::BackendName);
 
 const char* const kEndpoints[] = {
     "v1/index/getCurrentTime",   "v1/token/visitor",        "v1/token/googleLoginValid",
     "v1/UserGameProgress/index", "v1/UserGameProgress/add", "v1/index/version",
 };
 
-TEST_F(GameServerTest, CurrentTimeComesInTheEnvelope)
+TEST_P(GameServerTest, CurrentTimeComesInTheEnvelope)
 {
     const Json answer = Signed("v1/index/getCurrentTime");
     EXPECT_EQ(lastStatus_, 200);
@@ -37,14 +39,14 @@ TEST_F(GameServerTest, CurrentTimeComesInTheEnvelope)
     EXPECT_EQ(answer["data"]["current_time"], kStartTime);
 }
 
-TEST_F(GameServerTest, VersionAnswersTheConfiguredVersion)
+TEST_P(GameServerTest, VersionAnswersTheConfiguredVersion)
 {
     const Json answer = Signed("v1/index/version");
     EXPECT_EQ(answer["error"], 0);
     EXPECT_EQ(answer["data"], (Json{{"version", "2.3.4"}, {"version_statue", 1}}));
 }
 
-TEST_F(GameServerTest, BadSignatureIsRefusedOnEveryEndpoint)
+TEST_P(GameServerTest, BadSignatureIsRefusedOnEveryEndpoint)
 {
     struct Case {
         const char* what;
@@ -78,7 +80,7 @@ TEST_F(GameServerTest, BadSignatureIsRefusedOnEveryEndpoint)
     }
 }
 
-TEST_F(GameServerTest, EmptyTimestampSignsLikeAnyOther)
+TEST_P(GameServerTest, EmptyTimestampSignsLikeAnyOther)
 {
     // The device record's time stamp defaults to "": the header then arrives empty or not at all.
     httplib::Headers headers = DeviceHeaders("d", "");
@@ -87,7 +89,7 @@ TEST_F(GameServerTest, EmptyTimestampSignsLikeAnyOther)
     EXPECT_EQ(Call("v1/index/getCurrentTime", "", headers)["error"], 0);
 }
 
-TEST_F(GameServerTest, VisitorLoginIsOneAccountPerDevice)
+TEST_P(GameServerTest, VisitorLoginIsOneAccountPerDevice)
 {
     const Json first = Visitor("device-1");
     const Json again = Visitor("device-1");
@@ -111,7 +113,7 @@ TEST_F(GameServerTest, VisitorLoginIsOneAccountPerDevice)
     EXPECT_NE(other["accesstoken"], first["accesstoken"]);
 }
 
-TEST_F(GameServerTest, VisitorLoginRenewsAnExpiredToken)
+TEST_P(GameServerTest, VisitorLoginRenewsAnExpiredToken)
 {
     const Json first = Visitor("device-1");
     now_ += 7200;
@@ -121,7 +123,7 @@ TEST_F(GameServerTest, VisitorLoginRenewsAnExpiredToken)
     EXPECT_EQ(later["expires"], now_.load() + 3600);
 }
 
-TEST_F(GameServerTest, GoogleLoginIsKeyedByGoogleId)
+TEST_P(GameServerTest, GoogleLoginIsKeyedByGoogleId)
 {
     const Json guest = Visitor("device-1");
     const Json body{{"google_id", "g-42"}, {"nickname", "Ann"}, {"avatar", "a.png"}, {"email", "ann@example.org"}};
@@ -139,7 +141,7 @@ TEST_F(GameServerTest, GoogleLoginIsKeyedByGoogleId)
     EXPECT_EQ(Signed("v1/token/googleLoginValid", Json{{"google_id", 17}})["error"], server::kApiBadRequest);
 }
 
-TEST_F(GameServerTest, ProgressAddThenIndexReturnsTheStoredRecord)
+TEST_P(GameServerTest, ProgressAddThenIndexReturnsTheStoredRecord)
 {
     const Json guest = Visitor("device-1");
     const int64_t userid = guest["userid"];
@@ -170,7 +172,7 @@ TEST_F(GameServerTest, ProgressAddThenIndexReturnsTheStoredRecord)
     EXPECT_EQ(Visitor("device-1")["level"], 6) << "the account's level follows the last upload";
 }
 
-TEST_F(GameServerTest, ProgressNeedsTheTokenOfThatUser)
+TEST_P(GameServerTest, ProgressNeedsTheTokenOfThatUser)
 {
     const Json alice = Visitor("device-a");
     const Json bob = Visitor("device-b");
@@ -206,7 +208,7 @@ TEST_F(GameServerTest, ProgressNeedsTheTokenOfThatUser)
     EXPECT_EQ(stored["data"]["list"][0]["scene"]["playerdata"]["gold"], 5) << "refused uploads changed nothing";
 }
 
-TEST_F(GameServerTest, GoogleTokenReadsTheGuestProgressOfItsDevice)
+TEST_P(GameServerTest, GoogleTokenReadsTheGuestProgressOfItsDevice)
 {
     // Signing in, the game fetches the guest's progress with the new account's token.
     const Json guest = Visitor("device-1");
@@ -237,7 +239,7 @@ TEST_F(GameServerTest, GoogleTokenReadsTheGuestProgressOfItsDevice)
     EXPECT_EQ(Signed("v1/UserGameProgress/index", IndexOf(guestId), "device-1", again["accesstoken"])["error"], 0);
 }
 
-TEST_F(GameServerTest, MalformedRequestsAreRefused)
+TEST_P(GameServerTest, MalformedRequestsAreRefused)
 {
     const Json guest = Visitor("device-1");
     const int64_t userid = guest["userid"];
@@ -274,7 +276,20 @@ TEST_F(GameServerTest, MalformedRequestsAreRefused)
     EXPECT_EQ(unknown["error"], server::kApiUnknownEndpoint);
 }
 
-TEST_F(GameServerTest, TheEngineTransportTalksToTheServer)
+// Both stores keep texts byte for byte only when they are UTF-8 without NUL: anything else is
+// refused alike on both, never stored on one and a database error on the other.
+TEST_P(GameServerTest, TextsThatAreNotUtf8AreRefusedOnEveryStore)
+{
+    EXPECT_EQ(Signed("v1/token/visitor", nullptr, "device-\xff\xfe")["error"], server::kApiBadRequest);
+    EXPECT_EQ(Signed("v1/token/googleLoginValid", Json{{"google_id", "g-1"}, {"nickname", std::string("A\0B", 3)}})["error"],
+              server::kApiBadRequest);
+    const Json guest = Visitor("device-1");
+    const Json body = UploadAt(guest["userid"], 0, Json{{"level", 1}}, std::string("phone\0", 6));
+    EXPECT_EQ(Signed("v1/UserGameProgress/add", body, "device-1", guest["accesstoken"])["error"], server::kApiBadRequest);
+    EXPECT_EQ(Signed("v1/token/visitor", nullptr, "device-\u00e9")["error"], 0) << "UTF-8 beyond ASCII is fine";
+}
+
+TEST_P(GameServerTest, TheEngineTransportTalksToTheServer)
 {
     // The game's own path: headers in the client's order, an empty JSON POST, polled to the end.
     engine::WebRequestManager manager;
@@ -306,7 +321,7 @@ TEST_F(GameServerTest, TheEngineTransportTalksToTheServer)
 
 }  // namespace
 
-TEST_F(GameServerTest, GoogleAccountSeesItsProgressFromEveryDevice)
+TEST_P(GameServerTest, GoogleAccountSeesItsProgressFromEveryDevice)
 {
     // Device 1 plays as a guest, then signs in; device 2 signs in to the same account.
     const Json guest1 = Visitor("device-1");
@@ -355,7 +370,10 @@ protected:
     }
 };
 
-TEST_F(VerifiedGoogleLoginTest, OnlyATokenIssuedForTheGoogleIdSignsIn)
+INSTANTIATE_TEST_SUITE_P(Stores, VerifiedGoogleLoginTest,
+                         testing::Values(servertest::Backend::Sqlite, servertest::Backend::Postgres), servertest::BackendName);
+
+TEST_P(VerifiedGoogleLoginTest, OnlyATokenIssuedForTheGoogleIdSignsIn)
 {
     const int64_t later = kStartTime + 600;
     const std::string valid = server::LocalTokenVerifier::Sign(kTokenSecret, "g-1", later);

@@ -14,11 +14,14 @@ namespace {
 using servertest::DeviceHeaders;
 using servertest::Json;
 using servertest::kStartTime;
-using ProgressRevisionTest = servertest::GameServerTest;
+class ProgressRevisionTest : public servertest::GameServerTest {};
 
 constexpr int kConflict = server::kApiProgressConflict;
 
-TEST_F(ProgressRevisionTest, AnUploadIsStoredOnlyOnTopOfTheRevisionItWasBasedOn)
+INSTANTIATE_TEST_SUITE_P(Stores, ProgressRevisionTest,
+                         testing::Values(servertest::Backend::Sqlite, servertest::Backend::Postgres), servertest::BackendName);
+
+TEST_P(ProgressRevisionTest, AnUploadIsStoredOnlyOnTopOfTheRevisionItWasBasedOn)
 {
     const Json guest = Visitor("device-1");
     const int64_t userid = guest["userid"];
@@ -66,7 +69,7 @@ TEST_F(ProgressRevisionTest, AnUploadIsStoredOnlyOnTopOfTheRevisionItWasBasedOn)
     }
 }
 
-TEST_F(ProgressRevisionTest, ARefusedUploadLearnsWhatTheCloudCopyHolds)
+TEST_P(ProgressRevisionTest, ARefusedUploadLearnsWhatTheCloudCopyHolds)
 {
     const Json guest = Visitor("device-1");
     const int64_t userid = guest["userid"];
@@ -112,7 +115,7 @@ TEST_F(ProgressRevisionTest, ARefusedUploadLearnsWhatTheCloudCopyHolds)
 
 // A Google account reads its linked guests' copies before it has one of its own: that copy is
 // shown with revision 0, the base of the account's first upload.
-TEST_F(ProgressRevisionTest, AGoogleAccountStartsItsOwnRevisionsFromAGuestsCopy)
+TEST_P(ProgressRevisionTest, AGoogleAccountStartsItsOwnRevisionsFromAGuestsCopy)
 {
     const Json guest = Visitor("device-1");
     const int64_t guestId = guest["userid"];
@@ -139,7 +142,7 @@ TEST_F(ProgressRevisionTest, AGoogleAccountStartsItsOwnRevisionsFromAGuestsCopy)
     EXPECT_EQ(own[0]["revision"], 1);
 }
 
-TEST_F(ProgressRevisionTest, AnAccountStoresAtMostEightModules)
+TEST_P(ProgressRevisionTest, AnAccountStoresAtMostEightModules)
 {
     const Json guest = Visitor("device-1");
     const int64_t userid = guest["userid"];
@@ -166,7 +169,7 @@ TEST_F(ProgressRevisionTest, AnAccountStoresAtMostEightModules)
 
 // Many devices upload at once, each on its own connection: the server's one conditional write
 // lets exactly the upload based on the current revision through.
-TEST_F(ProgressRevisionTest, OfAHundredConcurrentUploadsOnlyTheOneOnTheCurrentRevisionIsStored)
+TEST_P(ProgressRevisionTest, OfAHundredConcurrentUploadsOnlyTheOneOnTheCurrentRevisionIsStored)
 {
     const Json guest = Visitor("device-1");
     const int64_t userid = guest["userid"];
@@ -201,7 +204,7 @@ TEST_F(ProgressRevisionTest, OfAHundredConcurrentUploadsOnlyTheOneOnTheCurrentRe
         for (int i = 0; i < kUploads; ++i) {
             const Json& answer = answers[static_cast<size_t>(i)];
             ASSERT_TRUE(answer.is_object()) << round.what << ": upload " << i << " got no answer";
-            const int64_t revision = answer["data"]["revision"];
+            const int64_t revision = answer["data"].value("revision", int64_t{-1});
             if (answer["error"] == 0) {
                 EXPECT_EQ(winner, -1) << round.what << ": a second upload was stored";
                 EXPECT_EQ(revision, round.current + 1) << round.what;

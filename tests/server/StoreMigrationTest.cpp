@@ -1,11 +1,11 @@
-// The store's schema steps on a database written by the server before progress had revisions
-// (tests/server/data/server-before-revisions.sql, a dump of what that server stored for three
-// guests and a Google account linked to two of them).
+// The store's schema steps on a database written by the server before progress had revisions:
+// tests/server/fixtures/server-before-revisions.sql, an `sqlite3 .dump` of what that server stored
+// for three guests and a Google account linked to two of them. SQLite loads the dump as it is;
+// PostgreSQL gets the same rows in the first schema step's tables (version 1).
 #include "tests/server/GameServerFixture.h"
+#include "tools/server/PostgresDatabase.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,54 +13,59 @@
 
 namespace {
 
+using servertest::Backend;
 using servertest::Json;
+using servertest::TestDatabase;
 
 // The fixture's clock: its tokens were issued then and are still valid.
 constexpr int64_t kFixtureTime = 1798977300;
 
-std::string ReadFile(const std::filesystem::path& path)
+std::string FixtureDump()
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(std::string(SHELFTOWN_SOURCE_DIR) + "/tests/server/fixtures/server-before-revisions.sql",
+                       std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
 }
 
-bool RunSql(const std::filesystem::path& db, const std::string& sql)
+// The dump's rows of the three tables, as plain INSERT statements.
+std::string FixtureRows()
 {
-    sqlite3* handle = nullptr;
-    const bool isOpen = sqlite3_open(db.c_str(), &handle) == SQLITE_OK;
-    const bool isDone = isOpen && sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(handle);
-    return isDone;
+    std::istringstream dump(FixtureDump());
+    std::string rows;
+    for (std::string line; std::getline(dump, line);) {
+        for (const char* table : {"account", "account_link", "progress"}) {
+            if (line.starts_with(std::string("INSERT INTO ") + table + " VALUES")) rows += line + "\n";
+        }
+    }
+    return rows;
 }
 
 class StoreMigrationTest : public servertest::GameServerTest {
 protected:
-    void SetUp() override
+    void PrepareDatabase(const TestDatabase& database) override
     {
-        dir_ = std::filesystem::temp_directory_path() / ("shelftown-migration-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        const std::string dump = ReadFile(std::string(SHELFTOWN_SOURCE_DIR) + "/tests/server/data/server-before-revisions.sql");
-        ASSERT_FALSE(dump.empty());
-        ASSERT_TRUE(RunSql(Db(), dump));
         now_ = kFixtureTime;
-        GameServerTest::SetUp();
+        if (database.Kind() == Backend::Sqlite) {
+            ASSERT_TRUE(database.Execute(FixtureDump()));
+            return;
+        }
+        const server::PostgresDatabase postgres({});
+        const std::string firstStep = postgres.SchemaSteps()[0];
+        ASSERT_TRUE(database.Execute(firstStep +
+                                     "CREATE TABLE schema_version (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL);"
+                                     "INSERT INTO schema_version VALUES (1, 0);" +
+                                     FixtureRows() + "SELECT setval(pg_get_serial_sequence('account', 'userid'), 4);"));
     }
-    void TearDown() override
-    {
-        GameServerTest::TearDown();
-        std::filesystem::remove_all(dir_);
-    }
-    std::string StorePath() const override { return Db().string(); }
-    std::filesystem::path Db() const { return dir_ / "server.db"; }
-
-    std::filesystem::path dir_;
 };
 
-TEST_F(StoreMigrationTest, ADatabaseFromBeforeRevisionsKeepsItsAccountsAndProgress)
+INSTANTIATE_TEST_SUITE_P(Stores, StoreMigrationTest, testing::Values(Backend::Sqlite, Backend::Postgres),
+                         servertest::BackendName);
+
+TEST_P(StoreMigrationTest, ADatabaseFromBeforeRevisionsKeepsItsAccountsAndProgress)
 {
+    ASSERT_FALSE(FixtureRows().empty());
     // The first guest signs in again: the same account and token, its record at revision 1.
     const Json guest = Visitor("fixture-device-1");
     EXPECT_EQ(guest["userid"], 1);
@@ -90,23 +95,24 @@ TEST_F(StoreMigrationTest, ADatabaseFromBeforeRevisionsKeepsItsAccountsAndProgre
     EXPECT_EQ(Visitor("fixture-device-9")["userid"], 5) << "new accounts follow the old ones";
 }
 
-TEST_F(StoreMigrationTest, OpeningAgainChangesNothingAndANewerSchemaIsRefused)
+TEST_P(StoreMigrationTest, OpeningAgainChangesNothingAndANewerSchemaIsRefused)
 {
     const std::string token = Visitor("fixture-device-1")["accesstoken"];
     ASSERT_EQ(Signed("v1/UserGameProgress/add", UploadAt(1, 1, Json{{"level", 8}}, "phone"), "fixture-device-1", token)["error"],
               0);
     TearDownServer();
 
-    server::ServerStore again;
     std::string error;
-    ASSERT_TRUE(again.Open(Db().string(), error)) << error;
-    const std::vector<server::StoredProgress> stored = again.AccountProgress(1);
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].revision, 2);
-
-    ASSERT_TRUE(RunSql(Db(), "INSERT INTO schema_version (version, applied_at) VALUES (99, 0)"));
+    {
+        server::ServerStore again;
+        ASSERT_TRUE(again.Open(database_->Db(), database_->Settings(), error)) << error;
+        const std::optional<std::vector<server::StoredProgress>> stored = again.AccountProgress(1);
+        ASSERT_TRUE(stored && stored->size() == 1u);
+        EXPECT_EQ(stored->front().revision, 2);
+    }
+    ASSERT_TRUE(database_->Execute("INSERT INTO schema_version (version, applied_at) VALUES (99, 0)"));
     server::ServerStore newer;
-    EXPECT_FALSE(newer.Open(Db().string(), error));
+    EXPECT_FALSE(newer.Open(database_->Db(), database_->Settings(), error));
     EXPECT_NE(error.find("newer"), std::string::npos) << error;
 }
 

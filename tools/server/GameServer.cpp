@@ -1,6 +1,7 @@
 #include "tools/server/GameServer.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/json/JsonCodec.h"
 #include "engine/net/Md5.h"
 #include "tools/server/HttpServer.h"
@@ -144,7 +145,17 @@ std::optional<std::string> ReadText(const Json& body, const char* key)
     return found->get<std::string>();
 }
 
-DeviceInfo DeviceFrom(const HttpRequest& req)
+// Text the store keeps: UTF-8 without NUL, which both databases hold byte for byte.
+bool IsStorable(std::string_view text)
+{
+    if (text.find('\0') != std::string_view::npos) return false;
+    std::string again;
+    for (const char32_t codePoint : engine::DecodeUtf8(text)) engine::AppendUtf8(again, codePoint);
+    return again == text;
+}
+
+// The device headers, when every one is storable text.
+std::optional<DeviceInfo> DeviceFrom(const HttpRequest& req)
 {
     DeviceInfo device;
     device.appkey = req.Header("appkey");
@@ -152,6 +163,9 @@ DeviceInfo DeviceFrom(const HttpRequest& req)
     device.drivers = req.Header("drivers");
     device.version = req.Header("version");
     device.platformOS = req.Header("platformOS");
+    for (const std::string* text : {&device.appkey, &device.uuid, &device.drivers, &device.version, &device.platformOS}) {
+        if (!IsStorable(*text)) return std::nullopt;
+    }
     return device;
 }
 
@@ -337,9 +351,10 @@ void GameServer::Route()
     });
 
     endpoint("v1/token/visitor", [this](const HttpRequest& req, const Json&, int64_t now) {
-        const DeviceInfo device = DeviceFrom(req);
-        if (device.uuid.empty()) return Fail(kApiBadRequest, "uuid header missing");
-        const std::optional<Account> account = store_.VisitorLogin(device, now, config_.tokenLifetimeSeconds);
+        const std::optional<DeviceInfo> device = DeviceFrom(req);
+        if (!device) return Fail(kApiBadRequest, "device headers must be UTF-8 texts");
+        if (device->uuid.empty()) return Fail(kApiBadRequest, "uuid header missing");
+        const std::optional<Account> account = store_.VisitorLogin(*device, now, config_.tokenLifetimeSeconds);
         if (!account) return Fail(kApiInternal, "could not sign in");
         return Succeed(LoginInfoJson(*account));
     });
@@ -351,6 +366,10 @@ void GameServer::Route()
         const std::optional<std::string> avatar = ReadText(body, "avatar");
         const std::optional<std::string> email = ReadText(body, "email");
         if (!googleId || !nickname || !avatar || !email) return Fail(kApiBadRequest, "fields must be texts");
+        const std::optional<DeviceInfo> device = DeviceFrom(req);
+        if (!device || !IsStorable(*googleId) || !IsStorable(*nickname) || !IsStorable(*avatar) || !IsStorable(*email)) {
+            return Fail(kApiBadRequest, "texts must be UTF-8 without NUL");
+        }
         if (googleId->empty()) return Fail(kApiBadRequest, "google_id missing");
         if (!config_.trustGoogleId) {
             const std::optional<std::string> idToken = ReadText(body, "id_token");
@@ -362,7 +381,7 @@ void GameServer::Route()
         profile.nickname = *nickname;
         profile.avatar = *avatar;
         profile.email = *email;
-        const std::optional<Account> account = store_.GoogleLogin(profile, DeviceFrom(req), now, config_.tokenLifetimeSeconds);
+        const std::optional<Account> account = store_.GoogleLogin(profile, *device, now, config_.tokenLifetimeSeconds);
         if (!account) return Fail(kApiInternal, "could not sign in");
         return Succeed(LoginInfoJson(*account));
     });
@@ -376,13 +395,18 @@ void GameServer::Route()
         const std::optional<int64_t> userid = ReadInt(body, "userid");
         if (!userid || *userid <= 0 || !FitsInt32(*userid)) return Fail(kApiBadRequest, "userid missing");
         const std::optional<int64_t> caller = tokenUser(req, now);
-        if (!caller) return Fail(kApiBadToken, "access token missing or expired");
-        if (!store_.MayRead(*caller, *userid)) return Fail(kApiForeignUser, "access token does not belong to this user");
+        if (!caller) return Fail(kApiInternal, "database unavailable");
+        if (*caller == 0) return Fail(kApiBadToken, "access token missing or expired");
+        const std::optional<bool> mayRead = store_.MayRead(*caller, *userid);
+        if (!mayRead) return Fail(kApiInternal, "database unavailable");
+        if (!*mayRead) return Fail(kApiForeignUser, "access token does not belong to this user");
 
-        Json list = Json::array();
         // The caller's own copy of each module, else the newest one of the guests linked to it:
         // a Google account sees its progress from whichever device uploaded it.
-        for (const StoredProgress& stored : store_.AccountProgress(*caller)) {
+        const std::optional<std::vector<StoredProgress>> progress = store_.AccountProgress(*caller);
+        if (!progress) return Fail(kApiInternal, "database unavailable");
+        Json list = Json::array();
+        for (const StoredProgress& stored : *progress) {
             const Json uploaded = ParseOutside(stored.scene);
             if (!uploaded.is_object()) continue;  // only objects are ever stored
             Json entry = Json::object();
@@ -408,9 +432,10 @@ void GameServer::Route()
             if (!upload.baseRevision || *upload.baseRevision < 0) return Fail(kApiBadRequest, "base_revision is not a revision");
         }
         const std::optional<std::string> deviceId = ReadText(body, "device_id");
-        if (!deviceId) return Fail(kApiBadRequest, "device_id must be a text");
+        if (!deviceId || !IsStorable(*deviceId)) return Fail(kApiBadRequest, "device_id must be a text");
         const std::optional<int64_t> caller = tokenUser(req, now);
-        if (!caller) return Fail(kApiBadToken, "access token missing or expired");
+        if (!caller) return Fail(kApiInternal, "database unavailable");
+        if (*caller == 0) return Fail(kApiBadToken, "access token missing or expired");
         if (*caller != *userid) return Fail(kApiForeignUser, "access token does not belong to this user");
 
         // "scene" is the record's JSON text; an object is taken as it is.

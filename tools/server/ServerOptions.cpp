@@ -106,9 +106,10 @@ bool LoadSettings(const std::string& path, ServerOptions& options, std::string& 
     std::string serverUrl;
     if (!text_of("app_key", options.appKey) || !text_of("app_secret", options.appSecret) ||
         !text_of("app_version", options.appVersion) || !text_of("server_url", serverUrl) ||
-        !text_of("web_origin", options.webOrigin) || !text_of("id_token_secret", options.idTokenSecret)) {
+        !text_of("web_origin", options.webOrigin) || !text_of("id_token_secret", options.idTokenSecret) ||
+        !text_of("db", options.dbPath) || !text_of("db_password", options.dbPassword)) {
         error = "settings file " + path +
-                ": app_key, app_secret, app_version, server_url, web_origin and id_token_secret must be texts";
+                ": app_key, app_secret, app_version, server_url, web_origin, id_token_secret, db and db_password must be texts";
         return false;
     }
     if (const auto trust = settings.find("trust_google_id"); trust != settings.end()) {
@@ -140,10 +141,10 @@ bool LoadSettings(const std::string& path, ServerOptions& options, std::string& 
 
 const char* ServerUsage()
 {
-    return "usage: shelftown-server [--port N] [--db FILE] [--settings FILE] [--app-key K --app-secret S]\n"
+    return "usage: shelftown-server [--port N] [--db FILE|postgresql://URL] [--settings FILE] [--app-key K --app-secret S]\n"
            "                        [--bind ADDR] [--app-version TEXT] [--version-statue N]\n"
            "                        [--workers N] [--max-connections-per-address N]\n"
-           "                        [--trust-google-id] [--id-token-secret S] [--web-origin URL]\n"
+           "                        [--trust-google-id] [--id-token-secret S] [--web-origin URL] [--migrate]\n"
            "  --port 0 picks a free port; the first output line is \"listening on ADDR:PORT\".\n";
 }
 
@@ -161,6 +162,10 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
         }
         if (flag == "--trust-google-id") {
             options.trustGoogleId = true;
+            continue;
+        }
+        if (flag == "--migrate") {
+            options.isMigrateOnly = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -214,6 +219,7 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
         error = "web origin must be scheme://host[:port], without a path: " + options.webOrigin;
         return false;
     }
+    if (options.isMigrateOnly) return true;
     if (options.appKey.empty() || options.appSecret.empty()) {
         error = "no app key/secret: pass --settings FILE or --app-key K --app-secret S";
         return false;

@@ -8,7 +8,12 @@ namespace server {
 struct ServerOptions {
     std::string bindAddress = "127.0.0.1";
     int port = 18080;
+    // A SQLite file or a "postgresql://" URL (without a password).
     std::string dbPath = "shelftown-server.db";
+    // The PostgreSQL password: only from the settings file ("db_password") or PGPASSWORD.
+    std::string dbPassword;
+    // Bring the database's schema up to date, then exit without serving.
+    bool isMigrateOnly = false;
     std::string appKey;
     std::string appSecret;
     std::string appVersion = "1.0.0";

@@ -33,10 +33,19 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    // One database connection per worker thread; the password never reaches a log line.
+    server::StoreSettings storeSettings;
+    storeSettings.password = options.dbPassword;
+    storeSettings.connections = options.workerThreads;
     server::ServerStore store;
-    if (!store.Open(options.dbPath, error)) {
-        engine::Log::Error("shelftown-server: cannot open database {}: {}", options.dbPath, error);
+    if (!store.Open(options.dbPath, storeSettings, error)) {
+        const bool isUrl = server::ServerStore::IsPostgresUrl(options.dbPath);
+        engine::Log::Error("shelftown-server: cannot open database {}: {}", isUrl ? "(PostgreSQL)" : options.dbPath, error);
         return 1;
+    }
+    if (options.isMigrateOnly) {
+        std::printf("schema at version %d\n", store.SchemaVersion());
+        return 0;
     }
 
     server::GameServerConfig config;
