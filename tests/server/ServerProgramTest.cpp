@@ -198,6 +198,40 @@ TEST(ServerOptionsTest, SettingsFileThenFlags)
     std::filesystem::remove_all(dir);
 }
 
+TEST(ServerOptionsTest, TrustedProxiesComeNormalisedFromSettingsOrFlag)
+{
+    const auto dir = TempDir();
+    const auto listed = (dir / "listed.json").string();
+    const auto notAList = (dir / "text.json").string();
+    const auto badEntry = (dir / "bad.json").string();
+    std::ofstream(listed) << R"({"app_key": "K", "app_secret": "S", "trusted_proxies": ["10.0.0.5", "::ffff:10.0.0.6"]})";
+    std::ofstream(notAList) << R"({"app_key": "K", "app_secret": "S", "trusted_proxies": "10.0.0.5"})";
+    std::ofstream(badEntry) << R"({"app_key": "K", "app_secret": "S", "trusted_proxies": ["10.0.0.5", "proxy.internal"]})";
+    struct Case {
+        std::vector<std::string> args;
+        bool isValid;
+        std::vector<std::string> proxies;
+    };
+    const Case cases[] = {
+        {{"--app-key", "K", "--app-secret", "S"}, true, {}},
+        {{"--settings", listed}, true, {"10.0.0.5", "10.0.0.6"}},
+        {{"--trusted-proxies", "2001:DB8::1,127.0.0.1", "--settings", listed}, true, {"2001:db8::1", "127.0.0.1"}},
+        {{"--settings", listed, "--trusted-proxies", "10.0.0.7/24"}, false, {}},
+        {{"--settings", listed, "--trusted-proxies", ""}, false, {}},
+        {{"--settings", notAList}, false, {}},
+        {{"--settings", badEntry}, false, {}},
+    };
+    for (const Case& c : cases) {
+        server::ServerOptions options;
+        std::string error;
+        const std::string label = testing::PrintToString(c.args);
+        ASSERT_EQ(server::ParseServerOptions(c.args, options, error), c.isValid) << label << " " << error;
+        if (!c.isValid) continue;
+        EXPECT_EQ(options.trustedProxies, c.proxies) << label;
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(ServerOptionsTest, GoogleIdIsTrustedOnlyWhenSaidSo)
 {
     const auto dir = TempDir();

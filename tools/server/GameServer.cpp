@@ -83,31 +83,32 @@ Json ParseOutside(std::string_view text)
     return parsed ? std::move(*parsed) : Json();
 }
 
-void WriteAnswer(HttpResponse& res, const Answer& answer)
+// Takes the answer: its data can be as large as an account's whole progress, and is moved, not copied.
+void WriteAnswer(HttpResponse& res, Answer answer)
 {
     Json envelope = Json::object();
     envelope["error"] = answer.error;
     envelope["msg"] = answer.msg;
-    envelope["data"] = answer.data;
+    envelope["data"] = std::move(answer.data);
     res.body = Dump(envelope);
     res.contentType = "application/json; charset=utf-8";
 }
 
-// The envelope for an HTTP-level failure (unknown path, a request breaking a limit, a crash).
+// The envelope for an HTTP-level failure (unknown path, a request breaking a limit, a crash, a full server).
 HttpResponse ErrorAnswer(int status)
 {
     HttpResponse res;
     res.status = status;
-    const int error = status == 404 ? kApiUnknownEndpoint : status == 500 ? kApiInternal : kApiBadRequest;
+    const int error = status == 404 ? kApiUnknownEndpoint : status == 500 || status == 503 ? kApiInternal : kApiBadRequest;
     const char* msg = status == 404   ? "unknown endpoint"
                       : status == 408 ? "request too slow"
                       : status == 413 ? "body too large"
                       : status == 431 ? "headers too large"
                       : status == 500 ? "internal error"
                       : status == 501 ? "transfer coding not supported"
+                      : status == 503 ? "server busy, try again later"
                                       : "bad request";
     WriteAnswer(res, Fail(error, msg));
-    if (status != 404) LogLine(engine::LogLevel::Warning, "request refused -> HTTP {}: {}", status, msg);
     return res;
 }
 
@@ -242,7 +243,8 @@ GameServer::GameServer(GameServerConfig config, ServerStore& store) : config_(st
     if (!config_.clock) config_.clock = [] { return static_cast<int64_t>(std::time(nullptr)); };
     Route();
     http_ = std::make_unique<HttpServer>(
-        config_.limits, [this](const HttpRequest& req, HttpResponse& res) { Serve(req, res); }, RefusalAnswer);
+        config_.limits, [this](const HttpRequest& req, HttpResponse& res) { Serve(req, res); },
+        [this](const HttpRefusal& refusal) { return RefusalAnswer(refusal); });
 }
 
 GameServer::~GameServer() { Stop(); }
@@ -255,7 +257,23 @@ void GameServer::Stop() { http_->Stop(); }
 
 bool GameServer::IsRunning() const { return http_->IsRunning(); }
 
-HttpResponse GameServer::RefusalAnswer(int status) { return ErrorAnswer(status); }
+HttpResponse GameServer::RefusalAnswer(const HttpRefusal& refusal) const
+{
+    HttpResponse res = ErrorAnswer(refusal.status);
+    if (refusal.method.empty()) {
+        LogLine(engine::LogLevel::Warning, "request refused -> HTTP {}: {}", refusal.status, Printable(refusal.reason));
+    } else {
+        LogLine(engine::LogLevel::Warning, "{} {} refused -> HTTP {}: {}", Printable(refusal.method), Printable(refusal.path),
+                refusal.status, Printable(refusal.reason));
+    }
+    // A refused request may not have got as far as its Origin header; naming the one allowed
+    // origin is harmless to any other, and lets the page read why it was refused.
+    if (!config_.webOrigin.empty()) {
+        res.headers.emplace_back("Vary", "Origin");
+        res.headers.emplace_back("Access-Control-Allow-Origin", config_.webOrigin);
+    }
+    return res;
+}
 
 void GameServer::Serve(const HttpRequest& req, HttpResponse& res)
 {
@@ -333,9 +351,9 @@ void GameServer::Route()
                     answer = handler(req, body, config_.clock());
                 }
             }
-            WriteAnswer(res, answer);
             LogLine(answer.error == kApiOk ? engine::LogLevel::Info : engine::LogLevel::Warning, "POST /{} -> error {}{}", path,
                     answer.error, answer.error == kApiOk ? std::string() : ": " + answer.msg);
+            WriteAnswer(res, std::move(answer));
         };
     };
 

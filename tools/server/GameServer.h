@@ -63,8 +63,8 @@ public:
 
     // Answers one request read by the HTTP layer (what the workers call).
     void Serve(const HttpRequest& req, HttpResponse& res);
-    // The answer for a request the HTTP layer refused, from its status.
-    static HttpResponse RefusalAnswer(int status);
+    // The answer for a request the HTTP layer refused (and its one log line).
+    HttpResponse RefusalAnswer(const HttpRefusal& refusal) const;
 
 private:
     // Registers the endpoints.
