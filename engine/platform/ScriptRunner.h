@@ -6,6 +6,9 @@
 //   {"tapNode": "path"}                           tap the centre of the node's screen rect
 //   {"drag": [[x1, y1], [x2, y2]], "seconds": s}  press, move every frame for s seconds, release
 //   {"dragNode": ["from", "to"], "seconds": s}    drag between two nodes' centres
+//                                                 (either drag with "hold": true keeps the pointer
+//                                                 down at the end, for a look mid-drag)
+//   {"release": [x, y]}                           let a held pointer go there (one frame)
 //   {"key": "Escape"}                             key down one frame, up the next
 //   {"text": "名前"}                               typed into the focused text field (one frame)
 //   {"pinch": [x, y], "from": d1, "to": d2, "seconds": s}

@@ -148,9 +148,12 @@ void MainUI::Start()
     UpdatePlayerData();
     ShowLevelBtn();
 
-    // Back from a level: the stars and gold won fly home once.
-    if (PopupHost::PanelInfo()) {
-        for (const char* id : {"star", "gold", "starbox"}) FlyGoldItem(id, glm::vec3(0.0f), 10);
+    // Back from a level: the stars and gold it paid fly home once (up to five icons each; none
+    // for what was not paid, such as the gold of a win left without taking it).
+    if (const std::shared_ptr<LevelPanelInfo> run = PopupHost::PanelInfo()) {
+        FlyGoldItem("star", glm::vec3(0.0f), run->add_star);
+        FlyGoldItem("gold", glm::vec3(0.0f), run->totaladdgold);
+        FlyGoldItem("starbox", glm::vec3(0.0f), run->add_star);
         PopupHost::SetPanelInfo(nullptr);
     }
 

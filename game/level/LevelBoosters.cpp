@@ -171,6 +171,13 @@ void ReturnToPool(engine::Node* good)
     engine::Destroy(good);
 }
 
+// The hammer's use has settled: its merges are counted, so the run may now be judged.
+void SettleHammer(LevelPanel& panel)
+{
+    panel.settlingEffects = std::max(0, panel.settlingEffects - 1);
+    panel.CheckComplete();
+}
+
 // After the hammer: each hammered kind counts as one merge for combos and stars.
 engine::Routine HammerMerges(engine::Ref<LevelPanel> panel, int kinds)
 {
@@ -182,6 +189,7 @@ engine::Routine HammerMerges(engine::Ref<LevelPanel> panel, int kinds)
         alive->PlayComboEffect(glm::vec3(0.0f));
         alive->AddStart(glm::vec3(0.0f));
     }
+    if (LevelPanel* alive = panel.Get()) SettleHammer(*alive);
 }
 
 }  // namespace
@@ -359,12 +367,16 @@ void LevelBoosters::UseHammerTool(LevelPanel& panel, int kindcount, const Shelve
     panel.clearedsets += static_cast<int>(kinds.size());
     engine::Ref<LevelPanel> self(&panel);
     const int hammered = static_cast<int>(kinds.size());
+    panel.settlingEffects += 1;
     OpenEffect(kHammerPopup, Once([self, resumesChain, hammered] {
                    LevelPanel* alive = self.Get();
                    if (!alive) return;
                    if (resumesChain) alive->UseSceneProp(1);
-                   alive->CheckComplete();
-                   if (hammered > 0) alive->StartCoroutine(HammerMerges(self, hammered));
+                   if (hammered > 0) {
+                       alive->StartCoroutine(HammerMerges(self, hammered));
+                   } else {
+                       SettleHammer(*alive);
+                   }
                }));
 }
 

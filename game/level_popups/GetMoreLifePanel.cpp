@@ -25,6 +25,7 @@ const engine::OperationTable& GetMoreLifePanel::Table()
 void GetMoreLifePanel::InitPanel()
 {
     BasePanel::InitPanel();
+    CommonUtils::SetText(tmp_price.Get(), PopupUtils::TextWithParam(kPriceTextId, std::to_string(kLifeGold)));
     ShowFreshTime();
 }
 
@@ -58,7 +59,7 @@ void GetMoreLifePanel::ClickGoldBuyEvent()
 {
     GameDataManager* data = PopupUtils::Data("GetMoreLifePanel");
     if (!data) return;
-    if (data->playerData.gold <= kLifeGold) {
+    if (data->playerData.gold < kLifeGold) {
         if (UIManager* ui = UIManager::Instance()) ui->ShowTextTips(kNotEnoughGoldTextId);
         return;
     }

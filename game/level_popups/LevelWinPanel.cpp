@@ -4,6 +4,8 @@
 #include "level_popups/PopupHost.h"
 #include "level_popups/PopupUtils.h"
 
+#include "level/LevelMessagePanel.h"
+
 #include "data/GameDataManager.h"
 #include "framework/CommonUtils.h"
 #include "framework/LoadingManager.h"
@@ -11,6 +13,7 @@
 
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -88,8 +91,10 @@ engine::Routine LevelWinPanel::TimeBonusFlight(int bonus)
     }
     copy->SetLocalScale(glm::vec3(0.8f));
     copy->SetPosition(time->GetNode()->Position());
-    // The time has become stars: the row reads 00:00 rather than ending without a value.
-    CommonUtils::SetText(time, TimeUtil::FormatTime(0));
+    // The time has become stars: its row leaves with it (a row reading 00:00 would say the
+    // level was won with no time left).
+    time->GetNode()->SetActive(false);
+    if (engine::Node* row = GetNode()->Find(kTimeRow)) row->SetActive(false);
 
     const glm::vec3 from = panel->InverseTransformPoint(copy->Position());
     const glm::vec3 to = panel->InverseTransformPoint(counter->Position());
@@ -104,6 +109,8 @@ engine::Routine LevelWinPanel::TimeBonusFlight(int bonus)
             LevelWinPanel* me = self.Get();
             if (!me || !me->_panelInfo) return;
             CommonUtils::SetText(me->tmp_star.Get(), std::to_string(me->_panelInfo->add_star));
+            // The level's own counter, under the pop-up, ends on the same number.
+            if (LevelMessagePanel* bar = engine::FindObjectOfType<LevelMessagePanel>()) bar->UpdateStar();
         })
         .SetTarget(copy);
 }

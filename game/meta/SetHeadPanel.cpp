@@ -28,6 +28,8 @@ const engine::OperationTable& SetHeadPanel::Table()
                                               {
                                                   engine::Op<&SetHeadPanel::ClickSaveBtn>("ClickSaveBtn"),
                                                   engine::Op<&SetHeadPanel::SelectKuang>("SelectKuang"),
+                                                  engine::Op<&SetHeadPanel::ConfirmBuy>("ConfirmBuy"),
+                                                  engine::Op<&SetHeadPanel::CancelBuy>("CancelBuy"),
                                               }};
     return table;
 }
@@ -95,6 +97,7 @@ void SetHeadPanel::InitPanel()
             });
         }
     }
+    HideConfirm();
     if (!toggleList.empty() && toggleList.front()) toggleList.front()->SetIsOn(true, false);
     for (std::size_t i = 0; i < toggleList.size(); ++i) {
         if (toggleList[i]) ShowTab(toggleList[i]->isOn, static_cast<int>(i));
@@ -104,8 +107,7 @@ void SetHeadPanel::InitPanel()
     choseHeadkPic = data->playerData.useHeadkImg;
     headlist = data->headData.GetHeadListByType(kPictures);
     headklist = data->headData.GetHeadListByType(kFrames);
-    LoadingManager::LoadUIImage(data->playerData.useHeadImg, headImg.Get());
-    LoadingManager::LoadUIImage(data->playerData.useHeadkImg, headkImg.Get());
+    ShowPreview();
 
     BuildList(kPictures, headItem.Get(), headCont.Get());
     BuildList(kFrames, headkItem.Get(), headkCont.Get());
@@ -116,6 +118,12 @@ void SetHeadPanel::InitPanel()
         field->interactable = data->loginInfo.has_value();
         if (data->loginInfo && !data->loginInfo->nickname.empty()) field->SetText(data->loginInfo->nickname);
     }
+}
+
+void SetHeadPanel::ShowPreview()
+{
+    LoadingManager::LoadUIImage(choseHeadPic, headImg.Get());
+    LoadingManager::LoadUIImage(choseHeadkPic, headkImg.Get());
 }
 
 void SetHeadPanel::ShowTab(bool isOn, int index)
@@ -203,6 +211,7 @@ void SetHeadPanel::ChooseItem(int typeBig, int index)
     SoundManager::PlaySound("button0");
     side.chosen = side.list[i]->pic;
     for (std::size_t k = 0; k < side.list.size(); ++k) DrawItem(typeBig, static_cast<int>(k));
+    ShowPreview();
 }
 
 void SetHeadPanel::WatchAd(int typeBig, int index)
@@ -226,12 +235,60 @@ void SetHeadPanel::WatchAd(int typeBig, int index)
     });
 }
 
+// Gold is spent only after the player says yes: the tap on the price asks first.
 void SetHeadPanel::Buy(int typeBig, int index)
 {
     Side side = SideOf(typeBig);
     GameDataManager* data = PopupUtils::Data("SetHeadPanel");
     if (!data || static_cast<std::size_t>(index) >= side.list.size()) return;
-    HeadInfo& info = *side.list[static_cast<std::size_t>(index)];
+    const HeadInfo& info = *side.list[static_cast<std::size_t>(index)];
+    if (info.state == 2) return;
+    if (!data->GetGoldIsEnough(info.canshu)) {
+        if (UIManager* ui = UIManager::Instance()) ui->ShowTextTips(kNotEnoughGoldTextId);
+        return;
+    }
+    engine::Node* confirm = GetNode()->Find(kConfirmPath);
+    if (!confirm) {
+        engine::Log::Error("SetHeadPanel: the template lacks {}; the purchase is not made", kConfirmPath);
+        return;
+    }
+    pending_ = {typeBig, index};
+    SetChildText(confirm, "box/text", PopupUtils::TextWithParam(kConfirmTextId, std::to_string(info.canshu)));
+    if (engine::Node* icon = Child(confirm, "box/icon")) {
+        LoadingManager::LoadUIImage(info.pic, icon->GetComponent<engine::Image>(),
+                                    icon->GetComponent<engine::RectTransform>()->Size());
+    }
+    confirm->SetActive(true);
+}
+
+bool SetHeadPanel::IsAskingToBuy() const
+{
+    const engine::Node* confirm = GetNode()->Find(kConfirmPath);
+    return confirm && confirm->ActiveSelf();
+}
+
+void SetHeadPanel::HideConfirm()
+{
+    pending_ = {};
+    if (engine::Node* confirm = GetNode()->Find(kConfirmPath)) confirm->SetActive(false);
+}
+
+void SetHeadPanel::CancelBuy()
+{
+    SoundManager::PlaySound("button0");
+    HideConfirm();
+}
+
+void SetHeadPanel::ConfirmBuy()
+{
+    const Pending asked = pending_;
+    HideConfirm();
+    if (asked.typeBig == 0) return;
+    Side side = SideOf(asked.typeBig);
+    GameDataManager* data = PopupUtils::Data("SetHeadPanel");
+    if (!data || asked.index < 0 || static_cast<std::size_t>(asked.index) >= side.list.size()) return;
+    HeadInfo& info = *side.list[static_cast<std::size_t>(asked.index)];
+    // The gold may have gone meanwhile (the question waits for the player).
     if (info.state == 2) return;
     if (!data->GetGoldIsEnough(info.canshu)) {
         if (UIManager* ui = UIManager::Instance()) ui->ShowTextTips(kNotEnoughGoldTextId);
@@ -240,7 +297,10 @@ void SetHeadPanel::Buy(int typeBig, int index)
     data->AddGold(-info.canshu);
     info.state = 2;
     data->UpdateHeadList();
-    DrawItem(typeBig, index);
+    SoundManager::PlaySound("button_shouji");
+    if (UIManager* ui = UIManager::Instance()) ui->ShowTextTips(kBoughtTextId);
+    // What was just bought is what the player wanted to wear: it becomes the choice.
+    ChooseItem(asked.typeBig, asked.index);
 }
 
 void SetHeadPanel::ClickHeadItem(int index) { ChooseItem(kPictures, index); }
@@ -275,4 +335,5 @@ void SetHeadPanel::DumpState(nlohmann::ordered_json& out) const
     out["choseHeadPic"] = choseHeadPic;
     out["choseHeadkPic"] = choseHeadkPic;
     out["newName"] = newName ? *newName : std::string();
+    out["askingToBuy"] = IsAskingToBuy();
 }

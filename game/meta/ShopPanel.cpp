@@ -9,6 +9,8 @@
 #include "framework/CommonUtils.h"
 #include "framework/EventData.h"
 #include "framework/EventManager.h"
+#include "framework/SoundManager.h"
+#include "framework/UIManager.h"
 
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
@@ -110,7 +112,10 @@ void ShopPanel::GrantProduct(const ShopProduct& product)
     if (product.id == kLimitedPack) data->UpdateXiangouPay();
     if (product.id == kNewPlayerPack) data->UpdateNewPlayerPay();
     data->AddGold(product.gold);
-    if (product.goods.empty()) return;
+    if (product.goods.empty()) {
+        TellPurchaseDone();
+        return;
+    }
     const std::size_t count = product.goods.size();
     for (std::size_t i = 0; i < count; ++i) {
         const int amount = product.goods[i];
@@ -132,6 +137,13 @@ void ShopPanel::GrantProduct(const ShopProduct& product)
                                    &player.magicprop, &player.timestopprop, &player.shfuffleorderprop}) {
         EventManager::dispatchEvent(EventType::BUYPROPEVENT, *record);
     }
+    TellPurchaseDone();
+}
+
+void ShopPanel::TellPurchaseDone()
+{
+    SoundManager::PlaySound("button_shouji");
+    if (UIManager* ui = UIManager::Instance()) ui->ShowTextTips(kPurchaseDoneTextId);
 }
 
 bool ShopPanel::IsPage() const { return GetNode()->GetComponentInParent<ChosePanel>() != nullptr; }

@@ -121,6 +121,11 @@ void TujianPanel::UpdateItem(engine::Node* entry, const TujianInfo& info)
     if (engine::Node* level = Child(entry, "level")) {
         CommonUtils::SetText(level->GetComponent<engine::Text>(), "Lv." + std::to_string(info.paixu));
     }
+    // The item's name under its card, whatever its state: the grey picture already shows it.
+    if (engine::Node* name = Child(entry, "name")) {
+        const ItemConfig* item = data->gameConfig.FindItemConfig(info.itemId);
+        CommonUtils::SetText(name->GetComponent<engine::Text>(), item ? CommonUtils::GetLanguageText(item->itemname) : "");
+    }
 }
 
 void TujianPanel::GetReward(const TujianInfo& info, engine::Node* entry)

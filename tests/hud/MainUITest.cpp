@@ -226,6 +226,21 @@ TEST_F(MainUITest, FullLevelBoxDropsItsItemAndCountsDown)
     EXPECT_EQ(Label(hud, "levelbox/numbg/tmptf"), "1");
 }
 
+// Back from a won level, the HUD flies home what the win paid: an icon a star or gold piece, five
+// at most, and nothing for gold that was not taken.
+TEST_F(MainUITest, BackFromAWinTheStarsAndGoldPaidFlyHome)
+{
+    auto run = std::make_shared<LevelPanelInfo>();
+    run->add_star = 3;
+    run->totaladdgold = 0;
+    PopupHost::SetPanelInfo(run);
+    ASSERT_NE(MakeHud(), nullptr);
+    // Three to the star counter and three to the star box (both icons are named "icon_star").
+    EXPECT_EQ(FlyingCopies("icon_star_fly", false), 6u);
+    EXPECT_EQ(FlyingCopies("icon_gold_fly", false), 0u);
+    EXPECT_FALSE(PopupHost::PanelInfo()) << "the flight plays once";
+}
+
 TEST_F(MainUITest, FlyingIconsAreCappedAndLeaveHighestIndexFirst)
 {
     MainUI* hud = MakeHud();

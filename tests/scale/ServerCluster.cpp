@@ -161,7 +161,8 @@ bool ServerCluster::StartInstance(Instance& instance, std::string& error)
 {
     // The password reaches the instance in its environment, never on its command line.
     instance.pid = Spawn({ServerBinary(), "--port", std::to_string(instance.port), "--db", url_, "--settings",
-                          std::string(SHELFTOWN_SOURCE_DIR) + "/config/dev.settings.json", "--workers", std::to_string(workers_)},
+                          std::string(SHELFTOWN_SOURCE_DIR) + "/config/dev.settings.json", "--workers", std::to_string(workers_),
+                          "--trusted-proxies", "127.0.0.1"},
                          {"PGPASSWORD=" + password_}, dir_ / ("instance-" + std::to_string(instance.port) + ".log"));
     if (instance.pid <= 0 || !AnswersHealthCheck(instance.port)) {
         error = "instance on port " + std::to_string(instance.port) + " did not start";
@@ -184,6 +185,7 @@ bool ServerCluster::StartProxy(std::string& error)
               "  timeout queue 10s\n"
               "  retries 3\n"
               "  option redispatch\n"
+              "  option forwardfor\n"
               "frontend game\n"
               "  bind 127.0.0.1:"
            << proxyPort_
