@@ -12,6 +12,7 @@ namespace {
 
 struct DeviceState {
     std::function<bool(const std::string&)> opener;
+    std::function<void()> vibrator;
     glm::ivec2 screen{540, 960};
     std::string dataDir;
 };
@@ -32,7 +33,13 @@ bool IsOpenableUrl(std::string_view url)
 
 }  // namespace
 
-void Device::Vibrate() { Log::Info("Vibrate"); }
+void Device::Vibrate()
+{
+    if (State().vibrator) return State().vibrator();
+    Log::Info("Vibrate");
+}
+
+void Device::SetVibrator(std::function<void()> vibrator) { State().vibrator = std::move(vibrator); }
 
 bool Device::OpenURL(std::string_view url)
 {

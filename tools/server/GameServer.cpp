@@ -4,6 +4,7 @@
 #include "engine/core/Utf8.h"
 #include "engine/json/JsonCodec.h"
 #include "engine/net/Md5.h"
+#include "tools/server/ContentPages.h"
 #include "tools/server/HttpServer.h"
 #include "tools/server/IdTokenVerifier.h"
 #include "tools/server/ServerStore.h"
@@ -308,27 +309,10 @@ void GameServer::Dispatch(const HttpRequest& req, HttpResponse& res)
     } else if (req.method == "GET") {
         static const std::regex contentPage(R"(/v1/index/otherGameContent/itemid/(\d+))");
         std::smatch match;
-        if (std::regex_match(req.path, match, contentPage)) return ContentPage(match[1].str(), res);
+        if (std::regex_match(req.path, match, contentPage)) return AnswerContentPage(match[1].str(), req, res);
     }
     res = ErrorAnswer(404);
     LogLine(engine::LogLevel::Warning, "{} {} -> HTTP 404", Printable(req.method), Printable(req.path));
-}
-
-// The agreement and privacy pages of the content site, so the dev setup has something to open.
-void GameServer::ContentPage(const std::string& item, HttpResponse& res)
-{
-    const char* title = item == "192" ? "User agreement" : item == "191" ? "Privacy policy" : nullptr;
-    if (!title) {
-        res.status = 404;
-        res.contentType = "text/plain";
-        res.body = "not found";
-        return;
-    }
-    res.contentType = "text/html; charset=utf-8";
-    res.body = fmt::format(
-        "<!doctype html><meta charset=\"utf-8\"><title>{0}</title><h1>{0}</h1>"
-        "<p>Shelf Town development server.</p>",
-        title);
 }
 
 void GameServer::Route()

@@ -71,7 +71,6 @@ private:
     void Route();
     // The endpoint's answer, without the cross-origin headers.
     void Dispatch(const HttpRequest& req, HttpResponse& res);
-    static void ContentPage(const std::string& item, HttpResponse& res);
 
     GameServerConfig config_;
     ServerStore& store_;
