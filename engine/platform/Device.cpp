@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/SystemBrowser.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -81,5 +83,10 @@ std::string Device::DefaultDataDirectory()
 }
 
 void Device::ReapChildren() { ReapSystemBrowsers(); }
+
+bool Device::ShowErrorMessage(const std::string& title, const std::string& text)
+{
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+}
 
 }  // namespace engine

@@ -36,6 +36,10 @@ public:
     // $XDG_DATA_HOME/shelftown, else ~/.local/share/shelftown, else ./data.
     static std::string DefaultDataDirectory();
 
+    // A short message box a player sees even before the window opens (SDL may be started or not).
+    // False when no box could be shown (no display).
+    static bool ShowErrorMessage(const std::string& title, const std::string& text);
+
     // Collects finished helper processes (xdg-open); the App calls it once a frame.
     static void ReapChildren();
 };

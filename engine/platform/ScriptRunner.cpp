@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/json/JsonCodec.h"
 #include "engine/platform/StateDump.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/NodeScreenRect.h"
 #include "engine/routine/Routine.h"
 
@@ -24,8 +25,9 @@ constexpr double kDefaultTimeout = 10.0;
 constexpr double kDefaultDrag = 0.5;
 constexpr double kEpsilon = 1e-6;
 
-const std::set<std::string> kCommands = {"wait",      "tap",      "tapNode",    "drag", "dragNode", "key",   "text",  "loadScene",
-                                         "waitScene", "waitNode", "screenshot", "dump", "quit",     "pinch", "wheel", "release"};
+const std::set<std::string> kCommands = {"wait", "tap",       "tapNode",   "drag",     "dragNode",        "key",
+                                         "text", "loadScene", "waitScene", "waitNode", "screenshot",      "dump",
+                                         "quit", "pinch",     "wheel",     "release",  "killBeforeCommit"};
 
 bool IsPoint(const Json& v) { return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number(); }
 
@@ -79,6 +81,10 @@ std::string Check(const std::string& name, const Json& obj)
                                                                       : fmt::format("unknown key '{}'", v.get<std::string>());
     }
     if (name == "text") return v.is_string() ? "" : "'text' needs a string";
+    if (name == "killBeforeCommit")
+        return v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 1000000
+                   ? ""
+                   : "'killBeforeCommit' needs a number of commits 0..1000000";
     if (name == "quit")
         return v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 255 ? ""
                                                                                              : "'quit' needs an exit code 0..255";
@@ -410,6 +416,11 @@ ScriptRunner::Status ScriptRunner::Continue()
     if (c.name == "dump") {
         std::string problem;
         if (!WriteStateDump(v.get<std::string>(), problem)) return Fail(problem);
+        return Status::Finished;
+    }
+
+    if (c.name == "killBeforeCommit") {
+        PlayerPrefs::KillBeforeCommit(v.get<int>());
         return Status::Finished;
     }
 

@@ -22,6 +22,8 @@
 //   {"screenshot": "file.png"}                    the last frame as PNG
 //   {"dump": "file.json"}                         the state dump (StateDump.h)
 //   {"quit": code}                                stop with that exit code
+//   {"killBeforeCommit": n}                       test builds: the process kills itself just
+//                                                 before the n-th store commit from now (0 disarms)
 // Node paths start at a root of the active scene or of the persistent scene. A timeout defaults
 // to 10 s, a drag or a pinch to 0.5 s. A malformed line, an unknown command, a missing node or a timed-out
 // wait stops the run with an error naming the line (exit code 2).

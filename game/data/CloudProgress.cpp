@@ -1,10 +1,10 @@
 #include "data/CloudProgress.h"
 
 #include "data/GameDataManager.h"
+#include "data/PlayerAction.h"
+#include "data/PlayerActions.h"
 #include "data/SaveDataKey.h"
 #include "data/SavedRecord.h"
-
-#include "framework/EventManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -12,8 +12,6 @@
 #include <random>
 
 namespace {
-
-constexpr const char* kChoicePendingKey = "cloudchoicepending";
 
 bool IsEmptyBooster(const PropData& booster) { return booster.propnum == 0 && booster.propnum_free == 0; }
 
@@ -31,11 +29,17 @@ std::string RandomHex(std::size_t digits)
 
 CloudRevision CloudProgress::Load()
 {
-    std::optional<CloudRevision> stored = ReadSavedRecord<CloudRevision>(CloudRevision::kKey);
-    return stored ? std::move(*stored) : CloudRevision{};
+    SavedRecord<CloudRevision> stored = ReadSavedRecord<CloudRevision>(CloudRevision::kKey);
+    return stored.record ? std::move(*stored.record) : CloudRevision{};
 }
 
-bool CloudProgress::Save(const CloudRevision& record) { return WriteSavedRecord(CloudRevision::kKey, record); }
+bool CloudProgress::Save(const CloudRevision& record)
+{
+    // A newer game's record stays as it is; this run then never counts as compared, and uploads
+    // nothing, rather than lose what that game knew.
+    if (engine::PlayerPrefs::GetVersion(CloudRevision::kKey).value_or(1) > RecordFormat<CloudRevision>::kVersion) return false;
+    return WriteSavedRecord(CloudRevision::kKey, record);
+}
 
 std::string CloudProgress::DeviceId()
 {
@@ -58,28 +62,25 @@ bool CloudProgress::IsNewPlayer(const PlayerData& player)
 
 bool CloudProgress::TakeCloudCopy(const GameServerData& cloud, int userid, int revision, const std::string& digest)
 {
-    GameDataManager* data = GameDataManager::Instance();
-    if (!data) {
-        engine::Log::Error("cloud progress: no GameDataManager to take the cloud copy into");
-        return false;
-    }
-    // The player record first: a kill before the revision is stored leaves the two equal, which
-    // the next comparison takes as in step.
-    if (!GameDataManager::SavePlayerData(SaveDataKey::playerDataKey, cloud.playerdata)) return false;
-    data->playerData = cloud.playerdata;
+    // The record and its revision in one commit: a kill leaves both as they were or both taken.
+    PlayerAction action;
+    if (!PlayerActions::ChooseCloudProgress(cloud.playerdata)) return false;
     StoreRevision(userid, revision, true, digest);
-    EventManager::dispatchEvent(EventType::UPDATEGOLDEVENT);
-    return true;
+    return action.Commit();
 }
 
 bool CloudProgress::ParkCloudCopy(const GameServerData& cloud, int userid, int revision, const std::string& digest)
 {
-    // The copy and the pending mark before the revision: a kill between them leaves the choice
-    // pending against the old base, never a new base with nothing pending (which would let the
-    // next upload replace the cloud copy unseen).
-    if (!GameDataManager::SavePlayerData(SaveDataKey::gameserverdata, cloud)) return false;
-    if (GameDataManager* data = GameDataManager::Instance()) data->gameServerData = cloud;
-    if (!SetChoicePending(true)) return false;
+    GameDataManager* data = GameDataManager::Instance();
+    if (!data) {
+        engine::Log::Error("cloud progress: no GameDataManager to park the cloud copy with");
+        return false;
+    }
+    // The copy, the pending mark and the new base in one commit: a new base without the choice
+    // pending would let the next upload replace the cloud copy unseen.
+    PlayerAction action;
+    data->gameServerData = cloud;
+    SetChoicePending(true);
     CloudRevision record = Load();
     record.userid = userid;
     record.revision = revision;
@@ -88,7 +89,8 @@ bool CloudProgress::ParkCloudCopy(const GameServerData& cloud, int userid, int r
     // What the server holds at that revision: keeping this device's record after the choice
     // differs from it and is uploaded, taking the cloud copy makes them equal and is not.
     record.syncedDigest = revision > 0 ? digest : std::string();
-    return Save(record);
+    Save(record);
+    return action.Commit();
 }
 
 bool CloudProgress::StoreRevision(int userid, int revision, bool serverRevisions, const std::string& digest)
@@ -111,9 +113,10 @@ bool CloudProgress::MarkWiped()
     return Save(record);
 }
 
-bool CloudProgress::IsChoicePending() { return engine::PlayerPrefs::GetInt(kChoicePendingKey) != 0; }
+bool CloudProgress::IsChoicePending() { return GameDataManager::IsCloudChoicePending(); }
 
 bool CloudProgress::SetChoicePending(bool pending)
 {
-    return pending ? engine::PlayerPrefs::SetInt(kChoicePendingKey, 1) : engine::PlayerPrefs::DeleteKey(kChoicePendingKey);
+    return pending ? engine::PlayerPrefs::SetInt(SaveDataKey::cloudChoicePending, 1)
+                   : engine::PlayerPrefs::DeleteKey(SaveDataKey::cloudChoicePending);
 }

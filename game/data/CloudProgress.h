@@ -1,7 +1,7 @@
 #pragma once
 // This device's side of the cloud copy of its progress: the revision record (data/CloudRevision.h)
-// and the changes a download leads to. Each operation leaves the store so that a kill at any
-// moment never lets a later start upload over a cloud copy the player has not chosen against.
+// and the changes a download leads to. Each is one commit of the store (data/PlayerAction.h), so a
+// kill never lets a later start upload over a cloud copy the player has not chosen against.
 #include "data/CloudRevision.h"
 #include "data/GameServerData.h"
 #include "data/PlayerData.h"

@@ -146,19 +146,6 @@ BoosterEffect* OpenEffect(const std::string& name, std::function<void()> callbac
     return effect;
 }
 
-bool TakeOneUse(PropData& record)
-{
-    if (record.propnum_free > 0) {
-        --record.propnum_free;
-    } else if (record.propnum > 0) {
-        --record.propnum;
-    } else {
-        return false;
-    }
-    LevelData::SavePlayer();
-    return true;
-}
-
 void ReturnToPool(engine::Node* good)
 {
     if (!good) return;
@@ -311,10 +298,10 @@ void LevelBoosters::UseSceneProp(LevelPanel& panel, int index)
     for (std::size_t i = static_cast<std::size_t>(std::max(0, index)); i < panel.propDatas.size(); ++i) {
         PropData* record = panel.propDatas[i];
         if (!record || !record->isselect) continue;
-        if (!TakeOneUse(*record)) {
+        if (!LevelData::TakeOneUse(*record)) {
             // Chosen but out of stock: it is not applied, and it must not double stars unpaid.
             engine::Log::Warning("booster {}: chosen with no use left; skipped", static_cast<int>(record->type));
-            record->isselect = false;
+            LevelData::SelectBooster(*record, false);
             continue;
         }
         switch (i) {
@@ -341,7 +328,7 @@ void LevelBoosters::UseTimeUpProp(LevelPanel& panel)
                    LevelPanel* alive = self.Get();
                    if (!alive) return;
                    if (alive->_panelinfo) alive->_panelinfo->remaining_time += kTimeUpSeconds;
-                   if (alive->propDatas.size() > 1 && alive->propDatas[1]) alive->propDatas[1]->isselect = false;
+                   if (alive->propDatas.size() > 1 && alive->propDatas[1]) LevelData::SelectBooster(*alive->propDatas[1], false);
                    alive->UseSceneProp(2);
                }));
 }

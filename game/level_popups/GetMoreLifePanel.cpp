@@ -4,6 +4,7 @@
 #include "level_popups/PopupUtils.h"
 
 #include "data/GameDataManager.h"
+#include "data/PlayerActions.h"
 #include "framework/CommonUtils.h"
 #include "framework/TimeUtil.h"
 #include "framework/UIManager.h"
@@ -63,7 +64,6 @@ void GetMoreLifePanel::ClickGoldBuyEvent()
         if (UIManager* ui = UIManager::Instance()) ui->ShowTextTips(kNotEnoughGoldTextId);
         return;
     }
-    data->AddLife();
-    data->AddGold(-kLifeGold);
+    PlayerActions::BuyLife(kLifeGold);
     PopupUtils::ClosePanel(*this);
 }

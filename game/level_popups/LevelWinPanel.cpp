@@ -7,6 +7,7 @@
 #include "level/LevelMessagePanel.h"
 
 #include "data/GameDataManager.h"
+#include "data/PlayerActions.h"
 #include "framework/CommonUtils.h"
 #include "framework/LoadingManager.h"
 #include "framework/TimeUtil.h"
@@ -56,23 +57,21 @@ void LevelWinPanel::SetPanel(std::shared_ptr<LevelPanelInfo> panelInfo)
 
     GameDataManager* data = PopupUtils::Data("LevelWinPanel");
     if (!data) return;
-    data->AddLevel(run.add_star);
-    PlayerData& player = data->playerData;
+    // The level, its stars, the box and chest counters, the first guide step and a full chest
+    // counted off: one commit.
+    const bool chestFull = PlayerActions::WinLevel(run.add_star, kWinsPerBox);
+    // The bar shows the chest this win filled, before it is counted off.
+    const int chest = data->playerData.chestprogress + (chestFull ? kWinsPerBox : 0);
 
-    CommonUtils::SetText(tmp_boxslider.Get(), std::to_string(player.chestprogress) + "/" + std::to_string(kWinsPerBox));
+    CommonUtils::SetText(tmp_boxslider.Get(), std::to_string(chest) + "/" + std::to_string(kWinsPerBox));
     if (engine::RectTransform* bar = sliderbar.Get()) {
-        const float filled = static_cast<float>(player.chestprogress) / static_cast<float>(kWinsPerBox);
+        const float filled = static_cast<float>(chest) / static_cast<float>(kWinsPerBox);
         bar->SetSizeDelta({filled * kBoxBarWidth, kBoxBarHeight});
     }
 
     StartCoroutine(TimeBonusFlight(bonus));
 
-    if (player.guidindex == 0) data->AddGuide();
-
-    if (player.chestprogress >= kWinsPerBox) {
-        player.chestprogress -= kWinsPerBox;
-        // Saved now: a box already handed out must not open again after a restart.
-        data->SavePlayerInfoData();
+    if (chestFull) {
         if (engine::Node* box = PopupUtils::ShowPanel("OpenBoxPanel")) box->SendMessage("SetPanel", engine::Value(0));
     }
 }

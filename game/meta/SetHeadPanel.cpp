@@ -4,6 +4,7 @@
 #include "level_popups/PopupUtils.h"
 
 #include "data/GameDataManager.h"
+#include "data/PlayerActions.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
 #include "framework/LoadingManager.h"
@@ -222,15 +223,12 @@ void SetHeadPanel::WatchAd(int typeBig, int index)
     engine::Ref<SetHeadPanel> self(this);
     PopupHost::PlayRewardAds([self, typeBig, index] {
         SetHeadPanel* me = self.Get();
-        GameDataManager* data = GameDataManager::Instance();
-        if (!me || !data) return;
+        if (!me) return;
         Side watched = me->SideOf(typeBig);
         if (static_cast<std::size_t>(index) >= watched.list.size()) return;
         HeadInfo& info = *watched.list[static_cast<std::size_t>(index)];
         if (info.state == 2) return;
-        info.cdTimes += 1;
-        info.UpdateState();
-        data->UpdateHeadList();
+        PlayerActions::WatchedHeadAd(info);
         me->DrawItem(typeBig, index);
     });
 }
@@ -294,9 +292,7 @@ void SetHeadPanel::ConfirmBuy()
         if (UIManager* ui = UIManager::Instance()) ui->ShowTextTips(kNotEnoughGoldTextId);
         return;
     }
-    data->AddGold(-info.canshu);
-    info.state = 2;
-    data->UpdateHeadList();
+    PlayerActions::BuyHeadItem(info, info.canshu);
     SoundManager::PlaySound("button_shouji");
     if (UIManager* ui = UIManager::Instance()) ui->ShowTextTips(kBoughtTextId);
     // What was just bought is what the player wanted to wear: it becomes the choice.
@@ -318,12 +314,10 @@ void SetHeadPanel::End_Value(const std::string& text)
 
 void SetHeadPanel::ClickSaveBtn()
 {
-    GameDataManager* data = PopupUtils::Data("SetHeadPanel");
-    if (!data) return;
+    if (!PopupUtils::Data("SetHeadPanel")) return;
     // A name still being typed counts as entered.
     if (engine::InputField* field = nameTf.Get(); field && field->IsFocused()) field->EndEdit();
-    data->UpdateHeadAndHeadk(choseHeadPic, choseHeadkPic);
-    if (newName && data->loginInfo) data->SetPlayerName(*newName);
+    PlayerActions::SaveProfile(choseHeadPic, choseHeadkPic, newName);
     EventManager::dispatchEvent(EventType::SETHEADEVENT);
     PopupUtils::ClosePanel(*this);
 }

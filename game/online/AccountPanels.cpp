@@ -7,7 +7,10 @@
 
 #include "data/CloudProgress.h"
 #include "data/GameDataManager.h"
+#include "data/PlayerAction.h"
+#include "data/PlayerActions.h"
 #include "data/SaveDataKey.h"
+#include "data/SavedRecord.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
 #include "framework/GlobalData.h"
@@ -268,27 +271,32 @@ void SaveDataPanel::RetryWithGuestAccount()
 
 void SaveDataPanel::OnGetServerDataSuccess(const nlohmann::ordered_json& data)
 {
-    GameDataManager* manager = GameDataManager::Instance();
-    if (manager) manager->SetLoginInfo(engine::json::ToJsonText(tempLoginInfo), LoginState::USERLOGIN);
     ShowLoadingMask(false);
     std::string error;
     const std::optional<LoadGameInfo> download = engine::json::FromJsonText<LoadGameInfo>(data.dump(), &error);
+    std::optional<GameServerData> cloud;
+    int revision = 0;
     if (!download) {
         // The account's cloud copy is not known: the next start compares before any upload.
         engine::Log::Error("Google sign-in: the progress download is not a progress list ({}); no cloud copy kept", error);
-    } else if (download->list.empty()) {
-        // The account has no cloud copy: this device's progress becomes its first.
-        CloudProgress::StoreRevision(tempLoginInfo.userid, 0, true, std::string());
-    } else {
+    } else if (!download->list.empty()) {
         // The game's own module when the list has it, else the first entry as always.
         const LoginSceneInfo* entry = &download->list.front();
         for (const LoginSceneInfo& candidate : download->list) {
             if (candidate.module_id == LoginSceneInfo::kGameModule) entry = &candidate;
         }
-        const int revision = entry->module_id == LoginSceneInfo::kGameModule ? std::max(entry->revision, 0) : 0;
-        // Parked until the player chooses; the upload waits so the server keeps its copy too.
-        CloudProgress::ParkCloudCopy(entry->scene, tempLoginInfo.userid, revision,
-                                     engine::Md5Hex(engine::json::ToJsonText(entry->scene.playerdata)));
+        cloud = entry->scene;
+        revision = entry->module_id == LoginSceneInfo::kGameModule ? std::max(entry->revision, 0) : 0;
+    }
+    // The sign-in record, the copy parked for the player's choice (the upload waits meanwhile,
+    // so the server keeps its copy too) and the account's revision it was parked at: one commit.
+    // Without a list the account stays uncompared, and the first upload compares first.
+    {
+        PlayerAction action;
+        if (PlayerActions::ParkCloudProgress(engine::json::ToJsonText(tempLoginInfo), cloud) && download) {
+            const std::string digest = cloud ? engine::Md5Hex(engine::json::ToJsonText(cloud->playerdata)) : std::string();
+            CloudProgress::StoreRevision(tempLoginInfo.userid, revision, true, digest);
+        }
     }
     OpenPanel<LoginSuccess>(kLoginSuccess);
 }
@@ -395,9 +403,7 @@ const engine::OperationTable& LoginCoverDataPanel::Table()
     return table;
 }
 
-bool LoginCoverDataPanel::IsChoicePending() { return CloudProgress::IsChoicePending(); }
-
-void LoginCoverDataPanel::SetChoicePending(bool pending) { CloudProgress::SetChoicePending(pending); }
+bool LoginCoverDataPanel::IsChoicePending() { return GameDataManager::IsCloudChoicePending(); }
 
 void LoginCoverDataPanel::InitPanel()
 {
@@ -406,11 +412,16 @@ void LoginCoverDataPanel::InitPanel()
     gameServerData = GameServerData{};
     const std::string parked = engine::PlayerPrefs::GetString(SaveDataKey::gameserverdata);
     if (!parked.empty()) {
-        std::string error;
-        if (std::optional<GameServerData> cloud = engine::json::FromJsonText<GameServerData>(parked, &error)) {
-            gameServerData = std::move(*cloud);
+        // Read as a saved record is: its fields, its ranges, and counts below zero raised to it.
+        SavedRecord<GameServerData> cloud =
+            ParseSavedRecord<GameServerData>(parked, engine::PlayerPrefs::GetVersion(SaveDataKey::gameserverdata).value_or(1));
+        if (cloud.record) {
+            gameServerData = std::move(*cloud.record);
+            if (!cloud.clamped.empty())
+                engine::Log::Warning("The cloud copy held values below their floor, raised: {}", cloud.clamped);
         } else {
-            engine::Log::Error("{} cannot be read ({}); the cloud column shows a new record", SaveDataKey::gameserverdata, error);
+            engine::Log::Error("{} cannot be read ({}); the cloud column shows a new record", SaveDataKey::gameserverdata,
+                               cloud.error);
         }
     }
     if (const GameDataManager* data = GameDataManager::Instance()) FillColumn("view/left", data->playerData);
@@ -436,7 +447,7 @@ void LoginCoverDataPanel::FillColumn(std::string_view column, const PlayerData& 
 void LoginCoverDataPanel::ClickUseLocalEvent()
 {
     SoundManager::PlaySound("button0");
-    SetChoicePending(false);
+    PlayerActions::KeepLocalProgress();
     ClosePanel(GetNode()->Name());
     ClosePanel(kSaveDataPanel);
     // This device's progress goes to the server now, over the copy the player chose against.
@@ -453,24 +464,15 @@ void LoginCoverDataPanel::UseCloudCoverEvent()
 void LoginCoverDataPanel::ClickCoverEvent()
 {
     SoundManager::PlaySound("button0");
-    GameDataManager* data = GameDataManager::Instance();
-    if (!data) {
+    // The chosen record and the choice no longer pending: one commit.
+    if (!PlayerActions::ChooseCloudProgress(gameServerData.playerdata)) {
         engine::Log::Error("CoverData: no GameDataManager; the local progress is kept");
         return;
     }
-    // Stored first: if the write fails the local record stays as it was, in memory and on disk.
-    if (!GameDataManager::SavePlayerData(SaveDataKey::playerDataKey, gameServerData.playerdata)) {
-        engine::Log::Error("CoverData: the cloud progress could not be saved; the local progress is kept");
-        return;
-    }
-    data->playerData = gameServerData.playerdata;
-    SetChoicePending(false);
-    // Only uploads when the chosen copy is not the server's current one (an older parked copy).
-    if (NetManager* net = NetManager::Instance()) net->UpLoadGameData();
-    // The top bar shows the new gold, lives and stars at once rather than after the next scene.
-    EventManager::dispatchEvent(EventType::UPDATEGOLDEVENT);
     ClosePanel(GetNode()->Name());
     ClosePanel(kSaveDataPanel);
+    // Only uploads when the chosen copy is not the server's current one (an older parked copy).
+    if (NetManager* net = NetManager::Instance()) net->UpLoadGameData();
 }
 
 void LoginCoverDataPanel::ClickCancleEvent()
@@ -502,9 +504,12 @@ void LoginOut::ClickOkBtn()
 {
     SoundManager::PlaySound("button0");
     if (NetManager* net = NetManager::Instance()) net->RemoveHeader("accesstoken");
-    if (GameDataManager* data = GameDataManager::Instance()) data->LoginOut();
-    // A choice offered for the account signed out of no longer stands.
-    CloudProgress::SetChoicePending(false);
+    {
+        // Signed out, and a choice offered for that account no longer stands: one commit.
+        PlayerAction action;
+        if (GameDataManager* data = GameDataManager::Instance()) data->LoginOut();
+        CloudProgress::SetChoicePending(false);
+    }
     ClosePanel(kSettingPanel);
     ClosePanel(GetNode()->Name());
 }
@@ -523,7 +528,8 @@ const engine::OperationTable& DeleteDataPanel::Table()
 void DeleteDataPanel::ClickOkBtn()
 {
     SoundManager::PlaySound("button0");
-    if (!engine::PlayerPrefs::DeleteAll()) {
+    GameDataManager* data = GameDataManager::Instance();
+    if (!data || !data->WipeSavedData()) {
         engine::Log::Error("DeleteData: the saved data could not be wiped; nothing else is changed");
         return;
     }

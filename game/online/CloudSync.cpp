@@ -7,6 +7,7 @@
 
 #include "data/CloudProgress.h"
 #include "data/GameDataManager.h"
+#include "data/SaveDataKey.h"
 #include "data/SavedRecord.h"
 #include "framework/CommonUtils.h"
 #include "framework/UIManager.h"
@@ -76,6 +77,11 @@ std::optional<CloudSync::Upload> CloudSync::PrepareUpload(bool mayCheck)
     if (!net_.IsNetWorkReady()) {
         // Without the header set the server refuses the upload; the next pause or quit tries again.
         engine::Log::Info("progress upload skipped: the request headers are not built yet");
+        return std::nullopt;
+    }
+    if (data->IsHeldBack(SaveDataKey::playerDataKey)) {
+        // This run plays on defaults beside a record of a newer game: they must not reach the server.
+        engine::Log::Info("progress upload skipped: the stored player record is of a newer game");
         return std::nullopt;
     }
     if (CloudProgress::IsChoicePending()) {

@@ -6,6 +6,7 @@
 #include "host/NativeDriverInfo.h"
 
 #include "data/GameDataManager.h"
+#include "data/SaveDataKey.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
 

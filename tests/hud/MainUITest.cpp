@@ -85,6 +85,20 @@ TEST_F(MainUITest, FullLivesShowTheFullText)
     EXPECT_EQ(hud->tmp_life->GetText(), "Full");
 }
 
+TEST_F(MainUITest, CountsBelowZeroShowAsZero)
+{
+    // Spent without a check; the next read of the record raises them, the HUD never shows them.
+    player().gold = -300;
+    player().life = -1;
+    player().freshLifetime = Now();  // no regeneration while the HUD starts
+    player().star = -2;
+    MainUI* hud = MakeHud();
+    ASSERT_NE(hud, nullptr);
+    for (const char* label : {"topcontent/tmp_gold", "topcontent/tmp_lifenum", "topcontent/tmp_star"}) {
+        EXPECT_EQ(Label(hud, label), "0") << label;
+    }
+}
+
 TEST_F(MainUITest, StarBoxShowsProgressTowardsItsTarget)
 {
     const struct {

@@ -37,7 +37,7 @@ protected:
     {
         data_->playerData.level = level;
         data_->playerData.gold = gold;
-        data_->SavePlayerInfoData();
+        data_->SaveRecords();
     }
 
     struct CloudCopy {
