@@ -471,8 +471,6 @@ void LoginCoverDataPanel::ClickCoverEvent()
     }
     ClosePanel(GetNode()->Name());
     ClosePanel(kSaveDataPanel);
-    // Only uploads when the chosen copy is not the server's current one (an older parked copy).
-    if (NetManager* net = NetManager::Instance()) net->UpLoadGameData();
 }
 
 void LoginCoverDataPanel::ClickCancleEvent()

@@ -412,6 +412,8 @@ TEST_F(CommitKillTest, EveryCommitOfAnActionLeavesAllOfItOrNoneOfIt)
             action.act(*game, road);
             if (road.DumpNow()) {
                 after = ReadDigest(run / "data");
+                // What quitting writes (the last upload's cloud revision) is no part of the action.
+                game->Send({{"killBeforeCommit", 0}});
                 EXPECT_EQ(game->Quit(0), 0) << game->LogTail();
                 break;
             }
