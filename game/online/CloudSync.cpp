@@ -116,7 +116,7 @@ std::optional<CloudSync::Upload> CloudSync::PrepareUpload(bool mayCheck)
     return upload;
 }
 
-void CloudSync::OnUploadAnswer(const NetAnswer& answer, const Upload& upload)
+void CloudSync::OnUploadAnswer(const NetAnswer& answer, const Upload& upload, bool mayCheck)
 {
     ++uploadsAnswered_;
     const LoginInfo* account = Account();
@@ -132,7 +132,7 @@ void CloudSync::OnUploadAnswer(const NetAnswer& answer, const Upload& upload)
         engine::Log::Info(
             "progress upload refused: the cloud copy is newer (revision {}, level {}); comparing it with this device's",
             SummaryNumber(answer.data, "revision"), SummaryNumber(answer.data, "level"));
-        if (sameAccount) Check();
+        if (sameAccount && mayCheck) Check();
         return;
     }
     engine::Log::Error("progress upload failed: {}", answer.failure);

@@ -48,8 +48,9 @@ public:
     // account, no headers, a choice pending, not compared yet, nothing changed). `mayCheck`:
     // a device that has not compared yet asks for the cloud copy and uploads once it has.
     std::optional<Upload> PrepareUpload(bool mayCheck);
-    // What the server said to an upload.
-    void OnUploadAnswer(const NetAnswer& answer, const Upload& upload);
+    // What the server said to an upload. `mayCheck`: a stale refusal compares at once (not at
+    // quit, where the next start compares).
+    void OnUploadAnswer(const NetAnswer& answer, const Upload& upload, bool mayCheck = true);
     // Once a frame: opens the choice on the map when one is pending and nothing else is in the way.
     void OfferPendingChoice();
 

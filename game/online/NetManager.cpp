@@ -305,7 +305,7 @@ void NetManager::OnApplicationQuit()
         engine::Log::Error("progress upload at quit: no answer within {} s", kQuitUploadSeconds);
         return;
     }
-    cloud_->OnUploadAnswer(Outcome(*request, SecondsSince(start), timeout), *upload);
+    cloud_->OnUploadAnswer(Outcome(*request, SecondsSince(start), timeout), *upload, false);
 }
 
 void NetManager::GetAppVersion()
