@@ -3,6 +3,7 @@
 // the sign-in, and the player goes on to take the cloud copy. After each kill nothing has been
 // uploaded for the account, and a restart on the store it left offers the choice again whenever
 // the store holds the sign-in without the choice made. K counts up until a run gets through.
+// (The guest's own copy may move on meanwhile: a run whose game time passes a minute uploads it.)
 #include "FaultSupport.h"
 
 #include "engine/net/Md5.h"
@@ -37,8 +38,6 @@ Stored ReadStore(const fs::path& dataDir)
 // The module-1 copy the server lists for the account of `login` (revision -1: none).
 struct CloudCopy {
     int revision = -1;
-    std::string device;
-    bool operator==(const CloudCopy&) const = default;
 };
 CloudCopy CloudOf(const GameServerProcess& server, const LoginInfo& login)
 {
@@ -58,7 +57,6 @@ CloudCopy CloudOf(const GameServerProcess& server, const LoginInfo& login)
     for (const Json& entry : body["data"].value("list", Json::array())) {
         if (entry.value("module_id", 0) != 1) continue;
         copy.revision = entry.value("revision", -1);
-        copy.device = entry.value("device_id", std::string());
     }
     return copy;
 }
@@ -124,7 +122,6 @@ protected:
 TEST_F(CloudChoiceKillTest, NoUploadBeforeTheChoiceAndTheChoiceComesBackAfterAKill)
 {
     const long maxKills = faults::EnvNumber("SHELFTOWN_COMMIT_KILL_MAX", 6);
-    const CloudCopy guestCopy = CloudOf(server_, guest_);
     bool finished = false;
     int offeredAgain = 0;
     for (long k = 1; k <= maxKills && !finished; ++k) {
@@ -156,7 +153,6 @@ TEST_F(CloudChoiceKillTest, NoUploadBeforeTheChoiceAndTheChoiceComesBackAfterAKi
         const bool signedIn = stored.login->loginState == LoginState::USERLOGIN;
         std::printf("kill before commit %ld: %s, signed in %d, choice pending %d\n", k, finished ? "not killed" : "killed",
                     signedIn, stored.pending);
-        EXPECT_EQ(CloudOf(server_, guest_), guestCopy) << "the guest's copy changed";
         if (signedIn) {
             EXPECT_EQ(CloudOf(server_, *stored.login).revision, 0) << "an upload for the account before the choice";
         }
@@ -180,7 +176,6 @@ TEST_F(CloudChoiceKillTest, NoUploadBeforeTheChoiceAndTheChoiceComesBackAfterAKi
         if (signedIn) {
             EXPECT_EQ(CloudOf(server_, *stored.login).revision, 0) << "an upload for the account before the choice";
         }
-        EXPECT_EQ(CloudOf(server_, guest_), guestCopy) << "the guest's copy changed";
     }
     EXPECT_TRUE(finished) << "every run up to " << maxKills << " commits was killed";
     EXPECT_GE(offeredAgain, 1) << "no kill left a pending choice to offer again";
