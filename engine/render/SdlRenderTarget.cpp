@@ -1,6 +1,6 @@
-// Render targets of the SDL backend, on software drawing. SDL draws into the target texture;
-// at the end its pixels are read back into the texture's own copy, so the output takes it with
-// the engine's 1:1 copy. Drawn into a transparent target with SDL's blending, the colours come out
+// Render targets of the SDL backend, on software drawing: the engine composes a target itself,
+// straight into the target's pixels with its own copies (shapes through SDL's software renderer
+// on those pixels). Drawn into a transparent target with "over" blending, the colours come out
 // multiplied by their alpha (each layer adds colour × alpha and keeps (1 − alpha) of what is
 // below, as premultiplied drawing does) while alpha itself is right: dividing the colours by the
 // alpha once gives the straight picture that, blended over the output, equals drawing each part
@@ -65,7 +65,7 @@ Coverage Unpremultiply(SDL_Surface* rgba, int block, std::vector<std::uint8_t>& 
 
 }  // namespace
 
-bool SdlRenderer::SupportsRenderTargets() const { return software_ && renderer_ && SDL_RenderTargetSupported(renderer_); }
+bool SdlRenderer::SupportsRenderTargets() const { return software_ && renderer_; }
 
 std::shared_ptr<Texture> SdlRenderer::CreateRenderTarget(int width, int height, std::string name)
 {
@@ -109,33 +109,16 @@ bool SdlRenderer::BeginRenderTarget(Texture& target)
         Log::Error("render target {} begun inside {}; drawing stays where it was", target.Name(), boundTarget_->Name());
         return false;
     }
-    if (!target.renderTarget_ || target.sdlRenderer_ != renderer_ || target.rendererAlive_.expired() || !target.pixels_) {
+    if (!software_ || !target.renderTarget_ || target.sdlRenderer_ != renderer_ || target.rendererAlive_.expired() ||
+        !target.pixels_) {
         Log::Error("texture {} is not a render target of this renderer; not drawn into", target.Name());
         return false;
     }
-    // A clear the output still waits for belongs to the output, not to the target.
+    // A clear the output still waits for belongs to the output, not to the target; what SDL
+    // still holds for the output is drawn there first.
     FlushClear();
-    if (!targetScratch_ || targetScratchW_ < target.Width() || targetScratchH_ < target.Height()) {
-        if (targetScratch_) SDL_DestroyTexture(targetScratch_);
-        targetScratchW_ = std::max(targetScratchW_, target.Width());
-        targetScratchH_ = std::max(targetScratchH_, target.Height());
-        targetScratch_ =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, targetScratchW_, targetScratchH_);
-        if (!targetScratch_) {
-            Log::Error("no picture to draw render targets in ({}x{}): {}", targetScratchW_, targetScratchH_, SDL_GetError());
-            targetScratchW_ = targetScratchH_ = 0;
-            return false;
-        }
-        SDL_SetTextureBlendMode(targetScratch_, SDL_BLENDMODE_BLEND);
-    }
-    if (SDL_SetRenderTarget(renderer_, targetScratch_) != 0) {
-        Log::Error("render target {} could not be drawn into: {}", target.Name(), SDL_GetError());
-        return false;
-    }
-    // SDL draws into a target at scale 1 from its corner; canvas pixels keep the output's scale.
-    SDL_RenderSetScale(renderer_, scale_, scale_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
+    SDL_RenderFlush(renderer_);
+    SDL_FillRect(target.pixels_, nullptr, 0);
     outputClips_ = std::move(clips_);
     clips_.clear();
     boundTarget_ = &target;
@@ -150,17 +133,12 @@ void SdlRenderer::EndRenderTarget()
         return;
     }
     Texture& target = *boundTarget_;
-    SDL_Surface* pixels = target.pixels_;
-    const SDL_Rect area{0, 0, target.Width(), target.Height()};
-    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) != 0) {
-        Log::Error("render target {} could not be read back: {}; it stays empty", target.Name(), SDL_GetError());
-        SDL_FillRect(pixels, nullptr, 0);
-    }
-    SDL_SetRenderTarget(renderer_, nullptr);
+    FlushShapes();
     boundTarget_ = nullptr;
     clips_ = std::move(outputClips_);
     outputClips_.clear();
     ApplyClip();
+    SDL_Surface* pixels = target.pixels_;
     const Coverage coverage = Unpremultiply(pixels, Texture::kCoverageBlock, target.coverage_);
     target.opaque_ = coverage.opaque;
     target.blank_ = coverage.blank;
@@ -220,6 +198,48 @@ void SdlRenderer::DrawRenderTarget(const Texture& target, glm::ivec2 topLeft)
             bx = end;
         }
     }
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void SdlRenderer::DrawRenderTargetScaled(const Texture& target, glm::ivec2 topLeft, glm::ivec2 size)
+{
+    if (size.x == target.Width() && size.y == target.Height()) {
+        DrawRenderTarget(target, topLeft);
+        return;
+    }
+    if ((!clips_.empty() && (clips_.back().w <= 0.0f || clips_.back().h <= 0.0f)) || target.blank_ || size.x <= 0 || size.y <= 0)
+        return;
+    if (boundTarget_) {
+        Log::Warning("render target {} is drawn onto the output, not into {}; not drawn", target.Name(), boundTarget_->Name());
+        return;
+    }
+    if (!target.renderTarget_ || target.sdlRenderer_ != renderer_ || target.rendererAlive_.expired()) {
+        Usable(target, false);
+        return;
+    }
+    FlushClear();
+    const SDL_Rect from{0, 0, target.Width(), target.Height()};
+    if (target_) {
+        SDL_RenderFlush(renderer_);
+        ++drawCalls_;
+        BlitScaled(target.pixels_, from, {viewportX_ + topLeft.x, viewportY_ + topLeft.y, size.x, size.y}, target_, OwnClip(),
+                   SDL_Color{255, 255, 255, 255}, target.opaque_);
+        return;
+    }
+    SDL_Texture* tex = target.Handle();
+    if (!tex) return;
+    const Draw draw{tex, target, {255, 255, 255, 255}, false};
+    Modulate(tex, target, draw.mod, true);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    const float k = 1.0f / scale_;
+    const SDL_FRect dst{(static_cast<float>(topLeft.x) + 0.25f) * k, (static_cast<float>(topLeft.y) + 0.25f) * k,
+                        (static_cast<float>(size.x) + 0.25f) * k, (static_cast<float>(size.y) + 0.25f) * k};
+    ++drawCalls_;
+    SDL_RenderCopyF(renderer_, tex, &from, &dst);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
 }
 
 }  // namespace engine

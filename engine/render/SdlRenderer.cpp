@@ -206,31 +206,65 @@ SDL_Rect SdlRenderer::StoredRect(const Texture& texture, const RectF& texels) co
     return {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
 }
 
+SDL_Surface* SdlRenderer::DestSurface() const
+{
+    if (boundTarget_) return software_ ? boundTarget_->pixels_ : nullptr;
+    return target_;
+}
+
+glm::ivec2 SdlRenderer::DestOrigin() const { return boundTarget_ ? glm::ivec2{0} : glm::ivec2{viewportX_, viewportY_}; }
+
+SDL_Renderer* SdlRenderer::Shapes()
+{
+    if (!boundTarget_ || !software_) return renderer_;
+    Texture& target = *boundTarget_;
+    if (!target.shapes_) {
+        target.shapes_ = SDL_CreateSoftwareRenderer(target.pixels_);
+        if (!target.shapes_) {
+            Log::Error("shapes cannot be drawn into render target {}: {}", target.Name(), SDL_GetError());
+            return renderer_;
+        }
+        SDL_RenderSetScale(target.shapes_, scale_, scale_);
+        SDL_SetRenderDrawBlendMode(target.shapes_, SDL_BLENDMODE_BLEND);
+        ApplyClip();
+    }
+    return target.shapes_;
+}
+
+void SdlRenderer::FlushShapes()
+{
+    // Commands SDL still holds are drawn first, so the order of drawing stays.
+    if (boundTarget_ && boundTarget_->shapes_) SDL_RenderFlush(boundTarget_->shapes_);
+    if (!boundTarget_) SDL_RenderFlush(renderer_);
+}
+
 SDL_Rect SdlRenderer::OwnClip() const
 {
-    // The canvas viewport, and the clip rectangle as SDL scales it, inside the picture.
-    int x0 = viewportX_;
-    int y0 = viewportY_;
-    int x1 = viewportX_ + viewportW_;
-    int y1 = viewportY_ + viewportH_;
+    // The canvas viewport (or the whole target), and the clip rectangle as SDL scales it, inside
+    // the picture.
+    const SDL_Surface* dest = DestSurface();
+    const glm::ivec2 o = DestOrigin();
+    int x0 = o.x;
+    int y0 = o.y;
+    int x1 = boundTarget_ ? dest->w : o.x + viewportW_;
+    int y1 = boundTarget_ ? dest->h : o.y + viewportH_;
     if (!clips_.empty()) {
         const RectF& c = clips_.back();
-        x0 = std::max(x0, viewportX_ + static_cast<int>(std::floor(std::floor(c.x) * scale_)));
-        y0 = std::max(y0, viewportY_ + static_cast<int>(std::floor(std::floor(c.y) * scale_)));
-        x1 = std::min(x1, viewportX_ + static_cast<int>(std::ceil(std::ceil(c.x + c.w) * scale_)));
-        y1 = std::min(y1, viewportY_ + static_cast<int>(std::ceil(std::ceil(c.y + c.h) * scale_)));
+        x0 = std::max(x0, o.x + static_cast<int>(std::floor(std::floor(c.x) * scale_)));
+        y0 = std::max(y0, o.y + static_cast<int>(std::floor(std::floor(c.y) * scale_)));
+        x1 = std::min(x1, o.x + static_cast<int>(std::ceil(std::ceil(c.x + c.w) * scale_)));
+        y1 = std::min(y1, o.y + static_cast<int>(std::ceil(std::ceil(c.y + c.h) * scale_)));
     }
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
-    x1 = std::min(x1, target_->w);
-    y1 = std::min(y1, target_->h);
+    x1 = std::min(x1, dest->w);
+    y1 = std::min(y1, dest->h);
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
 const SDL_Surface* SdlRenderer::OwnPixels(const Draw& d, const SDL_Rect& src) const
 {
-    // Inside a render target SDL draws everything: the target's pixels are SDL's own.
-    if (!target_ || boundTarget_) return nullptr;
+    if (!DestSurface()) return nullptr;
     const SDL_Surface* pixels = d.grey ? d.texture.GreyPixels() : d.texture.CopyPixels();
     if (!pixels || src.x < 0 || src.y < 0 || src.x + src.w > pixels->w || src.y + src.h > pixels->h) return nullptr;
     return pixels;
@@ -240,16 +274,16 @@ bool SdlRenderer::CopyOwn(const Draw& d, const SDL_Rect& src, const SDL_Rect& to
 {
     const SDL_Surface* pixels = OwnPixels(d, src);
     if (!pixels) return false;
-    // Commands SDL still holds are drawn first, so the order of drawing stays.
-    SDL_RenderFlush(renderer_);
+    FlushShapes();
     ++drawCalls_;
-    BlitScaled(pixels, src, to, target_, OwnClip(), d.mod, d.texture.IsOpaque() && !d.grey);
+    BlitScaled(pixels, src, to, DestSurface(), OwnClip(), d.mod, d.texture.IsOpaque() && !d.grey);
     return true;
 }
 
 void SdlRenderer::CopyOutputRect(const Draw& d, const SDL_Rect& src, int x, int y, int w, int h)
 {
-    if (CopyOwn(d, src, {viewportX_ + x, viewportY_ + y, w, h})) return;
+    const glm::ivec2 o = DestOrigin();
+    if (CopyOwn(d, src, {o.x + x, o.y + y, w, h})) return;
     SDL_Texture* tex = d.tex;
     // SDL scales the canvas rectangle to output pixels and truncates each value: a quarter
     // pixel inside keeps every edge on the wanted pixel whatever the scale's rounding.
@@ -273,7 +307,8 @@ void SdlRenderer::CopyToCanvasRect(const Draw& d, const SDL_Rect& src, const SDL
         return;
     }
     // Stretched the way SDL would place it: position and size each truncated to output pixels.
-    if (CopyOwn(d, src, {viewportX_ + x, viewportY_ + y, static_cast<int>(w), static_cast<int>(h)})) return;
+    const glm::ivec2 o = DestOrigin();
+    if (CopyOwn(d, src, {o.x + x, o.y + y, static_cast<int>(w), static_cast<int>(h)})) return;
     ++drawCalls_;
     SDL_RenderCopyF(renderer_, d.tex, &src, &dst);
 }
@@ -297,11 +332,12 @@ void SdlRenderer::DrawTexture(const Texture& texture, const SpriteDraw& d)
         return;
     }
     if (const SDL_Surface* pixels = OwnPixels(draw, src)) {
-        SDL_RenderFlush(renderer_);
+        FlushShapes();
         ++drawCalls_;
-        BlitTransformed(pixels, src, static_cast<float>(viewportX_) + d.center.x * scale_,
-                        static_cast<float>(viewportY_) + d.center.y * scale_, d.size.x * scale_, d.size.y * scale_,
-                        d.angleDegrees, d.flipX, d.flipY, target_, OwnClip(), draw.mod);
+        const glm::ivec2 o = DestOrigin();
+        BlitTransformed(pixels, src, static_cast<float>(o.x) + d.center.x * scale_, static_cast<float>(o.y) + d.center.y * scale_,
+                        d.size.x * scale_, d.size.y * scale_, d.angleDegrees, d.flipX, d.flipY, DestSurface(), OwnClip(),
+                        draw.mod);
         return;
     }
     ++drawCalls_;
@@ -314,9 +350,18 @@ void SdlRenderer::FillRect(const RectF& rect, const Color& color)
     if (ClipIsEmpty(clips_) || color.a <= 0.0f) return;
     FlushClear();
     const SDL_Color c = ToSdl(color);
+    ++drawCalls_;
+    if (SDL_Surface* dest = DestSurface()) {
+        // Placed as SDL's software renderer places it: corner and size each truncated.
+        const glm::ivec2 o = DestOrigin();
+        const SDL_Rect to{o.x + static_cast<int>(rect.x * scale_), o.y + static_cast<int>(rect.y * scale_),
+                          std::max(1, static_cast<int>(rect.w * scale_)), std::max(1, static_cast<int>(rect.h * scale_))};
+        FlushShapes();
+        FillOwn(dest, to, OwnClip(), c);
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     const SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
-    ++drawCalls_;
     SDL_RenderFillRectF(renderer_, &r);
 }
 
@@ -374,7 +419,7 @@ void SdlRenderer::DrawRoundedRect(const RectF& rect, float radius, const Color& 
     if (indices.empty()) return;
     FlushClear();
     ++drawCalls_;
-    SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+    SDL_RenderGeometry(Shapes(), nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
 }
 
@@ -479,6 +524,10 @@ void SdlRenderer::PopClip()
 void SdlRenderer::ApplyClip()
 {
     if (!renderer_) return;
+    // Inside a software target the engine's own copies read `clips_`; SDL's renderer for shapes
+    // is told when there is one.
+    SDL_Renderer* shapes = boundTarget_ && software_ ? boundTarget_->shapes_ : renderer_;
+    if (!shapes) return;
     if (clips_.empty() || ClipIsEmpty(clips_)) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -487,7 +536,7 @@ void SdlRenderer::ApplyClip()
     const int x0 = static_cast<int>(std::floor(c.x));
     const int y0 = static_cast<int>(std::floor(c.y));
     const SDL_Rect r{x0, y0, static_cast<int>(std::ceil(c.x + c.w)) - x0, static_cast<int>(std::ceil(c.y + c.h)) - y0};
-    SDL_RenderSetClipRect(renderer_, &r);
+    SDL_RenderSetClipRect(shapes, &r);
 }
 
 PixelImage SdlRenderer::ReadPixels()

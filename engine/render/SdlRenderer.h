@@ -60,6 +60,7 @@ public:
     bool BeginRenderTarget(Texture& target) override;
     void EndRenderTarget() override;
     void DrawRenderTarget(const Texture& target, glm::ivec2 topLeft) override;
+    void DrawRenderTargetScaled(const Texture& target, glm::ivec2 topLeft, glm::ivec2 size) override;
 
     // Window backend: call after the window changed size (the App does on SDL_WINDOWEVENT).
     void OnOutputResized();
@@ -123,13 +124,17 @@ private:
     bool keepLastFrame_ = false;
     PixelImage lastFrame_;
     // The render target being drawn into, and the output's clip rectangles kept meanwhile.
-    // SDL draws targets into one scratch texture (as large as the largest target) whose pixels
-    // each target then keeps; SDL frees it with the renderer.
+    // On software drawing the engine composes targets itself, straight into their pixels.
     Texture* boundTarget_ = nullptr;
-    SDL_Texture* targetScratch_ = nullptr;
-    int targetScratchW_ = 0;
-    int targetScratchH_ = 0;
     std::vector<RectF> outputClips_;
+    // Where the engine's own copies go: the bound target's pixels, else the offscreen picture
+    // (null on a GPU window), with the canvas's top-left corner at `DestOrigin`.
+    SDL_Surface* DestSurface() const;
+    glm::ivec2 DestOrigin() const;
+    // What fills and shapes are drawn with: the output's SDL renderer, or inside a render
+    // target a software renderer on the target's own pixels.
+    SDL_Renderer* Shapes();
+    void FlushShapes();
     PixelImage ReadOutput();
 };
 

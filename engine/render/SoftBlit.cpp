@@ -335,6 +335,34 @@ void BlitScaled(const SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& to
     }
 }
 
+void FillOwn(SDL_Surface* target, const SDL_Rect& rect, const SDL_Rect& clip, SDL_Color c)
+{
+    if (c.a == 0) return;
+    const int x0 = std::max({clip.x, rect.x, 0});
+    const int y0 = std::max({clip.y, rect.y, 0});
+    const int x1 = std::min({clip.x + clip.w, rect.x + rect.w, target->w});
+    const int y1 = std::min({clip.y + clip.h, rect.y + rect.h, target->h});
+    if (x0 >= x1 || y0 >= y1) return;
+    const int n = x1 - x0;
+    // One row of the colour at full alpha, blended (or copied) onto each row of the rectangle.
+    std::uint8_t* colour = ScratchRow(0, static_cast<std::size_t>(n) * 4).data();
+    for (int i = 0; i < n; ++i) {
+        std::uint8_t* p = colour + static_cast<std::ptrdiff_t>(i) * 4;
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        p[3] = 255;
+    }
+    for (int row = y0; row < y1; ++row) {
+        std::uint8_t* d = PixelAt(target, x0, row);
+        if (c.a == 255) {
+            std::memcpy(d, colour, static_cast<std::size_t>(n) * 4);
+        } else {
+            BlendRow(d, colour, n, {255, 255, 255, c.a});
+        }
+    }
+}
+
 void BlitTransformed(const SDL_Surface* src, const SDL_Rect& from, float cx, float cy, float w, float h, float angleDegrees,
                      bool flipX, bool flipY, SDL_Surface* target, const SDL_Rect& clip, SDL_Color mod)
 {

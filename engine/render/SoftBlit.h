@@ -32,6 +32,10 @@ void BlitScaled(const SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& to
 void BlitTransformed(const SDL_Surface* src, const SDL_Rect& from, float cx, float cy, float w, float h, float angleDegrees,
                      bool flipX, bool flipY, SDL_Surface* target, const SDL_Rect& clip, SDL_Color mod);
 
+// The rectangle `rect` (target pixels) filled with colour `c` blended "over" like a pixel of
+// that colour and alpha.
+void FillOwn(SDL_Surface* target, const SDL_Rect& rect, const SDL_Rect& clip, SDL_Color c);
+
 // `n` straight-alpha RGBA pixels of `s`, multiplied by `mod`, blended over the `n` pixels of `d`.
 void BlendRow(std::uint8_t* d, const std::uint8_t* s, int n, SDL_Color mod);
 

@@ -19,6 +19,7 @@ Texture::~Texture()
         if (texture_) SDL_DestroyTexture(texture_);
         if (grey_) SDL_DestroyTexture(grey_);
     }
+    if (shapes_) SDL_DestroyRenderer(shapes_);
     if (pixels_) SDL_FreeSurface(pixels_);
     if (stored_) SDL_FreeSurface(stored_);
     if (greyStored_) SDL_FreeSurface(greyStored_);

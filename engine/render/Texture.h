@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 
@@ -78,6 +79,9 @@ private:
     // is empty, opaque or mixed, so a copy skips the empty and moves the opaque whole.
     static constexpr int kCoverageBlock = 16;
     std::vector<std::uint8_t> coverage_;
+    // Software render targets: SDL's renderer on `pixels_` for the shapes drawn into it (rounded
+    // rectangles), made on first need.
+    SDL_Renderer* shapes_ = nullptr;
     const Renderer* maker_ = nullptr;
     float texelScaleX_ = 1.0f;
     float texelScaleY_ = 1.0f;
