@@ -17,6 +17,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiRenderPass.h"
+#include "engine/world/LayerCache.h"
 #include "engine/world/World.h"
 
 #include <SDL.h>
@@ -52,6 +53,7 @@ App::~App()
 {
     // Scenes first: their components may hold textures and fonts.
     SceneManager::Reset();
+    LayerCache::ReleaseKept();
     Resources::Clear();
     World::Uninstall();
     EventSystem::Uninstall();
@@ -156,6 +158,11 @@ void App::PumpEvents()
             break;
         case SDL_APP_DIDENTERFOREGROUND:
             NotifyPause(false);
+            break;
+        case SDL_APP_LOWMEMORY:
+            // What is kept only to be quick later goes first.
+            Log::Warning("the system is low on memory: kept map pictures released");
+            LayerCache::ReleaseKept();
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) NotifyPause(true);

@@ -7,6 +7,7 @@
 #include "engine/platform/HostChannel.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/Tween.h"
+#include "engine/world/LayerCache.h"
 #include "engine/world/Physics2D.h"
 #include "engine/world/SortingLayers.h"
 
@@ -18,6 +19,8 @@ void ResetForTests(std::string activeScene)
 {
     Tweens::KillAll();
     SceneManager::Reset(std::move(activeScene));
+    // The pictures a map keeps for its next scene belong to this test's renderer.
+    LayerCache::ReleaseKept();
     // Callbacks queued by the last test find no scene objects any more.
     HostChannel::DrainDeliveries();
     RoutineScheduler::Reset();

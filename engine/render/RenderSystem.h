@@ -37,6 +37,10 @@ public:
     // On demand, the end of a frame lays out without drawing; PictureOfLastFrame draws it.
     void SetDrawOnDemand(bool onDemand) { onDemand_ = onDemand; }
     bool DrawsOnDemand() const { return onDemand_; }
+    // Whether each drawn frame must be whole at once (pictures on demand, or asked for): caches
+    // then compose all they show in that frame instead of spreading the work over frames.
+    void SetWholePictures(bool whole) { wholePictures_ = whole; }
+    bool WholePictures() const { return onDemand_ || wholePictures_; }
 
     void EndOfFrame() override;
     // Draws one frame without an engine step (screenshots of a still scene).
@@ -54,6 +58,7 @@ private:
     Color clearColor_{0.0f, 0.0f, 0.0f, 1.0f};
     long long frames_ = 0;
     bool onDemand_ = false;
+    bool wholePictures_ = false;
     bool lastFrameDrawn_ = false;
 };
 
