@@ -115,8 +115,11 @@ int App::Init()
         }
     }
 
+    const SdlRenderer::WindowPath path = options_.renderer == "gpu"        ? SdlRenderer::WindowPath::Gpu
+                                         : options_.renderer == "software" ? SdlRenderer::WindowPath::Software
+                                                                           : SdlRenderer::WindowPath::Auto;
     renderer_ = options_.headless ? SdlRenderer::CreateOffscreen(options_.width, options_.height)
-                                  : SdlRenderer::CreateWindowed("Shelf Town", options_.width, options_.height);
+                                  : SdlRenderer::CreateWindowed("Shelf Town", options_.width, options_.height, path);
     if (!renderer_) return 1;
     // A window's back buffer is not kept after presenting: keep a copy when pictures are wanted.
     renderer_->SetKeepLastFrame(renderer_->IsWindowed() && (!options_.screenshotFile.empty() || script_));

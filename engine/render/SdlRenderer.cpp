@@ -58,31 +58,6 @@ std::vector<SDL_FPoint> RoundedOutline(const RectF& r, float radius, int segment
 Renderer* Renderer::Active() { return gActive; }
 void Renderer::SetActive(Renderer* renderer) { gActive = renderer; }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(const std::string& title, int width, int height)
-{
-    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
-    r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!r->window_) {
-        Log::Error("SDL_CreateWindow failed: {}", SDL_GetError());
-        return nullptr;
-    }
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!r->renderer_) {
-        Log::Warning("no accelerated renderer ({}); drawing in software", SDL_GetError());
-        r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!r->renderer_) {
-        Log::Error("SDL_CreateRenderer failed: {}", SDL_GetError());
-        return nullptr;
-    }
-    SDL_RendererInfo info{};
-    r->software_ = SDL_GetRendererInfo(r->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    if (!r->Setup()) return nullptr;
-    return r;
-}
-
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height)
 {
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
@@ -125,6 +100,7 @@ SdlRenderer::~SdlRenderer()
     text_.reset();
     *alive_ = false;
     if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (presenter_) SDL_DestroyRenderer(presenter_);
     if (window_) SDL_DestroyWindow(window_);
     if (target_) SDL_FreeSurface(target_);
 }
@@ -164,6 +140,12 @@ void SdlRenderer::FlushClear()
 void SdlRenderer::Present()
 {
     FlushClear();
+    if (presenter_) {
+        SDL_RenderFlush(renderer_);
+        PresentPicture();
+        text_->EndFrame();
+        return;
+    }
     if (window_ && keepLastFrame_) lastFrame_ = ReadOutput();
     SDL_RenderPresent(renderer_);
     text_->EndFrame();
@@ -529,7 +511,7 @@ void SdlRenderer::ApplyClip()
     SDL_Renderer* shapes = boundTarget_ && software_ ? boundTarget_->shapes_ : renderer_;
     if (!shapes) return;
     if (clips_.empty() || ClipIsEmpty(clips_)) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderSetClipRect(shapes, nullptr);
         return;
     }
     const RectF& c = clips_.back();
@@ -541,7 +523,7 @@ void SdlRenderer::ApplyClip()
 
 PixelImage SdlRenderer::ReadPixels()
 {
-    if (window_ && keepLastFrame_ && lastFrame_.width > 0) return lastFrame_;
+    if (window_ && !presenter_ && keepLastFrame_ && lastFrame_.width > 0) return lastFrame_;
     return ReadOutput();
 }
 
@@ -606,9 +588,10 @@ std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::str
     const OpaqueBlockMask opaqueBlocks = opaque || !software_ ? OpaqueBlockMask{} : OpaqueBlocks(stored);
     const int storedW = stored->w;
     const int storedH = stored->h;
-    // An offscreen picture copies 1:1 draws itself and keeps the pixels it copies from.
+    // Software drawing copies pictures itself (always offscreen, and into render targets on a
+    // window) and keeps the pixels it copies from.
     SDL_Surface* keep = nullptr;
-    if (target_)
+    if (software_)
         keep = stored != rgba ? stored : (shrinkToOutput ? SDL_DuplicateSurface(rgba) : nullptr);
     else if (stored != rgba)
         SDL_FreeSurface(stored);
@@ -629,7 +612,7 @@ std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::str
     t->opaque_ = opaque;
     t->opaqueBlocks_ = opaqueBlocks;
     t->stored_ = keep;
-    t->keepGreyPixels_ = target_ != nullptr;
+    t->keepGreyPixels_ = software_;
     t->texelScaleX_ = static_cast<float>(storedW) / static_cast<float>(rgba->w);
     t->texelScaleY_ = static_cast<float>(storedH) / static_cast<float>(rgba->h);
     t->sdlRenderer_ = renderer_;

@@ -24,8 +24,12 @@ public:
     static constexpr int kCanvasWidth = 1080;
     static constexpr int kCanvasHeight = 1920;
 
+    // How a window draws (SdlWindow.cpp): the fastest it has (a real GPU through SDL's renderer,
+    // else the engine's blitter into a picture presented as one texture), or one of the two.
+    enum class WindowPath { Auto, Gpu, Software };
     // A portrait, resizable window of `width`×`height` window pixels. Null (and a log line) on failure.
-    static std::unique_ptr<SdlRenderer> CreateWindowed(const std::string& title, int width = 540, int height = 960);
+    static std::unique_ptr<SdlRenderer> CreateWindowed(const std::string& title, int width = 540, int height = 960,
+                                                       WindowPath path = WindowPath::Auto);
     // An offscreen picture of `width`×`height` pixels.
     static std::unique_ptr<SdlRenderer> CreateOffscreen(int width = 540, int height = 960);
 
@@ -65,6 +69,10 @@ public:
     // Window backend: call after the window changed size (the App does on SDL_WINDOWEVENT).
     void OnOutputResized();
     bool IsWindowed() const { return window_ != nullptr; }
+    // A window drawn by the engine's blitter and presented as a picture (no GPU).
+    bool PresentsPicture() const { return presenter_ != nullptr; }
+    // Presenting waits for the display's refresh.
+    bool PresentsWithVsync() const { return presentVsync_; }
     SDL_Window* Window() const { return window_; }
     SDL_Renderer* Handle() const { return renderer_; }
     // Output pixels of the area the canvas covers (the letterboxed part of a window).
@@ -104,9 +112,16 @@ private:
     const SDL_Surface* OwnPixels(const Draw& draw, const SDL_Rect& src) const;
     SDL_Rect OwnClip() const;
 
+    bool SetupPresenter(SDL_Renderer* presenter);
+    void PresentPicture();
+
     SDL_Window* window_ = nullptr;
     SDL_Surface* target_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    // A window without a GPU: SDL's renderer of the window and the texture `target_` goes to.
+    SDL_Renderer* presenter_ = nullptr;
+    SDL_Texture* presented_ = nullptr;
+    bool presentVsync_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::unique_ptr<TextCache> text_;
     std::vector<RectF> clips_;
