@@ -98,6 +98,7 @@ SdlRenderer::~SdlRenderer()
         SetActive(nullptr);
     }
     text_.reset();
+    ReleasePreScaled();
     *alive_ = false;
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (presenter_) SDL_DestroyRenderer(presenter_);
@@ -140,6 +141,7 @@ void SdlRenderer::FlushClear()
 void SdlRenderer::Present()
 {
     FlushClear();
+    if (++frame_ % 60 == 0) TrimPreScaled();
     if (presenter_) {
         SDL_RenderFlush(renderer_);
         PresentPicture();
@@ -258,7 +260,12 @@ bool SdlRenderer::CopyOwn(const Draw& d, const SDL_Rect& src, const SDL_Rect& to
     if (!pixels) return false;
     FlushShapes();
     ++drawCalls_;
-    BlitScaled(pixels, src, to, DestSurface(), OwnClip(), d.mod, d.texture.IsOpaque() && !d.grey);
+    const bool opaque = d.texture.IsOpaque() && !d.grey;
+    if (const SDL_Surface* copy = PreScaled(d.texture, pixels, src, to.w, to.h, false, false, d.grey)) {
+        BlitOneToOne(copy, {0, 0, to.w, to.h}, to.x, to.y, DestSurface(), OwnClip(), d.mod, opaque);
+        return true;
+    }
+    BlitScaled(pixels, src, to, DestSurface(), OwnClip(), d.mod, opaque);
     return true;
 }
 
@@ -317,6 +324,23 @@ void SdlRenderer::DrawTexture(const Texture& texture, const SpriteDraw& d)
         FlushShapes();
         ++drawCalls_;
         const glm::ivec2 o = DestOrigin();
+        const float turn = std::fmod(d.angleDegrees, 360.0f);
+        const bool halfTurn = turn == 180.0f || turn == -180.0f;
+        if (turn == 0.0f || halfTurn) {
+            // Mirrored (a half turn is both mirrors): placed and stretched as an upright draw is,
+            // from its stretched copy once it has one.
+            const bool flipX = d.flipX != halfTurn;
+            const bool flipY = d.flipY != halfTurn;
+            const SDL_Rect to{o.x + static_cast<int>(dst.x * scale_), o.y + static_cast<int>(dst.y * scale_),
+                              static_cast<int>(dst.w * scale_), static_cast<int>(dst.h * scale_)};
+            const bool opaque = texture.IsOpaque() && !d.grey;
+            if (const SDL_Surface* copy = PreScaled(texture, pixels, src, to.w, to.h, flipX, flipY, d.grey)) {
+                BlitOneToOne(copy, {0, 0, to.w, to.h}, to.x, to.y, DestSurface(), OwnClip(), draw.mod, opaque);
+            } else {
+                BlitScaled(pixels, src, to, DestSurface(), OwnClip(), draw.mod, opaque, flipX, flipY);
+            }
+            return;
+        }
         BlitTransformed(pixels, src, static_cast<float>(o.x) + d.center.x * scale_, static_cast<float>(o.y) + d.center.y * scale_,
                         d.size.x * scale_, d.size.y * scale_, d.angleDegrees, d.flipX, d.flipY, DestSurface(), OwnClip(),
                         draw.mod);

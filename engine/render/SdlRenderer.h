@@ -3,6 +3,7 @@
 // has it, software otherwise; the canvas letterboxed into the window) or on an offscreen picture
 // for headless runs and screenshots (software rasteriser, linear texture filtering).
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 
 #include <SDL_pixels.h>
 #include <SDL_rect.h>
@@ -80,6 +81,13 @@ public:
     // Window backend: keep a copy of each frame before presenting, for ReadPixels/screenshots
     // (a window's back buffer is undefined after presenting). Offscreen pictures always keep theirs.
     void SetKeepLastFrame(bool keep) { keepLastFrame_ = keep; }
+    // Software drawing: a picture drawn stretched at one size in two frames running is
+    // stretched once into a copy of that size (SdlPreScaled.cpp), within kPreScaledBytes.
+    static constexpr long long kPreScaledMinPixels = 96 * 96;
+    static constexpr std::size_t kPreScaledBytes = 32u << 20;
+    std::size_t PreScaledBytes() const { return preScaledBytes_; }
+    // A texture going away gives its copy back.
+    void DropPreScaled(const Texture& texture);
     // Draw calls issued since start (the benchmark compares them with a raw loop).
     std::uint64_t DrawCalls() const { return drawCalls_; }
     // Draws skipped because the texture has no picture on this renderer (made for another one).
@@ -111,6 +119,18 @@ private:
     bool CopyOwn(const Draw& draw, const SDL_Rect& src, const SDL_Rect& to);
     const SDL_Surface* OwnPixels(const Draw& draw, const SDL_Rect& src) const;
     SDL_Rect OwnClip() const;
+
+    // The stretched copy of `pixels` (region `src` of `texture`) at w × h, mirrored as asked;
+    // null while the size is not known to stay.
+    const SDL_Surface* PreScaled(const Texture& texture, const SDL_Surface* pixels, const SDL_Rect& src, int w, int h, bool flipX,
+                                 bool flipY, bool grey);
+    void DropSlot(const Texture& texture, Texture::ScaledSlot& slot);
+    void TrimPreScaled();
+    void ReleasePreScaled();
+    std::vector<const Texture*> preScaled_;
+    std::size_t preScaledBytes_ = 0;
+    // Frames presented.
+    std::uint64_t frame_ = 0;
 
     bool SetupPresenter(SDL_Renderer* presenter);
     void PresentPicture();

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/PixelScale.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SdlRenderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -15,6 +16,11 @@ namespace engine {
 
 Texture::~Texture()
 {
+    // A stretched copy is the renderer's to account for while it lives.
+    if (scaled_.owner && !rendererAlive_.expired()) scaled_.owner->DropPreScaled(*this);
+    for (ScaledSlot& slot : scaled_.slots) {
+        if (slot.pixels) SDL_FreeSurface(slot.pixels);
+    }
     if (!rendererAlive_.expired()) {
         if (texture_) SDL_DestroyTexture(texture_);
         if (grey_) SDL_DestroyTexture(grey_);

@@ -18,6 +18,7 @@ struct SDL_Surface;
 namespace engine {
 
 class Renderer;
+class SdlRenderer;
 
 class Texture {
 public:
@@ -79,6 +80,34 @@ private:
     // is empty, opaque or mixed, so a copy skips the empty and moves the opaque whole.
     static constexpr int kCoverageBlock = 16;
     std::vector<std::uint8_t> coverage_;
+    // Software drawing: the picture stretched (and mirrored) to the size it keeps being drawn at
+    // (SdlPreScaled.cpp); `candidate` is the size asked for lately, made into a copy when asked
+    // for in two frames running.
+    struct ScaledKey {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        int outW = 0;
+        int outH = 0;
+        bool flipX = false;
+        bool flipY = false;
+        bool grey = false;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    // Two slots: a picture may keep two sizes or looks (its colour and its grey look).
+    struct ScaledSlot {
+        ScaledKey key;
+        SDL_Surface* pixels = nullptr;  // null: only asked for so far
+        std::uint64_t frame = 0;        // last frame it was asked for
+        int frames = 0;                 // frames running it was asked for
+    };
+    struct ScaledCopy {
+        ScaledSlot slots[2];
+        SdlRenderer* owner = nullptr;
+        bool HasPixels() const { return slots[0].pixels || slots[1].pixels; }
+    };
+    mutable ScaledCopy scaled_;
     // Software render targets: SDL's renderer on `pixels_` for the shapes drawn into it (rounded
     // rectangles), made on first need.
     SDL_Renderer* shapes_ = nullptr;

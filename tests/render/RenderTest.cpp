@@ -469,3 +469,45 @@ TEST_F(RenderTest, TexturesLoadByPathWithoutExtension)
 }
 
 }  // namespace
+
+TEST_F(RenderTest, PictureDrawnStretchedAtOneSizeIsStretchedOnceAndLooksTheSame)
+{
+    // Soft-edged, so the copy's own alpha and the tint both matter.
+    std::vector<std::uint8_t> px(40 * 30 * 4);
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+        px[i] = static_cast<std::uint8_t>(i % 251);
+        px[i + 1] = 90;
+        px[i + 2] = static_cast<std::uint8_t>(255 - i % 199);
+        px[i + 3] = static_cast<std::uint8_t>(i / 4 % 40 * 6);
+    }
+    std::shared_ptr<Texture> texture;
+    const Color grey{0.5f, 0.5f, 0.5f, 1.0f};
+    auto frame = [&](glm::vec2 size, bool mirrored) {
+        renderer->Clear(grey);
+        SpriteDraw d;
+        d.center = {500, 700};
+        d.size = size;
+        d.flipX = mirrored;
+        d.tint = {1.0f, 0.8f, 1.0f, 0.9f};
+        renderer->DrawTexture(*texture, d);
+        renderer->Present();
+        return renderer->ReadPixels();
+    };
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "mirrored" : "upright");
+        // A texture going away takes its copy with it.
+        texture = renderer->CreateTexture(40, 30, px.data(), "soft");
+        EXPECT_EQ(renderer->PreScaledBytes(), 0u);
+        // A size that changes every frame (a panel growing open) is stretched as it goes.
+        for (float grow = 300.0f; grow < 340.0f; grow += 8.0f) frame({grow, grow}, mirrored);
+        EXPECT_EQ(renderer->PreScaledBytes(), 0u);
+        const PixelImage first = frame({400, 300}, mirrored);
+        PixelImage later;
+        for (int i = 0; i < 4; ++i) later = frame({400, 300}, mirrored);
+        EXPECT_GT(renderer->PreScaledBytes(), 0u) << "a copy at the size it stays at";
+        ASSERT_EQ(first.rgba.size(), later.rgba.size());
+        int worst = 0;
+        for (std::size_t i = 0; i < first.rgba.size(); ++i) worst = std::max(worst, std::abs(first.rgba[i] - later.rgba[i]));
+        EXPECT_LE(worst, 1);
+    }
+}
