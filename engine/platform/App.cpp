@@ -21,6 +21,9 @@
 #include "engine/world/World.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -83,6 +86,12 @@ void App::Quit(int exitCode)
 
 int App::Init()
 {
+#if defined(__GLIBC__)
+    // Pictures, chunks and labels come and go in blocks of tens to hundreds of kilobytes. glibc
+    // moves its mmap threshold up after the first such block is freed, and the ones after land
+    // on the heap, fragment it and keep the process's memory high: keep them mapped of their own.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     if (options_.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");

@@ -155,7 +155,7 @@ void SdlRenderer::DrawRenderTarget(const Texture& target, glm::ivec2 topLeft)
         return;
     }
     if (!target.renderTarget_ || target.sdlRenderer_ != renderer_ || target.rendererAlive_.expired()) {
-        Usable(target, false);  // says once that it is not drawn
+        Usable(target);  // says once that it is not drawn
         return;
     }
     // Only the part over the canvas: SDL's scaled coordinates would round a negative corner the
@@ -168,11 +168,7 @@ void SdlRenderer::DrawRenderTarget(const Texture& target, glm::ivec2 topLeft)
     FlushClear();
     const SDL_Rect src{x0 - topLeft.x, y0 - topLeft.y, x1 - x0, y1 - y0};
     if (!target_) {
-        SDL_Texture* tex = target.Handle();
-        if (!tex) return;
-        const Draw draw{tex, target, {255, 255, 255, 255}, false};
-        Modulate(tex, target, draw.mod, true);
-        CopyOutputRect(draw, src, x0, y0, src.w, src.h);
+        CopyOutputRect({target, {255, 255, 255, 255}, false, true}, src, x0, y0, src.w, src.h);
         return;
     }
     // Offscreen: block by block, empty blocks skipped, opaque ones copied whole, neighbours of
@@ -217,7 +213,7 @@ void SdlRenderer::DrawRenderTargetScaled(const Texture& target, glm::ivec2 topLe
         return;
     }
     if (!target.renderTarget_ || target.sdlRenderer_ != renderer_ || target.rendererAlive_.expired()) {
-        Usable(target, false);
+        Usable(target);
         return;
     }
     FlushClear();
@@ -231,8 +227,7 @@ void SdlRenderer::DrawRenderTargetScaled(const Texture& target, glm::ivec2 topLe
     }
     SDL_Texture* tex = target.Handle();
     if (!tex) return;
-    const Draw draw{tex, target, {255, 255, 255, 255}, false};
-    Modulate(tex, target, draw.mod, true);
+    Modulate(tex, target, {255, 255, 255, 255}, true);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     const float k = 1.0f / scale_;
     const SDL_FRect dst{(static_cast<float>(topLeft.x) + 0.25f) * k, (static_cast<float>(topLeft.y) + 0.25f) * k,

@@ -157,16 +157,21 @@ namespace {
 bool ClipIsEmpty(const std::vector<RectF>& clips) { return !clips.empty() && (clips.back().w <= 0.0f || clips.back().h <= 0.0f); }
 }  // namespace
 
-SDL_Texture* SdlRenderer::Usable(const Texture& texture, bool grey)
+bool SdlRenderer::Usable(const Texture& texture)
 {
-    SDL_Texture* tex = texture.sdlRenderer_ == renderer_ ? (grey ? texture.GreyHandle() : texture.Handle()) : nullptr;
-    if (!tex) {
-        // A texture made for another renderer (or none) draws nothing here: said once a texture.
-        ++missingDraws_;
-        if (missingNames_.insert(texture.Name()).second) {
-            Log::Error("texture {} has no picture on this renderer; not drawn", texture.Name());
-        }
+    if (texture.sdlRenderer_ == renderer_ && !texture.rendererAlive_.expired()) return true;
+    // A texture made for another renderer (or none) draws nothing here: said once a texture.
+    ++missingDraws_;
+    if (missingNames_.insert(texture.Name()).second) {
+        Log::Error("texture {} has no picture on this renderer; not drawn", texture.Name());
     }
+    return false;
+}
+
+SDL_Texture* SdlRenderer::Prepared(const Draw& d)
+{
+    SDL_Texture* tex = d.grey ? d.texture.GreyHandle() : d.texture.Handle();
+    if (tex) Modulate(tex, d.texture, d.mod, d.upright);
     return tex;
 }
 
@@ -273,7 +278,8 @@ void SdlRenderer::CopyOutputRect(const Draw& d, const SDL_Rect& src, int x, int 
 {
     const glm::ivec2 o = DestOrigin();
     if (CopyOwn(d, src, {o.x + x, o.y + y, w, h})) return;
-    SDL_Texture* tex = d.tex;
+    SDL_Texture* tex = Prepared(d);
+    if (!tex) return;
     // SDL scales the canvas rectangle to output pixels and truncates each value: a quarter
     // pixel inside keeps every edge on the wanted pixel whatever the scale's rounding.
     const float k = 1.0f / scale_;
@@ -285,9 +291,11 @@ void SdlRenderer::CopyOutputRect(const Draw& d, const SDL_Rect& src, int x, int 
 
 void SdlRenderer::CopyToCanvasRect(const Draw& d, const SDL_Rect& src, const SDL_FRect& dst)
 {
-    // Where SDL's own scaling puts the rectangle, in output pixels.
-    const int x = static_cast<int>(dst.x * scale_);
-    const int y = static_cast<int>(dst.y * scale_);
+    // Where SDL's own scaling puts the rectangle, in output pixels; rounded down, not towards
+    // zero, so a picture straddling a render target's corner lands on the same pixels as in the
+    // target beside it.
+    const int x = static_cast<int>(std::floor(dst.x * scale_));
+    const int y = static_cast<int>(std::floor(dst.y * scale_));
     const float w = dst.w * scale_;
     const float h = dst.h * scale_;
     // Within a pixel of the stored size: copied 1:1, with no filtering.
@@ -298,19 +306,19 @@ void SdlRenderer::CopyToCanvasRect(const Draw& d, const SDL_Rect& src, const SDL
     // Stretched the way SDL would place it: position and size each truncated to output pixels.
     const glm::ivec2 o = DestOrigin();
     if (CopyOwn(d, src, {o.x + x, o.y + y, static_cast<int>(w), static_cast<int>(h)})) return;
+    SDL_Texture* tex = Prepared(d);
+    if (!tex) return;
     ++drawCalls_;
-    SDL_RenderCopyF(renderer_, d.tex, &src, &dst);
+    SDL_RenderCopyF(renderer_, tex, &src, &dst);
 }
 
 void SdlRenderer::DrawTexture(const Texture& texture, const SpriteDraw& d)
 {
     if (ClipIsEmpty(clips_) || d.tint.a <= 0.0f) return;
-    SDL_Texture* tex = Usable(texture, d.grey);
-    if (!tex) return;
+    if (!Usable(texture)) return;
     FlushClear();
-    const Draw draw{tex, texture, ToSdl(d.tint), d.grey};
     const bool upright = d.angleDegrees == 0.0f && !d.flipX && !d.flipY;
-    Modulate(tex, texture, draw.mod, upright);
+    const Draw draw{texture, ToSdl(d.tint), d.grey, upright};
     RectF texels = d.source;
     if (texels.w <= 0.0f || texels.h <= 0.0f)
         texels = {0.0f, 0.0f, static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
@@ -331,7 +339,7 @@ void SdlRenderer::DrawTexture(const Texture& texture, const SpriteDraw& d)
             // from its stretched copy once it has one.
             const bool flipX = d.flipX != halfTurn;
             const bool flipY = d.flipY != halfTurn;
-            const SDL_Rect to{o.x + static_cast<int>(dst.x * scale_), o.y + static_cast<int>(dst.y * scale_),
+            const SDL_Rect to{o.x + static_cast<int>(std::floor(dst.x * scale_)), o.y + static_cast<int>(std::floor(dst.y * scale_)),
                               static_cast<int>(dst.w * scale_), static_cast<int>(dst.h * scale_)};
             const bool opaque = texture.IsOpaque() && !d.grey;
             if (const SDL_Surface* copy = PreScaled(texture, pixels, src, to.w, to.h, flipX, flipY, d.grey)) {
@@ -346,6 +354,8 @@ void SdlRenderer::DrawTexture(const Texture& texture, const SpriteDraw& d)
                         draw.mod);
         return;
     }
+    SDL_Texture* tex = Prepared(draw);
+    if (!tex) return;
     ++drawCalls_;
     const int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(renderer_, tex, &src, &dst, d.angleDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -433,8 +443,7 @@ void SdlRenderer::DrawNineSlice(const Texture& texture, const RectF& source, con
                                 const Color& tint, bool grey, float borderScale)
 {
     if (ClipIsEmpty(clips_) || tint.a <= 0.0f) return;
-    SDL_Texture* tex = Usable(texture, grey);
-    if (!tex) return;
+    if (!Usable(texture)) return;
     RectF src = source;
     if (src.w <= 0.0f || src.h <= 0.0f)
         src = {0.0f, 0.0f, static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
@@ -472,8 +481,7 @@ void SdlRenderer::DrawNineSlice(const Texture& texture, const RectF& source, con
         DY[i] = static_cast<int>(std::lround(dy[i] * scale_));
     }
     FlushClear();
-    const Draw draw{tex, texture, ToSdl(tint), grey};
-    Modulate(tex, texture, draw.mod, true);
+    const Draw draw{texture, ToSdl(tint), grey, true};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const SDL_Rect s{SX[col], SY[row], SX[col + 1] - SX[col], SY[row + 1] - SY[row]};
@@ -499,11 +507,9 @@ void SdlRenderer::DrawText(std::string_view text, const RectF& rect, const TextS
     // Whole output pixels keep glyph edges sharp.
     x = std::round(x * scale_) / scale_;
     y = std::round(y * scale_) / scale_;
-    SDL_Texture* tex = Usable(*entry.texture, false);
-    if (!tex) return;
+    if (!Usable(*entry.texture)) return;
     FlushClear();
-    const Draw draw{tex, *entry.texture, {255, 255, 255, ToByte(style.color.a)}, false};
-    Modulate(tex, *entry.texture, draw.mod, true);
+    const Draw draw{*entry.texture, {255, 255, 255, ToByte(style.color.a)}, false, true};
     const SDL_FRect dst{x, y, entry.size.x, entry.size.y};
     CopyToCanvasRect(draw, {0, 0, entry.texture->Width(), entry.texture->Height()}, dst);
 }
@@ -606,7 +612,8 @@ std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::str
         const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(rgba->h) * scale_)));
         if (SDL_Surface* shrunk = ShrinkSurface(rgba, w, h)) stored = shrunk;
     }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, stored);
+    // Drawn by the engine's blitter, SDL's copy of the picture is made only if SDL draws it.
+    SDL_Texture* tex = target_ ? nullptr : SDL_CreateTextureFromSurface(renderer_, stored);
     const bool opaque = IsOpaque(stored);
     // What the world pass may cull behind it; software drawing is where covered pixels cost.
     const OpaqueBlockMask opaqueBlocks = opaque || !software_ ? OpaqueBlockMask{} : OpaqueBlocks(stored);
@@ -616,17 +623,19 @@ std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::str
     // window) and keeps the pixels it copies from.
     SDL_Surface* keep = nullptr;
     if (software_)
-        keep = stored != rgba ? stored : (shrinkToOutput ? SDL_DuplicateSurface(rgba) : nullptr);
+        keep = stored != rgba || shrinkToOutput ? stored : nullptr;
     else if (stored != rgba)
         SDL_FreeSurface(stored);
-    if (!tex) {
+    if (!tex && !target_) {
         Log::Error("texture for {} could not be made: {}", name, SDL_GetError());
-        if (keep) SDL_FreeSurface(keep);
+        if (keep && keep != rgba) SDL_FreeSurface(keep);
         SDL_FreeSurface(rgba);
         return nullptr;
     }
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    if (tex) {
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    }
     std::shared_ptr<Texture> t(new Texture());
     t->name_ = std::move(name);
     t->width_ = rgba->w;
@@ -657,7 +666,7 @@ std::shared_ptr<Texture> SdlRenderer::LoadTextureFile(const std::string& file)
     if (t) {
         // Offscreen, the copy's pixels are the stored ones: the full-size ones are not needed.
         // The grey look decodes the file again when first asked for; no pixel copy is kept.
-        SDL_FreeSurface(t->pixels_);
+        if (t->pixels_ != t->stored_) SDL_FreeSurface(t->pixels_);
         t->pixels_ = nullptr;
         t->sourceFile_ = file;
     }

@@ -84,7 +84,7 @@ public:
     // Software drawing: a picture drawn stretched at one size in two frames running is
     // stretched once into a copy of that size (SdlPreScaled.cpp), within kPreScaledBytes.
     static constexpr long long kPreScaledMinPixels = 96 * 96;
-    static constexpr std::size_t kPreScaledBytes = 32u << 20;
+    static constexpr std::size_t kPreScaledBytes = 12u << 20;
     std::size_t PreScaledBytes() const { return preScaledBytes_; }
     // A texture going away gives its copy back.
     void DropPreScaled(const Texture& texture);
@@ -100,16 +100,19 @@ private:
     void FlushClear();
     // `shrinkToOutput`: a loaded picture, kept at the output's scale on a software renderer.
     std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name, bool shrinkToOutput);
-    SDL_Texture* Usable(const Texture& texture, bool grey);
+    // Whether the texture was made for this renderer (said once a texture when not).
+    bool Usable(const Texture& texture);
     static void Modulate(SDL_Texture* tex, const Texture& texture, const SDL_Color& color, bool upright);
     SDL_Rect StoredRect(const Texture& texture, const RectF& texels) const;
     // One textured draw: the SDL texture, its picture, the colour and alpha it is drawn with.
     struct Draw {
-        SDL_Texture* tex;
         const Texture& texture;
         SDL_Color mod;
         bool grey;
+        bool upright;
     };
+    // The SDL texture a draw SDL makes uses, with its colour and blending set; null when none.
+    SDL_Texture* Prepared(const Draw& draw);
     // Copies to whole output pixels (x, y, w, h are output pixels inside the canvas viewport).
     void CopyOutputRect(const Draw& draw, const SDL_Rect& src, int x, int y, int w, int h);
     void CopyToCanvasRect(const Draw& draw, const SDL_Rect& src, const SDL_FRect& dst);

@@ -6,6 +6,7 @@
 #include "engine/render/PixelScale.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,20 @@ public:
     bool IsRenderTarget() const { return renderTarget_; }
     bool IsBlank() const { return blank_; }
 
+    // What every live picture holds, in bytes: decoded pictures, their grey looks, SDL's copies,
+    // render targets and stretched copies (memory reports).
+    struct Memory {
+        std::size_t textures = 0;
+        std::size_t pictureBytes = 0;
+        std::size_t greyBytes = 0;
+        std::size_t sdlBytes = 0;
+        std::size_t targetBytes = 0;
+        std::size_t stretchedBytes = 0;
+        // Decoded pictures by the first folder of their path under the resource root.
+        std::map<std::string, std::size_t> pictureBytesByFolder;
+    };
+    static Memory LiveMemory();
+
     // Backend access.
     // Stored pixels per texel, across and down (1 unless shrunk at load).
     float TexelScaleX() const { return texelScaleX_; }
@@ -56,12 +71,13 @@ public:
 private:
     friend class SdlRenderer;
     friend class RecordingRenderer;
-    Texture() = default;
+    Texture();
 
     std::string name_;
     int width_ = 0;
     int height_ = 0;
-    SDL_Texture* texture_ = nullptr;
+    // Made when SDL first draws the picture (on the engine's own drawing, only for SDL's draws).
+    mutable SDL_Texture* texture_ = nullptr;
     mutable SDL_Texture* grey_ = nullptr;
     // RGBA copy kept to build the grey texture when it is first asked for — only for textures
     // made from memory; pictures loaded from a file decode the file again instead, so a loaded
@@ -121,11 +137,8 @@ private:
     // `keepGreyPixels_`; null otherwise or when the look could not be made.
     mutable SDL_Surface* greyStored_ = nullptr;
     bool keepGreyPixels_ = false;
-    const SDL_Surface* GreyPixels() const
-    {
-        GreyHandle();
-        return greyStored_;
-    }
+    const SDL_Surface* GreyPixels() const;
+    SDL_Surface* MakeGreyCopy() const;
 };
 
 // Pictures by resource path ("UIIcon/btn_green", "GoodIcon/12"): the ".png" loader of Resources,
