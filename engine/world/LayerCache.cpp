@@ -31,7 +31,7 @@ bool gWholePictures = true;
 
 constexpr std::size_t kChunkBytes = static_cast<std::size_t>(LayerCache::kChunkPixels) * LayerCache::kChunkPixels * 4;
 // Spare chunk pictures a cache keeps to compose into instead of making new ones.
-constexpr std::size_t kSpareChunks = 24;
+constexpr std::size_t kSpareChunks = 32;
 
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v)
 {
@@ -206,6 +206,7 @@ void LayerCache::StartFrame(bool wholePictures)
         if (cache->drawing_) {
             cache->pending_ = 0;
             cache->live_ = 0;
+            cache->composedInView_ = 0;
         }
         cache->runsThisFrame_ = 0;
         cache->drawing_ = cache->IsActiveAndEnabled();
@@ -358,6 +359,15 @@ bool LayerCache::PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& qu
     std::tie(plan.viewFirst.x, plan.viewLast.x) = Covering(shift.x, ratio.x, output.x);
     std::tie(plan.viewFirst.y, plan.viewLast.y) = Covering(shift.y, ratio.y, output.y);
     const int ring = still && !gWholePictures ? 1 : 0;
+    // The way the view pans (in chunk cells: +x right, +y down), kept a second after it stops:
+    // the ring is composed on that side only.
+    if (still && run.lastShift != shift && run.lastShift != glm::ivec2(kNoShift)) {
+        const glm::ivec2 moved = run.lastShift - shift;
+        run.panDirection = {moved.x > 0 ? 1 : moved.x < 0 ? -1 : 0, moved.y > 0 ? 1 : moved.y < 0 ? -1 : 0};
+        run.panFrame = gFrame;
+    }
+    if (gFrame - run.panFrame > static_cast<std::uint64_t>(kPanMemoryFrames)) run.panDirection = glm::ivec2(0);
+    run.lastShift = shift;
     plan.first = plan.viewFirst - ring;
     const glm::ivec2 last = plan.viewLast + ring;
     plan.across = last.x - plan.first.x + 1;
@@ -394,7 +404,7 @@ bool LayerCache::PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& qu
     }
 
     // Where the previous zoom's chunks land now, for cells still to compose.
-    const ChunkSet& previous = run.previous;
+    ChunkSet& previous = run.previous;
     const bool hasPrevious = previous.outPerUnit != glm::vec2(0.0f) && !previous.chunks.empty();
     const glm::vec2 previousRatio = hasPrevious ? now / previous.outPerUnit : glm::vec2(1.0f);
     auto previousSpan = [&](int x0, int y0, int x1, int y1, glm::ivec2& first, glm::ivec2& lastCell) {
@@ -442,8 +452,9 @@ bool LayerCache::PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& qu
                 continue;
             }
             const bool has = it != set.chunks.end() && it->second.texture;
+            const bool blank = it != set.chunks.end() && it->second.blank;
             Plan::State state = Plan::State::Missing;
-            if (has && it->second.signature == signatures_[k]) {
+            if ((has || blank) && it->second.signature == signatures_[k]) {
                 state = Plan::State::Ready;
             } else if (has) {
                 state = Plan::State::Stale;
@@ -452,6 +463,10 @@ bool LayerCache::PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& qu
             }
             plan.states[k] = state;
             if (state == Plan::State::Ready) continue;
+            const glm::ivec2 d = run.panDirection;
+            const bool ahead = (d.x > 0 && cx > plan.viewLast.x) || (d.x < 0 && cx < plan.viewFirst.x) ||
+                               (d.y > 0 && cy > plan.viewLast.y) || (d.y < 0 && cy < plan.viewFirst.y);
+            if (!inView && !ahead) continue;
             const glm::vec2 middle{(Edge(shift.x, cx, ratio.x) + Edge(shift.x, cx + 1, ratio.x)) * 0.5f,
                                    (Edge(shift.y, cy, ratio.y) + Edge(shift.y, cy + 1, ratio.y)) * 0.5f};
             // A changed chunk shows its old picture until composed again: it goes first; then
@@ -462,7 +477,8 @@ bool LayerCache::PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& qu
     }
     std::sort(needs.begin(), needs.end(),
               [](const Need& a, const Need& b) { return a.rank != b.rank ? a.rank < b.rank : a.distance < b.distance; });
-    int budget = gWholePictures ? static_cast<int>(needs.size()) : kComposePerFrame;
+    // Nothing is composed while the zoom moves: it would be at a zoom about to be left.
+    int budget = gWholePictures ? static_cast<int>(needs.size()) : settled ? kComposePerFrame : 0;
     const bool viewNeeds = !needs.empty() && needs.front().rank < 3;
     for (const Need& need : needs) {
         if (budget <= 0) break;
@@ -481,7 +497,11 @@ bool LayerCache::PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& qu
         }
         chunk.signature = signatures_[k];
         chunk.lastUsed = gFrame;
+        // Nothing shows in it (the clear edges of clouds): its picture is not kept.
+        chunk.blank = chunk.texture->IsBlank();
+        if (chunk.blank) Spare(std::move(chunk.texture));
         plan.states[k] = Plan::State::Ready;
+        if (need.rank < 3) ++composedInView_;
         --budget;
     }
 
@@ -498,7 +518,7 @@ bool LayerCache::PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& qu
                 Chunk& chunk = set.chunks[ChunkKey(cx, cy)];
                 chunk.lastUsed = gFrame;
                 if (state == Plan::State::Stale) ++pending_;
-                if (chunk.texture->IsBlank()) continue;
+                if (!chunk.texture || chunk.texture->IsBlank()) continue;
                 ChunkDraw draw;
                 draw.texture = chunk.texture.get();
                 draw.topLeft = topLeft;
@@ -528,6 +548,7 @@ bool LayerCache::PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& qu
                 for (int px = first.x; px <= lastCell.x; ++px) {
                     const auto it = previous.chunks.find(ChunkKey(px, py));
                     if (it == previous.chunks.end() || !it->second.texture || it->second.texture->IsBlank()) continue;
+                    it->second.lastUsed = gFrame;
                     ChunkDraw draw;
                     draw.texture = it->second.texture.get();
                     draw.topLeft = {Edge(shift.x, px, previousRatio.x), Edge(shift.y, py, previousRatio.y)};
@@ -548,15 +569,27 @@ bool LayerCache::PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& qu
         }
         out.push_back(std::move(draw));
     }
-    // The zoom before is let go once nothing stands on it.
-    if (!usedPrevious && hasPrevious && settled) {
-        for (auto& [key, chunk] : run.previous.chunks) {
-            if (chunk.texture && spare_.size() < kSpareChunks) spare_.push_back(std::move(chunk.texture));
+    // The zoom before goes as the new one is composed: each of its pictures once no cell stands
+    // on it (its place is then no longer covered), all of it once nothing does.
+    if (hasPrevious && settled) {
+        if (!usedPrevious) {
+            for (auto& [key, chunk] : run.previous.chunks) Spare(std::move(chunk.texture));
+            run.previous = {};
+        } else {
+            std::erase_if(run.previous.chunks, [&](auto& entry) {
+                if (!entry.second.texture || entry.second.lastUsed == gFrame) return false;
+                Spare(std::move(entry.second.texture));
+                return true;
+            });
         }
-        run.previous = {};
     }
-    Trim(set, cells + cells / 2);
+    Trim(set, cells);
     return true;
+}
+
+void LayerCache::Spare(std::shared_ptr<Texture> texture)
+{
+    if (texture && spare_.size() < kSpareChunks) spare_.push_back(std::move(texture));
 }
 
 void LayerCache::Trim(ChunkSet& set, std::size_t keep)
@@ -580,6 +613,7 @@ void LayerCache::DumpState(nlohmann::ordered_json& out) const
     out["chunks"] = ChunkCount();
     out["compositions"] = compositions_;
     out["pending"] = pending_;
+    out["composedInView"] = composedInView_;
     out["live"] = live_;
 }
 

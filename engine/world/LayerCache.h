@@ -9,13 +9,13 @@
 //
 // Composing is spread over frames, a few chunks a frame (kComposePerFrame), the ones nearest the
 // view's centre first:
-// - While the zoom changes (a pinch, the wheel) the chunks are drawn scaled; once it has not
-//   changed for kSettleFrames frames they are composed again at the new zoom, and until a chunk
-//   is ready the old chunks are shown scaled in its place.
+// - While the zoom changes (a pinch, the wheel) the chunks are drawn scaled and none is composed;
+//   once it has not changed for kSettleFrames frames they are composed again at the new zoom,
+//   and until a chunk is ready the old chunks are shown scaled in its place.
 // - A chunk not composed yet with nothing to show in its place has its quads drawn directly,
 //   clipped to it; a chunk whose quads changed shows its old picture until it is composed again.
-// - Once the view's chunks are ready, the ring of chunks around the view is composed ahead of a
-//   pan.
+// - Once the view's chunks are ready, the row or column ahead of a pan is composed before it
+//   comes into view.
 // - A drawable whose quads change frame after frame (a cloud lifting away) leaves the cached
 //   picture and is drawn directly over the run's chunks until it stays still again, so its
 //   chunks are composed once, not every frame.
@@ -60,15 +60,15 @@ public:
     std::string_view TypeName() const override { return kTypeName; }
     void DumpState(nlohmann::ordered_json& out) const override;
 
-    static constexpr int kChunkPixels = 256;
+    static constexpr int kChunkPixels = 128;
     // Chunks composed a frame beyond those that must be.
-    static constexpr int kComposePerFrame = 6;
+    static constexpr int kComposePerFrame = 24;
     // Frames without a change of zoom before the chunks are composed at the new one.
     static constexpr int kSettleFrames = 8;
     // Frames a drawable must stay unchanged before it goes back into the cached picture.
     static constexpr int kStillFrames = 10;
     // Memory the chunks of unloaded caches may keep.
-    static constexpr std::size_t kKeptChunkBytes = 48u << 20;
+    static constexpr std::size_t kKeptChunkBytes = 20u << 20;
 
     LayerCache();
     ~LayerCache() override;
@@ -129,15 +129,18 @@ public:
     std::size_t PendingChunks() const { return pending_; }
     // Drawables drawn outside the cached picture in the last frame, as they keep changing.
     std::size_t LiveDrawables() const { return live_; }
+    // Chunks composed in the last frame that were in view then (not ahead of a pan).
+    std::size_t ComposedInView() const { return composedInView_; }
 
 protected:
     void OnDestroy() override;
 
 private:
     struct Chunk {
-        std::shared_ptr<Texture> texture;  // null: nothing falls in it
+        std::shared_ptr<Texture> texture;  // null: nothing falls in it, or it came out blank
         std::uint64_t signature = 0;
         std::uint64_t lastUsed = 0;
+        bool blank = false;  // composed, and nothing shows: no picture kept
     };
     // The chunks composed at one zoom.
     struct ChunkSet {
@@ -150,7 +153,12 @@ private:
         ChunkSet previous;  // the zoom before, shown scaled until `current` is ready
         glm::vec2 lastOutPerUnit{0.0f};
         std::uint64_t zoomChangedFrame = 0;
+        glm::ivec2 lastShift{kNoShift};
+        glm::ivec2 panDirection{0};
+        std::uint64_t panFrame = 0;
     };
+    static constexpr int kNoShift = -(1 << 30);
+    static constexpr int kPanMemoryFrames = 60;
     // What the cache knows of a drawable from frame to frame.
     struct Motion {
         std::uint64_t signature = 0;
@@ -167,6 +175,8 @@ private:
     bool Compose(Renderer& renderer, Chunk& chunk, glm::ivec2 cell, const ChunkSet& set, const std::vector<WorldQuad>& quads,
                  const std::vector<std::uint32_t>& members, const Color* backdrop);
     static void Trim(ChunkSet& set, std::size_t keep);
+    // A chunk picture no longer needed, kept to compose into (up to a few).
+    void Spare(std::shared_ptr<Texture> texture);
     void Adopt();
 
     std::vector<Run> runs_;
@@ -177,6 +187,7 @@ private:
     std::uint64_t compositions_ = 0;
     std::size_t pending_ = 0;
     std::size_t live_ = 0;
+    std::size_t composedInView_ = 0;
     std::unordered_map<const WorldDrawable*, Motion> motion_;
     // Chunk pictures of a zoom let go, to compose into again.
     std::vector<std::shared_ptr<Texture>> spare_;

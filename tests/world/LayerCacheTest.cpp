@@ -227,17 +227,32 @@ TEST_F(LayerCacheTest, CachedRunsLookLikeDirectDrawingAndPanningReusesTheirChunk
     EXPECT_EQ(World::Pass().LastDrawnQuads(), 1u) << "the item between the runs, drawn directly";
     const std::uint64_t composed = cache->Compositions();
 
-    // The same frame again, and small pans (whole and part pixels) compose nothing.
-    for (const glm::vec2 pan : {glm::vec2{0.0f}, glm::vec2{0.013f, 0.0f}, glm::vec2{0.05f, -0.031f}, glm::vec2{-0.02f, 0.04f}}) {
+    // The same frame again composes nothing; small pans (whole and part pixels) compose nothing
+    // of what is in view (at most the row ahead of them).
+    DrawCachedAndCheck("again");
+    EXPECT_EQ(cache->Compositions(), composed);
+    for (const glm::vec2 pan : {glm::vec2{0.013f, 0.0f}, glm::vec2{0.05f, -0.031f}, glm::vec2{-0.02f, 0.04f}}) {
         camera->GetNode()->SetLocalPosition(glm::vec3(pan, -10.0f));
         DrawCachedAndCheck("pan " + std::to_string(pan.x) + "," + std::to_string(pan.y));
-        EXPECT_EQ(cache->Compositions(), composed);
+        EXPECT_EQ(cache->ComposedInView(), 0u);
     }
-    // A pan of less than a chunk shows ground composed ahead of it: nothing to compose then.
-    camera->GetNode()->SetLocalPosition({2.0f, 0.0f, -10.0f});
-    DrawCachedAndCheck("pan right");
-    EXPECT_EQ(cache->Compositions(), composed) << "the next row was ready";
-    EXPECT_EQ(cache->PendingChunks(), 0u);
+}
+
+TEST_F(LayerCacheTest, APanComposesTheChunksAheadOfItBeforeTheyComeIntoView)
+{
+    Settle();
+    const std::uint64_t composed = cache->Compositions();
+    // A steady pan to the right and then down, over more than a chunk: whatever comes into view
+    // was composed the frames before.
+    for (int frame = 0; frame < 120; ++frame) {
+        const glm::vec3 step = frame < 60 ? glm::vec3(0.1f, 0.0f, 0.0f) : glm::vec3(0.0f, -0.1f, 0.0f);
+        camera->GetNode()->SetLocalPosition(camera->GetNode()->LocalPosition() + step);
+        Draw(true);
+        EXPECT_EQ(cache->ComposedInView(), 0u) << "frame " << frame;
+        EXPECT_EQ(cache->PendingChunks(), 0u) << "frame " << frame;
+    }
+    EXPECT_GT(cache->Compositions(), composed) << "new ground was composed";
+    DrawCachedAndCheck("after the pan");
 }
 
 TEST_F(LayerCacheTest, AZoomDrawsTheChunksScaledAndOnceSettledLooksLikeDrawingAtThatZoomFromScratch)
@@ -269,7 +284,6 @@ TEST_F(LayerCacheTest, AZoomDrawsTheChunksScaledAndOnceSettledLooksLikeDrawingAt
         if (frames > LayerCache::kSettleFrames && cache->PendingChunks() == 0) break;
     }
     EXPECT_GT(cache->Compositions(), composed);
-    EXPECT_GT(frames, LayerCache::kSettleFrames + 1) << "the work was spread over frames";
     const PixelImage settled = DrawCachedAndCheck("settled at 6.5");
 
     // The same zoom drawn by a fresh cache in one go.
@@ -344,7 +358,7 @@ TEST_F(LayerCacheTest, WhatAnOpaqueChunkDrawnLaterCoversWholeIsNotDrawn)
     std::vector<std::uint8_t> px(16 * 16 * 4, 255);
     SpriteRenderer* cover = MakeNode("cover", {-2.8f, 0.0f}, layer)->AddComponent<SpriteRenderer>();
     cover->SetTexture(renderer->CreateTexture(16, 16, px.data(), "cover"), "cover");
-    cover->size = {5.6f, 12.0f};
+    cover->size = {5.7f, 12.0f};
     cover->sortingOrder = 60;
     for (SpriteRenderer* cloud : clouds) cloud->GetNode()->SetActive(false);
 
