@@ -245,6 +245,18 @@ const std::string& KeyOf(std::string& out, std::string_view text, const TextStyl
     return out;
 }
 
+// The key of a style with its size left out (wrapping kept as a share of the size): labels that
+// differ only by how much they are scaled.
+const std::string& SizelessKeyOf(std::string& out, std::string_view text, const TextStyle& s)
+{
+    const auto c8 = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    out.clear();
+    fmt::format_to(std::back_inserter(out), "{}|{}|{}|{}|{:02x}{:02x}{:02x}|{}",
+                   s.sizePx > 0.0f ? std::lround(s.wrapWidthPx / s.sizePx * 100.0f) : 0, std::lround(s.lineSpacing * 10.0f),
+                   s.bold ? 1 : 0, static_cast<int>(s.alignH), c8(s.color.r), c8(s.color.g), c8(s.color.b), text);
+    return out;
+}
+
 void ApplyStyle(const TextStyle& style, int pixelSize)
 {
     for (int i = 0; i < static_cast<int>(FontChain::Faces().size()); ++i) {
@@ -285,10 +297,31 @@ const TextCache::Entry& TextCache::Get(std::string_view text, const TextStyle& s
 {
     FollowFontChain();
     const std::string& key = KeyOf(key_, text, style);
+    Resizing& resizing = resizing_[SizelessKeyOf(sizeless_, text, style)];
+    if (resizing.askedPx != style.sizePx) {
+        resizing.askedPx = style.sizePx;
+        resizing.askedSince = frame_;
+    }
+    const bool drawnLately = resizing.lastFrame + 1 >= frame_ && resizing.lastFrame != 0;
+    resizing.lastFrame = frame_;
     if (auto it = entries_.find(key); it != entries_.end()) {
         it->second.lastUsedFrame = frame_;
+        resizing.drawnKey = key;
+        resizing.drawnPx = style.sizePx;
         return it->second;
     }
+    // A size in motion: the near size drawn last, stretched, until the size holds.
+    if (drawnLately && resizing.askedSince + 2 > frame_ && resizing.drawnPx > 0.0f) {
+        const float scale = style.sizePx / resizing.drawnPx;
+        if (auto it = entries_.find(resizing.drawnKey); it != entries_.end() && scale > 0.67f && scale < 1.5f) {
+            it->second.lastUsedFrame = frame_;
+            stretched_ = it->second;
+            stretched_.size = it->second.size * scale;
+            return stretched_;
+        }
+    }
+    resizing.drawnKey = key;
+    resizing.drawnPx = style.sizePx;
     ++rasterisations_;
     Entry entry;
     entry.lastUsedFrame = frame_;
@@ -336,11 +369,13 @@ void TextCache::EndFrame()
     ++frame_;
     if (frame_ % 60 != 0) return;
     std::erase_if(entries_, [this](const auto& kv) { return frame_ - kv.second.lastUsedFrame > kKeepFrames; });
+    std::erase_if(resizing_, [this](const auto& kv) { return frame_ - kv.second.lastFrame > kKeepFrames; });
 }
 
 void TextCache::Clear()
 {
     entries_.clear();
+    resizing_.clear();
     measured_.clear();
 }
 

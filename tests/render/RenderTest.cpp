@@ -397,6 +397,38 @@ TEST_F(RenderTest, StaticLabelIsRasterisedOnceOverManyFrames)
     EXPECT_EQ(renderer->Text().RasterisationCount() - before, 2u);
 }
 
+TEST_F(RenderTest, ALabelGrowingOpenIsStretchedWhileItGrowsAndRasterisedAgainOnceItHolds)
+{
+    TextCache& text = renderer->Text();
+    TextStyle style;
+    style.wrapWidthPx = 400.0f;
+    const auto before = text.RasterisationCount();
+    // A pop-up growing open: its title a little larger each frame, with its wrapping width.
+    glm::vec2 firstSize{0.0f};
+    for (int frame = 0; frame < 12; ++frame) {
+        style.sizePx = 40.0f + 2.0f * static_cast<float>(frame);
+        style.wrapWidthPx = 10.0f * style.sizePx;
+        const TextCache::Entry& entry = text.Get("Collection", style);
+        ASSERT_TRUE(entry.texture);
+        if (frame == 0) firstSize = entry.size;
+        EXPECT_NEAR(entry.size.x, firstSize.x * style.sizePx / 40.0f, firstSize.x * 0.02f) << "frame " << frame;
+        text.EndFrame();
+    }
+    EXPECT_LE(text.RasterisationCount() - before, 3u) << "not once a frame while it grows";
+    // At rest: rasterised at its own size, as a label that never moved.
+    for (int frame = 0; frame < 3; ++frame) {
+        text.Get("Collection", style);
+        text.EndFrame();
+    }
+    const TextCache::Entry& resting = text.Get("Collection", style);
+    EXPECT_EQ(resting.size, text.Measure("Collection", style));
+    EXPECT_EQ(resting.texture->Width(), static_cast<int>(resting.size.x));
+    const auto settled = text.RasterisationCount();
+    text.EndFrame();
+    text.Get("Collection", style);
+    EXPECT_EQ(text.RasterisationCount(), settled);
+}
+
 TEST_F(RenderTest, PassesDrawInOrderOfTheirOrderNumbers)
 {
     struct FillPass : RenderPass {
