@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -202,6 +203,25 @@ bool Resources::ExistsErased(std::type_index type, std::string_view path)
     if (entry == s.loaders.end()) return false;
     AssetFile file;
     return FindFile(s.root / std::filesystem::path(path), path, entry->second.extensions, file);
+}
+
+bool Resources::LoadByExtension(std::string_view path, std::string_view extension)
+{
+    for (const auto& [type, entry] : State().loaders) {
+        if (std::find(entry.extensions.begin(), entry.extensions.end(), extension) != entry.extensions.end()) {
+            const std::type_index found = type;
+            return LoadErased(found, path) != nullptr;
+        }
+    }
+    return false;
+}
+
+bool Resources::ExistsWithExtension(std::string_view path, std::string_view extension)
+{
+    if (!SafePath(path)) return false;
+    std::filesystem::path file = State().root / std::filesystem::path(path);
+    file += extension;
+    return RegularFile(file);
 }
 
 bool Resources::Exists(std::string_view path)

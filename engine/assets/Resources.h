@@ -51,6 +51,12 @@ public:
         return std::static_pointer_cast<T>(LoadErased(typeid(T), path));
     }
 
+    // The asset at `path` loaded as the type whose loader reads files with `extension` (".png"),
+    // for code that names files but not types (preloading). False when there is none.
+    static bool LoadByExtension(std::string_view path, std::string_view extension);
+    // Whether a file with that extension lies at the path. Nothing is logged.
+    static bool ExistsWithExtension(std::string_view path, std::string_view extension);
+
     // True when a file of any registered asset type (or of type T) lies at the path. Nothing is logged.
     static bool Exists(std::string_view path);
     template <class T>

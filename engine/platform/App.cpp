@@ -1,5 +1,6 @@
 #include "engine/platform/App.h"
 
+#include "engine/assets/Preloader.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -45,6 +46,11 @@ App* gCurrent = nullptr;
 std::function<void(bool)> gPauseHandler;
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
+// Loading ahead takes at most this a frame (headless drawing has no idle time to measure)...
+constexpr double kPreloadMs = 2.0;
+// ...and in a window leaves this much of the frame for the waiting and the unexpected.
+constexpr double kPreloadSlackMs = 3.0;
+constexpr double kMaxPreloadMs = 6.0;
 // A long stall (a debugger, a dragged window) must not turn into one huge step.
 constexpr float kMaxRealStep = 0.1f;
 
@@ -139,6 +145,8 @@ int App::Init()
     render_ = std::make_unique<RenderSystem>(*renderer_);
     // Nobody looks at a headless frame unless a picture is asked for.
     render_->SetDrawOnDemand(options_.headless && !options_.drawEveryFrame);
+    // Frames that are drawn want their pictures ready before they are shown.
+    Preloader::SetEnabled(!render_->DrawsOnDemand());
     // Input first, so the UI events of a frame read that frame's touches.
     Engine::AddSystem(input_.get());
     EventSystem::Install();
@@ -238,10 +246,20 @@ bool App::StepFrame()
         lastCounter_ = now;
     }
     Engine::Step(step, step);
+    RunPreloads();
     ++frames_;
     LogStartupProgress();
     if (frames_ == 1) NotifyPause(false);
     return !(options_.frames > 0 && frames_ >= options_.frames) && !quit_;
+}
+
+void App::RunPreloads()
+{
+    if (!Preloader::Enabled() || Preloader::Pending() == 0) return;
+    const double budget =
+        options_.headless ? kPreloadMs : std::clamp(SecondsLeftInFrame() * 1000.0 - kPreloadSlackMs, 0.0, kMaxPreloadMs);
+    // One load at least, so a scene waiting for its pictures gets them on a machine with no idle time.
+    Preloader::Run(budget);
 }
 
 double App::SecondsLeftInFrame() const

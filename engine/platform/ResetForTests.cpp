@@ -1,5 +1,6 @@
 #include "engine/platform/ResetForTests.h"
 
+#include "engine/assets/Preloader.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -29,6 +30,7 @@ void ResetForTests(std::string activeScene)
     Physics2D::ResetTriggers();
     SortingLayers::Reset();
     // Cached templates hold prototype components; they go while the engine is alive.
+    Preloader::Clear();
     Resources::Clear();
 }
 

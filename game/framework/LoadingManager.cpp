@@ -1,5 +1,6 @@
 #include "framework/LoadingManager.h"
 
+#include "engine/assets/Preloader.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -68,4 +69,16 @@ void LoadingManager::SwitchScene(const std::string& sceneName)
         return;
     }
     engine::SceneManager::LoadScene(sceneName);
+}
+
+void LoadingManager::PreloadForScene(std::string_view sceneName)
+{
+    if (sceneName == "MainScene") {
+        engine::Preloader::AddPictures("ItemIcon", true);
+        engine::Preloader::AddPictures("maptile", true);
+    } else if (sceneName == "LevelScene") {
+        engine::Preloader::AddPictures("GoodIcon", true);
+    }
+    // Pop-ups open with these: loaded in the idle time of the frames after the switch.
+    engine::Preloader::AddPictures(kUIIconFolder.substr(0, kUIIconFolder.size() - 1));
 }
