@@ -200,7 +200,18 @@ glm::vec3 CameraOf(const json& dump)
 struct Timing {
     std::vector<double> cpuMs;
     std::vector<double> wallMs;
+    double peakMB = 0.0;  // the most resident memory the game had while playing it
 };
+
+// The process's peak resident memory (VmHWM) in MB; 0 when unknown.
+double PeakResidentMB(pid_t pid)
+{
+    std::ifstream status(fs::path("/proc") / std::to_string(pid) / "status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    }
+    return 0.0;
+}
 
 double Percentile(std::vector<double> v, double p)
 {
@@ -235,6 +246,8 @@ public:
     bool Play(const std::string& name, const std::vector<json>& commands, std::map<std::string, Timing>& out)
     {
         if (!Sync()) return false;
+        // The peak resident memory counts from here (Linux resets it through clear_refs).
+        std::ofstream(fs::path("/proc") / std::to_string(game_->Pid()) / "clear_refs") << "5";
         const std::uint64_t from = NowNs();
         // The first frame also finishes the dump before it: the wait keeps the situation's work out of it.
         game_->Send({{"wait", 0.05}});
@@ -243,6 +256,7 @@ public:
         const std::uint64_t to = NowNs();
         Timing& t = out[name];
         log_.FramesBetween(from, to, t.cpuMs, t.wallMs);
+        t.peakMB = std::max(t.peakMB, PeakResidentMB(game_->Pid()));
         return true;
     }
 
@@ -293,7 +307,7 @@ void PrepareRecords(const fs::path& data, bool withScene)
     PlayerData player;
     player.level = 69;
     player.guidindex = 7;
-    player.gold = 5000;
+    player.gold = 100000;
     GameDataManager::SavePlayerData(SaveDataKey::playerDataKey, player);
     if (withScene) {
         if (std::optional<SceneData> scene = GameDataManager::ReadSaveData<SceneData>(SaveDataKey::SceneKey(0))) {
@@ -330,11 +344,18 @@ public:
     // Loops the playing road at 1080×1920 for `seconds` of game time; the peak resident memory.
     bool Soak(double seconds, long& peakRssKiB)
     {
-        std::map<std::string, Timing> ignored;
+        std::map<std::string, Timing> timings;
         const fs::path dir = root_ / "soak";
         fs::remove_all(dir);
         fs::create_directories(dir);
-        return Playing({1080, 1920}, dir, ignored, peakRssKiB, seconds);
+        const bool ok = Playing({1080, 1920}, dir, timings, peakRssKiB, seconds);
+        // Each situation's own peak (the benchmark resets the process's peak before each one).
+        peakRssKiB = 0;
+        for (const auto& [name, t] : timings) {
+            std::printf("  peak resident memory in %s: %.1f MB\n", name.c_str(), t.peakMB);
+            peakRssKiB = std::max(peakRssKiB, static_cast<long>(t.peakMB * 1024.0));
+        }
+        return ok;
     }
 
     // Still frames of the map and of level 70 in a window: frames a second over a few seconds.
@@ -446,7 +467,7 @@ private:
         if (!s.Sync()) return Failed(s, "the map did not come up");
 
         const double quick = o_.smoke ? 0.3 : 1.0;
-        const auto started = NowNs();
+        const double startedAt = s.Last().value("time", 0.0);
         for (int round = 0;; ++round) {
             if (Selected("merge") && round == 0) {
                 const std::vector<glm::vec2> seedlings = OpenObjects(s.Last(), 1010);
@@ -507,14 +528,23 @@ private:
                 if (!s.Play("first open of a pop-up", opens, timings)) return Failed(s, "the pop-ups did not open");
             }
             if (Selected("level")) {
-                const std::vector<json> toLevel{
-                    TapNode(std::string(kHud) + "/easylevelbtn"),
-                    {{"waitNode", "UIManager/LevelDifficulty/popupview/content/playbtn"}, {"timeout", 10}},
-                    Wait(0.5),
-                    TapNode("UIManager/LevelDifficulty/popupview/content/playbtn"),
-                    {{"waitScene", "LevelScene"}, {"timeout", 30}},
-                    {{"waitNode", "UIManager/levelpanel70"}, {"timeout", 30}},
-                    Wait(1.5)};
+                const std::string play = "UIManager/LevelDifficulty/popupview/content/playbtn";
+                const std::vector<json> start{TapNode(std::string(kHud) + "/easylevelbtn"),
+                                              {{"waitNode", play}, {"timeout", 10}},
+                                              Wait(0.5),
+                                              TapNode(play),
+                                              Wait(0.3)};
+                if (!s.Play("map -> level", start, timings)) return Failed(s, "the level's start pop-up did not come up");
+                // Out of lives (each level given up costs one): bought with gold, then played.
+                if (Shown(s.Last(), "UIManager/GetMoreLifePanel")) {
+                    s.Game().Send(TapNode("UIManager/GetMoreLifePanel/popupview/content/goldbtn"));
+                    s.Game().Send(Wait(1.0));
+                    if (!s.Sync()) return Failed(s, "lives could not be bought");
+                    if (Shown(s.Last(), play)) s.Game().Send(TapNode(play));
+                }
+                const std::vector<json> toLevel{{{"waitScene", "LevelScene"}, {"timeout", 30}},
+                                                {{"waitNode", "UIManager/levelpanel70"}, {"timeout", 30}},
+                                                Wait(1.5)};
                 if (!s.Play("map -> level", toLevel, timings)) return Failed(s, "the level did not come up");
                 s.Game().Send(TapNode("UIManager/levelpanel70/msgobj/topcontent/pausebtn"));
                 s.Game().Send({{"waitNode", "UIManager/PausePanel/popupview/content/backbtn"}, {"timeout", 10}});
@@ -537,9 +567,12 @@ private:
                     TapIfShown(s, std::string(panel) + "/popupview/closebtn", closing);
                 if (!closing.empty() && !s.Play("level -> map", closing, timings)) return Failed(s, "a pop-up did not close");
             }
-            const double played = static_cast<double>(NowNs() - started) / 1e9;
+            // Game time: the session a player would have played.
+            const double played = s.Last().value("time", 0.0) - startedAt;
             if (soakSeconds <= 0.0 || played >= soakSeconds) break;
         }
+        if (s.Last().contains("memory"))
+            std::printf("%dx%d memory at the end: %s\n", size.x, size.y, s.Last()["memory"].dump().c_str());
         return Finish(s, &peakRssKiB);
     }
 
@@ -649,7 +682,9 @@ int main(int argc, char** argv)
                 if (!bench.RunSize(size, timings, peak)) ok = false;
             }
             PrintTable(size, timings, !o.smoke, ok);
-            std::printf("peak resident memory %.1f MB\n", static_cast<double>(peak) / 1024.0);
+            double situationPeak = 0.0;
+            for (const auto& [name, t] : timings) situationPeak = std::max(situationPeak, t.peakMB);
+            std::printf("peak resident memory %.1f MB\n", situationPeak);
         }
     }
     if (ok) fs::remove_all(root);
