@@ -1,7 +1,8 @@
 // Software drawing: pictures drawn stretched at the same size frame after frame (story
 // portraits, a level's backdrop, panels at rest) are stretched once into a copy of that size and
-// then copied 1:1. A copy is made when a picture is drawn at one size (and mirroring) in two
-// frames running, so a size that animates (a pop-up growing open) is stretched as it goes.
+// then copied 1:1. A copy is made when a picture is drawn at one size (and mirroring) in three
+// frames running, or many times in one frame, so a size that animates (a pop-up growing open)
+// is stretched as it goes.
 // Copies take at most kPreScaledBytes; those not drawn lately go first.
 #include "engine/core/Log.h"
 #include "engine/render/SdlRenderer.h"
@@ -53,19 +54,25 @@ const SDL_Surface* SdlRenderer::PreScaled(const Texture& texture, const SDL_Surf
         // A new size takes the slot asked for longest ago.
         slot = copy.slots[0].frame <= copy.slots[1].frame ? &copy.slots[0] : &copy.slots[1];
         DropSlot(texture, *slot);
-        *slot = Texture::ScaledSlot{key, nullptr, frame_, 1};
+        *slot = Texture::ScaledSlot{key, nullptr, frame_, 1, 1};
         return nullptr;
     }
     if (slot->pixels) {
         slot->frame = frame_;
         return slot->pixels;
     }
-    if (slot->frame == frame_) return nullptr;
-    slot->frames = slot->frame + 1 == frame_ ? slot->frames + 1 : 1;
-    slot->frame = frame_;
-    // Asked for in three frames running: this is the size it stays at (an animation's frames, a
-    // picture or two at a time, do not get copies).
-    if (slot->frames < 3) return nullptr;
+    if (slot->frame == frame_) {
+        // Drawn many times in one frame at one size (the pieces of the clouds composed into the
+        // map's chunks): stretched once for all of them.
+        if (++slot->drawsThisFrame < kPreScaledDrawsInAFrame) return nullptr;
+    } else {
+        slot->frames = slot->frame + 1 == frame_ ? slot->frames + 1 : 1;
+        slot->frame = frame_;
+        slot->drawsThisFrame = 1;
+        // Asked for in three frames running: this is the size it stays at (an animation's
+        // frames, a picture or two at a time, do not get copies).
+        if (slot->frames < 3) return nullptr;
+    }
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     if (bytes > kPreScaledBytes) return nullptr;
     while (preScaledBytes_ + bytes > kPreScaledBytes && !preScaled_.empty()) {

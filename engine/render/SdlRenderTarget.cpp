@@ -37,6 +37,19 @@ Coverage Unpremultiply(SDL_Surface* rgba, int block, std::vector<std::uint8_t>& 
     for (int y = 0; y < rgba->h; ++y) {
         std::uint8_t* p = rows + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
         std::uint8_t* blockRow = &seen[static_cast<std::size_t>((y / block) * across)];
+        // Rows wholly opaque (a layer composed onto its backdrop) or wholly empty need no
+        // division: told apart by one pass over their alphas that the compiler vectorises.
+        unsigned all = 255;
+        unsigned any = 0;
+        for (int x = 0; x < rgba->w; ++x) {
+            all &= p[x * 4 + 3];
+            any |= p[x * 4 + 3];
+        }
+        if (all == 255 || any == 0) {
+            // Empty pixels stay colourless: nothing drawn, or drawn at alpha 0, leaves the clear.
+            for (int b = 0; b < across; ++b) blockRow[b] |= all == 255 ? 1 : 2;
+            continue;
+        }
         for (int x = 0; x < rgba->w; ++x, p += 4) {
             const unsigned a = p[3];
             std::uint8_t& b = blockRow[x / block];

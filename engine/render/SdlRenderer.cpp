@@ -339,8 +339,9 @@ void SdlRenderer::DrawTexture(const Texture& texture, const SpriteDraw& d)
             // from its stretched copy once it has one.
             const bool flipX = d.flipX != halfTurn;
             const bool flipY = d.flipY != halfTurn;
-            const SDL_Rect to{o.x + static_cast<int>(std::floor(dst.x * scale_)), o.y + static_cast<int>(std::floor(dst.y * scale_)),
-                              static_cast<int>(dst.w * scale_), static_cast<int>(dst.h * scale_)};
+            const SDL_Rect to{o.x + static_cast<int>(std::floor(dst.x * scale_)),
+                              o.y + static_cast<int>(std::floor(dst.y * scale_)), static_cast<int>(dst.w * scale_),
+                              static_cast<int>(dst.h * scale_)};
             const bool opaque = texture.IsOpaque() && !d.grey;
             if (const SDL_Surface* copy = PreScaled(texture, pixels, src, to.w, to.h, flipX, flipY, d.grey)) {
                 BlitOneToOne(copy, {0, 0, to.w, to.h}, to.x, to.y, DestSurface(), OwnClip(), draw.mod, opaque);

@@ -84,6 +84,7 @@ public:
     // Software drawing: a picture drawn stretched at one size in two frames running is
     // stretched once into a copy of that size (SdlPreScaled.cpp), within kPreScaledBytes.
     static constexpr long long kPreScaledMinPixels = 96 * 96;
+    static constexpr int kPreScaledDrawsInAFrame = 4;
     static constexpr std::size_t kPreScaledBytes = 12u << 20;
     std::size_t PreScaledBytes() const { return preScaledBytes_; }
     // A texture going away gives its copy back.

@@ -100,6 +100,10 @@ SDL_Surface* Texture::MakeGreyCopy() const
     SDL_Surface* copy = nullptr;
     if (pixels_) {
         copy = SDL_DuplicateSurface(pixels_);
+    } else if (stored_) {
+        // The picture as it is kept (shrunk to the output): greying it is the same as greying the
+        // file and shrinking that, and needs no second decoding of the file.
+        copy = SDL_DuplicateSurface(stored_);
     } else if (!sourceFile_.empty()) {
         if (SDL_Surface* loaded = IMG_Load(sourceFile_.c_str())) {
             copy = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

@@ -117,6 +117,7 @@ private:
         SDL_Surface* pixels = nullptr;  // null: only asked for so far
         std::uint64_t frame = 0;        // last frame it was asked for
         int frames = 0;                 // frames running it was asked for
+        int drawsThisFrame = 0;
     };
     struct ScaledCopy {
         ScaledSlot slots[2];
