@@ -14,6 +14,7 @@ struct SceneState {
     std::unique_ptr<Scene> persistent = std::make_unique<Scene>("DontDestroyOnLoad");
     SceneManager::SceneSource source;
     SceneManager::LoadHooks hooks;
+    bool switchedThisFrame = false;
     std::string pendingLoad;
     std::vector<std::shared_ptr<AsyncOperation>> asyncLoads;
 };
@@ -62,6 +63,10 @@ Node* Scene::Find(std::string_view path) const
 void SceneManager::SetSceneSource(SceneSource source) { State().source = std::move(source); }
 
 void SceneManager::SetLoadHooks(LoadHooks hooks) { State().hooks = std::move(hooks); }
+
+bool SceneManager::SwitchedThisFrame() { return State().switchedThisFrame; }
+
+void SceneManager::FrameDrawn() { State().switchedThisFrame = false; }
 
 Scene& SceneManager::GetActiveScene() { return *State().active; }
 
@@ -124,6 +129,7 @@ bool SceneManager::SwitchTo(const std::string& name)
     for (auto& root : roots) Destroy(root.get());
     Engine::FlushDestroyed();
     s.active = std::make_unique<Scene>(name);
+    s.switchedThisFrame = true;
     if (!s.source.build(name, *s.active)) {
         Log::Error("LoadScene '{}': the scene could not be built", name);
         return false;

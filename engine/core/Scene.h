@@ -80,6 +80,10 @@ public:
 
     // Engine hooks.
     static void ProcessPendingLoads();
+    // The active scene was replaced since the end of the last frame (in this frame, its
+    // components have not started yet).
+    static bool SwitchedThisFrame();
+    static void FrameDrawn();
     // Destroys both scenes at once (OnDisable/OnDestroy run) and starts an empty active scene.
     static void Reset(std::string activeName = "Empty");
 

@@ -311,7 +311,8 @@ bool LayerCache::Compose(Renderer& renderer, Chunk& chunk, glm::ivec2 cell, cons
 }
 
 bool LayerCache::PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& quads, const std::vector<Source>& sources,
-                            const WorldToCanvas& map, glm::vec2 logicalSize, const Color* backdrop, std::vector<ChunkDraw>& out)
+                            const WorldToCanvas& map, glm::vec2 logicalSize, const Color* backdrop, std::vector<ChunkDraw>& out,
+                            bool ahead)
 {
     if (!renderer.SupportsRenderTargets()) return false;
     if (!adopted_) Adopt();
@@ -481,7 +482,10 @@ bool LayerCache::PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& qu
     int budget = gWholePictures ? static_cast<int>(needs.size()) : settled ? kComposePerFrame : 0;
     const bool viewNeeds = !needs.empty() && needs.front().rank < 3;
     for (const Need& need : needs) {
-        if (budget <= 0) break;
+        // A cell with nothing to stand in for it would be drawn directly this frame, which costs
+        // about what composing it does: composed now, whatever the budget (while the zoom rests).
+        const bool standIn = need.rank != 1;
+        if (budget <= 0 && (standIn || !settled || ahead)) break;
         // Ahead of a pan only once the view is ready, and never while the zoom moves.
         if (need.rank == 3 && (viewNeeds || !still || !settled || gWholePictures)) break;
         const std::size_t k = plan.Index(need.cell.x, need.cell.y);
@@ -505,6 +509,15 @@ bool LayerCache::PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& qu
         --budget;
     }
 
+    if (ahead) {
+        for (int cy = plan.viewFirst.y; cy <= plan.viewLast.y; ++cy) {
+            for (int cx = plan.viewFirst.x; cx <= plan.viewLast.x; ++cx) {
+                const Plan::State state = plan.states[plan.Index(cx, cy)];
+                pending_ += state == Plan::State::Ready || state == Plan::State::Empty ? 0 : 1;
+            }
+        }
+        return true;
+    }
     // The draws of the cells in view.
     bool usedPrevious = false;
     for (int cy = plan.viewFirst.y; cy <= plan.viewLast.y; ++cy) {

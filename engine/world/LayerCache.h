@@ -111,8 +111,11 @@ public:
     // cannot keep pictures: the caller draws the quads itself. `backdrop`: the opaque colour the
     // frame was cleared to when nothing is drawn before this run; the chunks are composed onto it
     // and copied without blending.
+    // `ahead`: the frame is not drawn (a new scene's first picture is prepared): compose a share
+    // of what is missing, append nothing.
     bool PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& quads, const std::vector<Source>& sources,
-                    const WorldToCanvas& map, glm::vec2 logicalSize, const Color* backdrop, std::vector<ChunkDraw>& out);
+                    const WorldToCanvas& map, glm::vec2 logicalSize, const Color* backdrop, std::vector<ChunkDraw>& out,
+                    bool ahead = false);
     // The output pixel where the chunk grid's origin (the world's origin) falls this frame.
     static glm::ivec2 GridOrigin(const WorldToCanvas& map, float outputScale);
     // The chunks a world box covers (both corners inclusive), `padPixels` output pixels around.

@@ -40,6 +40,17 @@ void CollectDrawables(const Node& node, std::vector<WorldDrawable*>& out)
 
 }  // namespace
 
+bool WorldRenderPass::Prepare(Renderer& renderer, glm::vec2 logicalSize)
+{
+    // The frame's runs are gathered and the layer caches compose a share of what they lack;
+    // nothing is drawn.
+    preparing_ = true;
+    pending_ = 0;
+    Draw(renderer, logicalSize);
+    preparing_ = false;
+    return pending_ == 0;
+}
+
 std::vector<WorldDrawable*> WorldRenderPass::DrawOrder()
 {
     std::vector<WorldDrawable*> drawables;
@@ -62,7 +73,7 @@ void WorldRenderPass::Draw(Renderer& renderer, glm::vec2 logicalSize)
     lastCovered_ = 0;
     Camera* camera = Camera::Main();
     if (!camera) return;
-    if (camera->clearBackground) renderer.Clear(camera->backgroundColor);
+    if (camera->clearBackground && !preparing_) renderer.Clear(camera->backgroundColor);
 
     // Screen points (Screen::width × height) to canvas pixels; equal sizes give 1.
     const glm::vec2 screen = Screen::Size();
@@ -144,7 +155,11 @@ void WorldRenderPass::Draw(Renderer& renderer, glm::vec2 logicalSize)
         // At the very back of a frame cleared to an opaque colour, a run is composed onto it.
         const bool atTheBack = items.empty() && camera->clearBackground && camera->backgroundColor.a >= 1.0f;
         if (cache && cache->PrepareRun(renderer, quads, sources, map, logicalSize, atTheBack ? &camera->backgroundColor : nullptr,
-                                       chunks)) {
+                                       chunks, preparing_)) {
+            if (preparing_) {
+                pending_ += cache->PendingChunks();
+                continue;
+            }
             lastCached_ += quads.size();
             for (const LayerCache::ChunkDraw& c : chunks) {
                 if (!c.texture) {
@@ -169,6 +184,7 @@ void WorldRenderPass::Draw(Renderer& renderer, glm::vec2 logicalSize)
         }
         for (const WorldQuad& q : quads) addQuad(q, nullptr);
     }
+    if (preparing_) return;
 
     // Each grid cell's last opaque chunk, by its place in the frame; a cell is named by its grid
     // (the zoom its chunks were composed at) and its place in it.

@@ -18,6 +18,9 @@ class WorldDrawable;
 class WorldRenderPass final : public RenderPass {
 public:
     void Draw(Renderer& renderer, glm::vec2 logicalSize) override;
+    // After a scene switch: the layer caches compose their first pictures a share a frame; true
+    // once nothing is left to compose.
+    bool Prepare(Renderer& renderer, glm::vec2 logicalSize) override;
 
     // Active and enabled drawables of the loaded scenes, in draw order (back to front).
     static std::vector<WorldDrawable*> DrawOrder();
@@ -36,6 +39,8 @@ private:
     std::size_t lastCulled_ = 0;
     std::size_t lastCached_ = 0;
     std::size_t lastCovered_ = 0;
+    bool preparing_ = false;
+    std::size_t pending_ = 0;
     CoverCulling covering_;
 };
 

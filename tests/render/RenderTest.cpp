@@ -1,6 +1,8 @@
 // The offscreen backend drawn and read back: shapes, textures, the grey look, clipping, text
 // layout and the label cache.
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/render/FontChain.h"
 #include "engine/render/PixelScale.h"
 #include "engine/render/RecordingRenderer.h"
@@ -542,4 +544,52 @@ TEST_F(RenderTest, PictureDrawnStretchedAtOneSizeIsStretchedOnceAndLooksTheSame)
         for (std::size_t i = 0; i < first.rgba.size(); ++i) worst = std::max(worst, std::abs(first.rgba[i] - later.rgba[i]));
         EXPECT_LE(worst, 1);
     }
+}
+
+TEST_F(RenderTest, ANewSceneIsShownOnceItsPassesHavePreparedItsFirstPicture)
+{
+    // A pass with work to do ahead of a new scene's first picture: three frames of it.
+    struct SlowPass : RenderPass {
+        int draws = 0;
+        int prepares = 0;
+        int work = 3;
+        void Draw(Renderer&, glm::vec2) override { ++draws; }
+        bool Prepare(Renderer&, glm::vec2) override
+        {
+            ++prepares;
+            return --work <= 0;
+        }
+    } pass;
+    RenderSystem system(*renderer);
+    system.AddPass(&pass, RenderSystem::kWorldOrder);
+    Engine::AddSystem(&system);
+    SceneManager::SetSceneSource({[](std::string_view) { return true; }, [](std::string_view, Scene&) { return true; }});
+    Engine::Step(1.0f / 60.0f);
+    EXPECT_EQ(pass.draws, 1);
+
+    SceneManager::LoadScene("Next");
+    Engine::Step(1.0f / 60.0f);  // the switch, at the end of this frame: not drawn
+    EXPECT_EQ(pass.draws, 1);
+    for (int frame = 0; frame < 2; ++frame) Engine::Step(1.0f / 60.0f);
+    EXPECT_EQ(pass.draws, 1) << "the last picture stays while the pass prepares";
+    EXPECT_EQ(pass.prepares, 2);
+    Engine::Step(1.0f / 60.0f);
+    EXPECT_EQ(pass.prepares, 3);
+    EXPECT_EQ(pass.draws, 2) << "drawn in the frame its preparing ended";
+    Engine::Step(1.0f / 60.0f);
+    EXPECT_EQ(pass.draws, 3);
+    EXPECT_EQ(pass.prepares, 3);
+
+    // A pass never ready is waited for no more than so many frames.
+    pass.work = 1000;
+    SceneManager::LoadScene("Again");
+    int frames = 0;
+    while (pass.draws == 3 && frames < 100) {
+        Engine::Step(1.0f / 60.0f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, RenderSystem::kMaxPrepareFrames + 1) << "the switch, then the frames it may take";
+    Engine::RemoveSystem(&system);
+    SceneManager::SetSceneSource({});
+    SceneManager::Reset();
 }

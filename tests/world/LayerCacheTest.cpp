@@ -417,3 +417,22 @@ TEST_F(LayerCacheTest, TheSameLayerInTheNextSceneStartsWithThePicturesOfTheLastO
     LayerCache::ReleaseKept();
     EXPECT_EQ(LayerCache::KeptChunkCount(), 0u);
 }
+
+TEST_F(LayerCacheTest, AFirstPicturePreparedAheadIsComposedAShareAFrameAndThenDrawnAsItIs)
+{
+    camera->orthographicSize = 9.0f;
+    int frames = 0;
+    std::uint64_t before = 0;
+    bool ready = false;
+    while (!ready && frames < 50) {
+        ready = World::Pass().Prepare(*renderer, renderer->LogicalSize());
+        ++frames;
+        EXPECT_LE(cache->Compositions() - before, static_cast<std::uint64_t>(2 * LayerCache::kComposePerFrame));
+        before = cache->Compositions();
+    }
+    EXPECT_TRUE(ready);
+    EXPECT_GT(cache->Compositions(), 0u);
+    const std::uint64_t composed = cache->Compositions();
+    DrawCachedAndCheck("the first picture");
+    EXPECT_EQ(cache->Compositions(), composed) << "nothing left to compose when it is drawn";
+}
