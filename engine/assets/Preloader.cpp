@@ -28,6 +28,7 @@ struct PreloadState {
     std::set<std::string, std::less<>> asked;  // every path queued since the last Clear
     std::size_t forScene = 0;
     std::function<void(std::string_view)> sceneExtras;
+    std::vector<Preloader::Expander> expanders;
 };
 
 PreloadState& State()
@@ -96,10 +97,18 @@ void Preloader::AddPicturesNamedIn(std::string_view jsonPath, bool forScene)
     if (!file) return;
     std::set<std::string> strings;
     CollectStrings(file->Json(), 0, strings);
+    std::vector<std::string> shown;
     for (const std::string& s : strings) {
-        if (Resources::ExistsWithExtension(s, kPicture)) AddPicture(s, forScene);
+        if (Resources::ExistsWithExtension(s, kPicture)) {
+            AddPicture(s, forScene);
+        } else if (Resources::ExistsWithExtension(s, ".json")) {
+            for (const Expander& expand : State().expanders) expand(s, shown);
+        }
     }
+    for (std::string& picture : shown) AddPicture(std::move(picture), forScene);
 }
+
+void Preloader::AddExpander(Expander expander) { State().expanders.push_back(std::move(expander)); }
 
 void Preloader::SetSceneExtras(std::function<void(std::string_view scene)> extras) { State().sceneExtras = std::move(extras); }
 

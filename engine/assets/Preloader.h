@@ -34,8 +34,12 @@ public:
     // Every picture of a folder (not below it).
     static void AddPictures(std::string_view folder, bool forScene = false);
     // Every picture a JSON asset (a template, a scene file) names among its strings: what it
-    // shows once it is built.
+    // shows once it is built. Other JSON assets it names are handed to the expanders.
     static void AddPicturesNamedIn(std::string_view jsonPath, bool forScene = false);
+    // What an asset named in a template shows first, for the kinds other folders know (the first
+    // frames of a skeleton's animations); each adds the pictures' paths to `pictures`.
+    using Expander = std::function<void(const std::string& jsonPath, std::vector<std::string>& pictures)>;
+    static void AddExpander(Expander expander);
 
     // What the game adds for a scene about to load (the pictures its saved state will show),
     // beside the pictures the scene file names; empty: nothing more.

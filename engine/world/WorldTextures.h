@@ -27,6 +27,8 @@ public:
     void Set(std::shared_ptr<Texture> texture);
     // The texture, loading it now when a renderer exists; null when there is none.
     const Texture* Get() const;
+    // Whether it was loaded (or tried) already.
+    bool Loaded() const { return tried_ || texture_ != nullptr; }
 
 private:
     std::string path_;

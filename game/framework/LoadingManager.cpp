@@ -73,9 +73,13 @@ void LoadingManager::SwitchScene(const std::string& sceneName)
 
 void LoadingManager::PreloadForScene(std::string_view sceneName)
 {
+    const auto prefab = [](std::string_view name) { return std::string(kPrefabFolder) + std::string(name); };
     if (sceneName == "MainScene") {
+        // The map's objects and tiles, and the panels the main screen opens as it starts.
         engine::Preloader::AddPictures("ItemIcon", true);
         engine::Preloader::AddPictures("maptile", true);
+        for (const char* panel : {"mainpanel", "ChosePanel", "StoryPanel", "guide"})
+            engine::Preloader::AddPicturesNamedIn(prefab(panel), true);
     } else if (sceneName == "LevelScene") {
         engine::Preloader::AddPictures("GoodIcon", true);
     }
