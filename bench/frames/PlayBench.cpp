@@ -113,6 +113,21 @@ public:
         }
     }
 
+    // Frames over `ms` CPU milliseconds, with their wall clock span (to find them in a profile
+    // taken with `perf record -k CLOCK_MONOTONIC`).
+    void PrintSlowFrames(const std::string& name, std::uint64_t from, std::uint64_t to, double ms) const
+    {
+        const std::uint64_t n = Count();
+        for (std::uint64_t i = 0; i + 1 < n; ++i) {
+            const frame_clock::FrameMark& a = At(i);
+            const frame_clock::FrameMark& b = At(i + 1);
+            const double cpu = static_cast<double>(b.cpuNs - a.cpuNs) / 1e6;
+            if (a.wallNs < from || b.wallNs > to || cpu < ms) continue;
+            std::fprintf(stderr, "slow frame in %s: %.1f ms CPU, wall %.6f to %.6f s\n", name.c_str(), cpu,
+                         static_cast<double>(a.wallNs) / 1e9, static_cast<double>(b.wallNs) / 1e9);
+        }
+    }
+
 private:
     fs::path file_;
     frame_clock::Header* header_ = nullptr;
@@ -256,6 +271,7 @@ public:
         const std::uint64_t to = NowNs();
         Timing& t = out[name];
         log_.FramesBetween(from, to, t.cpuMs, t.wallMs);
+        if (const char* show = std::getenv("PLAY_BENCH_SLOW_FRAMES")) log_.PrintSlowFrames(name, from, to, std::atof(show));
         t.peakMB = std::max(t.peakMB, PeakResidentMB(game_->Pid()));
         return true;
     }
