@@ -244,9 +244,18 @@ public:
     {
         setenv("LD_PRELOAD", FRAME_CLOCK_LIB, 1);
         setenv("FRAME_CLOCK_FILE", log.File().c_str(), 1);
+        // A sanitized game wants its runtime first among its libraries; the clock comes before it.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string previousAsan = asan ? asan : "";
+        setenv("ASAN_OPTIONS", (previousAsan + (previousAsan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
         game_ = std::make_unique<GameRun>(dir, std::move(args));
         unsetenv("LD_PRELOAD");
         unsetenv("FRAME_CLOCK_FILE");
+        if (asan) {
+            setenv("ASAN_OPTIONS", previousAsan.c_str(), 1);
+        } else {
+            unsetenv("ASAN_OPTIONS");
+        }
     }
 
     GameRun& Game() { return *game_; }

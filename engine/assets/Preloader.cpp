@@ -115,6 +115,10 @@ void Preloader::SetSceneExtras(std::function<void(std::string_view scene)> extra
 void Preloader::PrepareScene(std::string_view scene, std::string_view sceneFile)
 {
     if (!Enabled()) return;
+    // Pictures let go since they were last asked for are asked for again.
+    PreloadState& s = State();
+    s.asked.clear();
+    for (const Job& job : s.queue) s.asked.insert(job.path);
     AddPicturesNamedIn(sceneFile, true);
     if (State().sceneExtras) State().sceneExtras(scene);
 }

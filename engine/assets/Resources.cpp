@@ -243,6 +243,15 @@ void Resources::UnloadErased(std::type_index type, std::string_view path)
     if (auto hit = cached->second.find(path); hit != cached->second.end()) cached->second.erase(hit);
 }
 
+std::size_t Resources::UnloadUnusedErased(std::type_index type, const std::function<bool(const void*)>& drop)
+{
+    ResourceState& s = State();
+    auto cached = s.cache.find(type);
+    if (cached == s.cache.end()) return 0;
+    return std::erase_if(cached->second,
+                         [&](const auto& entry) { return entry.second.use_count() == 1 && drop(entry.second.get()); });
+}
+
 void Resources::Unload(std::string_view path)
 {
     for (auto& [type, cached] : State().cache) {

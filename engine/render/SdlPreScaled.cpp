@@ -76,10 +76,12 @@ const SDL_Surface* SdlRenderer::PreScaled(const Texture& texture, const SDL_Surf
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     if (bytes > kPreScaledBytes) return nullptr;
     while (preScaledBytes_ + bytes > kPreScaledBytes && !preScaled_.empty()) {
-        // The copies drawn longest ago go.
+        // The copies drawn longest ago go; copies still in use stay, and this picture is stretched
+        // as it is drawn instead (making and dropping copies frame after frame would cost more).
         auto lastDrawn = [](const Texture* t) { return std::max(t->scaled_.slots[0].frame, t->scaled_.slots[1].frame); };
         const auto oldest = std::min_element(preScaled_.begin(), preScaled_.end(),
                                              [&](const Texture* a, const Texture* b) { return lastDrawn(a) < lastDrawn(b); });
+        if (lastDrawn(*oldest) + kPreScaledIdleFrames > frame_) return nullptr;
         DropPreScaled(**oldest);
     }
     SDL_Surface* made = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);

@@ -1,5 +1,6 @@
 #include "engine/render/SdlRenderer.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/render/PixelScale.h"
 #include "engine/render/SoftBlit.h"
@@ -142,6 +143,7 @@ void SdlRenderer::Present()
 {
     FlushClear();
     if (++frame_ % 60 == 0) TrimPreScaled();
+    if (frame_ % kUnusedPictureFrames == 0) DropUnusedPictures();
     if (presenter_) {
         SDL_RenderFlush(renderer_);
         PresentPicture();
@@ -159,7 +161,10 @@ bool ClipIsEmpty(const std::vector<RectF>& clips) { return !clips.empty() && (cl
 
 bool SdlRenderer::Usable(const Texture& texture)
 {
-    if (texture.sdlRenderer_ == renderer_ && !texture.rendererAlive_.expired()) return true;
+    if (texture.sdlRenderer_ == renderer_ && !texture.rendererAlive_.expired()) {
+        texture.lastDrawnFrame_ = frame_;
+        return true;
+    }
     // A texture made for another renderer (or none) draws nothing here: said once a texture.
     ++missingDraws_;
     if (missingNames_.insert(texture.Name()).second) {
@@ -652,7 +657,18 @@ std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::str
     t->sdlRenderer_ = renderer_;
     t->maker_ = this;
     t->rendererAlive_ = alive_;
+    t->lastDrawnFrame_ = frame_;
     return t;
+}
+
+void SdlRenderer::DropUnusedPictures()
+{
+    // Only software drawing keeps pictures in memory it owns; a picture loaded ahead but never
+    // drawn counts from the frame it was loaded in.
+    if (!software_) return;
+    const std::uint64_t now = frame_;
+    Resources::UnloadUnused<Texture>(
+        [now](const Texture& t) { return t.maker_ && !t.renderTarget_ && t.lastDrawnFrame_ + kUnusedPictureFrames <= now; });
 }
 
 std::shared_ptr<Texture> SdlRenderer::LoadTextureFile(const std::string& file)

@@ -85,8 +85,14 @@ public:
     // stretched once into a copy of that size (SdlPreScaled.cpp), within kPreScaledBytes.
     static constexpr long long kPreScaledMinPixels = 96 * 96;
     static constexpr int kPreScaledDrawsInAFrame = 4;
-    static constexpr std::size_t kPreScaledBytes = 12u << 20;
+    // Frames a copy must go undrawn before a new one may take its room.
+    static constexpr std::uint64_t kPreScaledIdleFrames = 30;
+    static constexpr std::size_t kPreScaledBytes = 6u << 20;
     std::size_t PreScaledBytes() const { return preScaledBytes_; }
+    // Software drawing: pictures only the resource cache holds, not drawn for this many frames
+    // (a minute at 60 a second), are let go from it (a level's goods once back on the map).
+    static constexpr std::uint64_t kUnusedPictureFrames = 1800;
+    void DropUnusedPictures();
     // A texture going away gives its copy back.
     void DropPreScaled(const Texture& texture);
     // Draw calls issued since start (the benchmark compares them with a raw loop).

@@ -125,6 +125,8 @@ private:
         bool HasPixels() const { return slots[0].pixels || slots[1].pixels; }
     };
     mutable ScaledCopy scaled_;
+    // The renderer's frame it was last drawn in (software drawing lets unused pictures go).
+    mutable std::uint64_t lastDrawnFrame_ = 0;
     // Software render targets: SDL's renderer on `pixels_` for the shapes drawn into it (rounded
     // rectangles), made on first need.
     SDL_Renderer* shapes_ = nullptr;

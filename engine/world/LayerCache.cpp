@@ -120,7 +120,7 @@ std::vector<LayerCache::KeptRuns>& LayerCache::Kept()
 // One frame's view of a run: the cells in view (and the ring around it) in the grid of the set
 // being drawn, what falls in each, and what each needs.
 struct LayerCache::Plan {
-    enum class State { Empty, Ready, Stale, Covered, Missing };
+    enum class State { Empty, Ready, Stale, Covered, Missing, Hidden };
     glm::ivec2 first{0};  // the ring's first cell
     int across = 0;
     int down = 0;
@@ -310,14 +310,19 @@ bool LayerCache::Compose(Renderer& renderer, Chunk& chunk, glm::ivec2 cell, cons
     return true;
 }
 
-bool LayerCache::PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& quads, const std::vector<Source>& sources,
-                            const WorldToCanvas& map, glm::vec2 logicalSize, const Color* backdrop, std::vector<ChunkDraw>& out,
-                            bool ahead)
+std::size_t LayerCache::ClaimRun()
 {
-    if (!renderer.SupportsRenderTargets()) return false;
     if (!adopted_) Adopt();
     if (runsThisFrame_ == runs_.size()) runs_.emplace_back();
-    Run& run = runs_[runsThisFrame_++];
+    return runsThisFrame_++;
+}
+
+bool LayerCache::PrepareRun(std::size_t index, Renderer& renderer, const std::vector<WorldQuad>& quads,
+                            const std::vector<Source>& sources, const WorldToCanvas& map, glm::vec2 logicalSize,
+                            const Color* backdrop, std::vector<ChunkDraw>& out, bool ahead)
+{
+    if (!renderer.SupportsRenderTargets() || index >= runs_.size()) return false;
+    Run& run = runs_[index];
     const float scale = renderer.OutputScale();
     const glm::vec2 now = map.pixelsPerUnit * scale;
     if (run.renderer != &renderer) {
@@ -438,6 +443,21 @@ bool LayerCache::PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& qu
     };
     std::vector<Need> needs;
     const glm::vec2 centre = glm::vec2(output) * 0.5f;
+    // A layer of this cache drawn later shows an opaque picture 1:1 over the cell this frame
+    // (prepared before this one): what this layer would put there cannot show. Only while the
+    // zoom rests, never for whole pictures.
+    auto hiddenByLater = [&](int cx, int cy) {
+        if (!still || gWholePictures) return false;
+        for (std::size_t j = index + 1; j < runsThisFrame_; ++j) {
+            const ChunkSet& later = runs_[j].current;
+            if (later.outPerUnit != now) continue;
+            const auto hit = later.chunks.find(ChunkKey(cx, cy));
+            if (hit != later.chunks.end() && hit->second.lastUsed == gFrame && hit->second.texture &&
+                hit->second.texture->IsOpaque())
+                return true;
+        }
+        return false;
+    };
     for (int cy = plan.first.y; cy <= last.y; ++cy) {
         for (int cx = plan.first.x; cx <= last.x; ++cx) {
             const std::size_t k = plan.Index(cx, cy);
@@ -450,6 +470,16 @@ bool LayerCache::PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& qu
                     chunk.signature = signatures_[k];
                     chunk.lastUsed = gFrame;
                 }
+                continue;
+            }
+            if (inView && hiddenByLater(cx, cy)) {
+                // Under an opaque chunk of a layer drawn later (the ground under thick clouds): no
+                // picture kept; its quads are handed to the pass, which finds them covered.
+                if (it != set.chunks.end()) {
+                    Spare(std::move(it->second.texture));
+                    set.chunks.erase(it);
+                }
+                plan.states[k] = Plan::State::Hidden;
                 continue;
             }
             const bool has = it != set.chunks.end() && it->second.texture;
@@ -513,7 +543,7 @@ bool LayerCache::PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& qu
         for (int cy = plan.viewFirst.y; cy <= plan.viewLast.y; ++cy) {
             for (int cx = plan.viewFirst.x; cx <= plan.viewLast.x; ++cx) {
                 const Plan::State state = plan.states[plan.Index(cx, cy)];
-                pending_ += state == Plan::State::Ready || state == Plan::State::Empty ? 0 : 1;
+                pending_ += state == Plan::State::Ready || state == Plan::State::Empty || state == Plan::State::Hidden ? 0 : 1;
             }
         }
         return true;
@@ -542,6 +572,7 @@ bool LayerCache::PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& qu
                 out.push_back(std::move(draw));
                 continue;
             }
+            if (state == Plan::State::Hidden) continue;
             ++pending_;
             const glm::ivec4 clip{topLeft.x, topLeft.y, size.x, size.y};
             if (state == Plan::State::Missing) {

@@ -68,7 +68,7 @@ public:
     // Frames a drawable must stay unchanged before it goes back into the cached picture.
     static constexpr int kStillFrames = 10;
     // Memory the chunks of unloaded caches may keep.
-    static constexpr std::size_t kKeptChunkBytes = 20u << 20;
+    static constexpr std::size_t kKeptChunkBytes = 8u << 20;
 
     LayerCache();
     ~LayerCache() override;
@@ -113,7 +113,10 @@ public:
     // and copied without blending.
     // `ahead`: the frame is not drawn (a new scene's first picture is prepared): compose a share
     // of what is missing, append nothing.
-    bool PrepareRun(Renderer& renderer, const std::vector<WorldQuad>& quads, const std::vector<Source>& sources,
+    // Runs are claimed in draw order (their number) and prepared from the front of the frame to
+    // the back, so a run finds the opaque chunks of the runs drawn after it as they are this frame.
+    std::size_t ClaimRun();
+    bool PrepareRun(std::size_t run, Renderer& renderer, const std::vector<WorldQuad>& quads, const std::vector<Source>& sources,
                     const WorldToCanvas& map, glm::vec2 logicalSize, const Color* backdrop, std::vector<ChunkDraw>& out,
                     bool ahead = false);
     // The output pixel where the chunk grid's origin (the world's origin) falls this frame.

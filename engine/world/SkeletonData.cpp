@@ -61,6 +61,7 @@ std::shared_ptr<SkeletonData> SkeletonData::Parse(std::string_view text, std::st
         for (const std::string& path : clip.frames) {
             auto texture = std::make_unique<LazyTexture>();
             texture->SetPath(path);
+            texture->SetLoose(true);
             data->textures_.push_back(std::move(texture));
         }
         data->clips_.push_back(std::move(clip));

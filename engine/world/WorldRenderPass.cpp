@@ -105,7 +105,6 @@ void WorldRenderPass::Draw(Renderer& renderer, glm::vec2 logicalSize)
         bool behind = false;  // a directly drawn quad hidden by opaque pictures of later quads
     };
     std::vector<Item> items;
-    std::vector<LayerCache::ChunkDraw> chunks;
     bool anyOpaqueChunk = false;
     auto addQuad = [&](const WorldQuad& q, const LayerCache::ChunkDraw* inside) {
         if (!q.texture || q.tint.a <= 0.0f) return;
@@ -135,36 +134,57 @@ void WorldRenderPass::Draw(Renderer& renderer, glm::vec2 logicalSize)
 
     const RenderSystem* system = World::InstalledOn();
     LayerCache::StartFrame(!system || system->WholePictures());
-    std::vector<WorldQuad> quads;
-    std::vector<LayerCache::Source> sources;
+    // The frame in segments, in draw order: each run of a cached layer, and each drawable drawn
+    // directly. The cached runs are prepared from the front of the frame to the back, so a layer
+    // knows which of its cells a layer drawn later covers with opaque pictures this frame.
     const std::vector<WorldDrawable*> order = DrawOrder();
+    std::size_t used = 0;
+    bool seenBefore = false;
     for (std::size_t i = 0; i < order.size();) {
-        quads.clear();
-        sources.clear();
-        LayerCache* cache = LayerCache::Of(*order[i]);
+        if (used == segments_.size()) segments_.emplace_back();
+        Segment& seg = segments_[used++];
+        seg.quads.clear();
+        seg.sources.clear();
+        seg.chunks.clear();
+        seg.cache = LayerCache::Of(*order[i]);
         // A cached layer's run: its drawables that follow each other in draw order.
         std::size_t end = i;
         do {
-            const auto begin = static_cast<std::uint32_t>(quads.size());
-            order[end]->CollectQuads(quads);
-            sources.push_back({order[end], begin, static_cast<std::uint32_t>(quads.size())});
+            const auto begin = static_cast<std::uint32_t>(seg.quads.size());
+            order[end]->CollectQuads(seg.quads);
+            seg.sources.push_back({order[end], begin, static_cast<std::uint32_t>(seg.quads.size())});
             ++end;
-        } while (cache && end < order.size() && LayerCache::Of(*order[end]) == cache);
+        } while (seg.cache && end < order.size() && LayerCache::Of(*order[end]) == seg.cache);
         i = end;
-        chunks.clear();
         // At the very back of a frame cleared to an opaque colour, a run is composed onto it.
-        const bool atTheBack = items.empty() && camera->clearBackground && camera->backgroundColor.a >= 1.0f;
-        if (cache && cache->PrepareRun(renderer, quads, sources, map, logicalSize, atTheBack ? &camera->backgroundColor : nullptr,
-                                       chunks, preparing_)) {
-            if (preparing_) {
-                pending_ += cache->PendingChunks();
-                continue;
+        seg.atTheBack = !seenBefore && camera->clearBackground && camera->backgroundColor.a >= 1.0f;
+        seg.run = seg.cache ? seg.cache->ClaimRun() : 0;
+        seg.prepared = false;
+        for (const WorldQuad& q : seg.quads)
+            seenBefore = seenBefore || (q.texture && q.tint.a > 0.0f && view.Intersects(q.Bounds()));
+    }
+    for (std::size_t k = used; k-- > 0;) {
+        Segment& seg = segments_[k];
+        if (!seg.cache) continue;
+        seg.prepared = seg.cache->PrepareRun(seg.run, renderer, seg.quads, seg.sources, map, logicalSize,
+                                             seg.atTheBack ? &camera->backgroundColor : nullptr, seg.chunks, preparing_);
+    }
+    std::vector<const LayerCache*> counted;
+    for (std::size_t k = 0; k < used; ++k) {
+        const Segment& seg = segments_[k];
+        if (seg.prepared && preparing_) {
+            if (std::find(counted.begin(), counted.end(), seg.cache) == counted.end()) {
+                counted.push_back(seg.cache);
+                pending_ += seg.cache->PendingChunks();
             }
-            lastCached_ += quads.size();
-            for (const LayerCache::ChunkDraw& c : chunks) {
+            continue;
+        }
+        if (seg.prepared) {
+            lastCached_ += seg.quads.size();
+            for (const LayerCache::ChunkDraw& c : seg.chunks) {
                 if (!c.texture) {
                     // Quads of the run not in its pictures this frame, drawn directly.
-                    for (const std::uint32_t q : c.quads) addQuad(quads[q], &c);
+                    for (const std::uint32_t q : c.quads) addQuad(seg.quads[q], &c);
                     continue;
                 }
                 Item item;
@@ -182,7 +202,7 @@ void WorldRenderPass::Draw(Renderer& renderer, glm::vec2 logicalSize)
             }
             continue;
         }
-        for (const WorldQuad& q : quads) addQuad(q, nullptr);
+        for (const WorldQuad& q : seg.quads) addQuad(q, nullptr);
     }
     if (preparing_) return;
 

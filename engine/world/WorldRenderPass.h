@@ -6,6 +6,7 @@
 // chunk drawn later covers whole, nor a quad hidden behind opaque pictures drawn after it.
 #include "engine/render/RenderSystem.h"
 #include "engine/world/CoverCulling.h"
+#include "engine/world/LayerCache.h"
 
 #include <cstddef>
 #include <vector>
@@ -41,6 +42,17 @@ private:
     std::size_t lastCovered_ = 0;
     bool preparing_ = false;
     std::size_t pending_ = 0;
+    // A frame's runs of cached layers and of drawables drawn directly, kept from frame to frame.
+    struct Segment {
+        LayerCache* cache = nullptr;
+        std::size_t run = 0;
+        std::vector<WorldQuad> quads;
+        std::vector<LayerCache::Source> sources;
+        std::vector<LayerCache::ChunkDraw> chunks;
+        bool atTheBack = false;
+        bool prepared = false;
+    };
+    std::vector<Segment> segments_;
     CoverCulling covering_;
 };
 

@@ -80,9 +80,11 @@ void LoadingManager::PreloadForScene(std::string_view sceneName)
         engine::Preloader::AddPictures("maptile", true);
         for (const char* panel : {"mainpanel", "ChosePanel", "StoryPanel", "guide"})
             engine::Preloader::AddPicturesNamedIn(prefab(panel), true);
+        // The main screen's pop-ups, loaded in the idle time of the frames after the switch.
+        for (const char* panel : {"TujianPanel", "SetHeadPanel", "ShopPanel", "ChapterPanel", "SettingPanel", "StarBoxPanel",
+                                  "GetMoreLifePanel", "LevelDifficulty"})
+            engine::Preloader::AddPicturesNamedIn(prefab(panel));
     } else if (sceneName == "LevelScene") {
         engine::Preloader::AddPictures("GoodIcon", true);
     }
-    // Pop-ups open with these: loaded in the idle time of the frames after the switch.
-    engine::Preloader::AddPictures(kUIIconFolder.substr(0, kUIIconFolder.size() - 1));
 }

@@ -41,8 +41,8 @@ public:
     static glm::vec2 FitSize(glm::vec2 picture, glm::vec2 fixsize);
 
     // What a scene about to load will show beyond what its file names, loaded ahead while the
-    // loading screen shows (the map's objects and tiles, a level's goods) and, after it, the
-    // interface's pictures its pop-ups open with.
+    // loading screen shows (the map's objects and tiles, the main screen's panels, a level's
+    // goods) and, after it, the pictures the main screen's pop-ups open with.
     static void PreloadForScene(std::string_view sceneName);
 
     // The switch to another scene. Start-up installs the scene flow's switch through the loading

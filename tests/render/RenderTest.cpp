@@ -1,5 +1,6 @@
 // The offscreen backend drawn and read back: shapes, textures, the grey look, clipping, text
 // layout and the label cache.
+#include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -14,6 +15,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -592,4 +595,36 @@ TEST_F(RenderTest, ANewSceneIsShownOnceItsPassesHavePreparedItsFirstPicture)
     Engine::RemoveSystem(&system);
     SceneManager::SetSceneSource({});
     SceneManager::Reset();
+}
+
+TEST_F(RenderTest, PicturesNobodyDrawsOrHoldsForAMinuteLeaveTheCache)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("shelftown_unused_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "pics");
+    for (const char* name : {"drawn", "held", "idle"}) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
+        ASSERT_EQ(IMG_SavePNG(s, (dir / "pics" / (std::string(name) + ".png")).string().c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+    const auto previousRoot = Resources::Root();
+    TextureCache::SetRoot(dir.string());
+    const Texture* drawn = TextureCache::Load("pics/drawn").get();
+    const std::shared_ptr<Texture> held = TextureCache::Load("pics/held");
+    const Texture* idle = TextureCache::Load("pics/idle").get();
+    SpriteDraw d;
+    d.center = {100, 100};
+    d.size = {8, 8};
+    for (std::uint64_t frame = 0; frame <= SdlRenderer::kUnusedPictureFrames; ++frame) {
+        renderer->DrawTexture(*TextureCache::Load("pics/drawn"), d);
+        renderer->Present();
+    }
+    // What is drawn or held stays the same picture; the idle one is loaded anew when asked for.
+    EXPECT_EQ(TextureCache::Load("pics/drawn").get(), drawn);
+    EXPECT_EQ(TextureCache::Load("pics/held"), held);
+    EXPECT_EQ(Texture::LiveMemory().textures, 2u) << "the idle picture went";
+    EXPECT_NE(TextureCache::Load("pics/idle"), nullptr);
+    (void)idle;
+    TextureCache::SetRoot(previousRoot.string());
+    std::filesystem::remove_all(dir);
 }

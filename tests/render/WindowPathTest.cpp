@@ -49,8 +49,8 @@ void DrawFrame(SdlRenderer& r)
 
 TEST_F(WindowPathTest, WithoutAGpuTheBlitterDrawsAndTheWindowShowsItsPicture)
 {
-    for (const SdlRenderer::WindowPath path : {SdlRenderer::WindowPath::Auto, SdlRenderer::WindowPath::Software,
-                                                SdlRenderer::WindowPath::Gpu}) {
+    for (const SdlRenderer::WindowPath path :
+         {SdlRenderer::WindowPath::Auto, SdlRenderer::WindowPath::Software, SdlRenderer::WindowPath::Gpu}) {
         SCOPED_TRACE(static_cast<int>(path));
         LogCapture log;
         auto r = SdlRenderer::CreateWindowed("window path", 540, 960, path);

@@ -366,7 +366,15 @@ TEST_F(LayerCacheTest, WhatAnOpaqueChunkDrawnLaterCoversWholeIsNotDrawn)
     Settle();
     DrawCachedAndCheck("the item under the cover");
     EXPECT_EQ(World::Pass().LastDrawnQuads(), 0u) << "the item is hidden";
-    EXPECT_GT(World::Pass().LastCoveredDraws(), 1u) << "the item and the ground under the cover";
+    EXPECT_GE(World::Pass().LastCoveredDraws(), 1u) << "the item under the cover";
+    // The ground under the opaque cover keeps no pictures; under a cover one can see through, it does.
+    const std::size_t opaque = cache->ChunkCount();
+    cover->color.a = 0.99f;
+    Settle();
+    DrawCachedAndCheck("under a cover one sees through");
+    EXPECT_LT(opaque, cache->ChunkCount());
+    cover->color.a = 1.0f;
+    Settle();
 
     item->GetNode()->SetLocalPosition({1.5f, 0.0f, 0.0f});
     DrawCachedAndCheck("the item beside the cover");
