@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the game for the browser (WebAssembly) into build/web/.
 #
-#   ./web.sh            libraries (once, cached), the packaged resource tree, the game
+#   ./web.sh            libraries (once, cached), the packaged resource tree, the game, the page
 #   ./web.sh --deps     only the libraries
-#   ./web.sh --serve    the same, then serves the page and the game server on loopback
+#   ./web.sh --serve [--bind ADDR]
+#                       the same, then serves the page and the game server on loopback, or on
+#                       ADDR (both then answer everyone who can reach that address)
 #   ./web.sh --test     the same, then plays the page in headless Chromium (web/test/play.mjs)
 #   ./web.sh --ci       --test, or one line and success when emscripten cannot be installed
 #
@@ -21,21 +23,30 @@ set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
 mode=${1:-}
+bind=127.0.0.1
+usage() {
+  echo "usage: ./web.sh [--deps | --serve [--bind ADDR] | --test | --ci]" >&2
+  exit 2
+}
 case "$mode" in
-  "" | --deps | --serve | --test | --ci) ;;
-  *)
-    echo "usage: ./web.sh [--deps | --serve | --test | --ci]" >&2
-    exit 2
+  "" | --deps | --test | --ci) [ $# -le 1 ] || usage ;;
+  --serve)
+    if [ $# -eq 3 ] && [ "$2" = --bind ]; then
+      bind=$3
+    elif [ $# -ne 1 ]; then
+      usage
+    fi
     ;;
+  *) usage ;;
 esac
 source scripts/deps.sh
 if [ "$mode" = "--ci" ]; then
-  if ! shelftown_install_deps emscripten dpkg-dev tcl; then
+  if ! shelftown_install_deps emscripten dpkg-dev tcl brotli; then
     echo "Web step skipped: Debian's emscripten package cannot be installed on this machine."
     exit 0
   fi
 else
-  shelftown_install_deps emscripten dpkg-dev tcl
+  shelftown_install_deps emscripten dpkg-dev tcl brotli
 fi
 
 # emscripten's JavaScript tools load Debian's node modules (acorn, …); a Node.js from elsewhere
@@ -249,23 +260,35 @@ cmake --build "$web" -j"$jobs" --target shelftown
 mv "$web/preload.sums.new" "$web/preload.sums"
 rm -rf "$web/bin/late"
 cp -r "$packed/late" "$web/bin/late"
+# The page beside the game: its loading texts from the game's language table, the service
+# worker with this build's version, the manifest and icons, and every large file pre-compressed
+# (gzip and Brotli, kept by content in the cache: an unchanged file costs nothing).
+mkdir -p "$cache/web-compressed"
+/usr/bin/python3 tools/webassets/page.py "$web/bin" --web web --assets "$packed/preload" \
+  --settings config/dev.settings.json --cache "$cache/web-compressed"
 echo "Web build ready in $web/bin ($((SECONDS - started)) s)"
 
 if [ -z "$mode" ]; then exit 0; fi
 
-# The page on one loopback port, the game server on another, open to that page's origin only.
-# A test takes a free port, so that two runs on one machine do not meet.
+# The page on one port, the game server on another, open to that page's origin only. A test
+# takes a free port, so that two runs on one machine do not meet.
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 if [ "$mode" = --serve ]; then
   page_port=${SHELFTOWN_WEB_PORT:-8080}
 else
   page_port=${SHELFTOWN_WEB_PORT:-$(free_port)}
 fi
-origin="http://127.0.0.1:$page_port"
+# The address the browser uses: the bound one, or this machine's first address when bound to
+# every interface.
+host=$bind
+if [ "$bind" = 0.0.0.0 ] || [ "$bind" = "::" ]; then host=$(hostname -I 2>/dev/null | awk '{print $1}'); fi
+[ -n "$host" ] || host=127.0.0.1
+if [[ "$host" == *:* ]]; then host="[$host]"; fi
+origin="http://$host:$page_port"
 cmake --build "$native" -j"$jobs" --target shelftown-server
 server_out=$(mktemp)
 server_db=$(mktemp -u --suffix .db)
-"$native/bin/shelftown-server" --port 0 --settings config/dev.settings.json --web-origin "$origin" \
+"$native/bin/shelftown-server" --port 0 --bind "$bind" --settings config/dev.settings.json --web-origin "$origin" \
   --db "$server_db" >"$server_out" &
 server_pid=$!
 page_pid=""
@@ -290,30 +313,48 @@ if [ -z "$server_port" ]; then
   echo "The game server did not start." >&2
   exit 1
 fi
-page_url="$origin/index.html?server=http://127.0.0.1:$server_port/"
+page_url="$origin/index.html?server=http://$host:$server_port/"
+
+# The page's own server (web/serve.py): the pre-compressed files by Accept-Encoding, nothing
+# printed per request. It is started in the background and waited for.
+/usr/bin/python3 web/serve.py "$web/bin" --bind "$bind" --port "$page_port" &
+page_pid=$!
+page_up=""
+for _ in $(seq 1 100); do
+  if (exec 3<>"/dev/tcp/${host//[\[\]]/}/$page_port") 2>/dev/null; then page_up=1; break; fi
+  if ! kill -0 "$page_pid" 2>/dev/null; then break; fi
+  sleep 0.05
+done
+if [ -z "$page_up" ]; then
+  echo "The page could not be served on $bind:$page_port." >&2
+  exit 1
+fi
 
 if [ "$mode" = --serve ]; then
+  if [ "$bind" != 127.0.0.1 ]; then
+    echo "Serving the page and the game server to everyone who can reach $bind (Ctrl+C stops both)."
+    echo "Browsers keep the offline copy (service worker) only on https or this machine's own address."
+  fi
   echo "Open $page_url"
-  python3 -m http.server "$page_port" --bind 127.0.0.1 --directory "$web/bin"
+  wait "$page_pid"
   exit 0
 fi
 
-# --test, --ci: the download, then Debian's Chromium, headless, driven by playwright-core.
+# --test, --ci: the download as served (Brotli), then Debian's Chromium, headless, driven by
+# playwright-core.
 download=0
 for f in shelftown.wasm shelftown.data shelftown.js; do
   raw=$(stat -c %s "$web/bin/$f")
-  gz=$(gzip -9 -c "$web/bin/$f" | wc -c)
-  download=$((download + gz))
-  printf '%s: %.1f MB, gzip -9 %.1f MB\n' "$f" "$(awk "BEGIN {print $raw / 1e6}")" "$(awk "BEGIN {print $gz / 1e6}")"
+  br=$(stat -c %s "$web/bin/$f.br")
+  download=$((download + br))
+  printf '%s: %.1f MB, as served (Brotli) %.1f MB\n' "$f" "$(awk "BEGIN {print $raw / 1e6}")" "$(awk "BEGIN {print $br / 1e6}")"
 done
-printf 'download before the first frame (wasm + data + js, gzip -9): %.1f MB; fetched later: late/ %.1f MB\n' \
-  "$(awk "BEGIN {print $download / 1e6}")" "$(du -sb "$web/bin/late" | awk '{print $1 / 1e6}')"
+printf 'download before the first frame (wasm + data + js, Brotli): %.1f MB; fetched later: late/ %.1f MB (Brotli)\n' \
+  "$(awk "BEGIN {print $download / 1e6}")" "$(find "$web/bin/late" -name '*.br' -printf '%s\n' | awk '{s += $1} END {print s / 1e6}')"
 shelftown_install_deps chromium
 (cd web/test && npm ci --no-audit --no-fund --silent)
-python3 -m http.server "$page_port" --bind 127.0.0.1 --directory "$web/bin" >/dev/null 2>&1 &
-page_pid=$!
-for _ in $(seq 1 100); do
-  if (exec 3<>"/dev/tcp/127.0.0.1/$page_port") 2>/dev/null; then break; fi
-  sleep 0.05
-done
 node web/test/play.mjs "$page_url" "$root/build/web/play.png"
+# The picture pair: the board the browser drew through WebGL against the native game's software
+# picture of the same moment.
+cmake --build "$native" -j"$jobs" --target shelftown >/dev/null
+/usr/bin/python3 web/test/picture_pair.py "$native/bin" "$packed/preload" "$root/build/web/play-level-webgl.png" "$root/build/web"

@@ -15,6 +15,8 @@ macro(shelftown_find_dependencies)
   find_package(fmt REQUIRED)
   find_package(Threads REQUIRED)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  # The game server's PostgreSQL store.
+  pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
   # The Android host bridge over JNI builds wherever jni.h is found; on the desktop that is
   # Debian's JDK 17, which also runs the bridge's tests in an embedded VM.
   if(NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
@@ -112,11 +114,13 @@ function(shelftown_folder_library)
     PRIVATE ${F_PRIVATE_LIBS})
 endfunction()
 
-# shelftown_add_test(NAME SOURCES a.cpp b.cpp LIBS engine ... [ENVIRONMENT VAR=VALUE])
+# shelftown_add_test(NAME SOURCES a.cpp b.cpp LIBS engine ... [ENVIRONMENT VAR=VALUE]
+#                    [PROPERTIES KEY VALUE ...])
 # One GoogleTest program; each TEST becomes a CTest case run from the build directory,
-# with the packaged resource tree reachable through SHELFTOWN_ASSETS.
+# with the packaged resource tree reachable through SHELFTOWN_ASSETS. PROPERTIES go to every
+# case (for example FIXTURES_REQUIRED).
 function(shelftown_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENVIRONMENT;PROPERTIES" ${ARGN})
   if(NOT T_ENVIRONMENT)
     set(T_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
   endif()
@@ -139,7 +143,7 @@ function(shelftown_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}"
+    PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}" ${T_PROPERTIES}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -44,8 +44,8 @@ macro(shelftown_find_web_dependencies)
   add_link_options(-fexceptions -mtail-call)
 endmacro()
 
-# The page: the game's wasm and JavaScript, the packaged resource tree preloaded into the
-# browser's file system at /assets, the page host beside them.
+# The game's wasm and JavaScript, the packaged resource tree preloaded into the browser's file
+# system at /assets; SDL draws through WebGL (OpenGL ES 2) or in software (AppLoopWeb.cpp).
 function(shelftown_web_executable target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   # Every object of the two libraries, also those only reached through a static initialiser (the
@@ -63,13 +63,9 @@ function(shelftown_web_executable target)
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json
     "SHELL:--preload-file ${SHELFTOWN_WEB_ASSETS}@/assets"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/config/dev.settings.json@/settings/dev.settings.json")
-  set(page_files "")
-  foreach(name index.html host.js)
-    add_custom_command(OUTPUT ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name}
-      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${name} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name}
-      DEPENDS ${CMAKE_SOURCE_DIR}/web/${name})
-    list(APPEND page_files ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name})
-  endforeach()
-  add_custom_target(${target}_page ALL DEPENDS ${page_files} COMMENT "Copying the page and its host next to the game")
-  add_dependencies(${target} ${target}_page)
+  # The page's JavaScript pieces the game links in (the canvas's pixel ratio, web/library-page.js).
+  target_link_options(${target} PRIVATE "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library-page.js")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/library-page.js)
+  # The page itself (index.html, host.js, the service worker, the manifest and icons) is made
+  # beside the game by web.sh (tools/webassets/page.py) once the game is linked.
 endfunction()

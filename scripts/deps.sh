@@ -4,12 +4,13 @@
 SHELFTOWN_PACKAGES=(
   g++ cmake ninja-build pkg-config git ca-certificates ccache
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev nlohmann-json3-dev libssl-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libpq-dev haproxy nlohmann-json3-dev libssl-dev
   libglm-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev googletest
   fonts-wqy-microhei fonts-noto-core fonts-noto-color-emoji
   default-jdk-headless
   python3-fonttools python3-pil optipng pngquant vorbis-tools
   clang libclang-rt-14-dev
+  xvfb xauth libgl1-mesa-dri libegl-mesa0 libgles2
 )
 
 shelftown_install_deps() {

@@ -1,14 +1,16 @@
-// The page's side of the game. It starts the module with the options the desktop command line
-// would give, keeps the preference store in IndexedDB, reports progress until the first frame, and
-// is the game's host (window.shelftownHost): what the phone's activity or the desktop host does —
-// the language, the device record, the advertisement, store and sign-in dialogs — done by the page.
+// The page's side of the game. It fetches the game's three files with a loading screen in the
+// player's language and a percent bar, starts the module with the options the desktop command
+// line would give, keeps the preference store in IndexedDB, registers the service worker that
+// keeps the files for the next visit and for playing offline, and is the game's host
+// (window.shelftownHost): what the phone's activity or the desktop host does — the language, the
+// device record, the advertisement, store and sign-in dialogs — done by the page. It also gives
+// the game the phone's edges: the back button, vibration, a real text field for the keyboard.
 // The game calls the host by name (WebHost.cpp); answers go back through shelftown_host_answer and
 // reach the game's AdManager on a later frame, as on the phone.
 "use strict";
 
 (function () {
   const params = new URLSearchParams(window.location.search);
-  const status = document.getElementById("status");
   const canvas = document.getElementById("canvas");
 
   function answer(operation, argument) {
@@ -221,9 +223,9 @@
     setUserid(id) {
       console.log("web host: user id " + id);
     },
-    // The page's own loading line stands for the splash screen.
+    // The page's own loading screen stands for the splash screen.
     hideSplash() {
-      Module.setStatus("");
+      hideLoading();
     },
     openAdFrom() {
       console.log("web host: openAdFrom (no consent form in the page)");
@@ -252,6 +254,12 @@
 
   // --- The module -----------------------------------------------------------------------------
 
+  const page = window.shelftownPage || { texts: {}, files: {}, version: "dev", language: "en" };
+  const loading = document.getElementById("loading");
+  const loadingFill = document.getElementById("loading-fill");
+  const loadingPercent = document.getElementById("loading-percent");
+  const cacheName = "shelftown-" + page.version;
+
   const args = ["--assets", "/assets", "--data-dir", "/data", "--settings", "/settings/dev.settings.json"];
   // The game server beside the page: ?server=http://127.0.0.1:PORT/
   if (params.get("server")) args.push("--server", params.get("server"));
@@ -262,36 +270,217 @@
     if (!window.FS || !Module.storageReady) return;
     FS.syncfs(false, (error) => { if (error) console.error("host: could not save to IndexedDB: " + error); });
   }
-  document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") persist(); });
-  window.addEventListener("pagehide", persist);
+  // The game's language, so that the next loading screen speaks it before the game runs.
+  function rememberLanguage() {
+    if (!window.Module || !Module.calledRun) return;
+    try {
+      const code = Module.ccall("shelftown_language", "string", [], []);
+      if (code) localStorage.setItem("shelftown.language", code);
+    } catch (e) { /* no local storage: the browser's language decides next time */ }
+  }
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "hidden") { rememberLanguage(); persist(); }
+  });
+  window.addEventListener("pagehide", () => { rememberLanguage(); persist(); });
 
   // Test hook for browser drivers: the running game's state as the script command "dump" writes
   // it, and when the loading went by.
   window.shelftown = {
     dump: () => JSON.parse(Module.ccall("shelftown_dump", "string", [], [])),
     firstFrameMs: null,
+    loadingShownMs: performance.now(),
   };
 
-  window.Module = {
-    canvas: canvas,
-    arguments: args,
-    preRun: [() => {
-      // The store lives in IndexedDB: read it in before main runs.
-      FS.mkdir("/data");
-      FS.mount(IDBFS, {}, "/data");
-      addRunDependency("storage");
-      FS.syncfs(true, (error) => {
-        if (error) console.error("host: could not read the saved store: " + error);
-        Module.storageReady = true;
-        removeRunDependency("storage");
-      });
-    }],
-    setStatus: (text) => { status.textContent = text; status.hidden = !text; },
-    monitorRunDependencies: (left) => { if (left === 0) Module.setStatus(""); },
-    onRuntimeInitialized: () => {
-      requestAnimationFrame(() => { window.shelftown.firstFrameMs = performance.now(); });
-    },
-    print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
+  // The canvas's backing store: the device's pixels, but never more than the game's own canvas
+  // (1080×1920) — more pixels would only be drawn and thrown away. SDL asks this for its pixel
+  // ratio (web/library-page.js) when it makes the window and whenever the page changes size.
+  window.shelftownPixelRatio = () => {
+    const device = (typeof devicePixelRatio === "number" && devicePixelRatio) || 1;
+    const box = canvas.getBoundingClientRect();
+    if (!box.width || !box.height) return device;
+    const cap = Math.min(1080 / box.width, 1920 / box.height);
+    // A hair over the cap (under a pixel), so the canvas lands on whole 1080×1920, not one short.
+    return device < cap ? device : cap * (1 + 4e-4);
   };
+
+  // --- Game log lines at their own console level ------------------------------------------------
+  // The game writes "[I] …", "[W] …", "[E] …" (engine/core/Log); emscripten hands every line of
+  // standard error to printErr.
+  function logLine(text) {
+    if (text.startsWith("[E] ")) console.error(text);
+    else if (text.startsWith("[W] ")) console.warn(text);
+    else if (text.startsWith("[I] ") || text.startsWith("[D] ")) console.info(text);
+    else console.log(text);
+  }
+
+  // --- The phone's back button ------------------------------------------------------------------
+  // One history entry of our own stands in front of the page: the back button pops it, the game
+  // gets its back key (close the top pop-up, else pause or quit), and the entry is put back.
+  function armBack() {
+    if (!history.state || !history.state.shelftownBack) history.pushState({ shelftownBack: true }, "");
+  }
+  window.addEventListener("popstate", () => {
+    if (window.Module && Module.calledRun) Module.ccall("shelftown_back", null, [], []);
+    armBack();
+  });
+
+  // --- The page's colour around the game follows the game's dims and fades --------------------
+  // r, g, b premultiplied by a, all 0…255 (AppLoopWeb.cpp, FollowVeil).
+  const band = getComputedStyle(document.body).backgroundColor;
+  const bandRgb = (band.match(/\d+/g) || [29, 39, 51]).slice(0, 3).map(Number);
+  window.shelftownVeil = (r, g, b, a) => {
+    const keep = 1 - a / 255;
+    const [br, bg, bb] = bandRgb;
+    document.body.style.backgroundColor = `rgb(${Math.round(r + br * keep)}, ${Math.round(g + bg * keep)}, ${Math.round(b + bb * keep)})`;
+  };
+
+  // --- Vibration ------------------------------------------------------------------------------
+  window.shelftownVibrate = (ms) => {
+    if (typeof navigator.vibrate === "function") navigator.vibrate(ms);
+  };
+
+  // --- Text input: a real <input> over the game's focused text field -----------------------------
+  // The game says where its focused field is (in CSS pixels of the canvas) and when it loses
+  // focus (AppLoopWeb.cpp); the hidden input takes focus there, so a phone opens its keyboard and
+  // input methods work. What it receives goes to the game as SDL text input; Backspace and Enter
+  // reach the game as keys through SDL's own keyboard handlers.
+  const textInput = document.getElementById("text-input");
+  let composing = false;
+  function sendText(text) {
+    if (text && window.Module && Module.calledRun) Module.ccall("shelftown_text_input", null, ["string"], [text]);
+  }
+  textInput.addEventListener("compositionstart", () => { composing = true; });
+  textInput.addEventListener("compositionend", (e) => {
+    composing = false;
+    sendText(e.data || textInput.value);
+    textInput.value = "";
+  });
+  textInput.addEventListener("input", (e) => {
+    if (composing || e.isComposing) return;
+    sendText(textInput.value);
+    textInput.value = "";
+  });
+  // Characters arrive through "input" above; SDL's own key-press handler must not type them again.
+  textInput.addEventListener("keypress", (e) => e.stopPropagation());
+  // x, y, width, height: the field in canvas pixels (the game's 1080×1920, letterboxed in the element).
+  window.shelftownTextFocus = (x, y, width, height) => {
+    const box = canvas.getBoundingClientRect();
+    const scale = Math.min(box.width / 1080, box.height / 1920);
+    const left = box.left + (box.width - 1080 * scale) / 2;
+    const top = box.top + (box.height - 1920 * scale) / 2;
+    textInput.style.left = left + x * scale + "px";
+    textInput.style.top = top + y * scale + "px";
+    textInput.style.width = Math.max(1, width * scale) + "px";
+    textInput.style.height = Math.max(1, height * scale) + "px";
+    if (document.activeElement !== textInput) {
+      textInput.value = "";
+      textInput.focus({ preventScroll: true });
+    }
+  };
+  window.shelftownTextBlur = () => {
+    composing = false;
+    textInput.value = "";
+    if (document.activeElement === textInput) textInput.blur();
+  };
+
+  // --- Loading: the three files with progress, then the game -----------------------------------
+
+  function showProgress(fraction) {
+    const percent = Math.max(0, Math.min(100, Math.floor(fraction * 100)));
+    loadingFill.style.width = percent + "%";
+    loadingPercent.textContent = percent + "%";
+  }
+  function hideLoading() {
+    if (loading.classList.contains("done")) return;
+    showProgress(1);
+    loading.classList.add("done");
+    setTimeout(() => { loading.hidden = true; }, 300);
+  }
+  function loadingFailed(error) {
+    console.error("host: the game could not be loaded: " + error);
+    loading.classList.add("failed");
+  }
+
+  // A file of the build, whole, counting its bytes as they arrive. The first visit also keeps it
+  // in this version's cache (the service worker answers from there on later visits; a page it
+  // already controls is served by it and needs no copy).
+  async function fetchFile(name, onBytes) {
+    const url = name + "?v=" + page.version;
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(name + ": HTTP " + response.status);
+    const expected = page.files[name] || 0;
+    let bytes;
+    if (response.body && response.body.getReader) {
+      const reader = response.body.getReader();
+      const chunks = [];
+      let received = 0;
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        chunks.push(value);
+        received += value.length;
+        onBytes(received);
+      }
+      bytes = new Uint8Array(received);
+      let at = 0;
+      for (const chunk of chunks) { bytes.set(chunk, at); at += chunk.length; }
+    } else {
+      bytes = new Uint8Array(await response.arrayBuffer());
+      onBytes(bytes.length);
+    }
+    if (expected && bytes.length !== expected) throw new Error(name + ": " + bytes.length + " bytes instead of " + expected);
+    if (window.caches && navigator.serviceWorker && !navigator.serviceWorker.controller) {
+      const type = response.headers.get("Content-Type") || "application/octet-stream";
+      caches.open(cacheName)
+        .then((cache) => cache.put(url, new Response(bytes, { headers: { "Content-Type": type } })))
+        .catch((e) => console.info("host: " + name + " not kept for offline play (" + e + ")"));
+    }
+    return bytes;
+  }
+
+  async function load() {
+    const names = ["shelftown.js", "shelftown.wasm", "shelftown.data"];
+    const total = names.reduce((sum, name) => sum + (page.files[name] || 0), 0) || 1;
+    const received = {};
+    const progress = () => showProgress(0.98 * Object.values(received).reduce((a, b) => a + b, 0) / total);
+    const [script, wasm, data] = await Promise.all(names.map((name) => fetchFile(name, (n) => { received[name] = n; progress(); })));
+    window.Module = {
+      canvas: canvas,
+      arguments: args,
+      wasmBinary: wasm.buffer,
+      // The data package was fetched above; the loader takes it from here instead of fetching it.
+      getPreloadedPackage: () => data.buffer,
+      preRun: [() => {
+        // The store lives in IndexedDB: read it in before main runs.
+        FS.mkdir("/data");
+        FS.mount(IDBFS, {}, "/data");
+        addRunDependency("storage");
+        FS.syncfs(true, (error) => {
+          if (error) console.error("host: could not read the saved store: " + error);
+          Module.storageReady = true;
+          removeRunDependency("storage");
+        });
+      }],
+      setStatus: () => {},
+      onRuntimeInitialized: () => {
+        requestAnimationFrame(() => {
+          window.shelftown.firstFrameMs = performance.now();
+          hideLoading();
+          armBack();
+        });
+      },
+      print: logLine,
+      printErr: logLine,
+    };
+    const element = document.createElement("script");
+    element.text = new TextDecoder().decode(script);
+    document.body.append(element);
+  }
+
+  // The service worker keeps this version's files for the next visit and for playing offline.
+  // Browsers offer it on https and on this machine's own addresses only.
+  if (navigator.serviceWorker && window.isSecureContext) {
+    navigator.serviceWorker.register("sw.js").catch((e) => console.info("host: no offline copy (" + e + ")"));
+  }
+  load().catch(loadingFailed);
 })();

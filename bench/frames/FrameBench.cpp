@@ -137,16 +137,19 @@ std::vector<double> RunCase(const Case& c, const fs::path& dir, int runs, bool d
         GameDataManager::SavePlayerData(SaveDataKey::playerDataKey, player);
         engine::PlayerPrefs::Close();
     }
-    std::vector<std::string> args{"--headless",
-                                  "--assets",
-                                  GameAssetDir(),
-                                  "--data-dir",
-                                  (dir / "data").string(),
-                                  "--seed",
-                                  "7",
-                                  "--size",
-                                  std::to_string(c.width) + "x" + std::to_string(c.height)};
-    if (drawFlag) args.push_back("--draw-every-frame");
+    // FRAME_BENCH_WINDOW=1: a window on the display SDL_RENDER_DRIVER's renderer draws on
+    // (frames stepped a fixed 1/60 s back to back), in place of the headless software picture.
+    const bool window = std::getenv("FRAME_BENCH_WINDOW") != nullptr;
+    std::vector<std::string> args{"--assets",   GameAssetDir(),
+                                  "--data-dir", (dir / "data").string(),
+                                  "--seed",     "7",
+                                  "--size",     std::to_string(c.width) + "x" + std::to_string(c.height)};
+    if (window) {
+        args.insert(args.end(), {"--dt", "0.0166667"});
+    } else {
+        args.push_back("--headless");
+        if (drawFlag) args.push_back("--draw-every-frame");
+    }
     GameRun game(dir, args);
     auto fail = [&](const std::string& why) {
         std::fprintf(stderr, "%s: %s\n--- game log ---\n%s\n", c.name, why.c_str(), game.LogTail().c_str());

@@ -15,6 +15,8 @@
 // Destroying a request that is still running cancels it. A cancelled request never runs its
 // completion callback. No request waits without bound: each has a total time-out (its own or
 // kDefaultTimeoutSeconds) and a connect time-out, and running out of either is a transport error.
+// The desktop transport follows no redirect: a 3xx answer is a failure ("HTTP 302") with one log
+// line, so the request's headers never travel to the place it names.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -60,9 +60,9 @@ bool WebRequestManager::StartTransfer(WebRequest& request, std::string& error)
     request.errorBuffer_.assign(CURL_ERROR_SIZE, '\0');
     curl_easy_setopt(easy, CURLOPT_URL, request.url_.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
+    // A redirect is never followed: the request's headers carry the game's key, signature, device
+    // id and access token, and would go to wherever the answer points.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &request);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request.errorBuffer_.data());
@@ -145,6 +145,10 @@ void WebRequestManager::PollTransfers(int waitMs)
             error = *detail ? std::string(detail) : std::string(curl_easy_strerror(result));
         } else if (status < 200 || status >= 300) {
             error = fmt::format("HTTP {}", status);
+            if (status >= 300 && status < 400) {
+                Log::Warning("WebRequest: {} {} answered a redirect (HTTP {}); not followed", WebMethodName(request->method_),
+                             request->url_, status);
+            }
         }
         Complete(*request, status, std::move(error));
     }

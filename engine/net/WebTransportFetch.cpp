@@ -30,17 +30,23 @@ struct WebTransportFetchCallbacks {
     {
         WebRequest* request = OwnerOf(fetch);
         if (!request || !request->manager_) return;
-        const long status = fetch->status;
+        long status = fetch->status;
         std::string error;
         if (fetch->numBytes > kMaxResponseBytes) {
             error = "answer too large";
         } else {
             request->responseBody_.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
-            // The browser reports a refused connection, a CORS refusal or a time-out as status 0.
-            if (!isSuccess && status == 0)
-                error = fetch->statusText[0] ? fetch->statusText : "Couldn't connect to server";
-            else if (status < 200 || status >= 300)
+            // A transfer that reached no server (a refused connection, no network, a CORS
+            // refusal, a time-out) has status 0, or no answer headers: emscripten reports some
+            // of those as HTTP 404 all the same.
+            const bool answered = status != 0 && emscripten_fetch_get_response_headers_length(fetch) > 0;
+            if (!isSuccess && !answered) {
+                error = "Couldn't connect to server";
+                status = 0;
+                request->responseBody_.clear();
+            } else if (status < 200 || status >= 300) {
                 error = fmt::format("HTTP {}", status);
+            }
         }
         request->manager_->Complete(*request, status, std::move(error));
     }

@@ -136,8 +136,6 @@ int App::Init()
     renderer_ = options_.headless ? SdlRenderer::CreateOffscreen(options_.width, options_.height)
                                   : SdlRenderer::CreateWindowed("Shelf Town", options_.width, options_.height, path);
     if (!renderer_) return 1;
-    // A window's back buffer is not kept after presenting: keep a copy when pictures are wanted.
-    renderer_->SetKeepLastFrame(renderer_->IsWindowed() && (!options_.screenshotFile.empty() || script_));
     Device::SetScreenSize(renderer_->OutputSize());
     if (script_) script_->SetScreenshotWriter([this](const std::string& file) { return SaveScreenshot(file); });
 
@@ -205,6 +203,12 @@ void App::PumpEvents()
 
 bool App::SaveScreenshot(const std::string& file)
 {
+    // A window's back buffer is undefined once presented: the frame is drawn again from the
+    // state the last step left and read back before it is presented (no read-back per frame).
+    if (renderer_->IsWindowed()) {
+        renderer_->KeepNextFrame();
+        render_->DrawFrame();
+    }
     render_->PictureOfLastFrame();
     return renderer_->SaveScreenshot(file);
 }
@@ -238,7 +242,7 @@ bool App::StepFrame()
     Device::ReapChildren();
 
     float step = options_.dt;
-    if (!options_.headless) {
+    if (!options_.FixedStep()) {
         const uint64_t now = SDL_GetPerformanceCounter();
         const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
         if (lastCounter_ == 0) lastCounter_ = now;
@@ -257,14 +261,14 @@ void App::RunPreloads()
 {
     if (!Preloader::Enabled() || Preloader::Pending() == 0) return;
     const double budget =
-        options_.headless ? kPreloadMs : std::clamp(SecondsLeftInFrame() * 1000.0 - kPreloadSlackMs, 0.0, kMaxPreloadMs);
+        options_.FixedStep() ? kPreloadMs : std::clamp(SecondsLeftInFrame() * 1000.0 - kPreloadSlackMs, 0.0, kMaxPreloadMs);
     // One load at least, so a scene waiting for its pictures gets them on a machine with no idle time.
     Preloader::Run(budget);
 }
 
 double App::SecondsLeftInFrame() const
 {
-    if (options_.headless) return 0.0;
+    if (options_.FixedStep()) return 0.0;
     const double spent =
         static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
     return std::max(0.0, kFrameSeconds - spent);

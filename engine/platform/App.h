@@ -5,6 +5,9 @@
 // Window mode runs at 60 frames a second in real time. Headless mode (`--headless`) uses SDL's
 // dummy video and audio drivers, draws offscreen and steps a fixed `--dt` per frame without
 // sleeping, for `--frames N` frames or until the script ends or quits (with neither, until Quit).
+// A window given `--dt` steps that fixed time too, frames back to back: the same script then
+// reaches the same moments as headless (pictures of both compared). A window's picture is read
+// back only when one is asked for: the frame is drawn again and read before it is presented.
 // While a network request is in flight, a frame waits up to one `--dt` for it (the net pump), so
 // game time never runs ahead of the server's real time.
 // A headless frame is drawn only when a picture is asked for (a script screenshot, `--screenshot`

@@ -43,7 +43,7 @@ std::string UsageText()
            "  --seed N           seed of the random generator\n"
            "  --headless         no window: draw offscreen, step a fixed time per frame\n"
            "  --frames N         stop after N frames\n"
-           "  --dt SECONDS       fixed step of a headless frame (default 1/60)\n"
+           "  --dt SECONDS       fixed step of a frame (default 1/60; a window steps real time without it)\n"
            "  --size WxH         window or offscreen picture size (default 540x960)\n"
            "  --script FILE|-    run commands (JSON Lines) from FILE, or from standard input\n"
            "  --screenshot FILE  write the last frame as PNG at exit\n"
@@ -101,6 +101,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
                 return fail("--dt needs seconds between 0 and 1");
             }
             o.dt = dt;
+            o.dtGiven = true;
         } else if (flag == "--renderer") {
             if (!value(v) || (v != "auto" && v != "gpu" && v != "software"))
                 return fail("--renderer needs auto, gpu or software");

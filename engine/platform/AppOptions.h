@@ -20,6 +20,7 @@ struct AppOptions {
     bool headless = false;
     int frames = 0;           // 0: no frame limit
     float dt = 1.0f / 60.0f;  // headless fixed step, seconds
+    bool dtGiven = false;     // --dt on the command line: a window steps it too
     int width = 540;          // window or offscreen picture size
     int height = 960;
     std::string scriptFile;  // "-" reads standard input
@@ -29,6 +30,10 @@ struct AppOptions {
     // "software".
     std::string renderer = "auto";
     bool help = false;
+
+    // Frames step a fixed `dt` of game time, not the real time they took: always headless, and
+    // in a window when --dt is given (a window's pictures of the same moments as a headless run).
+    bool FixedStep() const { return headless || dtGiven; }
 };
 
 struct ParsedCommandLine {

@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/SystemBrowser.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -12,6 +14,7 @@ namespace {
 
 struct DeviceState {
     std::function<bool(const std::string&)> opener;
+    std::function<void()> vibrator;
     glm::ivec2 screen{540, 960};
     std::string dataDir;
 };
@@ -32,7 +35,13 @@ bool IsOpenableUrl(std::string_view url)
 
 }  // namespace
 
-void Device::Vibrate() { Log::Info("Vibrate"); }
+void Device::Vibrate()
+{
+    if (State().vibrator) return State().vibrator();
+    Log::Info("Vibrate");
+}
+
+void Device::SetVibrator(std::function<void()> vibrator) { State().vibrator = std::move(vibrator); }
 
 bool Device::OpenURL(std::string_view url)
 {
@@ -74,5 +83,10 @@ std::string Device::DefaultDataDirectory()
 }
 
 void Device::ReapChildren() { ReapSystemBrowsers(); }
+
+bool Device::ShowErrorMessage(const std::string& title, const std::string& text)
+{
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+}
 
 }  // namespace engine

@@ -1,9 +1,10 @@
 // The web build's late fonts. The page's resource tree holds cut-down copies of the large fonts
 // (the glyphs its texts use); the whole fonts are plain files beside the page, listed in
-// "late.json" at the tree's root: {"fonts": [{"path": "fonts/…", "bytes": N, …}]}. After the
-// first frame they are fetched one after another, in the listed order, written under /late/ and
-// put in the font chain in place of their copies. A font that does not arrive whole is one log
-// line; its cut-down copy stays.
+// "late.json" at the tree's root: {"fonts": [{"path": "fonts/…", "bytes": N, "when": …}]}. Those
+// marked "start" (or unmarked) are fetched after the first frame, one after another in the listed
+// order; those marked "need" (the colour emoji font) only when a text first asks for an emoji
+// that no font of the chain has. Each is written under /late/ and put in the font chain in place
+// of its copy. A font that does not arrive whole is one log line; its cut-down copy stays.
 #include "engine/platform/LateFonts.h"
 
 #include "engine/core/Log.h"
@@ -13,12 +14,14 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -32,6 +35,21 @@ std::deque<LateFont>& Waiting()
 {
     static std::deque<LateFont> waiting;
     return waiting;
+}
+
+// Fonts fetched on the first emoji no font has.
+std::vector<LateFont>& OnNeed()
+{
+    static std::vector<LateFont> onNeed;
+    return onNeed;
+}
+
+// Emoji and pictographs, as colour emoji fonts draw them (not the CJK font's ranges).
+bool IsEmoji(char32_t c)
+{
+    return c >= 0x1F000 || (c >= 0x2600 && c <= 0x27BF) || (c >= 0x2B00 && c <= 0x2BFF) || (c >= 0x2190 && c <= 0x21FF) ||
+           c == 0x00A9 || c == 0x00AE || c == 0x203C || c == 0x2049 || c == 0x2122 || c == 0x2139 || c == 0x3030 || c == 0x303D ||
+           c == 0x3297 || c == 0x3299;
 }
 
 // A path inside the late folder: relative, without "..", of plain name characters.
@@ -75,9 +93,12 @@ void Arrived(emscripten_fetch_t* fetch, bool isSuccess)
     FetchNext();
 }
 
+bool gFetching = false;
+
 void FetchNext()
 {
-    if (Waiting().empty()) return;
+    gFetching = !Waiting().empty();
+    if (!gFetching) return;
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, "GET");
@@ -111,7 +132,21 @@ void FetchLateFonts(const std::string& assetsDir)
         LateFont font;
         font.path = path->get<std::string>();
         if (entry.contains("bytes") && entry["bytes"].is_number_integer()) font.bytes = entry["bytes"].get<long long>();
-        Waiting().push_back(std::move(font));
+        const bool onNeed = entry.contains("when") && entry["when"] == "need";
+        if (onNeed) {
+            OnNeed().push_back(std::move(font));
+        } else {
+            Waiting().push_back(std::move(font));
+        }
+    }
+    if (!OnNeed().empty()) {
+        FontChain::SetMissingGlyphListener([](char32_t c) {
+            if (!IsEmoji(c) || OnNeed().empty()) return;
+            Log::Info("late fonts: U+{:04X} wanted; fetching {}", static_cast<std::uint32_t>(c), OnNeed().front().path);
+            for (LateFont& font : OnNeed()) Waiting().push_back(std::move(font));
+            OnNeed().clear();
+            if (!gFetching) FetchNext();
+        });
     }
     FetchNext();
 }

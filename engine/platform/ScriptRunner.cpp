@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/json/JsonCodec.h"
 #include "engine/platform/StateDump.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/NodeScreenRect.h"
 #include "engine/routine/Routine.h"
 
@@ -24,8 +25,9 @@ constexpr double kDefaultTimeout = 10.0;
 constexpr double kDefaultDrag = 0.5;
 constexpr double kEpsilon = 1e-6;
 
-const std::set<std::string> kCommands = {"wait",      "tap",      "tapNode",    "drag", "dragNode", "key",   "text", "loadScene",
-                                         "waitScene", "waitNode", "screenshot", "dump", "quit",     "pinch", "wheel"};
+const std::set<std::string> kCommands = {"wait", "tap",       "tapNode",   "drag",     "dragNode",        "key",
+                                         "text", "loadScene", "waitScene", "waitNode", "screenshot",      "dump",
+                                         "quit", "pinch",     "wheel",     "release",  "killBeforeCommit"};
 
 bool IsPoint(const Json& v) { return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number(); }
 
@@ -36,7 +38,7 @@ std::string Check(const std::string& name, const Json& obj)
 {
     const Json& v = obj.at(name);
     std::set<std::string> extras;
-    if (name == "drag" || name == "dragNode") extras = {"seconds"};
+    if (name == "drag" || name == "dragNode") extras = {"seconds", "hold"};
     if (name == "pinch") extras = {"from", "to", "seconds"};
     if (name == "wheel") extras = {"at"};
     if (name == "waitScene" || name == "waitNode") extras = {"timeout"};
@@ -45,6 +47,10 @@ std::string Check(const std::string& name, const Json& obj)
     }
     for (const std::string& extra : extras) {
         if (extra == "at") continue;
+        if (extra == "hold") {
+            if (obj.contains(extra) && !obj[extra].is_boolean()) return "'hold' must be true or false";
+            continue;
+        }
         if (obj.contains(extra) && (!obj[extra].is_number() || obj[extra].get<double>() < 0.0)) {
             return extra == "seconds" || extra == "timeout" ? fmt::format("'{}' must be a non-negative number of seconds", extra)
                                                             : fmt::format("'{}' must be a non-negative number of pixels", extra);
@@ -61,6 +67,7 @@ std::string Check(const std::string& name, const Json& obj)
         if (!v.is_number()) return "'wheel' needs a number of notches";
         return !obj.contains("at") || IsPoint(obj["at"]) ? "" : "'wheel' takes 'at' as [x, y]";
     }
+    if (name == "release") return IsPoint(v) ? "" : "'release' needs [x, y]";
     if (name == "drag")
         return v.is_array() && v.size() == 2 && IsPoint(v[0]) && IsPoint(v[1]) ? "" : "'drag' needs [[x1, y1], [x2, y2]]";
     if (name == "dragNode") {
@@ -74,6 +81,10 @@ std::string Check(const std::string& name, const Json& obj)
                                                                       : fmt::format("unknown key '{}'", v.get<std::string>());
     }
     if (name == "text") return v.is_string() ? "" : "'text' needs a string";
+    if (name == "killBeforeCommit")
+        return v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 1000000
+                   ? ""
+                   : "'killBeforeCommit' needs a number of commits 0..1000000";
     if (name == "quit")
         return v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 255 ? ""
                                                                                              : "'quit' needs an exit code 0..255";
@@ -296,12 +307,21 @@ ScriptRunner::Status ScriptRunner::Continue()
             return Status::RunFrame;
         }
         case 2:
+            // A held drag keeps the pointer down at the end; "release" lets it go.
+            if (c.args.value("hold", false)) return Status::Finished;
             Input::InjectPointerUp(to_);
             stage_ = 3;
             return Status::RunFrame;
         default:
             return Status::Finished;
         }
+    }
+
+    if (c.name == "release") {
+        if (stage_ != 0) return Status::Finished;
+        Input::InjectPointerUp(Point(v));
+        stage_ = 1;
+        return Status::RunFrame;
     }
 
     if (c.name == "pinch") {
@@ -396,6 +416,11 @@ ScriptRunner::Status ScriptRunner::Continue()
     if (c.name == "dump") {
         std::string problem;
         if (!WriteStateDump(v.get<std::string>(), problem)) return Fail(problem);
+        return Status::Finished;
+    }
+
+    if (c.name == "killBeforeCommit") {
+        PlayerPrefs::KillBeforeCommit(v.get<int>());
         return Status::Finished;
     }
 

@@ -6,6 +6,9 @@
 //   {"tapNode": "path"}                           tap the centre of the node's screen rect
 //   {"drag": [[x1, y1], [x2, y2]], "seconds": s}  press, move every frame for s seconds, release
 //   {"dragNode": ["from", "to"], "seconds": s}    drag between two nodes' centres
+//                                                 (either drag with "hold": true keeps the pointer
+//                                                 down at the end, for a look mid-drag)
+//   {"release": [x, y]}                           let a held pointer go there (one frame)
 //   {"key": "Escape"}                             key down one frame, up the next
 //   {"text": "名前"}                               typed into the focused text field (one frame)
 //   {"pinch": [x, y], "from": d1, "to": d2, "seconds": s}
@@ -19,6 +22,8 @@
 //   {"screenshot": "file.png"}                    the last frame as PNG
 //   {"dump": "file.json"}                         the state dump (StateDump.h)
 //   {"quit": code}                                stop with that exit code
+//   {"killBeforeCommit": n}                       test builds: the process kills itself just
+//                                                 before the n-th store commit from now (0 disarms)
 // Node paths start at a root of the active scene or of the persistent scene. A timeout defaults
 // to 10 s, a drag or a pinch to 0.5 s. A malformed line, an unknown command, a missing node or a timed-out
 // wait stops the run with an error naming the line (exit code 2).

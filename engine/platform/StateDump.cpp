@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/NodeScreenRect.h"
+#include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/routine/Routine.h"
 #include "engine/world/LayerCache.h"
@@ -98,6 +99,12 @@ Json BuildStateDump()
     dump["scene"] = SceneManager::GetActiveScene().Name();
     dump["time"] = std::round(RoutineScheduler::GameClock() * 1000.0) / 1000.0;
     dump["frame"] = Time::frameCount;
+    if (const auto* renderer = dynamic_cast<const SdlRenderer*>(Renderer::Active())) {
+        dump["renderer"] = {{"name", renderer->Name()},
+                            {"texturesMade", SdlRenderer::TexturesMade()},
+                            {"drawCalls", renderer->DrawCalls()},
+                            {"missingTextureDraws", renderer->MissingTextureDraws()}};
+    }
     Json nodes = Json::array();
     for (Scene* scene : SceneManager::LoadedScenes()) {
         for (const auto& root : scene->Roots()) DumpNode(*root, scene->Name(), nodes);

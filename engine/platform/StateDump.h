@@ -1,6 +1,7 @@
 #pragma once
 // A JSON picture of the running game for scripts and drivers:
 //   {"scene": active scene, "time": game seconds, "frame": n,
+//    "renderer": {"name", "texturesMade", "drawCalls", "missingTextureDraws"} (SDL backend),
 //    "nodes": [{"path", "scene", "active", "activeInHierarchy", "rect": [x, y, w, h] (canvas pixels,
 //               when a screen-rect resolver answers), "world": [x, y, z], "text" (when a component
 //               reports one), "components": {"TypeName": {...}}}]}

@@ -105,6 +105,18 @@ bool PlayerPrefs::SetString(std::string_view key, std::string_view value)
     return store != nullptr && store->SetString(key, value);
 }
 
+bool PlayerPrefs::SetString(std::string_view key, std::string_view value, int version)
+{
+    PrefsStore* store = Store();
+    return store != nullptr && store->SetString(key, value, version);
+}
+
+std::optional<int> PlayerPrefs::GetVersion(std::string_view key)
+{
+    PrefsStore* store = Store();
+    return store != nullptr ? store->GetVersion(key) : std::nullopt;
+}
+
 bool PlayerPrefs::SetInt(std::string_view key, int value)
 {
     PrefsStore* store = Store();
@@ -133,6 +145,51 @@ bool PlayerPrefs::DeleteAll()
 {
     PrefsStore* store = Store();
     return store != nullptr && store->DeleteAll();
+}
+
+void PlayerPrefs::BeginTransaction()
+{
+    if (PrefsStore* store = Store()) store->Begin();
+}
+
+bool PlayerPrefs::EndTransaction()
+{
+    PrefsStore* store = Store();
+    return store != nullptr && store->End();
+}
+
+int PlayerPrefs::TransactionDepth()
+{
+    const auto& store = CurrentStore();
+    return store ? store->TransactionDepth() : 0;
+}
+
+std::size_t PlayerPrefs::UnsavedWrites()
+{
+    const auto& store = CurrentStore();
+    return store ? store->UnsavedWrites() : 0;
+}
+
+int PlayerPrefs::FoundSchemaVersion()
+{
+    const auto& store = CurrentStore();
+    return store ? store->FoundSchemaVersion() : 0;
+}
+
+void PlayerPrefs::KillBeforeCommit(int n) { PrefsStore::KillBeforeCommit(n); }
+
+PrefsTransaction::PrefsTransaction() { PlayerPrefs::BeginTransaction(); }
+
+PrefsTransaction::~PrefsTransaction()
+{
+    if (!ended_) PlayerPrefs::EndTransaction();
+}
+
+bool PrefsTransaction::Commit()
+{
+    if (ended_) return true;
+    ended_ = true;
+    return PlayerPrefs::EndTransaction();
 }
 
 }  // namespace engine

@@ -1,204 +1,75 @@
+// Reads, writes and transactions of the store (opening it: PrefsStoreOpen.cpp).
 #include "engine/prefs/PrefsStore.h"
 
 #include "engine/prefs/StorageSync.h"
 
 #include "engine/core/Log.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
-#include <ctime>
-#include <system_error>
+#include <algorithm>
+#include <charconv>
+#include <csignal>
+#include <cstdlib>
 #include <utility>
+
+#include <unistd.h>
 
 namespace engine {
 
 namespace {
-
-constexpr int kBusyTimeoutMs = 250;
-
-// Why an open attempt failed: the file is damaged (set it aside) or it could not be used.
-enum class OpenFailure { None, Damaged, Unusable };
-
-struct Attempt {
-    sqlite3* db = nullptr;
-    OpenFailure failure = OpenFailure::None;
-    std::string reason;
-};
-
-bool IsDamageCode(int code)
-{
-    const int primary = code & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-void Fail(Attempt& attempt, int code, std::string reason)
-{
-    attempt.failure = IsDamageCode(code) ? OpenFailure::Damaged : OpenFailure::Unusable;
-    attempt.reason = std::move(reason);
-}
-
-bool Exec(Attempt& attempt, const char* sql)
-{
-    char* message = nullptr;
-    const int code = sqlite3_exec(attempt.db, sql, nullptr, nullptr, &message);
-    if (code == SQLITE_OK) {
-        return true;
-    }
-    Fail(attempt, code, std::string(sql) + ": " + (message != nullptr ? message : sqlite3_errstr(code)));
-    sqlite3_free(message);
-    return false;
-}
-
-// "ok", or the first problem the check reports.
-bool QuickCheck(Attempt& attempt)
-{
-    sqlite3_stmt* statement = nullptr;
-    int code = sqlite3_prepare_v2(attempt.db, "PRAGMA quick_check", -1, &statement, nullptr);
-    if (code == SQLITE_OK) {
-        code = sqlite3_step(statement);
-    }
-    if (code != SQLITE_ROW) {
-        Fail(attempt, code, std::string("quick_check: ") + sqlite3_errmsg(attempt.db));
-        sqlite3_finalize(statement);
-        return false;
-    }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    const std::string result = text != nullptr ? text : "";
-    sqlite3_finalize(statement);
-    if (result != "ok") {
-        attempt.failure = OpenFailure::Damaged;
-        attempt.reason = "quick_check: " + result;
-        return false;
-    }
-    return true;
-}
-
-// A prefs table made by something else (other columns, no unique key) would refuse every
-// statement; such a file is no store of ours and is treated as damaged.
-bool CheckColumns(Attempt& attempt)
-{
-    for (const char* sql : {"SELECT key, value FROM prefs WHERE key = ?1",
-                            "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = 1"}) {
-        sqlite3_stmt* statement = nullptr;
-        const int code = sqlite3_prepare_v2(attempt.db, sql, -1, &statement, nullptr);
-        sqlite3_finalize(statement);
-        if (code != SQLITE_OK) {
-            attempt.failure = OpenFailure::Damaged;
-            attempt.reason = std::string("prefs table has the wrong columns: ") + sqlite3_errmsg(attempt.db);
-            return false;
-        }
-    }
-    return true;
-}
-
-Attempt TryOpen(const std::string& location, PrefsSync sync)
-{
-    Attempt attempt;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    const int code = sqlite3_open_v2(location.c_str(), &attempt.db, flags, nullptr);
-    if (code != SQLITE_OK) {
-        Fail(attempt, code, std::string("open: ") + (attempt.db != nullptr ? sqlite3_errmsg(attempt.db) : sqlite3_errstr(code)));
-        return attempt;
-    }
-    sqlite3_busy_timeout(attempt.db, kBusyTimeoutMs);
-    const char* syncPragma = sync == PrefsSync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
-    if (Exec(attempt, "PRAGMA journal_mode=WAL") && Exec(attempt, syncPragma) && QuickCheck(attempt) &&
-        Exec(attempt, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)")) {
-        CheckColumns(attempt);
-    }
-    return attempt;
-}
-
-std::string UtcStamp()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[32] = {};
-    std::strftime(text, sizeof(text), "%Y%m%dT%H%M%SZ", &parts);
-    return text;
-}
-
-// Renames the damaged file (and its write-ahead log) to a name that is not taken yet.
-// The shared-memory index holds no data and is removed. Empty path when the rename failed.
-std::filesystem::path SetAside(const std::filesystem::path& file, std::string& reason)
-{
-    const std::string base = file.string() + ".damaged-" + UtcStamp();
-    std::filesystem::path aside = base;
-    std::error_code ignored;
-    for (int suffix = 1; std::filesystem::exists(aside, ignored); ++suffix) {
-        aside = base + "-" + std::to_string(suffix);
-    }
-    std::error_code failure;
-    std::filesystem::rename(file, aside, failure);
-    if (failure) {
-        reason = failure.message();
-        return {};
-    }
-    const std::filesystem::path wal = file.string() + "-wal";
-    if (std::filesystem::exists(wal, ignored)) {
-        std::filesystem::rename(wal, aside.string() + "-wal", ignored);
-    }
-    std::filesystem::remove(file.string() + "-shm", ignored);
-    return aside;
-}
 
 void Bind(sqlite3_stmt* statement, int index, std::string_view text)
 {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+PrefsValue::Kind KindOf(int type)
+{
+    switch (type) {
+    case SQLITE_TEXT:
+        return PrefsValue::Kind::Text;
+    case SQLITE_INTEGER:
+        return PrefsValue::Kind::Integer;
+    case SQLITE_FLOAT:
+        return PrefsValue::Kind::Real;
+    case SQLITE_BLOB:
+        return PrefsValue::Kind::Blob;
+    default:
+        return PrefsValue::Kind::Null;
+    }
+}
+
+PrefsValue Value(PrefsValue::Kind kind, std::string text)
+{
+    PrefsValue value;
+    value.kind = kind;
+    value.text = std::move(text);
+    return value;
+}
+
+int& KillCountdown()
+{
+    static int countdown = 0;
+    return countdown;
+}
+
 }  // namespace
-
-std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& file, PrefsSync sync)
-{
-    Attempt attempt = TryOpen(file.string(), sync);
-    if (attempt.failure == OpenFailure::Damaged) {
-        sqlite3_close(attempt.db);
-        std::string renameReason;
-        const std::filesystem::path aside = SetAside(file, renameReason);
-        if (aside.empty()) {
-            Log::Error("PlayerPrefs: store {} is damaged ({}) and could not be set aside ({}); not using it", file.string(),
-                       attempt.reason, renameReason);
-            return nullptr;
-        }
-        Log::Error("PlayerPrefs: store {} is damaged ({}); kept it as {} and started a fresh store", file.string(),
-                   attempt.reason, aside.string());
-        attempt = TryOpen(file.string(), sync);
-    }
-    if (attempt.failure != OpenFailure::None) {
-        Log::Error("PlayerPrefs: cannot use store {}: {}", file.string(), attempt.reason);
-        sqlite3_close(attempt.db);
-        return nullptr;
-    }
-    std::unique_ptr<PrefsStore> store(new PrefsStore());
-    store->file_ = file;
-    store->db_ = attempt.db;
-    if (!store->Prepare()) {
-        return nullptr;
-    }
-    return store;
-}
-
-std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory()
-{
-    Attempt attempt;
-    if (sqlite3_open(":memory:", &attempt.db) != SQLITE_OK ||
-        !Exec(attempt, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value)")) {
-        Log::Error("PlayerPrefs: cannot create an in-memory store: {}", attempt.reason);
-        sqlite3_close(attempt.db);
-        return nullptr;
-    }
-    std::unique_ptr<PrefsStore> store(new PrefsStore());
-    store->db_ = attempt.db;
-    if (!store->Prepare()) {
-        return nullptr;
-    }
-    return store;
-}
 
 PrefsStore::~PrefsStore()
 {
+    if (depth_ > 0) {
+        Log::Error("PlayerPrefs: store closed inside a transaction; its writes are not kept");
+        if (open_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else if (!pending_.empty()) {
+        // The last chance for what a failed commit left: the game is closing the store.
+        Begin();
+        open_ = Exec("BEGIN IMMEDIATE");
+        failed_ = !open_;
+        for (std::size_t i = 0; i < pending_.size() && !failed_; ++i) failed_ = !Apply(pending_[i]);
+        End();
+    }
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_);
@@ -212,8 +83,10 @@ bool PrefsStore::Prepare()
         sqlite3_stmt** statement;
         const char* sql;
     } statements[] = {
-        {&select_, "SELECT value FROM prefs WHERE key = ?1"},
-        {&upsert_, "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+        {&select_, "SELECT value, version FROM prefs WHERE key = ?1"},
+        {&upsert_,
+         "INSERT INTO prefs (key, value, version) VALUES (?1, ?2, ?3) "
+         "ON CONFLICT (key) DO UPDATE SET value = excluded.value, version = excluded.version"},
         {&delete_, "DELETE FROM prefs WHERE key = ?1"},
         {&deleteAll_, "DELETE FROM prefs"},
     };
@@ -226,72 +99,77 @@ bool PrefsStore::Prepare()
     return true;
 }
 
-int PrefsStore::FindValueType(std::string_view key) const
+// --- Reads ----------------------------------------------------------------------------------
+
+const PrefsStore::Write* PrefsStore::Pending(std::string_view key) const
 {
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+        if (it->kind == Write::Kind::DeleteAll || it->key == key) return &*it;
+    }
+    return nullptr;
+}
+
+std::optional<PrefsValue> PrefsStore::Lookup(std::string_view key, std::optional<int>* version) const
+{
+    if (const Write* write = Pending(key)) {
+        if (write->kind != Write::Kind::Set) return std::nullopt;
+        if (version) *version = write->version;
+        return write->value;
+    }
+    std::optional<PrefsValue> value;
     Bind(select_, 1, key);
     const int code = sqlite3_step(select_);
     if (code == SQLITE_ROW) {
-        return sqlite3_column_type(select_, 0);
-    }
-    if (code != SQLITE_DONE) {
+        const int type = sqlite3_column_type(select_, 0);
+        const void* bytes = type == SQLITE_BLOB ? sqlite3_column_blob(select_, 0) : sqlite3_column_text(select_, 0);
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(select_, 0));
+        value = Value(KindOf(type), bytes != nullptr ? std::string(static_cast<const char*>(bytes), size) : std::string());
+        if (version && sqlite3_column_type(select_, 1) == SQLITE_INTEGER) {
+            const sqlite3_int64 stored = sqlite3_column_int64(select_, 1);
+            if (std::in_range<int>(stored)) *version = static_cast<int>(stored);
+        }
+    } else if (code != SQLITE_DONE) {
         Log::Error("PlayerPrefs: reading \"{}\" failed: {}", key, sqlite3_errmsg(db_));
     }
-    return 0;
+    sqlite3_reset(select_);
+    return value;
 }
 
 std::optional<std::string> PrefsStore::GetString(std::string_view key) const
 {
-    std::optional<std::string> value;
-    if (FindValueType(key) == SQLITE_TEXT) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
-        value.emplace(text, static_cast<std::size_t>(sqlite3_column_bytes(select_, 0)));
-    }
-    sqlite3_reset(select_);
-    return value;
+    std::optional<PrefsValue> value = Lookup(key);
+    if (!value || value->kind != PrefsValue::Kind::Text) return std::nullopt;
+    return std::move(value->text);
 }
 
 std::optional<int> PrefsStore::GetInt(std::string_view key) const
 {
-    std::optional<int> value;
-    if (FindValueType(key) == SQLITE_INTEGER) {
-        const sqlite3_int64 stored = sqlite3_column_int64(select_, 0);
-        if (std::in_range<int>(stored)) {
-            value = static_cast<int>(stored);
-        }
-    }
-    sqlite3_reset(select_);
-    return value;
+    const std::optional<PrefsValue> value = Lookup(key);
+    if (!value || value->kind != PrefsValue::Kind::Integer) return std::nullopt;
+    long long stored = 0;
+    const char* end = value->text.data() + value->text.size();
+    const auto [at, error] = std::from_chars(value->text.data(), end, stored);
+    if (error != std::errc() || at != end || !std::in_range<int>(stored)) return std::nullopt;
+    return static_cast<int>(stored);
 }
 
 std::optional<float> PrefsStore::GetFloat(std::string_view key) const
 {
-    std::optional<float> value;
-    if (FindValueType(key) == SQLITE_FLOAT) {
-        value = static_cast<float>(sqlite3_column_double(select_, 0));
-    }
-    sqlite3_reset(select_);
-    return value;
+    const std::optional<PrefsValue> value = Lookup(key);
+    if (!value || value->kind != PrefsValue::Kind::Real) return std::nullopt;
+    return static_cast<float>(std::strtod(value->text.c_str(), nullptr));
 }
 
-std::optional<PrefsValue> PrefsStore::GetAny(std::string_view key) const
+std::optional<PrefsValue> PrefsStore::GetAny(std::string_view key) const { return Lookup(key); }
+
+std::optional<int> PrefsStore::GetVersion(std::string_view key) const
 {
-    std::optional<PrefsValue> value;
-    const int type = FindValueType(key);
-    if (type != 0) {
-        value.emplace();
-        value->kind = type == SQLITE_TEXT      ? PrefsValue::Kind::Text
-                      : type == SQLITE_INTEGER ? PrefsValue::Kind::Integer
-                      : type == SQLITE_FLOAT   ? PrefsValue::Kind::Real
-                      : type == SQLITE_BLOB    ? PrefsValue::Kind::Blob
-                                               : PrefsValue::Kind::Null;
-        const void* bytes = type == SQLITE_BLOB ? sqlite3_column_blob(select_, 0) : sqlite3_column_text(select_, 0);
-        if (bytes != nullptr) {
-            value->text.assign(static_cast<const char*>(bytes), static_cast<std::size_t>(sqlite3_column_bytes(select_, 0)));
-        }
-    }
-    sqlite3_reset(select_);
-    return value;
+    std::optional<int> version;
+    Lookup(key, &version);
+    return version;
 }
+
+bool PrefsStore::HasKey(std::string_view key) const { return Lookup(key).has_value(); }
 
 const char* PrefsValue::KindName() const
 {
@@ -310,53 +188,153 @@ const char* PrefsValue::KindName() const
     return "unknown";
 }
 
-bool PrefsStore::HasKey(std::string_view key) const
-{
-    const bool found = FindValueType(key) != 0;
-    sqlite3_reset(select_);
-    return found;
-}
-
-bool PrefsStore::FinishWrite(sqlite3_stmt* statement, std::string_view action, std::string_view key)
-{
-    const int code = sqlite3_step(statement);
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    if (code != SQLITE_DONE) {
-        Log::Error("PlayerPrefs: {} \"{}\" failed: {}", action, key, sqlite3_errmsg(db_));
-        return false;
-    }
-    PersistStorage();
-    return true;
-}
+// --- Writes ---------------------------------------------------------------------------------
 
 bool PrefsStore::SetString(std::string_view key, std::string_view value)
 {
-    Bind(upsert_, 1, key);
-    Bind(upsert_, 2, value);
-    return FinishWrite(upsert_, "saving", key);
+    return Stage({Write::Kind::Set, std::string(key), Value(PrefsValue::Kind::Text, std::string(value)), std::nullopt});
+}
+
+bool PrefsStore::SetString(std::string_view key, std::string_view value, int version)
+{
+    return Stage({Write::Kind::Set, std::string(key), Value(PrefsValue::Kind::Text, std::string(value)), version});
 }
 
 bool PrefsStore::SetInt(std::string_view key, int value)
 {
-    Bind(upsert_, 1, key);
-    sqlite3_bind_int64(upsert_, 2, value);
-    return FinishWrite(upsert_, "saving", key);
+    return Stage({Write::Kind::Set, std::string(key), Value(PrefsValue::Kind::Integer, std::to_string(value)), std::nullopt});
 }
 
 bool PrefsStore::SetFloat(std::string_view key, float value)
 {
-    Bind(upsert_, 1, key);
-    sqlite3_bind_double(upsert_, 2, static_cast<double>(value));
-    return FinishWrite(upsert_, "saving", key);
+    // The shortest text that reads back as the same double (the web toolchain has no
+    // floating-point to_chars).
+    const std::string written = fmt::format("{}", static_cast<double>(value));
+    return Stage({Write::Kind::Set, std::string(key), Value(PrefsValue::Kind::Real, written), std::nullopt});
 }
 
-bool PrefsStore::DeleteKey(std::string_view key)
+bool PrefsStore::DeleteKey(std::string_view key) { return Stage({Write::Kind::Delete, std::string(key), {}, std::nullopt}); }
+
+bool PrefsStore::DeleteAll() { return Stage({Write::Kind::DeleteAll, {}, {}, std::nullopt}); }
+
+bool PrefsStore::Apply(const Write& write)
 {
-    Bind(delete_, 1, key);
-    return FinishWrite(delete_, "deleting", key);
+    sqlite3_stmt* statement = write.kind == Write::Kind::Set ? upsert_ : write.kind == Write::Kind::Delete ? delete_ : deleteAll_;
+    if (write.kind != Write::Kind::DeleteAll) Bind(statement, 1, write.key);
+    if (write.kind == Write::Kind::Set) {
+        const std::string& text = write.value.text;
+        switch (write.value.kind) {
+        case PrefsValue::Kind::Integer:
+            sqlite3_bind_int64(statement, 2, std::strtoll(text.c_str(), nullptr, 10));
+            break;
+        case PrefsValue::Kind::Real:
+            sqlite3_bind_double(statement, 2, std::strtod(text.c_str(), nullptr));
+            break;
+        default:
+            Bind(statement, 2, text);
+            break;
+        }
+        if (write.version) {
+            sqlite3_bind_int64(statement, 3, *write.version);
+        } else {
+            sqlite3_bind_null(statement, 3);
+        }
+    }
+    const int code = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (code == SQLITE_DONE) return true;
+    const std::string what = write.kind == Write::Kind::DeleteAll ? std::string("deleting every key")
+                             : write.kind == Write::Kind::Delete  ? "deleting \"" + write.key + "\""
+                                                                  : "saving \"" + write.key + "\"";
+    failure_ = what + " failed: " + sqlite3_errmsg(db_);
+    return false;
 }
 
-bool PrefsStore::DeleteAll() { return FinishWrite(deleteAll_, "deleting", "every key"); }
+bool PrefsStore::Exec(const char* sql)
+{
+    char* message = nullptr;
+    const int code = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+    if (code == SQLITE_OK) return true;
+    failure_ = std::string(sql) + " failed: " + (message != nullptr ? message : sqlite3_errstr(code));
+    sqlite3_free(message);
+    return false;
+}
+
+// Keeps the write until it is on disk. An earlier write that this one makes meaningless goes:
+// a later value of the same key replaces it, a wipe replaces everything before it.
+bool PrefsStore::Stage(Write write)
+{
+    if (depth_ == 0) {
+        Begin();
+        const bool staged = Stage(std::move(write));
+        return End() && staged;
+    }
+    if (!open_ && !failed_) {
+        // The SQLite transaction starts with the first write (a scope that only reads takes no
+        // lock), and first repeats what an earlier failed commit left.
+        open_ = Exec("BEGIN IMMEDIATE");
+        failed_ = !open_;
+        for (std::size_t i = 0; i < pending_.size() && !failed_; ++i) failed_ = !Apply(pending_[i]);
+    }
+    if (write.kind == Write::Kind::DeleteAll) {
+        pending_.clear();
+    } else {
+        std::erase_if(pending_,
+                      [&](const Write& earlier) { return earlier.kind != Write::Kind::DeleteAll && earlier.key == write.key; });
+    }
+    pending_.push_back(std::move(write));
+    if (failed_) return false;
+    failed_ = !Apply(pending_.back());
+    return !failed_;
+}
+
+// --- Transactions ---------------------------------------------------------------------------
+
+void PrefsStore::Begin() { ++depth_; }
+
+bool PrefsStore::End()
+{
+    if (depth_ == 0) {
+        Log::Error("PlayerPrefs: a transaction was ended that was never begun");
+        return false;
+    }
+    if (--depth_ > 0) return true;
+    if (!open_ && !failed_) return true;  // nothing was written
+    return Commit();
+}
+
+void PrefsStore::KillBeforeCommit(int n)
+{
+#ifdef SHELFTOWN_TEST_HOOKS
+    KillCountdown() = std::max(n, 0);
+#else
+    (void)n;
+    (void)KillCountdown;
+    Log::Error("PlayerPrefs: kill-before-commit is a hook of test builds only; ignored");
+#endif
+}
+
+bool PrefsStore::Commit()
+{
+#ifdef SHELFTOWN_TEST_HOOKS
+    if (KillCountdown() > 0 && --KillCountdown() == 0) ::kill(::getpid(), SIGKILL);
+#endif
+    const std::size_t writes = pending_.size();
+    bool committed = open_ && !failed_ && Exec("COMMIT");
+    open_ = false;
+    failed_ = false;
+    if (committed) {
+        pending_.clear();
+        PersistStorage();
+        return true;
+    }
+    // A failed statement or commit may have ended the transaction already; otherwise it goes now.
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    Log::Error("PlayerPrefs: {}; the {} writes of this save are kept in memory and written again with the next one", failure_,
+               writes);
+    failure_.clear();
+    return false;
+}
 
 }  // namespace engine

@@ -212,13 +212,26 @@ void FontChain::Shutdown()
     ++s.generation;
 }
 
+namespace {
+std::function<void(char32_t)>& MissingGlyphListener()
+{
+    static std::function<void(char32_t)> listener;
+    return listener;
+}
+}  // namespace
+
+void FontChain::SetMissingGlyphListener(std::function<void(char32_t)> listener) { MissingGlyphListener() = std::move(listener); }
+
 bool FontChainCoversText(std::string_view utf8)
 {
+    bool covered = true;
     for (char32_t c : DecodeUtf8(utf8)) {
-        if (IsInvisible(c)) continue;
-        if (!FontChain::Covers(c)) return false;
+        if (IsInvisible(c) || FontChain::Covers(c)) continue;
+        covered = false;
+        if (!MissingGlyphListener()) break;
+        MissingGlyphListener()(c);
     }
-    return true;
+    return covered;
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/core/Utf8.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,9 @@ public:
     static bool AddLateFont(const std::string& path, bool colorBitmap = false);
     // Changes whenever the fonts of the chain change (TextCache compares it).
     static std::uint64_t Generation();
+    // Called with each visible code point a text asks for that no font of the chain has (the web
+    // build fetches its whole colour emoji font on the first such emoji). Empty: nobody listens.
+    static void SetMissingGlyphListener(std::function<void(char32_t)> listener);
 
     // Closes every font (the renderer calls it when it goes).
     static void Shutdown();

@@ -1,9 +1,17 @@
-// Render targets of the SDL backend, on software drawing: the engine composes a target itself,
-// straight into the target's pixels with its own copies (shapes through SDL's software renderer
-// on those pixels). Drawn into a transparent target with "over" blending, the colours come out
-// multiplied by their alpha (each layer adds colour × alpha and keeps (1 − alpha) of what is
-// below, as premultiplied drawing does) while alpha itself is right: dividing the colours by the
-// alpha once gives the straight picture that, blended over the output, equals drawing each part
+// Render targets of the SDL backend.
+//
+// GPU drawing: each target is an SDL target texture drawn into directly and copied onto the
+// output by the GPU; nothing is read back. SDL's blending into a transparent target leaves the
+// colours multiplied by their alpha (each layer adds colour × alpha and keeps (1 − alpha) of what
+// is below) while alpha itself is right, so the target is drawn back with premultiplied "over"
+// (one, one − source alpha): the same as drawing each part directly. What the pass may cull
+// behind a target is known without reading it: a target whose first draw covers all of it with
+// opaque pixels (a fill, an opaque picture upright) stays opaque, one with no draw is blank.
+//
+// Software drawing: the engine composes a target itself, straight into the target's pixels with
+// its own copies (shapes through SDL's software renderer on those pixels). "Over" blending into a
+// transparent target leaves the colours premultiplied the same way; dividing them by the alpha
+// once gives the straight picture that, blended over the output, equals drawing each part
 // directly.
 #include "engine/core/Log.h"
 #include "engine/render/SdlRenderer.h"
@@ -78,11 +86,50 @@ Coverage Unpremultiply(SDL_Surface* rgba, int block, std::vector<std::uint8_t>& 
 
 }  // namespace
 
-bool SdlRenderer::SupportsRenderTargets() const { return software_ && renderer_; }
+bool SdlRenderer::SupportsRenderTargets() const
+{
+    return renderer_ && (software_ || (gpuTargetsWork_ && SDL_RenderTargetSupported(renderer_)));
+}
+
+SDL_BlendMode SdlRenderer::PremultipliedOver()
+{
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+std::shared_ptr<Texture> SdlRenderer::CreateGpuTarget(int width, int height, std::string name)
+{
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!tex) {
+        Log::Error("render target {} ({}x{}) could not be made: {}", name, width, height, SDL_GetError());
+        return nullptr;
+    }
+    CountTextureMade();
+    if (SDL_SetTextureBlendMode(tex, PremultipliedOver()) != 0) {
+        // Without that blending a composed layer would come out too dark: draw directly instead.
+        Log::Warning("renderer {} cannot blend premultiplied pictures ({}); layers are drawn directly", name_, SDL_GetError());
+        gpuTargetsWork_ = false;
+        SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    std::shared_ptr<Texture> t(new Texture());
+    t->name_ = std::move(name);
+    t->width_ = width;
+    t->height_ = height;
+    t->texture_ = tex;
+    t->renderTarget_ = true;
+    t->blank_ = true;
+    t->sdlRenderer_ = renderer_;
+    t->maker_ = this;
+    t->rendererAlive_ = alive_;
+    return t;
+}
 
 std::shared_ptr<Texture> SdlRenderer::CreateRenderTarget(int width, int height, std::string name)
 {
     if (!SupportsRenderTargets() || width <= 0 || height <= 0) return nullptr;
+    if (!software_) return CreateGpuTarget(width, height, std::move(name));
     SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!pixels) {
         Log::Error("render target {} ({}x{}) has no memory for its pixels: {}", name, width, height, SDL_GetError());
@@ -99,6 +146,7 @@ std::shared_ptr<Texture> SdlRenderer::CreateRenderTarget(int width, int height, 
             SDL_FreeSurface(pixels);
             return nullptr;
         }
+        CountTextureMade();
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
     }
@@ -122,14 +170,31 @@ bool SdlRenderer::BeginRenderTarget(Texture& target)
         Log::Error("render target {} begun inside {}; drawing stays where it was", target.Name(), boundTarget_->Name());
         return false;
     }
-    if (!software_ || !target.renderTarget_ || target.sdlRenderer_ != renderer_ || target.rendererAlive_.expired() ||
-        !target.pixels_) {
+    if (!target.renderTarget_ || target.sdlRenderer_ != renderer_ || target.rendererAlive_.expired() ||
+        (software_ ? !target.pixels_ : !target.texture_)) {
         Log::Error("texture {} is not a render target of this renderer; not drawn into", target.Name());
         return false;
     }
     // A clear the output still waits for belongs to the output, not to the target; what SDL
     // still holds for the output is drawn there first.
     FlushClear();
+    if (!software_) {
+        if (SDL_SetRenderTarget(renderer_, target.texture_) != 0) {
+            Log::Error("render target {} could not be drawn into: {}", target.Name(), SDL_GetError());
+            return false;
+        }
+        // SDL draws into a target at scale 1 from its corner; canvas pixels keep the output's scale.
+        SDL_RenderSetScale(renderer_, scale_, scale_);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        outputClips_ = std::move(clips_);
+        clips_.clear();
+        boundTarget_ = &target;
+        targetDrawsAtStart_ = drawCalls_;
+        targetCoveredOpaque_ = false;
+        ApplyClip();
+        return true;
+    }
     SDL_RenderFlush(renderer_);
     SDL_FillRect(target.pixels_, nullptr, 0);
     outputClips_ = std::move(clips_);
@@ -139,6 +204,16 @@ bool SdlRenderer::BeginRenderTarget(Texture& target)
     return true;
 }
 
+void SdlRenderer::NoteTargetFill(const RectF& rect, const SDL_Color& color)
+{
+    // Only the first draw counts: later ones blend over it, and over opaque stays opaque.
+    // `rect` is what the draw covers in canvas pixels, `color` its colour or tint.
+    if (!boundTarget_ || software_ || drawCalls_ != targetDrawsAtStart_ || !clips_.empty() || color.a != 255) return;
+    const float w = static_cast<float>(boundTarget_->Width()) / scale_;
+    const float h = static_cast<float>(boundTarget_->Height()) / scale_;
+    targetCoveredOpaque_ = rect.x <= 0.0f && rect.y <= 0.0f && rect.x + rect.w >= w && rect.y + rect.h >= h;
+}
+
 void SdlRenderer::EndRenderTarget()
 {
     if (!boundTarget_) {
@@ -146,6 +221,16 @@ void SdlRenderer::EndRenderTarget()
         return;
     }
     Texture& target = *boundTarget_;
+    if (!software_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        boundTarget_ = nullptr;
+        clips_ = std::move(outputClips_);
+        outputClips_.clear();
+        ApplyClip();
+        target.opaque_ = targetCoveredOpaque_;
+        target.blank_ = drawCalls_ == targetDrawsAtStart_;
+        return;
+    }
     FlushShapes();
     boundTarget_ = nullptr;
     clips_ = std::move(outputClips_);
@@ -181,7 +266,8 @@ void SdlRenderer::DrawRenderTarget(const Texture& target, glm::ivec2 topLeft)
     FlushClear();
     const SDL_Rect src{x0 - topLeft.x, y0 - topLeft.y, x1 - x0, y1 - y0};
     if (!target_) {
-        CopyOutputRect({target, {255, 255, 255, 255}, false, true}, src, x0, y0, src.w, src.h);
+        // A GPU target holds premultiplied colours (see the top of this file).
+        CopyOutputRect({target, {255, 255, 255, 255}, false, true, !software_ && !target.IsOpaque()}, src, x0, y0, src.w, src.h);
         return;
     }
     // Offscreen: block by block, empty blocks skipped, opaque ones copied whole, neighbours of
@@ -241,10 +327,13 @@ void SdlRenderer::DrawRenderTargetScaled(const Texture& target, glm::ivec2 topLe
     SDL_Texture* tex = target.Handle();
     if (!tex) return;
     Modulate(tex, target, {255, 255, 255, 255}, true);
+    if (!software_ && !target.IsOpaque()) SDL_SetTextureBlendMode(tex, PremultipliedOver());
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    // As CopyOutputRect places it: a quarter pixel in for SDL's software rounding, none on a GPU.
     const float k = 1.0f / scale_;
-    const SDL_FRect dst{(static_cast<float>(topLeft.x) + 0.25f) * k, (static_cast<float>(topLeft.y) + 0.25f) * k,
-                        (static_cast<float>(size.x) + 0.25f) * k, (static_cast<float>(size.y) + 0.25f) * k};
+    const float in = software_ ? 0.25f : 0.0f;
+    const SDL_FRect dst{(static_cast<float>(topLeft.x) + in) * k, (static_cast<float>(topLeft.y) + in) * k,
+                        (static_cast<float>(size.x) + in) * k, (static_cast<float>(size.y) + in) * k};
     ++drawCalls_;
     SDL_RenderCopyF(renderer_, tex, &from, &dst);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 
@@ -19,6 +20,31 @@ namespace engine {
 namespace {
 
 Renderer* gActive = nullptr;
+std::uint64_t gTexturesMade = 0;
+
+#ifdef SHELFTOWN_RENDER_FAULTS
+// Test builds plant faults on purpose, to prove the GPU picture test catches them:
+//   SHELFTOWN_RENDER_FAULT=skip-upload:TEXT  pictures whose name holds TEXT get no pixels
+//   SHELFTOWN_RENDER_FAULT=swap-rb           pictures uploaded with red and blue swapped
+// Only uploads to a GPU renderer are touched; software drawing copies the pixels it keeps.
+struct PlantedFault {
+    std::string skipUpload;
+    bool swapRedBlue = false;
+};
+const PlantedFault& Fault()
+{
+    static const PlantedFault fault = [] {
+        PlantedFault f;
+        const char* env = std::getenv("SHELFTOWN_RENDER_FAULT");
+        const std::string text = env ? env : "";
+        if (text.rfind("skip-upload:", 0) == 0) f.skipUpload = text.substr(12);
+        f.swapRedBlue = text == "swap-rb";
+        if (!text.empty()) Log::Warning("render fault planted: {}", text);
+        return f;
+    }();
+    return fault;
+}
+#endif
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 SDL_Color ToSdl(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
@@ -56,6 +82,9 @@ std::vector<SDL_FPoint> RoundedOutline(const RectF& r, float radius, int segment
 
 }  // namespace
 
+std::uint64_t SdlRenderer::TexturesMade() { return gTexturesMade; }
+void SdlRenderer::CountTextureMade() { ++gTexturesMade; }
+
 Renderer* Renderer::Active() { return gActive; }
 void Renderer::SetActive(Renderer* renderer) { gActive = renderer; }
 
@@ -74,6 +103,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height)
         return nullptr;
     }
     r->software_ = true;
+    r->name_ = "software";
     if (!r->Setup()) return nullptr;
     return r;
 }
@@ -150,7 +180,11 @@ void SdlRenderer::Present()
         text_->EndFrame();
         return;
     }
-    if (window_ && keepLastFrame_) lastFrame_ = ReadOutput();
+    if (window_) {
+        // A kept copy stands for the frame just presented, never for an older one.
+        lastFrame_ = keepLastFrame_ || keepNextFrame_ ? ReadOutput() : PixelImage{};
+        keepNextFrame_ = false;
+    }
     SDL_RenderPresent(renderer_);
     text_->EndFrame();
 }
@@ -176,7 +210,9 @@ bool SdlRenderer::Usable(const Texture& texture)
 SDL_Texture* SdlRenderer::Prepared(const Draw& d)
 {
     SDL_Texture* tex = d.grey ? d.texture.GreyHandle() : d.texture.Handle();
-    if (tex) Modulate(tex, d.texture, d.mod, d.upright);
+    if (!tex) return nullptr;
+    Modulate(tex, d.texture, d.mod, d.upright);
+    if (d.premultiplied) SDL_SetTextureBlendMode(tex, PremultipliedOver());
     return tex;
 }
 
@@ -285,11 +321,15 @@ void SdlRenderer::CopyOutputRect(const Draw& d, const SDL_Rect& src, int x, int 
     if (CopyOwn(d, src, {o.x + x, o.y + y, w, h})) return;
     SDL_Texture* tex = Prepared(d);
     if (!tex) return;
-    // SDL scales the canvas rectangle to output pixels and truncates each value: a quarter
-    // pixel inside keeps every edge on the wanted pixel whatever the scale's rounding.
+    // SDL's software renderer scales the canvas rectangle to output pixels and truncates each
+    // value: a quarter pixel inside keeps every edge on the wanted pixel whatever the scale's
+    // rounding. A GPU covers the pixels whose centres fall inside: edges on pixel boundaries
+    // (a quarter pixel past them would put the far edge on a centre, which a GPU may take or
+    // leave: a doubled or missing row between nine-slice pieces, a target one row short).
     const float k = 1.0f / scale_;
-    const SDL_FRect dst{(static_cast<float>(x) + 0.25f) * k, (static_cast<float>(y) + 0.25f) * k,
-                        (static_cast<float>(w) + 0.25f) * k, (static_cast<float>(h) + 0.25f) * k};
+    const float in = software_ ? 0.25f : 0.0f;
+    const SDL_FRect dst{(static_cast<float>(x) + in) * k, (static_cast<float>(y) + in) * k, (static_cast<float>(w) + in) * k,
+                        (static_cast<float>(h) + in) * k};
     ++drawCalls_;
     SDL_RenderCopyF(renderer_, tex, &src, &dst);
 }
@@ -330,6 +370,7 @@ void SdlRenderer::DrawTexture(const Texture& texture, const SpriteDraw& d)
     const SDL_Rect src = StoredRect(texture, texels);
     const SDL_FRect dst{d.center.x - d.size.x * 0.5f, d.center.y - d.size.y * 0.5f, d.size.x, d.size.y};
     if (upright) {
+        if (texture.IsOpaque()) NoteTargetFill({dst.x, dst.y, dst.w, dst.h}, draw.mod);
         CopyToCanvasRect(draw, src, dst);
         return;
     }
@@ -372,6 +413,7 @@ void SdlRenderer::FillRect(const RectF& rect, const Color& color)
     if (ClipIsEmpty(clips_) || color.a <= 0.0f) return;
     FlushClear();
     const SDL_Color c = ToSdl(color);
+    NoteTargetFill(rect, c);
     ++drawCalls_;
     if (SDL_Surface* dest = DestSurface()) {
         // Placed as SDL's software renderer places it: corner and size each truncated.
@@ -559,7 +601,7 @@ void SdlRenderer::ApplyClip()
 
 PixelImage SdlRenderer::ReadPixels()
 {
-    if (window_ && !presenter_ && keepLastFrame_ && lastFrame_.width > 0) return lastFrame_;
+    if (window_ && !presenter_ && lastFrame_.width > 0) return lastFrame_;
     return ReadOutput();
 }
 
@@ -619,7 +661,7 @@ std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::str
         if (SDL_Surface* shrunk = ShrinkSurface(rgba, w, h)) stored = shrunk;
     }
     // Drawn by the engine's blitter, SDL's copy of the picture is made only if SDL draws it.
-    SDL_Texture* tex = target_ ? nullptr : SDL_CreateTextureFromSurface(renderer_, stored);
+    SDL_Texture* tex = target_ ? nullptr : Upload(stored, name);
     const bool opaque = IsOpaque(stored);
     // What the world pass may cull behind it; software drawing is where covered pixels cost.
     const OpaqueBlockMask opaqueBlocks = opaque || !software_ ? OpaqueBlockMask{} : OpaqueBlocks(stored);
@@ -669,6 +711,25 @@ void SdlRenderer::DropUnusedPictures()
     const std::uint64_t now = frame_;
     Resources::UnloadUnused<Texture>(
         [now](const Texture& t) { return t.maker_ && !t.renderTarget_ && t.lastDrawnFrame_ + kUnusedPictureFrames <= now; });
+}
+
+SDL_Texture* SdlRenderer::Upload(SDL_Surface* rgba, const std::string& name)
+{
+#ifdef SHELFTOWN_RENDER_FAULTS
+    const PlantedFault& fault = Fault();
+    if (!software_ && ((!fault.skipUpload.empty() && name.find(fault.skipUpload) != std::string::npos) || fault.swapRedBlue)) {
+        const bool skip = !fault.swapRedBlue;
+        SDL_Texture* tex = SDL_CreateTexture(renderer_, skip ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_BGRA32,
+                                             SDL_TEXTUREACCESS_STATIC, rgba->w, rgba->h);
+        if (tex && !skip) SDL_UpdateTexture(tex, nullptr, rgba->pixels, rgba->pitch);
+        if (tex) CountTextureMade();
+        return tex;
+    }
+#endif
+    (void)name;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, rgba);
+    if (tex) CountTextureMade();
+    return tex;
 }
 
 std::shared_ptr<Texture> SdlRenderer::LoadTextureFile(const std::string& file)

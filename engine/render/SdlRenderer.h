@@ -5,6 +5,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
+#include <SDL_blendmode.h>
 #include <SDL_pixels.h>
 #include <SDL_rect.h>
 
@@ -58,8 +59,8 @@ public:
     std::shared_ptr<Texture> LoadTextureFile(const std::string& file) override;
     std::shared_ptr<Texture> CreateTexture(int width, int height, const std::uint8_t* rgba, std::string name) override;
     TextCache& Text() override { return *text_; }
-    // Render targets on software drawing (offscreen pictures and windows without a GPU); off on
-    // the GPU path, which draws the layers directly (SdlRenderTarget.cpp).
+    // Render targets (SdlRenderTarget.cpp): SDL target textures on the GPU, drawn into and copied
+    // by it; on software drawing, pixels the engine copies itself.
     bool SupportsRenderTargets() const override;
     std::shared_ptr<Texture> CreateRenderTarget(int width, int height, std::string name) override;
     bool BeginRenderTarget(Texture& target) override;
@@ -90,15 +91,23 @@ public:
     static constexpr std::size_t kPreScaledBytes = 6u << 20;
     std::size_t PreScaledBytes() const { return preScaledBytes_; }
     // Software drawing: pictures only the resource cache holds, not drawn for this many frames
-    // (a minute at 60 a second), are let go from it (a level's goods once back on the map).
+    // (half a minute at 60 a second), are let go from it (a level's goods once back on the map).
     static constexpr std::uint64_t kUnusedPictureFrames = 1800;
     void DropUnusedPictures();
     // A texture going away gives its copy back.
     void DropPreScaled(const Texture& texture);
+    // Window backend: keep a copy of the next frame only (a picture asked for now and then).
+    void KeepNextFrame() { keepNextFrame_ = true; }
     // Draw calls issued since start (the benchmark compares them with a raw loop).
     std::uint64_t DrawCalls() const { return drawCalls_; }
     // Draws skipped because the texture has no picture on this renderer (made for another one).
     std::uint64_t MissingTextureDraws() const { return missingDraws_; }
+    // SDL's name of the renderer ("opengles2", "opengl", "software").
+    const std::string& Name() const { return name_; }
+    // SDL textures made (pictures uploaded, grey looks, render targets) since the program
+    // started: a still frame makes none.
+    static std::uint64_t TexturesMade();
+    static void CountTextureMade();
 
 private:
     SdlRenderer() = default;
@@ -107,6 +116,8 @@ private:
     void FlushClear();
     // `shrinkToOutput`: a loaded picture, kept at the output's scale on a software renderer.
     std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name, bool shrinkToOutput);
+    // The SDL texture of a picture's pixels (RGBA32), uploaded once.
+    SDL_Texture* Upload(SDL_Surface* rgba, const std::string& name);
     // Whether the texture was made for this renderer (said once a texture when not).
     bool Usable(const Texture& texture);
     static void Modulate(SDL_Texture* tex, const Texture& texture, const SDL_Color& color, bool upright);
@@ -117,6 +128,8 @@ private:
         SDL_Color mod;
         bool grey;
         bool upright;
+        // A GPU render target, whose colours are premultiplied (SdlRenderTarget.cpp).
+        bool premultiplied = false;
     };
     // The SDL texture a draw SDL makes uses, with its colour and blending set; null when none.
     SDL_Texture* Prepared(const Draw& draw);
@@ -163,10 +176,12 @@ private:
     std::uint64_t drawCalls_ = 0;
     std::uint64_t missingDraws_ = 0;
     std::set<std::string> missingNames_;
+    std::string name_;
     bool software_ = false;
     bool clearPending_ = false;
     SDL_Color clearColor_{0, 0, 0, 255};
     bool keepLastFrame_ = false;
+    bool keepNextFrame_ = false;
     PixelImage lastFrame_;
     // The render target being drawn into, and the output's clip rectangles kept meanwhile.
     // On software drawing the engine composes targets itself, straight into their pixels.
@@ -180,6 +195,14 @@ private:
     // target a software renderer on the target's own pixels.
     SDL_Renderer* Shapes();
     void FlushShapes();
+    // GPU targets: draws counted when the bound one was begun, and whether its first draw was an
+    // opaque fill of all of it. Off when the renderer cannot blend premultiplied pictures.
+    std::uint64_t targetDrawsAtStart_ = 0;
+    bool targetCoveredOpaque_ = false;
+    bool gpuTargetsWork_ = true;
+    std::shared_ptr<Texture> CreateGpuTarget(int width, int height, std::string name);
+    void NoteTargetFill(const RectF& rect, const SDL_Color& color);
+    static SDL_BlendMode PremultipliedOver();
     PixelImage ReadOutput();
 };
 

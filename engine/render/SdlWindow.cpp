@@ -73,7 +73,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(const std::string& titl
         }
         SDL_RendererInfo info{};
         r->software_ = SDL_GetRendererInfo(r->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        Log::Info("window: SDL's {} renderer (SDL_RENDER_DRIVER={})", RendererName(r->renderer_), driver);
+        r->name_ = RendererName(r->renderer_);
+        Log::Info("renderer: {} ({})", r->name_, r->software_ ? "software" : "accelerated");
+        Log::Info("window: SDL's {} renderer (SDL_RENDER_DRIVER={})", r->name_, driver);
         if (!r->Setup()) return nullptr;
         return r;
     }
@@ -89,7 +91,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(const std::string& titl
         const std::string gl = GlRendererName(accelerated);
         if (path == WindowPath::Gpu || !IsSoftwareGl(gl)) {
             r->renderer_ = accelerated;
-            Log::Info("window: SDL's {} renderer{}{}", RendererName(accelerated), gl.empty() ? "" : " on ", gl);
+            r->name_ = RendererName(accelerated);
+            Log::Info("renderer: {} (accelerated)", r->name_);
+            Log::Info("window: SDL's {} renderer{}{}", r->name_, gl.empty() ? "" : " on ", gl);
             if (!r->Setup()) return nullptr;
             return r;
         }
@@ -101,7 +105,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(const std::string& titl
         Log::Error("no renderer for the window: {}", SDL_GetError());
         return nullptr;
     }
+    r->name_ = "software";
     if (!r->SetupPresenter(presenter)) return nullptr;
+    Log::Info("renderer: software (the engine's blitter)");
     Log::Info("window: the engine's blitter ({}), presented by SDL's {} renderer{}", why, RendererName(presenter),
               r->presentVsync_ ? " with vsync" : "");
     return r;

@@ -87,8 +87,56 @@ Line MakeLine(const std::u32string& text, int pixelSize)
 
 int MeasureWidth(const std::u32string& text, int pixelSize) { return MakeLine(text, pixelSize).width; }
 
-// Greedy wrapping: breaks at spaces, between CJK characters, and inside a word only when the
-// word alone is wider than the line.
+// Punctuation that never starts a line: after a space (French "Prêt ?", "Oui !"), or after a
+// CJK character (、。！？ and closing brackets).
+bool IsClosingMark(char32_t c)
+{
+    switch (c) {
+    case U'?':
+    case U'!':
+    case U':':
+    case U';':
+    case U'»':
+    case U'.':
+    case U',':
+    case U')':
+    case U'、':
+    case U'。':
+    case U'，':
+    case U'．':
+    case U'！':
+    case U'？':
+    case U'：':
+    case U'；':
+    case U'」':
+    case U'』':
+    case U'）':
+    case U'】':
+    case U'〉':
+    case U'》':
+    case U'ー':
+    case U'…':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A unit made only of closing marks (and the spaces after them).
+bool IsClosingUnit(const std::u32string& unit)
+{
+    bool any = false;
+    for (char32_t c : unit) {
+        if (c == U' ') continue;
+        if (!IsClosingMark(c)) return false;
+        any = true;
+    }
+    return any;
+}
+
+// Greedy wrapping between words and between CJK characters, never inside a word: a word wider
+// than the line stays whole on a line of its own (a best-fit label then shrinks until it fits).
+// A closing mark stays with what it closes, and "«" with the word it opens.
 std::vector<std::u32string> Wrap(const std::u32string& paragraph, int pixelSize, float wrapWidth)
 {
     std::vector<std::u32string> lines;
@@ -117,33 +165,29 @@ std::vector<std::u32string> Wrap(const std::u32string& paragraph, int pixelSize,
         }
     }
     if (!unit.empty()) units.push_back(std::move(unit));
+    std::vector<std::u32string> joined;
+    for (std::u32string& u : units) {
+        const bool opensNext = !joined.empty() && (joined.back() == U"« " || joined.back() == U"«");
+        if (!joined.empty() && (IsClosingUnit(u) || opensNext)) {
+            joined.back() += u;
+        } else {
+            joined.push_back(std::move(u));
+        }
+    }
 
     auto trimmed = [](std::u32string s) {
         while (!s.empty() && s.back() == U' ') s.pop_back();
         return s;
     };
     std::u32string current;
-    for (const std::u32string& u : units) {
+    for (const std::u32string& u : joined) {
         std::u32string candidate = current + u;
         if (current.empty() || MeasureWidth(trimmed(candidate), pixelSize) <= wrapWidth) {
             current = std::move(candidate);
-            // A single word wider than the line is cut by characters.
-            while (MeasureWidth(trimmed(current), pixelSize) > wrapWidth && current.size() > 1) {
-                std::size_t keep = current.size() - 1;
-                while (keep > 1 && MeasureWidth(trimmed(current.substr(0, keep)), pixelSize) > wrapWidth) --keep;
-                lines.push_back(current.substr(0, keep));
-                current = current.substr(keep);
-            }
             continue;
         }
         lines.push_back(trimmed(current));
         current = u;
-        while (MeasureWidth(trimmed(current), pixelSize) > wrapWidth && current.size() > 1) {
-            std::size_t keep = current.size() - 1;
-            while (keep > 1 && MeasureWidth(trimmed(current.substr(0, keep)), pixelSize) > wrapWidth) --keep;
-            lines.push_back(current.substr(0, keep));
-            current = current.substr(keep);
-        }
     }
     lines.push_back(trimmed(current));
     return lines;

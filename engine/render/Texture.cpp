@@ -85,6 +85,7 @@ SDL_Texture* Texture::Handle() const
     SDL_Surface* from = stored_ ? stored_ : pixels_;
     if (!texture_ && from && !renderTarget_) {
         texture_ = SDL_CreateTextureFromSurface(static_cast<SDL_Renderer*>(sdlRenderer_), from);
+        if (texture_) SdlRenderer::CountTextureMade();
         if (!texture_) {
             Log::Error("texture for {} could not be made: {}", name_, SDL_GetError());
             return nullptr;
@@ -159,6 +160,7 @@ SDL_Texture* Texture::GreyHandle() const
     if (!copy) return nullptr;
     grey_ = SDL_CreateTextureFromSurface(static_cast<SDL_Renderer*>(sdlRenderer_), const_cast<SDL_Surface*>(copy));
     if (made) SDL_FreeSurface(made);
+    if (grey_) SdlRenderer::CountTextureMade();
     if (grey_) {
         SDL_SetTextureBlendMode(grey_, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(grey_, SDL_ScaleModeLinear);

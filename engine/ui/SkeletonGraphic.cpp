@@ -1,4 +1,5 @@
 #include "engine/ui/SkeletonGraphic.h"
+#include "engine/ui/UiGeometry.h"
 
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -94,7 +95,8 @@ void SkeletonGraphic::Draw(Renderer& renderer) const
     if (width > 0.0f && height > 0.0f) {
         const float fit = std::min(width / texels.x, height / texels.y);
         draw.size = texels * fit;
-        draw.angleDegrees = glm::degrees(std::atan2(across.y, across.x));
+        // A mirrored story character is flipped across, as images are, not turned upside down.
+        draw.angleDegrees = OnScreenAngleDegrees(across, up, draw.flipX);
     } else {
         draw.size = texels;
     }

@@ -7,6 +7,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/SkeletonGraphic.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextSizeGroup.h"
 #include "engine/ui/UiGeometry.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -58,6 +59,7 @@ void RegisterUiComponents()
         .Field("wrap", &Text::wrap)
         .Field("bold", &Text::bold)
         .Field("bestFit", &Text::bestFit);
+    ComponentRegistry::Register<TextSizeGroup>().Field("member", &TextSizeGroup::member);
     ComponentRegistry::Register<Button>()
         .Field("interactable", &Button::interactable)
         .Field("targetGraphic", &Button::targetGraphic)

@@ -20,6 +20,15 @@ RectF UiQuad::Bounds() const
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+float OnScreenAngleDegrees(glm::vec2 right, glm::vec2 up, bool& mirrored)
+{
+    // On screen (y down) an unmirrored rectangle's "up" edge turns counter-clockwise from "right".
+    mirrored = right.x * up.y - right.y * up.x > 0.0f;
+    // The angle of a mirrored rectangle's own "right" edge would add a half turn to the flip.
+    const glm::vec2 across = mirrored ? -right : right;
+    return glm::degrees(std::atan2(across.y, across.x));
+}
+
 bool ComputeUiQuad(const Node& node, const Canvas& canvas, const UiRect& local, UiQuad& out)
 {
     const glm::mat4 m = node.LocalToWorld();
@@ -33,9 +42,7 @@ bool ComputeUiQuad(const Node& node, const Canvas& canvas, const UiRect& local, 
     const glm::vec2 up = out.corners[1] - out.corners[0];
     out.center = (out.corners[0] + out.corners[2]) * 0.5f;
     out.size = {glm::length(right), glm::length(up)};
-    out.angleDegrees = glm::degrees(std::atan2(right.y, right.x));
-    // On screen (y down) an unmirrored rectangle's "up" edge turns counter-clockwise from "right".
-    out.mirrored = right.x * up.y - right.y * up.x > 0.0f;
+    out.angleDegrees = OnScreenAngleDegrees(right, up, out.mirrored);
     out.pixelsPerUnit = local.height != 0.0f ? out.size.y / std::abs(local.height) : 1.0f;
     return true;
 }

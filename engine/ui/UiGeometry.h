@@ -21,6 +21,11 @@ struct UiQuad {
     RectF Bounds() const;
 };
 
+// How a rectangle whose "right" and "up" edges land on screen (y down) as given is drawn: whether it
+// is mirrored (flipped across) and by what angle it is turned. A mirrored rectangle turns by its
+// unmirrored edge, so a node scaled by (-1, 1) is flipped, not stood on its head.
+float OnScreenAngleDegrees(glm::vec2 right, glm::vec2 up, bool& mirrored);
+
 // The quad of `local` (a rectangle in the node's own space) on screen; false when the node has no
 // canvas above it.
 bool ComputeUiQuad(const Node& node, const Canvas& canvas, const UiRect& local, UiQuad& out);

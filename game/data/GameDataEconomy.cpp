@@ -1,13 +1,16 @@
-// The player economy on GameDataManager: every change of the player record, each followed by a
-// save of the whole record it changed and, for what the main screen shows, an event.
+// The player economy on GameDataManager: every change of the player record, each a player action
+// (its record stored when it ends, or with the larger action it is part of) and, for what the
+// main screen shows, an event.
 // The operations check no prices or counts: the callers check before they spend.
 #include "data/GameDataManager.h"
+#include "data/PlayerAction.h"
 #include "data/SaveDataKey.h"
 
 #include "data/LoginHost.h"
 #include "data/SavedRecord.h"
 
 #include "framework/EventManager.h"
+#include "framework/GlobalData.h"
 #include "framework/SoundManager.h"
 #include "framework/TimeUtil.h"
 #include "framework/UIManager.h"
@@ -50,8 +53,9 @@ bool IsInLevelScene() { return engine::SceneManager::GetActiveScene().Name() == 
 
 void GameDataManager::AddGold(int gold)
 {
+    PlayerAction action;
     playerData.gold = AddClamped(playerData.gold, gold);
-    SavePlayerInfoData();
+    action.Commit();
     EventManager::dispatchEvent(EventType::UPDATEGOLDEVENT);
 }
 
@@ -70,21 +74,23 @@ bool GameDataManager::GetGoldIsEnough(int neednum)
 
 void GameDataManager::AddLife()
 {
+    PlayerAction action;
     playerData.life = AddClamped(playerData.life, 1);
     // The main screen redraws before the save here (it reads the record in memory).
     EventManager::dispatchEvent(EventType::UPDATEGOLDEVENT);
-    SavePlayerInfoData();
 }
 
 void GameDataManager::UpdateLifeNum(int num)
 {
+    PlayerAction action;
     playerData.life = std::max(0, AddClamped(playerData.life, num));
-    SavePlayerInfoData();
+    action.Commit();
     EventManager::dispatchEvent(EventType::UPDATELIFEEVENT);
 }
 
 void GameDataManager::DeduceLife()
 {
+    PlayerAction action;
     // The boosters chosen before the level were paid for when the level started (the level
     // panel's pre-level chain); charging them again here would take two uses for one.
     const bool wasFull = playerData.life > PlayerData::kFullLives;
@@ -99,7 +105,6 @@ void GameDataManager::DeduceLife()
     if (wasFull && playerData.life <= PlayerData::kFullLives) {
         playerData.freshLifetime = TimeUtil::GetNowTime();
     }
-    SavePlayerInfoData();
 }
 
 std::vector<PropType> GameDataManager::PropsUnlockedAtLevel(int level)
@@ -130,6 +135,7 @@ int GameDataManager::LevelThatUnlocks(PropType type)
 
 void GameDataManager::AddLevel(int addstar)
 {
+    PlayerAction action;
     static constexpr int kLevelsBeforeVictories = 10;
 
     playerData.level = AddClamped(playerData.level, 1);
@@ -147,11 +153,11 @@ void GameDataManager::AddLevel(int addstar)
         slot->propnum = bought;
     }
     // No second charge for the pre-level boosters: the level paid for them when it started.
-    SavePlayerInfoData();
 }
 
 void GameDataManager::UpdateTotalstar()
 {
+    PlayerAction action;
     switch (playerData.totalstars) {
     case 0:
         playerData.totalstars = 1000;
@@ -168,35 +174,35 @@ void GameDataManager::UpdateTotalstar()
     default:
         break;
     }
-    SavePlayerInfoData();
 }
 
 void GameDataManager::AddPropNum(PropType propType, int num)
 {
+    PlayerAction action;
     playerData.AddPropDataTime(propType, num);
-    SavePlayerInfoData();
 }
 
 void GameDataManager::UpdatePlayAdTime()
 {
+    PlayerAction action;
     playerData.playAdTime = TimeUtil::GetNowTime();
-    SavePlayerInfoData();
 }
 
 void GameDataManager::UpdateNewPlayerPay()
 {
+    PlayerAction action;
     playerData.isBuyNewPlayerPay = true;
-    SavePlayerInfoData();
 }
 
 void GameDataManager::UpdateXiangouPay()
 {
+    PlayerAction action;
     playerData.isBuyXiangouPay = true;
-    SavePlayerInfoData();
 }
 
 void GameDataManager::UpdateMusicStatue()
 {
+    PlayerAction action;
     playerData.isOpenBgMusic = !playerData.isOpenBgMusic;
     if (SoundManager* sound = SoundManager::Instance()) {
         if (playerData.isOpenBgMusic) {
@@ -205,45 +211,46 @@ void GameDataManager::UpdateMusicStatue()
             sound->StopSoundEffect();
         }
     }
-    SavePlayerInfoData();
 }
 
 void GameDataManager::UpdateEffectStatue()
 {
+    PlayerAction action;
     playerData.isOpenMusicEffect = !playerData.isOpenMusicEffect;
-    SavePlayerInfoData();
 }
 
 void GameDataManager::UpdateShakeStatue()
 {
+    PlayerAction action;
     playerData.isOpenShake = !playerData.isOpenShake;
-    SavePlayerInfoData();
 }
 
 void GameDataManager::UpdateHeadAndHeadk(const std::string& pic1, const std::string& pic2)
 {
+    PlayerAction action;
     playerData.useHeadImg = pic1;
     playerData.useHeadkImg = pic2;
-    SavePlayerInfoData();
 }
 
-void GameDataManager::UpdateHeadList() { SaveHeadData(); }
+void GameDataManager::UpdateHeadList() { SaveRecords(); }
 
 void GameDataManager::UpdateItemTujianStatue(int itemId, int statue)
 {
+    PlayerAction action;
     tujianData.ApplyTujianStatue(itemId, statue, gameConfig.GeTujianById(itemId) != nullptr);
-    SaveTujianData();
+    action.Commit();
     EventManager::dispatchEvent(EventType::UPDATETUJIANRED);
 }
 
 void GameDataManager::AddGuide()
 {
+    PlayerAction action;
     playerData.guidindex = AddClamped(playerData.guidindex, 1);
-    SavePlayerInfoData();
 }
 
 bool GameDataManager::SetLoginInfo(const std::string& loginstr, LoginState loginstate)
 {
+    PlayerAction action;
     SavedRecord<LoginInfo> answer = ParseSavedRecord<LoginInfo>(loginstr);
     if (answer.status != SavedRecordStatus::Loaded) {
         // Never log the text: it carries the access token.
@@ -253,33 +260,51 @@ bool GameDataManager::SetLoginInfo(const std::string& loginstr, LoginState login
     }
     loginInfo = std::move(*answer.record);
     loginInfo->loginState = loginstate;
-    SaveLoginInfo();
+    action.Commit();
     LoginHost::LoginBackCallNative();
     return true;
 }
 
 void GameDataManager::SetPlayerName(const std::string& name)
 {
+    PlayerAction action;
     if (!loginInfo) {
         engine::Log::Error("SetPlayerName without a sign-in record; the name is not kept");
         return;
     }
     loginInfo->nickname = name;
-    SaveLoginInfo();
 }
 
 void GameDataManager::LoginOut()
 {
+    PlayerAction action;
     if (!loginInfo) {
         engine::Log::Error("LoginOut without a sign-in record; nothing to sign out");
         return;
     }
     loginInfo->loginState = LoginState::NOTLOGGEDIN;
-    SaveLoginInfo();
 }
 
 LoginState GameDataManager::GetLoginState() const { return loginInfo ? loginInfo->loginState : LoginState::NOTLOGGEDIN; }
 
+void GameDataManager::CatchUpLives(int now)
+{
+    PlayerAction action;
+    playerData.InitLife(now);
+}
+
+bool GameDataManager::TickLife(int now)
+{
+    PlayerAction action;
+    const int before = playerData.life;
+    playerData.UpdateLifeTime(now);
+    return playerData.life != before;
+}
+
 bool GameDataManager::FirstStorySeen() { return engine::PlayerPrefs::GetInt(SaveDataKey::firstStorySeen) == 1; }
 
 void GameDataManager::SetFirstStorySeen() { engine::PlayerPrefs::SetInt(SaveDataKey::firstStorySeen, 1); }
+
+void GameDataManager::SaveLanguage(const std::string& code) { engine::PlayerPrefs::SetString(GlobalData::languageSaveKey, code); }
+
+bool GameDataManager::IsCloudChoicePending() { return engine::PlayerPrefs::GetInt(SaveDataKey::cloudChoicePending) != 0; }

@@ -1,5 +1,7 @@
 #include "data/GameDataManager.h"
 
+#include "data/ChapterTasks.h"
+#include "data/PlayerAction.h"
 #include "data/SaveDataKey.h"
 #include "data/SavedRecord.h"
 
@@ -10,31 +12,6 @@
 
 #include <algorithm>
 #include <utility>
-
-namespace {
-
-// The chapter tasks of a map scene, from its configuration rows: a task per row, locked (2)
-// when it waits for another task, else open (0). Tasks the record already holds are kept as they
-// are; rows added to the chapter since the record was made get their task.
-// This is the map record's own InitChapterTask; it moves onto SceneData with the map's
-// operations and this call point then calls it.
-void InitChapterTask(SceneData& scene, const std::vector<const ChapterTaskInfo*>& rows)
-{
-    for (const ChapterTaskInfo* row : rows) {
-        const bool held = std::any_of(scene.chapterTaskDatas.begin(), scene.chapterTaskDatas.end(),
-                                      [row](const ChapterTaskData& t) { return t.taskId == row->id; });
-        if (held) continue;
-        ChapterTaskData task;
-        task.taskId = row->id;
-        task.completenum = 0;
-        task.state = row->needTask != 0 ? 2 : 0;
-        task.neednum = row->jindu;
-        task.openstoryid = row->chufaJuqing;
-        scene.chapterTaskDatas.push_back(task);
-    }
-}
-
-}  // namespace
 
 void GameDataManager::Awake()
 {
@@ -59,7 +36,7 @@ void GameDataManager::OnDestroy() { UnregisterInstance(this); }
 template <class T>
 std::optional<T> GameDataManager::ReadSaveData(const std::string& key)
 {
-    return ReadSavedRecord<T>(key);
+    return std::move(ReadSavedRecord<T>(key).record);
 }
 
 template <class T>
@@ -68,10 +45,48 @@ bool GameDataManager::SavePlayerData(const std::string& key, const T& record)
     return WriteSavedRecord(key, record);
 }
 
+template <class T>
+bool GameDataManager::Load(const std::string& key, T& into)
+{
+    SavedRecord<T> saved = ReadSavedRecord<T>(key);
+    into = T{};
+    switch (saved.status) {
+    case SavedRecordStatus::Loaded:
+        into = std::move(*saved.record);
+        // What is stored, as stored: a record read through a migration or brought into range
+        // reads differently and is written again by the first commit.
+        stored_[key] = engine::PlayerPrefs::GetString(key);
+        return false;
+    case SavedRecordStatus::Newer:
+        heldBack_.push_back(key);
+        return false;
+    case SavedRecordStatus::Missing:
+    case SavedRecordStatus::Corrupt:
+        stored_.erase(key);
+        return true;
+    }
+    return true;
+}
+
+template <class T>
+void GameDataManager::StageIfChanged(const std::string& key, const T& record)
+{
+    if (IsHeldBack(key)) return;
+    std::string text = engine::json::ToJsonText(record);
+    const auto known = stored_.find(key);
+    if (known != stored_.end() && known->second == text) return;
+    // A refused write stays with the store, which answers it and writes it with the next
+    // commit: what is remembered here is what the store holds for the game.
+    engine::PlayerPrefs::SetString(key, text, RecordFormat<T>::kVersion);
+    stored_[key] = std::move(text);
+}
+
 // The saved records: the only types read and written under the store's keys.
 #define ST_SAVED_RECORD(Type)                                                             \
     template std::optional<Type> GameDataManager::ReadSaveData<Type>(const std::string&); \
-    template bool GameDataManager::SavePlayerData<Type>(const std::string&, const Type&);
+    template bool GameDataManager::SavePlayerData<Type>(const std::string&, const Type&); \
+    template bool GameDataManager::Load<Type>(const std::string&, Type&);                 \
+    template void GameDataManager::StageIfChanged<Type>(const std::string&, const Type&);
 ST_SAVED_RECORD(PlayerData)
 ST_SAVED_RECORD(SceneData)
 ST_SAVED_RECORD(HeadData)
@@ -80,37 +95,56 @@ ST_SAVED_RECORD(LoginInfo)
 ST_SAVED_RECORD(GameServerData)
 #undef ST_SAVED_RECORD
 
+void GameDataManager::StageChangedRecords()
+{
+    if (wiped_) return;
+    StageIfChanged(SaveDataKey::playerDataKey, playerData);
+    StageIfChanged(SaveDataKey::SceneKey(playerData.sceneid), sceneData);
+    StageIfChanged(SaveDataKey::headDataKey, headData);
+    StageIfChanged(SaveDataKey::tujianDataKey, tujianData);
+    if (loginInfo) StageIfChanged(SaveDataKey::loginInfoKey, *loginInfo);
+    if (gameServerData) StageIfChanged(SaveDataKey::gameserverdata, *gameServerData);
+}
+
+bool GameDataManager::SaveRecords()
+{
+    PlayerAction action;
+    return action.Commit();
+}
+
+bool GameDataManager::WipeSavedData()
+{
+    if (!engine::PlayerPrefs::DeleteAll()) return false;
+    wiped_ = true;
+    stored_.clear();
+    return true;
+}
+
+bool GameDataManager::IsHeldBack(const std::string& key) const
+{
+    return std::find(heldBack_.begin(), heldBack_.end(), key) != heldBack_.end();
+}
+
 void GameDataManager::InitGameData()
 {
     SetGameConfig();
+    // The store may have been wiped or replaced since the last load: nothing is known of it.
+    stored_.clear();
+    heldBack_.clear();
+    wiped_ = false;
+    // Every record read, the missing ones made, all stored in one commit.
+    PlayerAction startUp;
 
-    if (std::optional<PlayerData> saved = ReadSaveData<PlayerData>(SaveDataKey::playerDataKey)) {
-        playerData = std::move(*saved);
-    } else {
-        playerData = PlayerData{};
-        SavePlayerInfoData();
-    }
+    Load(SaveDataKey::playerDataKey, playerData);
+    // A new scene gets its tasks; a saved one the tasks added to the chapter since.
+    Load(SaveDataKey::SceneKey(playerData.sceneid), sceneData);
+    ChapterTasks::InitChapterTask(sceneData, gameConfig.GetChapterTaskByScene(playerData.sceneid + 1));
+    Load(SaveDataKey::tujianDataKey, tujianData);
 
-    if (std::optional<SceneData> saved = ReadSaveData<SceneData>(SaveDataKey::SceneKey(playerData.sceneid))) {
-        sceneData = std::move(*saved);
-        // Tasks added to the chapter since this record was saved.
-        const std::size_t held = sceneData.chapterTaskDatas.size();
-        InitChapterTask(sceneData, gameConfig.GetChapterTaskByScene(playerData.sceneid + 1));
-        if (sceneData.chapterTaskDatas.size() != held) SaveSceneData();
-    } else {
-        sceneData = SceneData{};
-        InitChapterTask(sceneData, gameConfig.GetChapterTaskByScene(playerData.sceneid + 1));
-        SaveSceneData();
-    }
-
-    if (std::optional<TujianData> saved = ReadSaveData<TujianData>(SaveDataKey::tujianDataKey)) {
-        tujianData = std::move(*saved);
-    } else {
-        tujianData = TujianData{};
-        SaveTujianData();
-    }
-
-    loginInfo = ReadSaveData<LoginInfo>(SaveDataKey::loginInfoKey);
+    LoginInfo login;
+    const bool noLogin = Load(SaveDataKey::loginInfoKey, login);
+    loginInfo.reset();
+    if (!noLogin && !IsHeldBack(SaveDataKey::loginInfoKey)) loginInfo = std::move(login);
 
     SetLanguageDic();
     InitHeadList();
@@ -140,30 +174,20 @@ void GameDataManager::SetLanguageDic()
 
 void GameDataManager::InitHeadList()
 {
-    std::optional<HeadData> saved = ReadSaveData<HeadData>(SaveDataKey::headDataKey);
-    headData = saved ? std::move(*saved) : HeadData{};
+    PlayerAction action;
+    Load(SaveDataKey::headDataKey, headData);
     // An empty list takes every row in table order; a saved one gains the rows added since.
     headData.AddMissingHeads(gameConfig.headInfos);
-    SaveHeadData();
 }
-
-void GameDataManager::SaveSceneData() { SavePlayerData(SaveDataKey::SceneKey(playerData.sceneid), sceneData); }
-
-void GameDataManager::SavePlayerInfoData() { SavePlayerData(SaveDataKey::playerDataKey, playerData); }
-
-void GameDataManager::SaveHeadData() { SavePlayerData(SaveDataKey::headDataKey, headData); }
-
-void GameDataManager::SaveTujianData() { SavePlayerData(SaveDataKey::tujianDataKey, tujianData); }
-
-void GameDataManager::SaveLoginInfo() { SavePlayerData(SaveDataKey::loginInfoKey, loginInfo); }
 
 const std::optional<GameServerData>& GameDataManager::ReadGameServerData()
 {
-    gameServerData = ReadSaveData<GameServerData>(SaveDataKey::gameserverdata);
+    GameServerData cloud;
+    const bool absent = Load(SaveDataKey::gameserverdata, cloud);
+    gameServerData.reset();
+    if (!absent && !IsHeldBack(SaveDataKey::gameserverdata)) gameServerData = std::move(cloud);
     return gameServerData;
 }
-
-void GameDataManager::SaveGameServerData() { SavePlayerData(SaveDataKey::gameserverdata, gameServerData); }
 
 // --- Configuration lookups ----------------------------------------------------------------
 

@@ -18,3 +18,17 @@ inline bool CheckRanges(const GameServerData& data, std::string& error)
     error = "playerdata." + error;
     return false;
 }
+
+// The cloud copy's counts, as the local records' (playerdata.gold -5 -> 0).
+inline void ClampToValid(GameServerData& data, std::string& changes)
+{
+    std::string player;
+    ClampToValid(data.playerdata, player);
+    std::string scene;
+    ClampToValid(data.sceneData, scene);
+    for (const std::string* part : {&player, &scene}) {
+        if (part->empty()) continue;
+        if (!changes.empty()) changes += ", ";
+        changes += (part == &player ? "playerdata." : "sceneData.") + *part;
+    }
+}

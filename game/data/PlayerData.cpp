@@ -131,3 +131,49 @@ bool CheckRanges(const PlayerData& player, std::string& error)
            InRange(player.guidindex, kMinCount, kMaxCount, "guidindex", error) &&
            InRange(player.levelboxnum, kMinCount, kMaxCount, "levelboxnum", error);
 }
+
+namespace {
+
+void RaiseToZero(int& value, const std::string& field, std::string& changes)
+{
+    if (value >= 0) return;
+    if (!changes.empty()) changes += ", ";
+    changes += field + " " + std::to_string(value) + " -> 0";
+    value = 0;
+}
+
+}  // namespace
+
+void ClampToValid(PlayerData& player, std::string& changes)
+{
+    const struct {
+        int& value;
+        const char* field;
+    } counts[] = {
+        {player.life, "life"},
+        {player.gold, "gold"},
+        {player.star, "star"},
+        {player.totalstars, "totalstars"},
+        {player.chestprogress, "chestprogress"},
+        {player.victories, "victories"},
+        {player.guidindex, "guidindex"},
+        {player.levelboxnum, "levelboxnum"},
+    };
+    for (const auto& count : counts) RaiseToZero(count.value, count.field, changes);
+    const struct {
+        PropData& prop;
+        const char* field;
+    } props[] = {
+        {player.hammmerprop, "hammmerprop"},
+        {player.timeupprop, "timeupprop"},
+        {player.starbuffprop, "starbuffprop"},
+        {player.levelhammerprop, "levelhammerprop"},
+        {player.magicprop, "magicprop"},
+        {player.timestopprop, "timestopprop"},
+        {player.shfuffleorderprop, "shfuffleorderprop"},
+    };
+    for (const auto& slot : props) {
+        RaiseToZero(slot.prop.propnum, std::string(slot.field) + ".propnum", changes);
+        RaiseToZero(slot.prop.propnum_free, std::string(slot.field) + ".propnum_free", changes);
+    }
+}

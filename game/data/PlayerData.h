@@ -64,6 +64,10 @@ struct PlayerData {
 // scene within the game, booster kinds known); false names the first field that is not.
 // Saved and downloaded records are checked when read.
 bool CheckRanges(const PlayerData& player, std::string& error);
+// Counts that cannot be below zero (gold, lives, stars, the box and win counters, booster stock)
+// raised to zero, each change listed in `changes` ("gold -5 -> 0"). Saved and downloaded
+// records are clamped when read.
+void ClampToValid(PlayerData& player, std::string& changes);
 
 ST_JSON_RECORD(PlayerData, freshLifetime, life, gold, star, totalstars, level, sceneid, hammmerprop, timeupprop, starbuffprop,
                levelhammerprop, magicprop, timestopprop, shfuffleorderprop, chestprogress, victories, isBuyNewPlayerPay,

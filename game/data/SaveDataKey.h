@@ -10,6 +10,8 @@ struct SaveDataKey {
     static constexpr const char* loginInfoKey = "loginInfoKey";
     static constexpr const char* gameserverdata = "gameserverdata";  // last progress downloaded
     static constexpr const char* firstStorySeen = "firstStorySeen";  // 1 once the first story was told
+    // 1 while a downloaded cloud copy ("gameserverdata") waits for the player's choice.
+    static constexpr const char* cloudChoicePending = "cloudchoicepending";
 
     // "scenedatekey" followed by the decimal scene index ("scenedatekey0" for scene 0).
     static std::string SceneKey(int sceneid) { return scenedatekey + std::to_string(sceneid); }

@@ -54,5 +54,9 @@ struct SceneData {
 
     bool operator==(const SceneData&) const = default;
 };
+// The map's counters that cannot be below zero (energy, cells and monsters counted, repairs,
+// task progress) raised to zero, each change listed in `changes`.
+void ClampToValid(SceneData& scene, std::string& changes);
+
 ST_JSON_RECORD(SceneData, sceneItemDatas, opentiles, openclouds, sceneFloatDatas, unlocktileenergies, killsmallmonsters,
                currentkillid, opentilenum, openmaxclound, repairLine, crossbowstate, monsterbosskilled, chapterTaskDatas)

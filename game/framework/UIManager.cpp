@@ -1,5 +1,6 @@
 #include "framework/UIManager.h"
 
+#include "framework/BackKey.h"
 #include "framework/BasePanel.h"
 #include "framework/CommonUtils.h"
 #include "framework/LoadingManager.h"
@@ -8,6 +9,7 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/input/Input.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
@@ -39,6 +41,11 @@ void UIManager::Awake()
         scaler->matchWidthOrHeight = CanvasMatchFor(engine::Screen::width, engine::Screen::height);
         scaler->Refresh();
     }
+}
+
+void UIManager::Update()
+{
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) BackKey::Press(*this);
 }
 
 void UIManager::ShowPopup(const std::string& popupname, bool opennow)

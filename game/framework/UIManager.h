@@ -1,7 +1,7 @@
 #pragma once
 // The panels of one scene: opens pop-ups by name under its own node, keeps them by name, brings
 // them to the front, hides or destroys them; shows one short text tip at a time and the
-// input-blocking mask.
+// input-blocking mask; takes the back key for the scene (BackKey.h).
 #include "framework/SingleInstance.h"
 
 #include "engine/core/Component.h"
@@ -53,5 +53,7 @@ public:
 
 protected:
     void Awake() override;
+    // The back key (the phone's back button, Escape): BackKey.h.
+    void Update() override;
     void OnDestroy() override { UnregisterInstance(this); }
 };

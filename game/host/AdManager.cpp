@@ -118,7 +118,7 @@ void AdManager::GetDefaultLanguage(std::function<void()> callback)
         GlobalData::gameLanguage = GameLanguageFor(stored);
         if (GlobalData::gameLanguage != stored) {
             engine::Log::Warning("stored language \"{}\" is no game language; using \"{}\"", stored, GlobalData::gameLanguage);
-            engine::PlayerPrefs::SetString(GlobalData::languageSaveKey, GlobalData::gameLanguage);
+            GameDataManager::SaveLanguage(GlobalData::gameLanguage);
         }
     } else {
         std::string device;
@@ -128,7 +128,7 @@ void AdManager::GetDefaultLanguage(std::function<void()> callback)
             engine::Log::Error("host call getLanguage: no host answers it; using \"{}\"", kFallbackLanguage);
         }
         GlobalData::gameLanguage = MapDeviceLanguage(device);
-        engine::PlayerPrefs::SetString(GlobalData::languageSaveKey, GlobalData::gameLanguage);
+        GameDataManager::SaveLanguage(GlobalData::gameLanguage);
     }
     if (GetLanguageBack) GetLanguageBack();
 }
@@ -295,7 +295,7 @@ void AdManager::AppleNativeLoginFail()
 void AdManager::LanguageInit(std::string code)
 {
     GlobalData::gameLanguage = GameLanguageFor(code);
-    engine::PlayerPrefs::SetString(GlobalData::languageSaveKey, GlobalData::gameLanguage);
+    GameDataManager::SaveLanguage(GlobalData::gameLanguage);
     if (GetLanguageBack) {
         const auto callback = GetLanguageBack;
         callback();

@@ -3,6 +3,8 @@
 #include "host/AdManager.h"
 #include "host/PlatformHost.h"
 
+#include "framework/GlobalData.h"
+
 #include "engine/core/Log.h"
 #include "engine/platform/HostChannel.h"
 
@@ -61,6 +63,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void shelftown_host_answer(const char* operation
     }
     engine::HostChannel::Deliver(AdManager::kNodeName, operation, argument ? argument : "");
 }
+
+// The game's language code ("ry", "cn", …; "" before start-up set it): the page keeps it, so its
+// next loading screen is in the player's chosen language before the game runs.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* shelftown_language() { return GlobalData::gameLanguage.c_str(); }
 
 WebHost::WebHost(HostSettings settings) : settings_(std::move(settings))
 {

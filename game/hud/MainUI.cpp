@@ -2,7 +2,9 @@
 
 #include "hud/GuideBase.h"
 
+#include "data/ChapterTasks.h"
 #include "data/GameDataManager.h"
+#include "data/PlayerActions.h"
 #include "framework/BezierUtils.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
@@ -12,7 +14,6 @@
 #include "framework/TimeUtil.h"
 #include "framework/UIManager.h"
 #include "level_popups/PopupHost.h"
-#include "map/SceneDataOps.h"
 #include "meta/StarBoxPanel.h"
 #include "online/NetManager.h"
 
@@ -143,14 +144,17 @@ void MainUI::Start()
         return;
     }
     _playerdata = &data->playerData;
-    _playerdata->InitLife(TimeUtil::GetNowTime());
+    data->CatchUpLives(TimeUtil::GetNowTime());
     UpdateLifeNum();
     UpdatePlayerData();
     ShowLevelBtn();
 
-    // Back from a level: the stars and gold won fly home once.
-    if (PopupHost::PanelInfo()) {
-        for (const char* id : {"star", "gold", "starbox"}) FlyGoldItem(id, glm::vec3(0.0f), 10);
+    // Back from a level: the stars and gold it paid fly home once (up to five icons each; none
+    // for what was not paid, such as the gold of a win left without taking it).
+    if (const std::shared_ptr<LevelPanelInfo> run = PopupHost::PanelInfo()) {
+        FlyGoldItem("star", glm::vec3(0.0f), run->add_star);
+        FlyGoldItem("gold", glm::vec3(0.0f), run->totaladdgold);
+        FlyGoldItem("starbox", glm::vec3(0.0f), run->add_star);
         PopupHost::SetPanelInfo(nullptr);
     }
 
@@ -192,21 +196,18 @@ void MainUI::UpdateLifeNum()
         return;
     }
     const int now = TimeUtil::GetNowTime();
-    const int before = _playerdata->life;
-    _playerdata->UpdateLifeTime(now);
-    if (_playerdata->life != before) {
-        if (GameDataManager* data = GameDataManager::Instance()) data->SavePlayerInfoData();
-        EventManager::dispatchEvent(EventType::UPDATELIFEEVENT);
-    }
+    GameDataManager* data = GameDataManager::Instance();
+    if (data && data->TickLife(now)) EventManager::dispatchEvent(EventType::UPDATELIFEEVENT);
     CommonUtils::SetText(tmp_life.Get(), TimeUtil::FormatTime(_playerdata->GetFreshTime(now)));
 }
 
 void MainUI::UpdatePlayerData(const EventData&)
 {
     if (!_playerdata) return;
-    CommonUtils::SetText(tmp_gold.Get(), std::to_string(_playerdata->gold));
-    CommonUtils::SetText(tmp_lifenum.Get(), std::to_string(_playerdata->life));
-    CommonUtils::SetText(tmp_star.Get(), std::to_string(_playerdata->star));
+    // A count below zero (a spend nobody checked) shows as none, never as a minus.
+    CommonUtils::SetText(tmp_gold.Get(), std::to_string(std::max(0, _playerdata->gold)));
+    CommonUtils::SetText(tmp_lifenum.Get(), std::to_string(std::max(0, _playerdata->life)));
+    CommonUtils::SetText(tmp_star.Get(), std::to_string(std::max(0, _playerdata->star)));
 }
 
 void MainUI::SetHeadImg(const EventData&)
@@ -225,7 +226,7 @@ void MainUI::OnShowVersionPanel(const EventData&)
 void MainUI::UpdateTaskBtn(const EventData&)
 {
     const GameDataManager* data = GameDataManager::Instance();
-    if (taskRed && data) taskRed->SetActive(SceneDataOps::IsHaveTaskReward(data->sceneData));
+    if (taskRed && data) taskRed->SetActive(ChapterTasks::IsHaveTaskReward(data->sceneData));
 }
 
 void MainUI::UpdateTujianRed(const EventData&)
@@ -345,14 +346,15 @@ void MainUI::ClickLevelBoxEvent()
         return;
     }
     SoundManager::PlaySound("drop_object");
-    if (engine::Node* box = FindChild("levelbox"); box && MapLink::Current().CreateItemById) {
-        MapLink::Current().CreateItemById(kLevelBoxItem, CanvasToMap(box->Position(), engine::Canvas::Of(box)));
-    }
-    _playerdata->levelboxnum -= 1;
+    engine::Node* box = FindChild("levelbox");
+    // The counter and the box on the map in one commit: a restart finds the box in one place.
+    PlayerActions::TakeLevelBox([this, box] {
+        if (box && MapLink::Current().CreateItemById) {
+            MapLink::Current().CreateItemById(kLevelBoxItem, CanvasToMap(box->Position(), engine::Canvas::Of(box)));
+        }
+    });
     if (engine::Node* guide = FindChild("guide")) guide->SetActive(false);
-    if (GameDataManager* data = GameDataManager::Instance()) data->SavePlayerInfoData();
 
-    if (_playerdata->guidindex == 1) _playerdata->guidindex = 2;
     if (_playerdata->guidindex == 2) {
         engine::Node* obj = MapLink::Current().GetObjByItemId ? MapLink::Current().GetObjByItemId(kLevelBoxItem) : nullptr;
         if (obj) {

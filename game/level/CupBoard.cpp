@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -45,6 +46,8 @@ void CupBoard::Awake()
         next->SetLocalScale(glm::vec3(kNextLayerScale));
         next->SetLocalPosition({0.0f, kNextLayerRise, 0.0f});
     }
+    dropLight_ = node->Find("droplight");
+    if (engine::Node* light = dropLight_.Get()) light->SetActive(false);
 }
 
 // Routines stop with the node; a clear that never ran must not block the next one.
@@ -119,6 +122,9 @@ void CupBoard::InitLayerItem(int layernum)
     std::vector<GridNode>* layer = GetGridNodeBylayer(layernum);
     if (!layer) return;
     engine::Node* parent = GetNode()->Find(layernum == _curlayer ? "curlayer" : "nextlayer");
+    // Behind the current layer the goods take their slot in "nextlayer"'s own space, so that
+    // node's rise and scale set them apart from the front goods.
+    const bool behind = parent && layernum != _curlayer;
     if (!parent) parent = GetNode();
     ObjectPoolManager* pool = ObjectPoolManager::Instance();
     for (GridNode& slot : *layer) {
@@ -130,7 +136,7 @@ void CupBoard::InitLayerItem(int layernum)
             continue;
         }
         good->SetParent(parent, false);
-        good->SetLocalPosition(SlotInSpaceOf(slot, parent));
+        good->SetLocalPosition(behind ? slot.position : SlotInSpaceOf(slot, parent));
         good->SetActive(true);
         if (GoodItem* item = good->GetComponent<GoodItem>()) item->InitGood(slot.goodid, layernum != _curlayer, this);
         slot.nodeobj = good;
@@ -165,6 +171,13 @@ bool CupBoard::AllCurIsEmpty() const
         if (slot.goodid != 0) return false;
     }
     return true;
+}
+
+bool CupBoard::AllLayersEmpty() const
+{
+    return std::all_of(gridnodelayer.begin(), gridnodelayer.end(), [](const std::vector<GridNode>& layer) {
+        return std::all_of(layer.begin(), layer.end(), [](const GridNode& slot) { return slot.goodid == 0; });
+    });
 }
 
 bool CupBoard::CheckCanComplete() const
@@ -290,6 +303,21 @@ bool CupBoard::IsMoveIn(engine::Node* tran)
     if (previous) previous->CheckLayerAllEmpty();
     UpdateLayerText();
     return true;
+}
+
+bool CupBoard::CanTakeDrop() const
+{
+    if (!puzzle::AcceptsDrops(Type()) || HadAdTime() || IsClearing()) return false;
+    if (_curlayer < 0 || _curlayer >= static_cast<int>(gridnodelayer.size())) return false;
+    const std::vector<GridNode>& layer = gridnodelayer[static_cast<std::size_t>(_curlayer)];
+    return std::any_of(layer.begin(), layer.end(), [](const GridNode& slot) { return slot.goodid == 0; });
+}
+
+void CupBoard::ShowDropTarget(bool lit)
+{
+    if (lit == isDropLit_) return;
+    isDropLit_ = lit;
+    if (engine::Node* light = dropLight_.Get()) light->SetActive(lit);
 }
 
 void CupBoard::MoveOut(engine::Node* trans)

@@ -34,8 +34,10 @@ public:
     void DumpState(nlohmann::ordered_json& out) const override;
 
     static constexpr float kClearSeconds = 0.3f;
-    static constexpr float kNextLayerScale = 0.95f;
-    static constexpr float kNextLayerRise = 10.0f;
+    // The layer behind stands smaller and higher than the front one, so its goods peek out above
+    // the front goods (and dimmed by the goods' mask look) instead of hiding right behind them.
+    static constexpr float kNextLayerScale = 0.8f;
+    static constexpr float kNextLayerRise = 44.0f;
     static constexpr float kHammerFlightSeconds = 0.6f;
     static constexpr float kHammerStagger = 0.1f;
 
@@ -73,6 +75,8 @@ public:
 
     // Queries.
     bool AllCurIsEmpty() const;
+    // No layer holds a good: the shelf is done, not merely between layers.
+    bool AllLayersEmpty() const;
     bool CheckCanComplete() const;
     std::vector<GridNode*> GetEmptyGrids();
     GridNode* GetNearGridNode(const glm::vec3& postion);
@@ -95,6 +99,12 @@ public:
     void MoveInComplete();
     // A clear of the current layer is waiting for its 0.3 s.
     bool IsClearing() const { return clearRoutine_ != 0; }
+    // A dropped good would find room here: a kind that takes drops, unlocked, with an empty slot
+    // in its current layer (where over the shelf the pointer is aside).
+    bool CanTakeDrop() const;
+    // Lights the shelf's "droplight" while a carried good could be dropped on it.
+    void ShowDropTarget(bool lit);
+    bool IsDropTargetShown() const { return isDropLit_; }
 
     // Boosters.
     void SelectAndRemove(GridNode* gridNode);
@@ -121,4 +131,6 @@ private:
     static void ReturnGood(engine::Node* good);
 
     engine::RoutineId clearRoutine_ = 0;
+    engine::Ref<engine::Node> dropLight_;
+    bool isDropLit_ = false;
 };

@@ -63,7 +63,7 @@ bool LeveDownPanel::AllColumnsComplete() const
 void LeveDownPanel::OnMergeCompleteEvent(CupBoard* shelf)
 {
     if (!shelf || !shelf->GetNode()->IsChildOf(GetNode())) return;
-    MergeComplete(shelf, AllColumnsComplete());
+    MergeComplete(shelf, IsBoardCleared());
 }
 
 void LeveDownPanel::SwitchAdCupBaord()
@@ -77,20 +77,22 @@ void LeveDownPanel::SwitchAdCupBaord()
     }
 }
 
-void LeveDownPanel::CheckComplete()
+bool LeveDownPanel::IsBoardCleared() const
 {
-    if (!_panelinfo || _panelinfo->iscomplte) return;
-    const std::vector<engine::Ref<CupBoard>> built = GetAllCupBoards();
-    const bool empty = std::all_of(built.begin(), built.end(),
-                                   [](const engine::Ref<CupBoard>& shelf) { return !shelf || shelf->AllCurIsEmpty(); });
+    if (AllColumnsComplete()) return true;
     // Shelves still to come keep the level open, however empty the built ones are.
     const bool nothingStored = std::all_of(columnlist.begin(), columnlist.end(), [](const engine::Ref<ColumnScroll>& column) {
         const ColumnScroll* alive = column.Get();
         return !alive || alive->StoredLeft() == 0;
     });
-    if (!empty || !nothingStored) return;
-    _panelinfo->iscomplte = true;
-    StartCoroutine(WinLater());
+    if (!nothingStored) return false;
+    return std::all_of(columnlist.begin(), columnlist.end(), [](const engine::Ref<ColumnScroll>& column) {
+        const ColumnScroll* alive = column.Get();
+        if (!alive) return true;
+        const std::vector<engine::Ref<CupBoard>> built = alive->GetCurrBoard();
+        return std::all_of(built.begin(), built.end(),
+                           [](const engine::Ref<CupBoard>& shelf) { return !shelf || shelf->AllLayersEmpty(); });
+    });
 }
 
 void LeveDownPanel::ClickHammerEvent() { UseHammerTool(LevelBoosters::kLevelHammerKinds, GetAllCupBoards()); }

@@ -22,7 +22,7 @@ public:
     void MoveComplete() override {}
     void OnMergeCompleteEvent(CupBoard* shelf) override;
     void SwitchAdCupBaord() override;
-    void CheckComplete() override;
+    bool IsBoardCleared() const override;
     void ClickHammerEvent() override;
     void UseShFulleEvent() override;
     void ClickMagicEvent() override;

@@ -146,19 +146,6 @@ BoosterEffect* OpenEffect(const std::string& name, std::function<void()> callbac
     return effect;
 }
 
-bool TakeOneUse(PropData& record)
-{
-    if (record.propnum_free > 0) {
-        --record.propnum_free;
-    } else if (record.propnum > 0) {
-        --record.propnum;
-    } else {
-        return false;
-    }
-    LevelData::SavePlayer();
-    return true;
-}
-
 void ReturnToPool(engine::Node* good)
 {
     if (!good) return;
@@ -169,6 +156,13 @@ void ReturnToPool(engine::Node* good)
         return;
     }
     engine::Destroy(good);
+}
+
+// The hammer's use has settled: its merges are counted, so the run may now be judged.
+void SettleHammer(LevelPanel& panel)
+{
+    panel.settlingEffects = std::max(0, panel.settlingEffects - 1);
+    panel.CheckComplete();
 }
 
 // After the hammer: each hammered kind counts as one merge for combos and stars.
@@ -182,6 +176,7 @@ engine::Routine HammerMerges(engine::Ref<LevelPanel> panel, int kinds)
         alive->PlayComboEffect(glm::vec3(0.0f));
         alive->AddStart(glm::vec3(0.0f));
     }
+    if (LevelPanel* alive = panel.Get()) SettleHammer(*alive);
 }
 
 }  // namespace
@@ -303,10 +298,10 @@ void LevelBoosters::UseSceneProp(LevelPanel& panel, int index)
     for (std::size_t i = static_cast<std::size_t>(std::max(0, index)); i < panel.propDatas.size(); ++i) {
         PropData* record = panel.propDatas[i];
         if (!record || !record->isselect) continue;
-        if (!TakeOneUse(*record)) {
+        if (!LevelData::TakeOneUse(*record)) {
             // Chosen but out of stock: it is not applied, and it must not double stars unpaid.
             engine::Log::Warning("booster {}: chosen with no use left; skipped", static_cast<int>(record->type));
-            record->isselect = false;
+            LevelData::SelectBooster(*record, false);
             continue;
         }
         switch (i) {
@@ -333,7 +328,7 @@ void LevelBoosters::UseTimeUpProp(LevelPanel& panel)
                    LevelPanel* alive = self.Get();
                    if (!alive) return;
                    if (alive->_panelinfo) alive->_panelinfo->remaining_time += kTimeUpSeconds;
-                   if (alive->propDatas.size() > 1 && alive->propDatas[1]) alive->propDatas[1]->isselect = false;
+                   if (alive->propDatas.size() > 1 && alive->propDatas[1]) LevelData::SelectBooster(*alive->propDatas[1], false);
                    alive->UseSceneProp(2);
                }));
 }
@@ -359,12 +354,16 @@ void LevelBoosters::UseHammerTool(LevelPanel& panel, int kindcount, const Shelve
     panel.clearedsets += static_cast<int>(kinds.size());
     engine::Ref<LevelPanel> self(&panel);
     const int hammered = static_cast<int>(kinds.size());
+    panel.settlingEffects += 1;
     OpenEffect(kHammerPopup, Once([self, resumesChain, hammered] {
                    LevelPanel* alive = self.Get();
                    if (!alive) return;
                    if (resumesChain) alive->UseSceneProp(1);
-                   alive->CheckComplete();
-                   if (hammered > 0) alive->StartCoroutine(HammerMerges(self, hammered));
+                   if (hammered > 0) {
+                       alive->StartCoroutine(HammerMerges(self, hammered));
+                   } else {
+                       SettleHammer(*alive);
+                   }
                }));
 }
 

@@ -131,6 +131,19 @@ std::vector<int> LevelConfig::GetCupBoardsGoodIds(const std::vector<SlidingCupBo
     return ids;
 }
 
+int LevelConfig::Nandu() const
+{
+    int grade = 0;
+    auto take = [&grade](const std::vector<CupboardData>& shelves) {
+        for (const CupboardData& shelf : shelves) grade = std::max(grade, shelf.nandu);
+    };
+    take(cupboardDatas);
+    take(singleCupBoarddatas);
+    for (const SlidingCupBoard& line : verticalCupboards) take(line.cupboardDatas);
+    for (const SlidingCupBoard& line : horizontalCupboards) take(line.cupboardDatas);
+    return grade;
+}
+
 std::map<int, int> LevelConfig::GetDeduceGoodDic() const
 {
     std::vector<int> all = GetCupBoardsGoodIds(cupboardDatas);

@@ -34,7 +34,7 @@ struct CupboardData {
     int type = 0;
     int adlock = 0;    // > 0: locked until this many merges were counted for it
     int layerid = 0;   // authoring number; unread
-    int nandu = 0;     // authoring grade; unread
+    int nandu = 0;     // the level's difficulty grade, the same on every shelf (LevelConfig::Nandu)
     int kindtype = 0;  // sliding shelves of one type and kindtype form one column or row
 
     void AddLayer(const LayerData& layerData);
@@ -82,6 +82,9 @@ struct LevelConfig {
 
     static std::vector<int> GetCupBoardsGoodIds(const std::vector<CupboardData>& cupboards);
     static std::vector<int> GetCupBoardsGoodIds(const std::vector<SlidingCupBoard>& sliderCupboards);
+
+    // The level's difficulty grade: the highest `nandu` of its stored shelves (0 when none has one).
+    int Nandu() const;
 
     // A random permutation of the level's own good ids (each id keeps its count of goods).
     std::map<int, int> GetDeduceGoodDic() const;

@@ -1,6 +1,7 @@
 #include "level/LevelData.h"
 
 #include "data/GameDataManager.h"
+#include "data/PlayerAction.h"
 
 #include "engine/core/Log.h"
 
@@ -33,9 +34,23 @@ int Relabel(int storedId)
     return it == dic.end() ? storedId : it->second;
 }
 
-void SavePlayer()
+bool TakeOneUse(PropData& record)
 {
-    if (GameDataManager* manager = GameDataManager::Instance()) manager->SavePlayerInfoData();
+    PlayerAction action;
+    if (record.propnum_free > 0) {
+        --record.propnum_free;
+    } else if (record.propnum > 0) {
+        --record.propnum;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void SelectBooster(PropData& record, bool selected)
+{
+    PlayerAction action;
+    record.isselect = selected;
 }
 
 }  // namespace LevelData

@@ -5,6 +5,7 @@
 #include <map>
 
 struct PlayerData;
+struct PropData;
 class GlobalGameConfig;
 
 namespace LevelData {
@@ -19,7 +20,10 @@ std::map<int, int>& GoodChangeDic();
 // The stored id as the shelves show it: its image under the relabelling, 0 stays 0, an id the
 // map lacks stays itself.
 int Relabel(int storedId);
-// Writes the player record (after a booster's stock changed).
-void SavePlayer();
+// Takes one use of the booster (a free one first), stored at once. False, with nothing
+// changed, when none is left.
+bool TakeOneUse(PropData& record);
+// Whether the booster is chosen for the next level, stored with the next action.
+void SelectBooster(PropData& record, bool selected);
 
 }  // namespace LevelData

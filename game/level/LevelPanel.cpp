@@ -116,6 +116,7 @@ bool LevelPanel::InitLevelConfig()
 
     _panelinfo = std::make_shared<LevelPanelInfo>();
     _panelinfo->level = level;
+    _panelinfo->nandu = _levelconfig->Nandu();
     if (_chaterconfig) {
         _panelinfo->remaining_time = _chaterconfig->totaltime();
         _panelinfo->difficult = _chaterconfig->difficult();
@@ -276,13 +277,28 @@ void LevelPanel::OnDragItemEvent(engine::Node* good)
 bool LevelPanel::AllShelvesEmpty() const
 {
     return std::all_of(cupBoards.begin(), cupBoards.end(),
-                       [](const engine::Ref<CupBoard>& shelf) { return !shelf || shelf->AllCurIsEmpty(); });
+                       [](const engine::Ref<CupBoard>& shelf) { return !shelf || shelf->AllLayersEmpty(); });
 }
 
 void LevelPanel::OnMergeCompleteEvent(CupBoard* shelf)
 {
     if (!shelf || !shelf->GetNode()->IsChildOf(GetNode())) return;
-    MergeComplete(shelf, AllShelvesEmpty());
+    MergeComplete(shelf, IsBoardCleared());
+}
+
+void LevelPanel::LightDropTargets()
+{
+    const GoodItem* carried = GoodItem::Dragged();
+    const CupBoard* from = carried ? carried->parentcupboard.Get() : nullptr;
+    // A good of another panel (or one already let go) lights nothing here.
+    if (carried && !carried->GetNode()->IsChildOf(GetNode())) carried = nullptr;
+    const bool running = _panelinfo && !_panelinfo->iscomplte && !_panelinfo->isfaile;
+    for (const engine::Ref<CupBoard>& ref : GetAllCupBoards()) {
+        CupBoard* shelf = ref.Get();
+        if (!shelf) continue;
+        const bool lit = carried && running && shelf != from && shelf->GetNode()->ActiveInHierarchy() && shelf->CanTakeDrop();
+        shelf->ShowDropTarget(lit);
+    }
 }
 
 // --- Countdown ------------------------------------------------------------------------------
@@ -334,10 +350,7 @@ void LevelPanel::MergeComplete(CupBoard* shelf, bool iscomplete)
         AddStart(shelf->GetNode()->Position());
     }
     CheckAdTime();
-    if (iscomplete && _panelinfo && !_panelinfo->iscomplte) {
-        _panelinfo->iscomplte = true;
-        StartCoroutine(WinLater());
-    }
+    if (iscomplete) CheckComplete();
 }
 
 engine::Routine LevelPanel::WinLater()
@@ -448,7 +461,10 @@ void LevelPanel::SwitchAdCupBaord()
 
 void LevelPanel::CheckComplete()
 {
-    if (!_panelinfo || _panelinfo->iscomplte || !AllShelvesEmpty()) return;
+    // A front layer the hammer just emptied may still have goods behind it, and its merges (and
+    // their stars) come after its show: only a settled, cleared board wins, so the stars the win
+    // pays are all the stars of the run.
+    if (!_panelinfo || _panelinfo->iscomplte || settlingEffects > 0 || !IsBoardCleared()) return;
     _panelinfo->iscomplte = true;
     StartCoroutine(WinLater());
 }

@@ -74,6 +74,9 @@ public:
     float dttime = 0.0f;
     // The pre-level chain waits for its hammer; the hammer's end carries it on.
     bool isSceneHammerPending = false;
+    // Booster uses whose results are still coming in (a hammer's merges and stars are counted
+    // after its show): the run is not judged won while any is.
+    int settlingEffects = 0;
 
     void InitPanel() override;
     virtual void InitStarUI();
@@ -84,6 +87,8 @@ public:
     virtual void OnMergeCompleteEvent(CupBoard* shelf);
     virtual void SwitchAdCupBaord();
     virtual void UseHammerTool(int kindcount, const std::vector<engine::Ref<CupBoard>>& cupBoardslist);
+    // Wins the run when the board is cleared and every booster effect has settled; called after
+    // every merge and when an effect settles.
     virtual void CheckComplete();
     virtual void UseMagicTool(const std::vector<engine::Ref<CupBoard>>& cupboardlist);
     virtual void ClickHammerEvent();
@@ -109,15 +114,22 @@ public:
     // Whether an in-level booster has something to work on now; the bar asks before it takes a
     // use from stock (the magic and the hammer can come up empty).
     virtual bool CanUseProp(PropType type);
-    // Every shelf of the run shows an empty current layer.
+    // No shelf of the run holds a good in any layer.
     bool AllShelvesEmpty() const;
+    // Nothing is left to play: every shelf empty in every layer (and, on the alternate panel,
+    // no stored shelf still to come).
+    virtual bool IsBoardCleared() const { return AllShelvesEmpty(); }
     // Seconds the win streak adds: 10 × v × (v + 1) / 2.
     static int StreakBonusSeconds(int victories);
 
     const std::shared_ptr<LevelPanelInfo>& PanelInfo() const { return _panelinfo; }
 
+    // While a good is carried, lights every shelf it could be dropped on (its own shelf aside).
+    void LightDropTargets();
+
 protected:
     void Update() override;
+    void LateUpdate() override { LightDropTargets(); }
     void OnDestroy() override;
     // The run is won: "LevelWinPanel" half a second later.
     engine::Routine WinLater();

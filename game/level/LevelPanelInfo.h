@@ -1,5 +1,7 @@
 #pragma once
 // The record of one level run, shared by the level controller, the bar and the result pop-ups.
+#include "rules/LevelRewards.h"
+
 #include "engine/json/JsonRecord.h"
 
 #include <memory>
@@ -16,12 +18,13 @@ struct LevelPanelInfo {
     bool ispausch = false;
     bool iscomplte = false;
     int totaladdgold = 0;
+    int nandu = 0;  // the layout's difficulty grade (0: none stored)
 
-    // Gold paid at a win by difficulty.
-    int GetAddGold() const { return difficult == 3 ? 30 : difficult == 2 ? 20 : 10; }
+    // Gold paid at a win, by difficulty and grade.
+    int GetAddGold() const { return puzzle::WinGold(difficult, nandu); }
 };
 ST_JSON_RECORD(LevelPanelInfo, level, remaining_time, add_star, combos_number, combos_remainingtime, difficult, isfaile,
-               haswatchad, ispausch, iscomplte, totaladdgold)
+               haswatchad, ispausch, iscomplte, totaladdgold, nandu)
 
 // What a pop-up that reads or changes the run (win, fail, pause) implements to receive it.
 class ILevelRunPanel {

@@ -140,22 +140,17 @@ bool PropScript::IsCanUse()
 {
     PropData* r = _propData;
     if (!r || !r->isopen) return false;
-    if (r->propnum_free > 0) {
-        --r->propnum_free;
-    } else if (r->propnum > 0) {
-        --r->propnum;
-    } else {
+    if (!LevelData::TakeOneUse(*r)) {
         OpenGetMorePanel();
         return false;
     }
     EventManager::dispatchEvent(EventType::BUYPROPEVENT, *r);
-    LevelData::SavePlayer();
     return true;
 }
 
 void PropScript::ConfirmSelect()
 {
-    if (_propData) _propData->isselect = isselect;
+    if (_propData) LevelData::SelectBooster(*_propData, isselect);
 }
 
 void PropScript::DumpState(nlohmann::ordered_json& out) const

@@ -17,7 +17,10 @@ void EasySelectPanel::InitPanel()
     SimpleSelectPanel::InitPanel();
     ShowVictor();
     for (std::size_t i = 0; i < tmp_victor.size(); ++i) {
-        CommonUtils::SetText(tmp_victor[i].Get(), "WIN" + std::to_string(i + 1));
+        const int step = static_cast<int>(i);
+        // Only the bar's own steps have words; any further label keeps its number.
+        CommonUtils::SetText(tmp_victor[i].Get(),
+                             step < kMaxSteps ? CommonUtils::GetLanguageText(kFirstStepTextId + step) : std::to_string(step + 1));
     }
 }
 

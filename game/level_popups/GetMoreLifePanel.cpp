@@ -4,6 +4,7 @@
 #include "level_popups/PopupUtils.h"
 
 #include "data/GameDataManager.h"
+#include "data/PlayerActions.h"
 #include "framework/CommonUtils.h"
 #include "framework/TimeUtil.h"
 #include "framework/UIManager.h"
@@ -25,6 +26,7 @@ const engine::OperationTable& GetMoreLifePanel::Table()
 void GetMoreLifePanel::InitPanel()
 {
     BasePanel::InitPanel();
+    CommonUtils::SetText(tmp_price.Get(), PopupUtils::TextWithParam(kPriceTextId, std::to_string(kLifeGold)));
     ShowFreshTime();
 }
 
@@ -58,11 +60,10 @@ void GetMoreLifePanel::ClickGoldBuyEvent()
 {
     GameDataManager* data = PopupUtils::Data("GetMoreLifePanel");
     if (!data) return;
-    if (data->playerData.gold <= kLifeGold) {
+    if (data->playerData.gold < kLifeGold) {
         if (UIManager* ui = UIManager::Instance()) ui->ShowTextTips(kNotEnoughGoldTextId);
         return;
     }
-    data->AddLife();
-    data->AddGold(-kLifeGold);
+    PlayerActions::BuyLife(kLifeGold);
     PopupUtils::ClosePanel(*this);
 }

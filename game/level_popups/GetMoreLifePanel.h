@@ -15,12 +15,14 @@ public:
     static const engine::OperationTable& Table();
     const engine::OperationTable& Operations() const override { return Table(); }
 
-    // A life costs 800 gold, and a player must hold more than that: exactly 800 is refused.
+    // A life costs 800 gold; the panel says so, and holding exactly 800 is enough.
     static constexpr int kLifeGold = 800;
     static constexpr int kNotEnoughGoldTextId = 431;
+    static constexpr int kPriceTextId = 2075;  // "One life for |param1| gold"
     static constexpr float kRefreshSeconds = 1.0f;
 
     engine::Ref<engine::Text> tmp_time;
+    engine::Ref<engine::Text> tmp_price;
     float dttime = 0.0f;
 
     void InitPanel() override;

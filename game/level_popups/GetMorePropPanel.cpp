@@ -4,6 +4,7 @@
 #include "level_popups/PopupUtils.h"
 
 #include "data/GameDataManager.h"
+#include "data/PlayerActions.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
 #include "framework/LoadingManager.h"
@@ -53,9 +54,8 @@ void GetMorePropPanel::ClickGoldBtn()
 {
     GameDataManager* data = PopupUtils::Data("GetMorePropPanel");
     if (!data || !_propData || !data->GetGoldIsEnough(propConfigInfo.buycoin)) return;
-    ++_propData->propnum;
+    PlayerActions::AddBooster(*_propData, propConfigInfo.buycoin);
     EventManager::dispatchEvent(EventType::BUYPROPEVENT, *_propData);
-    data->AddGold(-propConfigInfo.buycoin);
     PopupUtils::ClosePanel(*this);
 }
 
@@ -66,8 +66,7 @@ void GetMorePropPanel::ClickVideoBtn()
     PopupHost::PlayRewardAds([self] {
         GetMorePropPanel* me = self.Get();
         if (!me || !me->_propData) return;
-        ++me->_propData->propnum;
-        if (GameDataManager* data = PopupUtils::Data("GetMorePropPanel")) data->SavePlayerInfoData();
+        PlayerActions::AddBooster(*me->_propData, 0);
         EventManager::dispatchEvent(EventType::BUYPROPEVENT, *me->_propData);
         PopupUtils::ClosePanel(*me);
     });

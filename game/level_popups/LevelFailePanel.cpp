@@ -4,6 +4,7 @@
 #include "level_popups/PopupUtils.h"
 
 #include "data/GameDataManager.h"
+#include "data/PlayerActions.h"
 #include "framework/CommonUtils.h"
 
 #include "engine/core/Node.h"
@@ -74,14 +75,14 @@ void LevelFailePanel::ClickGuanBiEvent(int type)
     GameDataManager* data = PopupUtils::Data("LevelFailePanel");
     if (!data) return;
     const int streak = data->playerData.victories;
-    data->playerData.victories = 0;
-    data->SavePlayerInfoData();
+    const bool confirmFirst = (type == 2 && streak > 0) || type == 1;
+    // The streak ends, and without a confirmation a life goes with it: one commit.
+    PlayerActions::EndLostRun(!confirmFirst);
     if (type == 2 && streak > 0) {
         PopupUtils::ShowRunPanel("LevelComboConfirmPanel", _panelInfo);
     } else if (type == 1) {
         PopupUtils::ShowRunPanel("LevelStarConfirmPanel", _panelInfo);
     } else {
-        data->DeduceLife();
         PopupUtils::ShowPanel("LevelReplayPanel");
     }
     PopupUtils::ClosePanel(*this);

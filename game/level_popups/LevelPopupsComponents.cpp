@@ -31,7 +31,10 @@ void RegisterLevelPopupsComponents()
         .Extends("SimpleSelectPanel")
         .Field("tmp_victor", &EasySelectPanel::tmp_victor);
     engine::ComponentRegistry::Register<ExitLevelPanel>().Extends("BasePanel").Field("tmp_star", &ExitLevelPanel::tmp_star);
-    engine::ComponentRegistry::Register<GetMoreLifePanel>().Extends("BasePanel").Field("tmp_time", &GetMoreLifePanel::tmp_time);
+    engine::ComponentRegistry::Register<GetMoreLifePanel>()
+        .Extends("BasePanel")
+        .Field("tmp_time", &GetMoreLifePanel::tmp_time)
+        .Field("tmp_price", &GetMoreLifePanel::tmp_price);
     engine::ComponentRegistry::Register<GetMorePropPanel>()
         .Extends("BasePanel")
         .Field("tmp_desctf", &GetMorePropPanel::tmp_desctf)

@@ -4,13 +4,17 @@
 #include "level_popups/PopupHost.h"
 #include "level_popups/PopupUtils.h"
 
+#include "level/LevelMessagePanel.h"
+
 #include "data/GameDataManager.h"
+#include "data/PlayerActions.h"
 #include "framework/CommonUtils.h"
 #include "framework/LoadingManager.h"
 #include "framework/TimeUtil.h"
 
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -53,23 +57,21 @@ void LevelWinPanel::SetPanel(std::shared_ptr<LevelPanelInfo> panelInfo)
 
     GameDataManager* data = PopupUtils::Data("LevelWinPanel");
     if (!data) return;
-    data->AddLevel(run.add_star);
-    PlayerData& player = data->playerData;
+    // The level, its stars, the box and chest counters, the first guide step and a full chest
+    // counted off: one commit.
+    const bool chestFull = PlayerActions::WinLevel(run.add_star, kWinsPerBox);
+    // The bar shows the chest this win filled, before it is counted off.
+    const int chest = data->playerData.chestprogress + (chestFull ? kWinsPerBox : 0);
 
-    CommonUtils::SetText(tmp_boxslider.Get(), std::to_string(player.chestprogress) + "/" + std::to_string(kWinsPerBox));
+    CommonUtils::SetText(tmp_boxslider.Get(), std::to_string(chest) + "/" + std::to_string(kWinsPerBox));
     if (engine::RectTransform* bar = sliderbar.Get()) {
-        const float filled = static_cast<float>(player.chestprogress) / static_cast<float>(kWinsPerBox);
+        const float filled = static_cast<float>(chest) / static_cast<float>(kWinsPerBox);
         bar->SetSizeDelta({filled * kBoxBarWidth, kBoxBarHeight});
     }
 
     StartCoroutine(TimeBonusFlight(bonus));
 
-    if (player.guidindex == 0) data->AddGuide();
-
-    if (player.chestprogress >= kWinsPerBox) {
-        player.chestprogress -= kWinsPerBox;
-        // Saved now: a box already handed out must not open again after a restart.
-        data->SavePlayerInfoData();
+    if (chestFull) {
         if (engine::Node* box = PopupUtils::ShowPanel("OpenBoxPanel")) box->SendMessage("SetPanel", engine::Value(0));
     }
 }
@@ -88,8 +90,10 @@ engine::Routine LevelWinPanel::TimeBonusFlight(int bonus)
     }
     copy->SetLocalScale(glm::vec3(0.8f));
     copy->SetPosition(time->GetNode()->Position());
-    // The time has become stars: the row reads 00:00 rather than ending without a value.
-    CommonUtils::SetText(time, TimeUtil::FormatTime(0));
+    // The time has become stars: its row leaves with it (a row reading 00:00 would say the
+    // level was won with no time left).
+    time->GetNode()->SetActive(false);
+    if (engine::Node* row = GetNode()->Find(kTimeRow)) row->SetActive(false);
 
     const glm::vec3 from = panel->InverseTransformPoint(copy->Position());
     const glm::vec3 to = panel->InverseTransformPoint(counter->Position());
@@ -104,6 +108,8 @@ engine::Routine LevelWinPanel::TimeBonusFlight(int bonus)
             LevelWinPanel* me = self.Get();
             if (!me || !me->_panelInfo) return;
             CommonUtils::SetText(me->tmp_star.Get(), std::to_string(me->_panelInfo->add_star));
+            // The level's own counter, under the pop-up, ends on the same number.
+            if (LevelMessagePanel* bar = engine::FindObjectOfType<LevelMessagePanel>()) bar->UpdateStar();
         })
         .SetTarget(copy);
 }

@@ -35,6 +35,8 @@ public:
     static constexpr float kBoxBarHeight = 53.7f;
     static constexpr float kFlightDelaySeconds = 0.3f;
     static constexpr float kReturnDelaySeconds = 0.3f;
+    // The row of the time left (its label and tmp_remainingtime), gone once the time is stars.
+    static constexpr const char* kTimeRow = "popupview/content/timerow";
 
     engine::Ref<engine::Text> tmp_remainingtime;
     engine::Ref<engine::Text> tmp_level;

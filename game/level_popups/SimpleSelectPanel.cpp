@@ -6,6 +6,7 @@
 #include "level/PropScript.h"
 
 #include "data/GameDataManager.h"
+#include "data/PlayerActions.h"
 #include "framework/CommonUtils.h"
 #include "framework/GlobalData.h"
 #include "framework/LoadingManager.h"
@@ -82,17 +83,19 @@ void SimpleSelectPanel::ClickWatchTvBtn()
 
 void SimpleSelectPanel::GrantFreeBoosters()
 {
+    std::vector<PropData*> records;
     for (const engine::Ref<PropScript>& script : propScripts) {
         PropScript* s = script.Get();
-        PropData* record = s ? s->propData() : nullptr;
-        if (!record) continue;
-        record->isselect = true;
-        ++record->propnum_free;
+        if (PropData* record = s ? s->propData() : nullptr) records.push_back(record);
+    }
+    // The reward is the player's as soon as the advertisement paid for it.
+    PlayerActions::GiveFreeBoosters(records);
+    for (const engine::Ref<PropScript>& script : propScripts) {
+        PropScript* s = script.Get();
+        if (!s || !s->propData()) continue;
         s->isselect = true;
         s->UpdateObj();
     }
-    // The reward is the player's as soon as the advertisement paid for it.
-    if (GameDataManager* data = PopupUtils::Data("SimpleSelectPanel")) data->SavePlayerInfoData();
 }
 
 void SimpleSelectPanel::WatchTvBackCall()

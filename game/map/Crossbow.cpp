@@ -5,6 +5,8 @@
 #include "map/SceneItem.h"
 #include "map/StoryObject.h"
 
+#include "data/ChapterTasks.h"
+#include "data/PlayerAction.h"
 #include "framework/EventManager.h"
 #include "framework/SoundManager.h"
 
@@ -70,14 +72,15 @@ void Crossbow::Repair(SceneItem& item)
         Crossbow* bow = self.Get();
         SceneData* scene = story::LiveScene("Crossbow");
         if (!bow || !scene) return;
+        // The task, the story progress and the item gone: one action.
+        PlayerAction action;
         bow->busy_ = false;
         bow->_state = 1;
         scene->crossbowstate = 1;
-        SceneDataOps::CompleteTaskById(*scene, bow->completerepair);
+        ChapterTasks::CompleteTaskById(*scene, bow->completerepair);
         MainSceneView* view = story::MapView();
         if (view && flying) view->RemoveSceneObj(flying->GetNode());
         if (view) view->RepairComplete(9);
-        SceneDataOps::Save(*scene);
         bow->PlayRepairShow();
     });
 }
@@ -110,13 +113,14 @@ void Crossbow::Attack(SceneItem& item)
         Crossbow* bow = self.Get();
         SceneData* scene = story::LiveScene("Crossbow");
         if (!bow || !scene) return;
+        // The task, the story progress and the item gone: one action.
+        PlayerAction action;
         bow->busy_ = false;
-        SceneDataOps::CompleteTaskById(*scene, bow->completekillid);
+        ChapterTasks::CompleteTaskById(*scene, bow->completekillid);
         scene->monsterbosskilled = true;
         MainSceneView* view = story::MapView();
         if (view && flying) view->RemoveSceneObj(flying->GetNode());
         if (view) view->RepairComplete(8);
-        SceneDataOps::Save(*scene);
         SoundManager::PlaySound("shaguai1");
         story::PlayOnce(bow->skeleton.Get(), "stand-a2", [self] {
             Crossbow* fired = self.Get();

@@ -3,9 +3,13 @@
 #include "map/ComboTips.h"
 #include "map/IMapHud.h"
 #include "map/MainSceneView.h"
+#include "map/MapData.h"
 #include "map/SceneItem.h"
 
-#include "data/GameDataManager.h"
+#include "config/GlobalGameConfig.h"
+#include "data/ChapterTasks.h"
+#include "data/PlayerAction.h"
+#include "data/PlayerData.h"
 
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
@@ -90,8 +94,8 @@ std::vector<Cell> MainSceneView::GetNearVectorInt(Cell nvecint, int totalnum) co
 void MainSceneView::ComposAction()
 {
     if (composeList.size() <= 2) return;
-    GameDataManager* data = GameDataManager::Instance();
-    if (data && data->playerData.guidindex == 4) HideGuideMask();
+    const PlayerData* player = MapData::Player();
+    if (player && player->guidindex == 4) HideGuideMask();
 
     engine::Node* targetNode = composeList.front().Get();
     SceneItem* t = ItemOf(targetNode);
@@ -133,7 +137,11 @@ void MainSceneView::ComposAction()
 void MainSceneView::FinishCompose(std::vector<engine::Ref<engine::Node>> group, std::vector<engine::Ref<engine::Node>> family,
                                   Cell cell, glm::vec3 pos, int resultId)
 {
-    GameDataManager* data = GameDataManager::Instance();
+    // The merge as the store sees it: the group gone, the results on their cells, their energy
+    // and the cells and clouds it opens, the collection and the chapter tasks: one action.
+    PlayerAction action;
+    const PlayerData* player = MapData::Player();
+    const GlobalGameConfig* config = MapData::Config();
     const std::size_t merging = group.size() / 3 * 3;
     const int results = static_cast<int>(group.size() / 3);
 
@@ -144,7 +152,7 @@ void MainSceneView::FinishCompose(std::vector<engine::Ref<engine::Node>> group, 
         if (engine::Node* node = group[i].Get()) RemoveSceneObj(node);
     }
 
-    const ItemConfig* resultRow = data ? data->GetItemConfig(resultId) : nullptr;
+    const ItemConfig* resultRow = MapData::Item(resultId);
     int energy = 0;
     if (sceneData) {
         for (const Cell& at : GetNearVectorInt(cell, results)) {
@@ -166,15 +174,14 @@ void MainSceneView::FinishCompose(std::vector<engine::Ref<engine::Node>> group, 
     composeList.clear();
     composeObj = nullptr;
     selectobj = nullptr;
-    if (data && data->playerData.isOpenShake) engine::Device::Vibrate();
-    if (data && sceneData) {
-        SceneDataOps::CountMadeItem(*sceneData, data->gameConfig.GetChapterTaskByScene(sceneid + 1), resultId, results);
+    if (player && player->isOpenShake) engine::Device::Vibrate();
+    if (config && sceneData) {
+        ChapterTasks::CountMadeItem(*sceneData, config->GetChapterTaskByScene(sceneid + 1), resultId, results);
     }
-    SaveScene();
     StartCoroutine(DelayCompose(cell));
 
-    if (data && data->playerData.guidindex == 5) {
-        data->AddGuide();
+    if (player && player->guidindex == 5) {
+        MapData::AddGuide();
         if (IMapHud* hud = FindMapHud()) hud->ShowGuide(1280);
     }
 }

@@ -3,11 +3,14 @@
 #include "map/CameraMove.h"
 #include "map/IMapHud.h"
 #include "map/MapCloud.h"
+#include "map/MapData.h"
 #include "map/MapLink.h"
 #include "map/SceneFloatItem.h"
 #include "map/SceneItem.h"
 
-#include "data/GameDataManager.h"
+#include "config/GlobalGameConfig.h"
+#include "data/PlayerAction.h"
+#include "data/PlayerData.h"
 #include "framework/CommonUtils.h"
 #include "framework/GlobalData.h"
 #include "framework/ObjectPoolManager.h"
@@ -96,19 +99,22 @@ void MainSceneView::Start()
 
 void MainSceneView::InitMap()
 {
-    GameDataManager* data = GameDataManager::Instance();
-    if (!data) {
+    const GlobalGameConfig* config = MapData::Config();
+    SceneData* scene = MapData::Scene();
+    if (!config || !scene) {
         engine::Log::Error("MainSceneView: no GameDataManager; the map stays empty");
         return;
     }
-    mapTileConfigs = data->gameConfig.GetMapTileConfigs(sceneid + 1);
-    mapCloudOpenConfigs = data->gameConfig.GetMapCloudOpenConfigs(sceneid + 1);
+    // The map's first start makes its cell records and names the first cloud: one action.
+    PlayerAction action;
+    mapTileConfigs = config->GetMapTileConfigs(sceneid + 1);
+    mapCloudOpenConfigs = config->GetMapCloudOpenConfigs(sceneid + 1);
     objdics.Clear();
     if (mapTileConfigs.empty()) {
         engine::Log::Warning("没有地图配置");
         return;
     }
-    sceneData = &data->sceneData;
+    sceneData = scene;
     if (ObjectPoolManager* pools = ObjectPoolManager::Instance()) {
         pools->InitGoodObjPools(ObjectPoolManager::SceneObjName);
         pools->InitGoodObjPools(ObjectPoolManager::SceneFloatObjName);
@@ -194,11 +200,6 @@ Cell MainSceneView::WorldToCell(const glm::vec3& world) const
     return Cell{static_cast<int>(std::floor(world.x)), static_cast<int>(std::floor(world.y)), 0};
 }
 
-void MainSceneView::SaveScene()
-{
-    if (sceneData) SceneDataOps::Save(*sceneData);
-}
-
 // --- Object table ---------------------------------------------------------------------------
 
 engine::Node* MainSceneView::GetItemByLocalPos(Cell cell) const
@@ -236,7 +237,7 @@ engine::Node* MainSceneView::CreateComposeObj(SceneItemData& itemdata, const glm
         engine::Log::Error("CreateComposeObj: cell {} already has an object; it is replaced in the table", itemdata.localpos);
     }
     objdics.Set(cell, node);
-    if (GameDataManager* data = GameDataManager::Instance()) data->UpdateItemTujianStatue(composeid, 1);
+    MapData::Discover(composeid);
     return node;
 }
 
@@ -273,12 +274,12 @@ engine::Node* MainSceneView::CreateFloatObj(const SceneFloatData& bundle)
 void MainSceneView::RmoveFloatItem(SceneFloatItem* item)
 {
     if (!item) return;
+    PlayerAction action;
     if (sceneData && item->GetSceneFloatData()) SceneDataOps::RemoveSceneFloatData(*sceneData, *item->GetSceneFloatData());
     item->ResetObj();
     if (ObjectPoolManager* pools = ObjectPoolManager::Instance()) {
         pools->ReturnToPool(item->GetNode(), ObjectPoolManager::SceneFloatObjName);
     }
-    SaveScene();
 }
 
 engine::Node* MainSceneView::GetObjByItemId(int itemid) const
@@ -305,6 +306,7 @@ std::vector<engine::Node*> MainSceneView::GetObjs(int itemId, int num) const
 void MainSceneView::CreateItemById(int itemid, const glm::vec3& pos)
 {
     if (!sceneData) return;
+    PlayerAction action;
     const std::vector<Cell> empty = SceneDataOps::GetEmptyItemLocals(*sceneData);
     if (empty.empty()) {
         engine::Log::Info("没有空位置");
@@ -345,11 +347,11 @@ void MainSceneView::HideGuideMask()
     if (engine::Node* mask = FindNode("maskbg")) mask->SetActive(false);
     if (engine::Node* guide = FindNode("guidemask")) guide->SetActive(false);
     if (IMapHud* hud = FindMapHud()) hud->HideGuide();
-    GameDataManager* data = GameDataManager::Instance();
-    if (!data) return;
-    data->AddGuide();
-    engine::Log::Info("guide step {}", data->playerData.guidindex);
-    if (data->playerData.guidindex == 4) StartCoroutine(ShowDragGuide());
+    const PlayerData* player = MapData::Player();
+    if (!player) return;
+    MapData::AddGuide();
+    engine::Log::Info("guide step {}", player->guidindex);
+    if (player->guidindex == 4) StartCoroutine(ShowDragGuide());
 }
 
 engine::Routine MainSceneView::ShowDragGuide()
@@ -498,7 +500,8 @@ void MainSceneView::HandleInput()
                 MoveSceneItem();
                 item->SetComposeSelect(false);
             } else if (node->GetComponent<SceneFloatItem>()) {
-                SaveScene();
+                // The bundle's place, followed while it was dragged, is kept where it was let go.
+                PlayerAction drop;
             }
         }
         HideAllUiTips();
@@ -522,8 +525,8 @@ void MainSceneView::StartDrag(engine::Node* node)
         GlobalData::indragingitem = true;
         CheckCanCompos(WorldToCell(node->Position()));
         item->ItemIsInDrag();
-        GameDataManager* data = GameDataManager::Instance();
-        if (data && data->playerData.guidindex == 4) {
+        const PlayerData* player = MapData::Player();
+        if (player && player->guidindex == 4) {
             engine::Node* finger = FindNode("guidemask/guide/finger");
             if (finger && finger->ActiveSelf()) finger->SetActive(false);
         }
@@ -566,6 +569,7 @@ void MainSceneView::MoveSceneItem()
     }
     RemoveCheckList();
 
+    PlayerAction action;
     const Cell to = WorldToCell(node->Position());
     const Cell from = item->GetLocalPos();
     const SceneItemData* target = SceneDataOps::GetSceneItemDataByLocal(*sceneData, to);
@@ -580,7 +584,6 @@ void MainSceneView::MoveSceneItem()
             objdics.Remove(from);
             objdics.Add(to, node);
         }
-        SaveScene();
     }
     item->MoveBack();
 }
@@ -608,8 +611,8 @@ void MainSceneView::ShowMergeTips()
 
 int MainSceneView::GetNewItemId(int oid, int type) const
 {
-    GameDataManager* data = GameDataManager::Instance();
-    const ItemChangConfig* row = data ? data->gameConfig.GetItemChangConfig(oid) : nullptr;
+    const GlobalGameConfig* config = MapData::Config();
+    const ItemChangConfig* row = config ? config->GetItemChangConfig(oid) : nullptr;
     if (!row) {
         engine::Log::Error("GetNewItemId: no item change row for {}", oid);
         return oid;
@@ -635,15 +638,15 @@ int MainSceneView::GetNewItemId(int oid, int type) const
 
 void MainSceneView::RepairComplete(int itemtype)
 {
-    GameDataManager* data = GameDataManager::Instance();
-    if (!data || !sceneData) return;
+    if (!sceneData) return;
+    PlayerAction action;
     for (engine::Node* node : ObjectsInTableOrder()) {
         SceneItem* item = ItemOf(node);
         const ItemConfig* row = item ? item->GetItemConfig() : nullptr;
         if (row && row->type == itemtype) item->ChangItemId(GetNewItemId(item->GetItemId(), itemtype));
     }
-    const auto typeOf = [data](int id) {
-        const ItemConfig* row = data->GetItemConfig(id);
+    const auto typeOf = [](int id) {
+        const ItemConfig* row = MapData::Item(id);
         return row ? row->type : 0;
     };
     engine::Node* parent = FindNode("itemparent");
@@ -662,6 +665,7 @@ void MainSceneView::RepairComplete(int itemtype)
 void MainSceneView::AddUnLockEnergies(int addvalue, const glm::vec3& worldpos)
 {
     if (!sceneData || !curunlcoktile) return;
+    PlayerAction action;
     engine::Node* target = GetItemByLocalPos(*curunlcoktile);
     SceneItem* s = ItemOf(target);
     if (!s) return;
@@ -695,7 +699,6 @@ void MainSceneView::AddUnLockEnergies(int addvalue, const glm::vec3& worldpos)
     } else {
         s->ShowUnSlider(pre, addvalue);
     }
-    SaveScene();
 }
 
 void MainSceneView::ClickObjCallBack(SceneItem* box)
@@ -705,17 +708,14 @@ void MainSceneView::ClickObjCallBack(SceneItem* box)
     if (!row || row->type != 5) return;
     const Cell cell = box->GetLocalPos();
     const glm::vec3 from = CellToWorld(cell);
-    std::vector<int> drops;
-    if (DropSource()) {
-        drops = DropSource()(row->drop_id);
-    } else if (GameDataManager* data = GameDataManager::Instance()) {
-        drops = data->GetDropList(row->drop_id);
-    }
+    const std::vector<int> drops = DropSource() ? DropSource()(row->drop_id) : MapData::DropList(row->drop_id);
     if (drops.empty()) {
         // A broken drop table: the box stays where it is rather than vanish for nothing.
         engine::Log::Warning("Box {} not opened: drop table {} rolls nothing", row->id, row->drop_id);
         return;
     }
+    // The box goes and its drops land (on cells, the rest in a bundle) in one action.
+    PlayerAction action;
     RemoveSceneObj(box->GetNode());
 
     const std::vector<Cell> empty = SceneDataOps::GetEmptyItemLocals(*sceneData);
@@ -740,7 +740,6 @@ void MainSceneView::ClickObjCallBack(SceneItem* box)
         CreateFloatObj(bundle);
         SceneDataOps::AddSceneFloatData(*sceneData, bundle);
     }
-    SaveScene();
 }
 
 void MainSceneView::ReleaseFloatItem(SceneFloatItem* item)
@@ -748,6 +747,7 @@ void MainSceneView::ReleaseFloatItem(SceneFloatItem* item)
     if (!item || !item->GetSceneFloatData() || !sceneData) return;
     const std::vector<Cell> empty = SceneDataOps::GetEmptyItemLocals(*sceneData);
     if (empty.empty()) return;
+    PlayerAction action;
     const SceneFloatData bundle = *item->GetSceneFloatData();
     const glm::vec3 from = SceneDataOps::GetWorldPos(bundle);
     std::vector<int> items;
@@ -773,7 +773,6 @@ void MainSceneView::ReleaseFloatItem(SceneFloatItem* item)
             CreateComposeObj(*record, from, items[i], false);
         }
     }
-    SaveScene();
 }
 
 void MainSceneView::InitSceneCloud()
@@ -791,8 +790,8 @@ void MainSceneView::InitSceneCloud()
             continue;
         }
         if (sceneData->openmaxclound == 0) {
+            PlayerAction action;
             sceneData->openmaxclound = row->quyu;
-            SaveScene();
         }
         cloud->SetActive(true);
         if (MapCloud* component = cloud->GetComponent<MapCloud>()) {

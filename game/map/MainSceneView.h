@@ -62,7 +62,7 @@ public:
     // Live state.
     std::vector<const MapTileConfig*> mapTileConfigs;
     std::vector<const MapCloudOpenConfig*> mapCloudOpenConfigs;
-    SceneData* sceneData = nullptr;  // GameDataManager's live record
+    SceneData* sceneData = nullptr;  // GameDataManager's live record (MapData::Scene)
     ObjDics<engine::Ref<engine::Node>> objdics;
     std::optional<Cell> curunlcoktile;
     engine::Ref<engine::Node> selectobj;
@@ -141,7 +141,6 @@ private:
     void StartDrag(engine::Node* node);
     void FinishCompose(std::vector<engine::Ref<engine::Node>> group, std::vector<engine::Ref<engine::Node>> family, Cell cell,
                        glm::vec3 pos, int resultId);
-    void SaveScene();
     engine::Node* FindNode(std::string_view path) const;
     engine::Routine DelayCompose(Cell cell);
     engine::Routine ShowDragGuide();

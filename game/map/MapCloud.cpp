@@ -1,9 +1,10 @@
 #include "map/MapCloud.h"
 
+#include "map/MapData.h"
 #include "map/SceneDataOps.h"
 #include "map/UnLockCloudTips.h"
 
-#include "data/GameDataManager.h"
+#include "data/SceneData.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
 #include "framework/SoundManager.h"
@@ -20,11 +21,7 @@
 
 namespace {
 
-SceneData* Scene()
-{
-    GameDataManager* data = GameDataManager::Instance();
-    return data ? &data->sceneData : nullptr;
-}
+SceneData* Scene() { return MapData::Scene(); }
 
 }  // namespace
 

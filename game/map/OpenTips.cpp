@@ -1,6 +1,8 @@
 #include "map/OpenTips.h"
 
-#include "data/GameDataManager.h"
+#include "map/MapData.h"
+
+#include "config/GlobalGameConfig.h"
 #include "framework/CommonUtils.h"
 
 #include "engine/core/Node.h"
@@ -29,8 +31,8 @@ bool PopupDismissTracker::ShouldHide()
 void OpenTips::SetPanel(const ItemConfig& row)
 {
     CommonUtils::SetTextLanguageId(nametf.Get(), row.itemname);
-    GameDataManager* data = GameDataManager::Instance();
-    const TujianInfo* book = data ? data->gameConfig.GeTujianById(row.id) : nullptr;
+    const GlobalGameConfig* config = MapData::Config();
+    const TujianInfo* book = config ? config->GeTujianById(row.id) : nullptr;
     CommonUtils::SetText(leveltf.Get(), "Lv." + std::to_string((book ? book->paixu : 0) + 1));
     const int type = row.type;
     const struct {

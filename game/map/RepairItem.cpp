@@ -5,6 +5,8 @@
 #include "map/SceneItem.h"
 #include "map/StoryObject.h"
 
+#include "data/ChapterTasks.h"
+#include "data/PlayerAction.h"
 #include "framework/EventManager.h"
 #include "framework/SoundManager.h"
 
@@ -65,13 +67,14 @@ void RepairItem::Repair(SceneItem& item)
         RepairItem* repair = self.Get();
         SceneData* scene = story::LiveScene("RepairItem");
         if (!repair || !scene) return;
-        SceneDataOps::CompleteTaskById(*scene, repair->completetask);
+        // The task, the story progress and the item gone: one action.
+        PlayerAction action;
+        ChapterTasks::CompleteTaskById(*scene, repair->completetask);
         repair->PlayRepairShow();
         scene->repairLine += 1;
         MainSceneView* view = story::MapView();
         if (view && flying) view->RemoveSceneObj(flying->GetNode());
         if (view) view->RepairComplete(7);
-        SceneDataOps::Save(*scene);
     });
 }
 

@@ -1,6 +1,5 @@
 #include "map/SceneDataOps.h"
 
-#include "data/GameDataManager.h"
 #include "framework/EventManager.h"
 
 #include "engine/core/Log.h"
@@ -239,107 +238,6 @@ SceneFloatData* SceneDataOps::FindSceneFloatData(SceneData& data, const SceneFlo
     auto& list = data.sceneFloatDatas;
     const auto found = std::find(list.begin(), list.end(), bundle);
     return found == list.end() ? nullptr : &*found;
-}
-
-// --- Chapter tasks --------------------------------------------------------------------------
-
-void SceneDataOps::InitChapterTask(SceneData& data, const std::vector<const ChapterTaskInfo*>& rows)
-{
-    for (const ChapterTaskInfo* row : rows) {
-        if (!row || GetChapterTaskData(data, row->id)) continue;
-        ChapterTaskData task;
-        task.taskId = row->id;
-        task.completenum = 0;
-        task.neednum = row->jindu;
-        task.openstoryid = row->chufaJuqing;
-        task.state = row->needTask != 0 ? 2 : 0;
-        data.chapterTaskDatas.push_back(task);
-    }
-}
-
-ChapterTaskData* SceneDataOps::GetChapterTaskData(SceneData& data, int id)
-{
-    for (ChapterTaskData& task : data.chapterTaskDatas) {
-        if (task.taskId == id) return &task;
-    }
-    return nullptr;
-}
-
-void SceneDataOps::CompleteTaskById(SceneData& data, int id)
-{
-    for (ChapterTaskData& task : data.chapterTaskDatas) {
-        if (task.taskId != id) continue;
-        task.completenum += 1;
-        if (task.completenum >= task.neednum) {
-            task.state = 1;
-            EventManager::dispatchEvent(EventType::COMPLETETASKEVENT);
-        }
-    }
-    Save(data);
-}
-
-void SceneDataOps::UpdateTaskState(SceneData& data, int id, int state)
-{
-    for (ChapterTaskData& task : data.chapterTaskDatas) {
-        if (task.taskId != id) continue;
-        task.state = state;
-        EventManager::dispatchEvent(EventType::COMPLETETASKEVENT);
-    }
-    Save(data);
-}
-
-void SceneDataOps::CountMadeItem(SceneData& data, const std::vector<const ChapterTaskInfo*>& rows, int itemid, int count)
-{
-    if (count <= 0) return;
-    bool changed = false;
-    for (const ChapterTaskInfo* row : rows) {
-        if (!row || row->type != kMadeItemTask || row->icon != itemid) continue;
-        ChapterTaskData* task = GetChapterTaskData(data, row->id);
-        if (!task) continue;
-        if (task->state == 2 && (row->needTask == 0 || GetTaskIsCompete(data, row->needTask))) task->state = 0;
-        if (task->state != 0) continue;
-        task->completenum = std::min(task->neednum, task->completenum + count);
-        changed = true;
-        if (task->completenum >= task->neednum) {
-            task->state = 1;
-            EventManager::dispatchEvent(EventType::COMPLETETASKEVENT);
-        }
-    }
-    if (changed) Save(data);
-}
-
-bool SceneDataOps::GetTaskIsCompete(const SceneData& data, int taskid)
-{
-    for (const ChapterTaskData& task : data.chapterTaskDatas) {
-        if (task.taskId == taskid) return task.completenum >= task.neednum;
-    }
-    return false;
-}
-
-bool SceneDataOps::IsHaveTaskReward(const SceneData& data)
-{
-    return std::any_of(data.chapterTaskDatas.begin(), data.chapterTaskDatas.end(),
-                       [](const ChapterTaskData& t) { return t.state == 1; });
-}
-
-int SceneDataOps::GetCompleteTask(const SceneData& data)
-{
-    return static_cast<int>(std::count_if(data.chapterTaskDatas.begin(), data.chapterTaskDatas.end(),
-                                          [](const ChapterTaskData& t) { return t.state == 1 || t.state == 3; }));
-}
-
-void SceneDataOps::Save(const SceneData& data)
-{
-    GameDataManager* manager = GameDataManager::Instance();
-    if (!manager) {
-        engine::Log::Warning("Map state not saved: no GameDataManager");
-        return;
-    }
-    if (&manager->sceneData != &data) {
-        engine::Log::Warning("Map state not saved: the record is not the live one of GameDataManager");
-        return;
-    }
-    manager->SaveSceneData();
 }
 
 // --- Nearest-empty search -------------------------------------------------------------------

@@ -4,8 +4,9 @@
 // "x,y,0", positions as "(x, y, z)" with one decimal each and "." whatever the locale) and the
 // nearest-empty search that places merge results and drops.
 //
-// None of the operations saves unless its comment says so. Saving goes through
-// GameDataManager::SaveSceneData, which writes the manager's live record.
+// None of the operations saves: a change of the live record is part of a player action
+// (data/PlayerAction.h), which writes it when the action ends. The chapter tasks kept in the
+// record have their operations in data/ChapterTasks.h.
 #include "config/ConfigRows.h"
 #include "data/SceneData.h"
 
@@ -91,31 +92,6 @@ public:
     // Removes the first stored bundle equal to this one; false when there is none.
     static bool RemoveSceneFloatData(SceneData& data, const SceneFloatData& bundle);
     static SceneFloatData* FindSceneFloatData(SceneData& data, const SceneFloatData& bundle);
-
-    // --- Chapter tasks ------------------------------------------------------------------
-
-    // Fills the tasks from the scene's rows: a row without a task in the record gets one (a new
-    // chapter all of them, a chapter grown since the record was saved its new rows).
-    static void InitChapterTask(SceneData& data, const std::vector<const ChapterTaskInfo*>& rows);
-    static ChapterTaskData* GetChapterTaskData(SceneData& data, int id);
-    // Progress + 1 on every task of that id; reaching the target sets state 1 and dispatches
-    // COMPLETETASKEVENT. Saves, also when no task matched.
-    static void CompleteTaskById(SceneData& data, int id);
-    // Sets the state of every task of that id, dispatching COMPLETETASKEVENT for each. Saves.
-    static void UpdateTaskState(SceneData& data, int id, int state);
-    // Tasks of this kind are done by merging: making `jindu` of the item the row names as icon.
-    static constexpr int kMadeItemTask = 2;
-    // A merge made `count` of `itemid`: every unlocked made-item task for that item in progress
-    // advances (a locked one whose prerequisite is done unlocks first; a finished one stays as it
-    // is), reaching its target it waits for its reward and COMPLETETASKEVENT is dispatched.
-    // Saves when a task changed.
-    static void CountMadeItem(SceneData& data, const std::vector<const ChapterTaskInfo*>& rows, int itemid, int count);
-    static bool GetTaskIsCompete(const SceneData& data, int taskid);
-    static bool IsHaveTaskReward(const SceneData& data);
-    static int GetCompleteTask(const SceneData& data);
-
-    // Saves the record when it is the live one of GameDataManager (the only one that is stored).
-    static void Save(const SceneData& data);
 };
 
 // The nearest-empty search: up to `totallen` empty cells around a start cell, breadth first over

@@ -2,12 +2,14 @@
 
 #include "map/IMapHud.h"
 #include "map/MainSceneView.h"
+#include "map/MapData.h"
 #include "map/OpenTips.h"
 #include "map/TipPlacement.h"
 #include "map/TypeItems.h"
 #include "map/UnLockTileTips.h"
 
-#include "data/GameDataManager.h"
+#include "config/GlobalGameConfig.h"
+#include "data/PlayerAction.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
 #include "framework/SoundManager.h"
@@ -83,8 +85,7 @@ void SceneItem::EnsureCanvasCamera(engine::Node* canvasNode) { SetCanvasCamera(c
 void SceneItem::SetSceneItemData(SceneItemData* data)
 {
     _sceneitemdata = data;
-    GameDataManager* manager = GameDataManager::Instance();
-    _itemconfig = data && manager ? manager->GetItemConfig(data->itemid) : nullptr;
+    _itemconfig = data ? MapData::Item(data->itemid) : nullptr;
     UpdateSceneItem();
 }
 
@@ -374,11 +375,12 @@ void SceneItem::CreateFloatItem()
     HideOpenTips();
     MainSceneView* view = View();
     if (!view || !view->sceneData || !_sceneitemdata) return;
+    // The object leaves its cell for a bundle of its own: one action.
+    PlayerAction action;
     const SceneFloatData bundle{{GetItemId()}, SceneDataOps::PositionText(GetNode()->Position())};
     view->RemoveSceneObj(GetNode());
     view->CreateFloatObj(bundle);
     SceneDataOps::AddSceneFloatData(*view->sceneData, bundle);
-    SceneDataOps::Save(*view->sceneData);
 }
 
 void SceneItem::CollectGold()
@@ -387,7 +389,9 @@ void SceneItem::CollectGold()
     SoundManager::PlaySound("get_currency");
     HideOpenTips();
     const int coin = _itemconfig->add_coin;
-    if (GameDataManager* data = GameDataManager::Instance()) data->AddGold(coin);
+    // The gold and the object leaving its cell: one action, so it cannot be collected twice.
+    PlayerAction action;
+    MapData::AddGold(coin);
     if (IMapHud* hud = FindMapHud()) hud->FlyGoldItem("gold", GetNode()->Position(), coin);
     if (MainSceneView* view = View()) view->RemoveSceneObj(GetNode());
 }
@@ -397,10 +401,9 @@ void SceneItem::GetTool()
     if (!_itemconfig) return;
     const int type = _itemconfig->type;
     const int id = _itemconfig->id;
-    if (GameDataManager* data = GameDataManager::Instance()) {
-        if (type == 4) data->AddPropNum(PropType::TIMEUP, 1);
-        if (type == 3) data->AddPropNum(PropType::HAMMER, 1);
-    }
+    PlayerAction action;
+    if (type == 4) MapData::AddBooster(PropType::TIMEUP, 1);
+    if (type == 3) MapData::AddBooster(PropType::HAMMER, 1);
     if (IMapHud* hud = FindMapHud()) hud->FlyGoldItem(std::to_string(id), GetNode()->Position(), 1);
     if (MainSceneView* view = View()) view->RemoveSceneObj(GetNode());
 }
@@ -409,8 +412,8 @@ void SceneItem::ShowTypeItems()
 {
     HideOpenTips();
     if (typeItems || !_itemconfig) return;
-    GameDataManager* data = GameDataManager::Instance();
-    const TujianInfo* row = data ? data->gameConfig.GeTujianById(_itemconfig->id) : nullptr;
+    const GlobalGameConfig* config = MapData::Config();
+    const TujianInfo* row = config ? config->GeTujianById(_itemconfig->id) : nullptr;
     if (!row) {
         engine::Log::Error("ShowTypeItems: item {} has no collection row", _itemconfig->id);
         return;

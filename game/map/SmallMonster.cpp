@@ -5,6 +5,8 @@
 #include "map/SceneItem.h"
 #include "map/StoryObject.h"
 
+#include "data/ChapterTasks.h"
+#include "data/PlayerAction.h"
 #include "framework/EventManager.h"
 #include "framework/SoundManager.h"
 
@@ -52,18 +54,19 @@ void SmallMonster::Kill(SceneItem& item)
         SmallMonster* monster = self.Get();
         SceneData* scene = story::LiveScene("SmallMonster");
         if (!monster || !scene) return;
+        // The task, the story progress and the item gone: one action.
+        PlayerAction action;
         if (monster->fairyanimation) {
             monster->fairyanimation->GetNode()->SetActive(true);
             story::PlayOnce(monster->fairyanimation.Get(), "a3", nullptr);
         }
-        SceneDataOps::CompleteTaskById(*scene, monster->completetaskid);
+        ChapterTasks::CompleteTaskById(*scene, monster->completetaskid);
         SceneDataOps::AddKillSmallMonster(*scene, monster->monsterid);
         scene->currentkillid += 1;
         MainSceneView* view = story::MapView();
         if (view && flying) view->RemoveSceneObj(flying->GetNode());
         if (view && scene->currentkillid == kFormChangeAt) view->RepairComplete(2);
         monster->StartDefeat();
-        SceneDataOps::Save(*scene);
     });
 }
 

@@ -1,10 +1,11 @@
 #include "map/StoryObject.h"
 
 #include "map/MainSceneView.h"
+#include "map/MapData.h"
 #include "map/SceneDataOps.h"
 #include "map/SceneItem.h"
 
-#include "data/GameDataManager.h"
+#include "data/ChapterTasks.h"
 #include "framework/EventManager.h"
 #include "framework/UIManager.h"
 
@@ -22,12 +23,9 @@ constexpr int kFlightOrder = 200;
 
 SceneData* LiveScene(const char* who)
 {
-    GameDataManager* data = GameDataManager::Instance();
-    if (!data) {
-        engine::Log::Error("{}: no GameDataManager; the story object stays as it is", who);
-        return nullptr;
-    }
-    return &data->sceneData;
+    SceneData* scene = MapData::Scene();
+    if (!scene) engine::Log::Error("{}: no GameDataManager; the story object stays as it is", who);
+    return scene;
 }
 
 MainSceneView* MapView() { return engine::FindObjectOfType<MainSceneView>(); }
@@ -49,9 +47,9 @@ void FlyInto(SceneItem& item, const glm::vec3& target, float moveSeconds, std::f
 
 void PlayTaskComplete(int taskid)
 {
-    GameDataManager* data = GameDataManager::Instance();
-    if (!data) return;
-    const ChapterTaskData* task = SceneDataOps::GetChapterTaskData(data->sceneData, taskid);
+    const SceneData* scene = MapData::Scene();
+    if (!scene) return;
+    const ChapterTaskData* task = ChapterTasks::GetChapterTaskData(*scene, taskid);
     if (!task) {
         engine::Log::Warning("Story object: no chapter task {} in the map record", taskid);
         return;

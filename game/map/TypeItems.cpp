@@ -1,6 +1,8 @@
 #include "map/TypeItems.h"
 
-#include "data/GameDataManager.h"
+#include "map/MapData.h"
+
+#include "config/GlobalGameConfig.h"
 #include "framework/CommonUtils.h"
 
 #include "engine/assets/Instantiate.h"
@@ -11,9 +13,9 @@
 
 void TypeItems::UpdateItems(int type, int itemType)
 {
-    GameDataManager* data = GameDataManager::Instance();
-    if (!data || !prefabItem || !cont) return;
-    const std::vector<const TujianInfo*> rows = data->gameConfig.GetTujianTypeList(1, type);
+    const GlobalGameConfig* config = MapData::Config();
+    if (!config || !prefabItem || !cont) return;
+    const std::vector<const TujianInfo*> rows = config->GetTujianTypeList(1, type);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const bool last = i + 1 == rows.size();
         engine::Node* cell = engine::Instantiate(*prefabItem, cont.Get());
@@ -36,7 +38,7 @@ void TypeItems::UpdateItems(int type, int itemType)
             if (auto* icon = iconNode->GetComponent<engine::Image>()) {
                 icon->SetSprite("ItemIcon/" + std::to_string(rows[i]->itemId));
                 icon->SetNativeSize();
-                icon->SetGrey(data->tujianData.GetTujianStatue(rows[i]->itemId) == 0);
+                icon->SetGrey(MapData::CollectionStatue(rows[i]->itemId) == 0);
             }
         }
     }

@@ -1,8 +1,9 @@
 #include "map/UnLockCloudTips.h"
 
 #include "map/IMapHud.h"
+#include "map/MapData.h"
 
-#include "data/GameDataManager.h"
+#include "data/SceneData.h"
 #include "framework/CommonUtils.h"
 #include "framework/SoundManager.h"
 
@@ -82,8 +83,8 @@ void UnLockCloudTips::ShowRewards(const std::string& rewardstr)
             if (engine::Node* text = cell->Find("text")) CommonUtils::SetText(text->GetComponent<engine::Text>(), "x" + pair[1]);
         }
     }
-    GameDataManager* data = GameDataManager::Instance();
-    const int opened = data ? data->sceneData.opentilenum : 0;
+    const SceneData* scene = MapData::Scene();
+    const int opened = scene ? scene->opentilenum : 0;
     std::string line = CommonUtils::GetLanguageText(kTitleText);
     ReplaceAll(line, "|param1|", std::to_string(needNum - opened));
     CommonUtils::SetText(title.Get(), line);

@@ -1,8 +1,9 @@
 #include "map/UnLockTileTips.h"
 
 #include "map/IMapHud.h"
+#include "map/MapData.h"
 
-#include "data/GameDataManager.h"
+#include "data/SceneData.h"
 #include "framework/CommonUtils.h"
 #include "framework/SoundManager.h"
 
@@ -29,8 +30,8 @@ void UnLockTileTips::ShowTips(int needenergies, std::function<void()> callback)
 {
     _needenergies = needenergies;
     clickcallback = std::move(callback);
-    GameDataManager* data = GameDataManager::Instance();
-    const int have = data ? data->sceneData.unlocktileenergies : 0;
+    const SceneData* scene = MapData::Scene();
+    const int have = scene ? scene->unlocktileenergies : 0;
     const float fraction = needenergies > 0 ? std::min(static_cast<float>(have) / static_cast<float>(needenergies), 1.0f) : 1.0f;
     if (sliderRect) sliderRect->SetSizeDelta(glm::vec2(fraction * rectw, sliderRect->sizeDelta.y));
     CommonUtils::SetText(tmp_slider.Get(), std::to_string(have) + "/" + std::to_string(needenergies));

@@ -1,10 +1,10 @@
 #include "meta/AreaPanel.h"
 
+#include "data/ChapterTasks.h"
 #include "data/GameDataManager.h"
 #include "framework/CommonUtils.h"
 #include "framework/LoadingManager.h"
 #include "framework/UIManager.h"
-#include "map/SceneDataOps.h"
 
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
@@ -95,7 +95,7 @@ void AreaPanel::FillRow(engine::Node* row, const ChapterTaskInfo& area)
         int completed = 0;
         int total = 0;
         if (GameDataManager* data = GameDataManager::Instance()) {
-            completed = SceneDataOps::GetCompleteTask(data->sceneData);
+            completed = ChapterTasks::GetCompleteTask(data->sceneData);
             total = static_cast<int>(data->sceneData.chapterTaskDatas.size());
         }
         if (engine::Slider* bar = slider->GetComponent<engine::Slider>()) {

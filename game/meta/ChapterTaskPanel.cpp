@@ -3,12 +3,13 @@
 #include "meta/StarBoxPanel.h"
 
 #include "config/ConfigRows.h"
+#include "data/ChapterTasks.h"
 #include "data/GameDataManager.h"
+#include "data/PlayerActions.h"
 #include "framework/CommonUtils.h"
 #include "framework/LoadingManager.h"
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
-#include "map/SceneDataOps.h"
 
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
@@ -161,8 +162,7 @@ void ChapterTaskPanel::UpdateItem(engine::Node* row, int taskId)
     CommonUtils::SetTextLanguageId(LabelAt(row, "collectbtn/text"), 520);
     CommonUtils::SetTextLanguageId(LabelAt(row, "mask/text"), 2058);
 
-    if (task->state == 2 && SceneDataOps::GetTaskIsCompete(data->sceneData, info->needTask)) {
-        SceneDataOps::UpdateTaskState(data->sceneData, taskId, 0);
+    if (PlayerActions::UnlockTask(taskId)) {
         task = Task(taskId);
         if (!task) return;
     }
@@ -193,27 +193,19 @@ void ChapterTaskPanel::ClickGoBtn(int taskId)
 
 void ChapterTaskPanel::ClickCollectBtn(engine::Node* row, int taskId)
 {
-    GameDataManager* data = GameDataManager::Instance();
-    const ChapterTaskData* task = Task(taskId);
     // Only a waiting reward is paid: a second tap (or a stale row) gives nothing.
-    if (!data || !task || task->state != 1) return;
-    const ChapterTaskInfo* info = nullptr;
-    for (const ChapterTaskInfo& candidate : data->gameConfig.chapterTaskInfos) {
-        if (candidate.id == taskId) info = &candidate;
-    }
-    if (!info) return;
+    const std::optional<PlayerActions::TaskReward> paid = PlayerActions::TakeTaskReward(taskId);
+    if (!paid) return;
     SoundManager::PlaySound("button_shouji");
     engine::Node* reward = row ? row->Find("reward") : nullptr;
     const glm::vec3 from = reward ? reward->Position() : glm::vec3(0.0f);
-    IMainScreenHud* hud = IMainScreenHud::Find();
-    if (info->rewardCoin != 0) {
-        data->AddGold(info->rewardCoin);
-        if (hud) hud->FlyGoldItem("gold", from, kGoldFlyCount);
-    } else {
-        data->UpdateLifeNum(info->rewardAixin);
-        if (hud) hud->FlyGoldItem("life", from, info->rewardAixin);
+    if (IMainScreenHud* hud = IMainScreenHud::Find()) {
+        if (paid->gold != 0) {
+            hud->FlyGoldItem("gold", from, kGoldFlyCount);
+        } else {
+            hud->FlyGoldItem("life", from, paid->lives);
+        }
     }
-    SceneDataOps::UpdateTaskState(data->sceneData, taskId, 3);
     UpdateItem(row, taskId);
     UpdateCount();
 }
@@ -222,7 +214,7 @@ void ChapterTaskPanel::UpdateCount()
 {
     if (!_taskList) return;
     GameDataManager* data = GameDataManager::Instance();
-    const int completed = data ? SceneDataOps::GetCompleteTask(data->sceneData) : 0;
+    const int completed = data ? ChapterTasks::GetCompleteTask(data->sceneData) : 0;
     CommonUtils::SetText(numTf.Get(), std::to_string(completed) + "/" + std::to_string(_taskList->size()));
 }
 

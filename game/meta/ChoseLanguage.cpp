@@ -1,5 +1,6 @@
 #include "meta/ChoseLanguage.h"
 
+#include "data/GameDataManager.h"
 #include "framework/CommonUtils.h"
 #include "framework/GlobalData.h"
 #include "framework/LoadingManager.h"
@@ -8,7 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
@@ -91,7 +91,7 @@ void ChoseLanguage::ClickBtnEvent(int index)
     }
     SoundManager::PlaySound("button0");
     GlobalData::gameLanguage = languages[static_cast<std::size_t>(index)];
-    engine::PlayerPrefs::SetString(GlobalData::languageSaveKey, GlobalData::gameLanguage);
+    GameDataManager::SaveLanguage(GlobalData::gameLanguage);
     UpdateMarks();
     // The scene comes back through "LoadingScene", drawn in the new language.
     LoadingManager::SwitchScene(engine::SceneManager::GetActiveScene().Name());

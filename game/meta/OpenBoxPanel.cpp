@@ -5,6 +5,7 @@
 #include "level_popups/PopupHost.h"
 
 #include "data/GameDataManager.h"
+#include "data/PlayerActions.h"
 #include "framework/CommonUtils.h"
 #include "framework/LoadingManager.h"
 #include "framework/UIManager.h"
@@ -135,12 +136,11 @@ void OpenBoxPanel::ClickGetBtn()
 {
     if (isGet) return;
     isGet = true;
-    GameDataManager* data = GameDataManager::Instance();
-    if (!data) engine::Log::Error("OpenBoxPanel: no GameDataManager; the reward is lost");
+    // The gold and the boosters in one commit.
+    PlayerActions::TakeBoxReward(ShownGold(), boxReard.propType, boxReard.propnum > 0 ? ShownProps() : 0);
 
     engine::Node* goldSlot = rewardlist.size() > 0 ? rewardlist[0].Get() : nullptr;
     SetChildText(goldSlot, "num", std::to_string(ShownGold()));
-    if (data) data->AddGold(ShownGold());
     if (IMainScreenHud* hud = IMainScreenHud::Find(); hud && goldSlot) {
         hud->FlyGoldItem("gold", goldSlot->Position(), kFlyGoldCount);
     }
@@ -148,7 +148,6 @@ void OpenBoxPanel::ClickGetBtn()
     if (boxReard.propnum > 0) {
         engine::Node* propSlot = rewardlist.size() > 1 ? rewardlist[1].Get() : nullptr;
         SetChildText(propSlot, "num", "x" + std::to_string(ShownProps()));
-        if (data) data->AddPropNum(boxReard.propType, ShownProps());
         FlyBooster();
     }
     StartCoroutine(CloseLater());

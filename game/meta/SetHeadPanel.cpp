@@ -4,6 +4,7 @@
 #include "level_popups/PopupUtils.h"
 
 #include "data/GameDataManager.h"
+#include "data/PlayerActions.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
 #include "framework/LoadingManager.h"
@@ -28,6 +29,8 @@ const engine::OperationTable& SetHeadPanel::Table()
                                               {
                                                   engine::Op<&SetHeadPanel::ClickSaveBtn>("ClickSaveBtn"),
                                                   engine::Op<&SetHeadPanel::SelectKuang>("SelectKuang"),
+                                                  engine::Op<&SetHeadPanel::ConfirmBuy>("ConfirmBuy"),
+                                                  engine::Op<&SetHeadPanel::CancelBuy>("CancelBuy"),
                                               }};
     return table;
 }
@@ -95,6 +98,7 @@ void SetHeadPanel::InitPanel()
             });
         }
     }
+    HideConfirm();
     if (!toggleList.empty() && toggleList.front()) toggleList.front()->SetIsOn(true, false);
     for (std::size_t i = 0; i < toggleList.size(); ++i) {
         if (toggleList[i]) ShowTab(toggleList[i]->isOn, static_cast<int>(i));
@@ -104,8 +108,7 @@ void SetHeadPanel::InitPanel()
     choseHeadkPic = data->playerData.useHeadkImg;
     headlist = data->headData.GetHeadListByType(kPictures);
     headklist = data->headData.GetHeadListByType(kFrames);
-    LoadingManager::LoadUIImage(data->playerData.useHeadImg, headImg.Get());
-    LoadingManager::LoadUIImage(data->playerData.useHeadkImg, headkImg.Get());
+    ShowPreview();
 
     BuildList(kPictures, headItem.Get(), headCont.Get());
     BuildList(kFrames, headkItem.Get(), headkCont.Get());
@@ -116,6 +119,12 @@ void SetHeadPanel::InitPanel()
         field->interactable = data->loginInfo.has_value();
         if (data->loginInfo && !data->loginInfo->nickname.empty()) field->SetText(data->loginInfo->nickname);
     }
+}
+
+void SetHeadPanel::ShowPreview()
+{
+    LoadingManager::LoadUIImage(choseHeadPic, headImg.Get());
+    LoadingManager::LoadUIImage(choseHeadkPic, headkImg.Get());
 }
 
 void SetHeadPanel::ShowTab(bool isOn, int index)
@@ -203,6 +212,7 @@ void SetHeadPanel::ChooseItem(int typeBig, int index)
     SoundManager::PlaySound("button0");
     side.chosen = side.list[i]->pic;
     for (std::size_t k = 0; k < side.list.size(); ++k) DrawItem(typeBig, static_cast<int>(k));
+    ShowPreview();
 }
 
 void SetHeadPanel::WatchAd(int typeBig, int index)
@@ -213,34 +223,80 @@ void SetHeadPanel::WatchAd(int typeBig, int index)
     engine::Ref<SetHeadPanel> self(this);
     PopupHost::PlayRewardAds([self, typeBig, index] {
         SetHeadPanel* me = self.Get();
-        GameDataManager* data = GameDataManager::Instance();
-        if (!me || !data) return;
+        if (!me) return;
         Side watched = me->SideOf(typeBig);
         if (static_cast<std::size_t>(index) >= watched.list.size()) return;
         HeadInfo& info = *watched.list[static_cast<std::size_t>(index)];
         if (info.state == 2) return;
-        info.cdTimes += 1;
-        info.UpdateState();
-        data->UpdateHeadList();
+        PlayerActions::WatchedHeadAd(info);
         me->DrawItem(typeBig, index);
     });
 }
 
+// Gold is spent only after the player says yes: the tap on the price asks first.
 void SetHeadPanel::Buy(int typeBig, int index)
 {
     Side side = SideOf(typeBig);
     GameDataManager* data = PopupUtils::Data("SetHeadPanel");
     if (!data || static_cast<std::size_t>(index) >= side.list.size()) return;
-    HeadInfo& info = *side.list[static_cast<std::size_t>(index)];
+    const HeadInfo& info = *side.list[static_cast<std::size_t>(index)];
     if (info.state == 2) return;
     if (!data->GetGoldIsEnough(info.canshu)) {
         if (UIManager* ui = UIManager::Instance()) ui->ShowTextTips(kNotEnoughGoldTextId);
         return;
     }
-    data->AddGold(-info.canshu);
-    info.state = 2;
-    data->UpdateHeadList();
-    DrawItem(typeBig, index);
+    engine::Node* confirm = GetNode()->Find(kConfirmPath);
+    if (!confirm) {
+        engine::Log::Error("SetHeadPanel: the template lacks {}; the purchase is not made", kConfirmPath);
+        return;
+    }
+    pending_ = {typeBig, index};
+    SetChildText(confirm, "box/text", PopupUtils::TextWithParam(kConfirmTextId, std::to_string(info.canshu)));
+    if (engine::Node* icon = Child(confirm, "box/icon")) {
+        LoadingManager::LoadUIImage(info.pic, icon->GetComponent<engine::Image>(),
+                                    icon->GetComponent<engine::RectTransform>()->Size());
+    }
+    confirm->SetActive(true);
+}
+
+bool SetHeadPanel::IsAskingToBuy() const
+{
+    const engine::Node* confirm = GetNode()->Find(kConfirmPath);
+    return confirm && confirm->ActiveSelf();
+}
+
+void SetHeadPanel::HideConfirm()
+{
+    pending_ = {};
+    if (engine::Node* confirm = GetNode()->Find(kConfirmPath)) confirm->SetActive(false);
+}
+
+void SetHeadPanel::CancelBuy()
+{
+    SoundManager::PlaySound("button0");
+    HideConfirm();
+}
+
+void SetHeadPanel::ConfirmBuy()
+{
+    const Pending asked = pending_;
+    HideConfirm();
+    if (asked.typeBig == 0) return;
+    Side side = SideOf(asked.typeBig);
+    GameDataManager* data = PopupUtils::Data("SetHeadPanel");
+    if (!data || asked.index < 0 || static_cast<std::size_t>(asked.index) >= side.list.size()) return;
+    HeadInfo& info = *side.list[static_cast<std::size_t>(asked.index)];
+    // The gold may have gone meanwhile (the question waits for the player).
+    if (info.state == 2) return;
+    if (!data->GetGoldIsEnough(info.canshu)) {
+        if (UIManager* ui = UIManager::Instance()) ui->ShowTextTips(kNotEnoughGoldTextId);
+        return;
+    }
+    PlayerActions::BuyHeadItem(info, info.canshu);
+    SoundManager::PlaySound("button_shouji");
+    if (UIManager* ui = UIManager::Instance()) ui->ShowTextTips(kBoughtTextId);
+    // What was just bought is what the player wanted to wear: it becomes the choice.
+    ChooseItem(asked.typeBig, asked.index);
 }
 
 void SetHeadPanel::ClickHeadItem(int index) { ChooseItem(kPictures, index); }
@@ -258,12 +314,10 @@ void SetHeadPanel::End_Value(const std::string& text)
 
 void SetHeadPanel::ClickSaveBtn()
 {
-    GameDataManager* data = PopupUtils::Data("SetHeadPanel");
-    if (!data) return;
+    if (!PopupUtils::Data("SetHeadPanel")) return;
     // A name still being typed counts as entered.
     if (engine::InputField* field = nameTf.Get(); field && field->IsFocused()) field->EndEdit();
-    data->UpdateHeadAndHeadk(choseHeadPic, choseHeadkPic);
-    if (newName && data->loginInfo) data->SetPlayerName(*newName);
+    PlayerActions::SaveProfile(choseHeadPic, choseHeadkPic, newName);
     EventManager::dispatchEvent(EventType::SETHEADEVENT);
     PopupUtils::ClosePanel(*this);
 }
@@ -275,4 +329,5 @@ void SetHeadPanel::DumpState(nlohmann::ordered_json& out) const
     out["choseHeadPic"] = choseHeadPic;
     out["choseHeadkPic"] = choseHeadkPic;
     out["newName"] = newName ? *newName : std::string();
+    out["askingToBuy"] = IsAskingToBuy();
 }

@@ -30,6 +30,11 @@ public:
     static constexpr int kPictures = 1;
     static constexpr int kFrames = 2;
     static constexpr int kNotEnoughGoldTextId = 431;
+    static constexpr int kConfirmTextId = 2076;  // "Buy it for |param1| gold?"
+    static constexpr int kBoughtTextId = 2077;   // "Purchase complete!"
+    // The question asked before gold is spent: the child "confirm" of the panel with "box/text",
+    // "box/icon" and the buttons "box/okbtn" (ConfirmBuy) and "box/cancelbtn" (CancelBuy).
+    static constexpr const char* kConfirmPath = "confirm";
 
     engine::Ref<engine::InputField> nameTf;
     engine::Ref<engine::Image> headImg;
@@ -61,6 +66,10 @@ public:
     void ClickHeadkBuyBtn(int index);
     void ClickSaveBtn();
     void SelectKuang();
+    // The answers to the purchase question.
+    void ConfirmBuy();
+    void CancelBuy();
+    bool IsAskingToBuy() const;
 
     // Owned first, then by id.
     static void SortList(std::vector<HeadInfo*>& list);
@@ -84,6 +93,16 @@ private:
     void WatchAd(int typeBig, int index);
     void Buy(int typeBig, int index);
     void ShowTab(bool isOn, int index);
+    // The preview shows the picture and frame being chosen.
+    void ShowPreview();
+    void HideConfirm();
+
+    // The entry the purchase question is about (typeBig 0: none).
+    struct Pending {
+        int typeBig = 0;
+        int index = -1;
+    };
+    Pending pending_;
 
     std::vector<engine::Ref<engine::Node>> headEntries_;
     std::vector<engine::Ref<engine::Node>> headkEntries_;

@@ -3,6 +3,7 @@
 #include "meta/ShopPanel.h"
 
 #include "data/GameDataManager.h"
+#include "data/PlayerActions.h"
 #include "framework/CommonUtils.h"
 #include "framework/LoadingManager.h"
 #include "framework/SoundManager.h"
@@ -96,12 +97,11 @@ void ShopNormalItem::ClickFreeBtn()
     engine::Ref<ShopNormalItem> self(this);
     const int reward = gold;
     PopupHost::PlayRewardAds([self, reward] {
-        GameDataManager* manager = GameDataManager::Instance();
+        const GameDataManager* manager = GameDataManager::Instance();
         if (!manager) return;
         // The gift is granted once per ready period, however often the host repeats its answer.
         if (RemainingSeconds(manager->playerData.playAdTime, TimeUtil::GetNowTime()) >= 0) return;
-        manager->UpdatePlayAdTime();
-        manager->AddGold(reward);
+        PlayerActions::TakeFreeGift(reward);
         if (ShopNormalItem* item = self.Get()) {
             item->FlyReward();
             item->RefreshFreeBtn();

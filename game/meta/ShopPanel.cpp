@@ -6,9 +6,12 @@
 
 #include "config/ConfigRows.h"
 #include "data/GameDataManager.h"
+#include "data/PlayerActions.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventData.h"
 #include "framework/EventManager.h"
+#include "framework/SoundManager.h"
+#include "framework/UIManager.h"
 
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
@@ -102,36 +105,35 @@ bool ShopPanel::IsBoughtOnce(int id)
 
 void ShopPanel::GrantProduct(const ShopProduct& product)
 {
-    GameDataManager* data = GameDataManager::Instance();
-    if (!data) {
-        engine::Log::Error("shop: product {} paid but there is no GameDataManager to grant it", product.id);
-        return;
-    }
-    if (product.id == kLimitedPack) data->UpdateXiangouPay();
-    if (product.id == kNewPlayerPack) data->UpdateNewPlayerPay();
-    data->AddGold(product.gold);
-    if (product.goods.empty()) return;
+    const PlayerActions::OneTimePack pack = product.id == kLimitedPack     ? PlayerActions::OneTimePack::Limited
+                                            : product.id == kNewPlayerPack ? PlayerActions::OneTimePack::NewPlayer
+                                                                           : PlayerActions::OneTimePack::None;
+    std::vector<PlayerActions::ProductGood> goods;
     const std::size_t count = product.goods.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const int amount = product.goods[i];
-        if (const std::optional<int> type = GoodsPositionType(static_cast<int>(i), count)) {
-            const PropType kind = static_cast<PropType>(*type);
-            // A booster not unlocked yet still gets its record, so what was paid for is kept
-            // (locked until the level that unlocks it).
-            if (PropData* slot = data->playerData.GetPropData(kind); slot && slot->type != kind) {
-                *slot = PropData{};
-                slot->type = kind;
-            }
-            data->AddPropNum(kind, amount);
-        } else {
-            data->UpdateLifeNum(amount);
-        }
+        const std::optional<int> type = GoodsPositionType(static_cast<int>(i), count);
+        goods.push_back({type ? std::optional<PropType>(static_cast<PropType>(*type)) : std::nullopt, product.goods[i]});
     }
-    PlayerData& player = data->playerData;
+    // The mark, the gold, every booster and the lives land in one commit: a pack is either
+    // granted in full or still for sale.
+    if (!PlayerActions::GrantProduct(product.id, pack, product.gold, goods)) return;
+    if (product.goods.empty()) {
+        TellPurchaseDone();
+        return;
+    }
+    const GameDataManager* data = GameDataManager::Instance();
+    const PlayerData& player = data->playerData;
     for (const PropData* record : {&player.hammmerprop, &player.timeupprop, &player.starbuffprop, &player.levelhammerprop,
                                    &player.magicprop, &player.timestopprop, &player.shfuffleorderprop}) {
         EventManager::dispatchEvent(EventType::BUYPROPEVENT, *record);
     }
+    TellPurchaseDone();
+}
+
+void ShopPanel::TellPurchaseDone()
+{
+    SoundManager::PlaySound("button_shouji");
+    if (UIManager* ui = UIManager::Instance()) ui->ShowTextTips(kPurchaseDoneTextId);
 }
 
 bool ShopPanel::IsPage() const { return GetNode()->GetComponentInParent<ChosePanel>() != nullptr; }

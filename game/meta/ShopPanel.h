@@ -39,6 +39,7 @@ public:
     static constexpr int kNewPlayerPack = 10;
     static constexpr int kLimitedPack = 20;
     static constexpr float kEntryGap = 24.0f;
+    static constexpr int kPurchaseDoneTextId = 2077;  // "Purchase complete!", shown once the goods are in
 
     std::vector<ShopInfo> _infoList;
     engine::Ref<engine::Node> activityItem;
@@ -63,6 +64,8 @@ public:
     // packs are marked bought; every booster record is announced once. The entry that sold it
     // may be gone by the time the host answers, so this needs nothing of it.
     static void GrantProduct(const ShopProduct& product);
+    // The success feedback of a purchase: a sound and the tip "Purchase complete!".
+    static void TellPurchaseDone();
     // True when the product is a one-time pack the player already bought.
     static bool IsBoughtOnce(int id);
 

@@ -3,6 +3,7 @@
 #include "meta/StarBoxPanel.h"
 
 #include "data/GameDataManager.h"
+#include "data/PlayerActions.h"
 #include "framework/CommonUtils.h"
 #include "framework/SoundManager.h"
 
@@ -121,21 +122,19 @@ void TujianPanel::UpdateItem(engine::Node* entry, const TujianInfo& info)
     if (engine::Node* level = Child(entry, "level")) {
         CommonUtils::SetText(level->GetComponent<engine::Text>(), "Lv." + std::to_string(info.paixu));
     }
+    // The item's name under its card, whatever its state: the grey picture already shows it.
+    if (engine::Node* name = Child(entry, "name")) {
+        const ItemConfig* item = data->gameConfig.FindItemConfig(info.itemId);
+        CommonUtils::SetText(name->GetComponent<engine::Text>(), item ? CommonUtils::GetLanguageText(item->itemname) : "");
+    }
 }
 
 void TujianPanel::GetReward(const TujianInfo& info, engine::Node* entry)
 {
-    GameDataManager* data = GameDataManager::Instance();
-    if (!data) {
-        engine::Log::Error("TujianPanel: no GameDataManager; the gift of {} cannot be collected", info.itemId);
-        return;
-    }
-    // The button hides as the gift is taken; a second press in the same frame finds it taken.
-    if (data->tujianData.GetTujianStatue(info.itemId) != 1) return;
+    // The gold and the entry marked taken in one commit; a second press finds it taken.
+    if (!PlayerActions::TakeTujianReward(info.itemId)) return;
     SoundManager::PlaySound("button_shouji");
-    data->AddGold(info.coin_reward);
     if (IMainScreenHud* hud = IMainScreenHud::Find(); hud && entry) hud->FlyGoldItem("gold", entry->Position(), info.coin_reward);
-    data->UpdateItemTujianStatue(info.itemId, 2);
     UpdateItem(entry, info);
 }
 

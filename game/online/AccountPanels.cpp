@@ -6,7 +6,9 @@
 #include "host/NativeDriverInfo.h"
 
 #include "data/GameDataManager.h"
+#include "data/PlayerActions.h"
 #include "data/SaveDataKey.h"
+#include "data/SavedRecord.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
 #include "framework/GlobalData.h"
@@ -265,19 +267,18 @@ void SaveDataPanel::RetryWithGuestAccount()
 
 void SaveDataPanel::OnGetServerDataSuccess(const nlohmann::ordered_json& data)
 {
-    GameDataManager* manager = GameDataManager::Instance();
-    if (manager) manager->SetLoginInfo(engine::json::ToJsonText(tempLoginInfo), LoginState::USERLOGIN);
     ShowLoadingMask(false);
     std::string error;
     const std::optional<LoadGameInfo> download = engine::json::FromJsonText<LoadGameInfo>(data.dump(), &error);
+    std::optional<GameServerData> cloud;
     if (!download) {
         engine::Log::Error("Google sign-in: the progress download is not a progress list ({}); no cloud copy kept", error);
     } else if (!download->list.empty()) {
-        // Parked until the player chooses; the upload waits so the server keeps its copy too.
-        LoginCoverDataPanel::SetChoicePending(true);
-        GameDataManager::SavePlayerData(SaveDataKey::gameserverdata, download->list.front().scene);
-        if (manager) manager->gameServerData = download->list.front().scene;
+        cloud = download->list.front().scene;
     }
+    // The sign-in record and the copy parked for the player's choice (the upload waits
+    // meanwhile, so the server keeps its copy too): one commit.
+    PlayerActions::ParkCloudProgress(engine::json::ToJsonText(tempLoginInfo), cloud);
     OpenPanel<LoginSuccess>(kLoginSuccess);
 }
 
@@ -383,16 +384,7 @@ const engine::OperationTable& LoginCoverDataPanel::Table()
     return table;
 }
 
-bool LoginCoverDataPanel::IsChoicePending() { return engine::PlayerPrefs::GetInt(kChoicePendingKey) != 0; }
-
-void LoginCoverDataPanel::SetChoicePending(bool pending)
-{
-    if (pending) {
-        engine::PlayerPrefs::SetInt(kChoicePendingKey, 1);
-    } else {
-        engine::PlayerPrefs::DeleteKey(kChoicePendingKey);
-    }
-}
+bool LoginCoverDataPanel::IsChoicePending() { return GameDataManager::IsCloudChoicePending(); }
 
 void LoginCoverDataPanel::InitPanel()
 {
@@ -401,11 +393,16 @@ void LoginCoverDataPanel::InitPanel()
     gameServerData = GameServerData{};
     const std::string parked = engine::PlayerPrefs::GetString(SaveDataKey::gameserverdata);
     if (!parked.empty()) {
-        std::string error;
-        if (std::optional<GameServerData> cloud = engine::json::FromJsonText<GameServerData>(parked, &error)) {
-            gameServerData = std::move(*cloud);
+        // Read as a saved record is: its fields, its ranges, and counts below zero raised to it.
+        SavedRecord<GameServerData> cloud =
+            ParseSavedRecord<GameServerData>(parked, engine::PlayerPrefs::GetVersion(SaveDataKey::gameserverdata).value_or(1));
+        if (cloud.record) {
+            gameServerData = std::move(*cloud.record);
+            if (!cloud.clamped.empty())
+                engine::Log::Warning("The cloud copy held values below their floor, raised: {}", cloud.clamped);
         } else {
-            engine::Log::Error("{} cannot be read ({}); the cloud column shows a new record", SaveDataKey::gameserverdata, error);
+            engine::Log::Error("{} cannot be read ({}); the cloud column shows a new record", SaveDataKey::gameserverdata,
+                               cloud.error);
         }
     }
     if (const GameDataManager* data = GameDataManager::Instance()) FillColumn("view/left", data->playerData);
@@ -431,7 +428,7 @@ void LoginCoverDataPanel::FillColumn(std::string_view column, const PlayerData& 
 void LoginCoverDataPanel::ClickUseLocalEvent()
 {
     SoundManager::PlaySound("button0");
-    SetChoicePending(false);
+    PlayerActions::KeepLocalProgress();
     ClosePanel(GetNode()->Name());
     ClosePanel(kSaveDataPanel);
 }
@@ -446,20 +443,11 @@ void LoginCoverDataPanel::UseCloudCoverEvent()
 void LoginCoverDataPanel::ClickCoverEvent()
 {
     SoundManager::PlaySound("button0");
-    GameDataManager* data = GameDataManager::Instance();
-    if (!data) {
+    // The chosen record and the choice no longer pending: one commit.
+    if (!PlayerActions::ChooseCloudProgress(gameServerData.playerdata)) {
         engine::Log::Error("CoverData: no GameDataManager; the local progress is kept");
         return;
     }
-    // Stored first: if the write fails the local record stays as it was, in memory and on disk.
-    if (!GameDataManager::SavePlayerData(SaveDataKey::playerDataKey, gameServerData.playerdata)) {
-        engine::Log::Error("CoverData: the cloud progress could not be saved; the local progress is kept");
-        return;
-    }
-    data->playerData = gameServerData.playerdata;
-    SetChoicePending(false);
-    // The top bar shows the new gold, lives and stars at once rather than after the next scene.
-    EventManager::dispatchEvent(EventType::UPDATEGOLDEVENT);
     ClosePanel(GetNode()->Name());
     ClosePanel(kSaveDataPanel);
 }
@@ -512,7 +500,8 @@ const engine::OperationTable& DeleteDataPanel::Table()
 void DeleteDataPanel::ClickOkBtn()
 {
     SoundManager::PlaySound("button0");
-    if (!engine::PlayerPrefs::DeleteAll()) {
+    GameDataManager* data = GameDataManager::Instance();
+    if (!data || !data->WipeSavedData()) {
         engine::Log::Error("DeleteData: the saved data could not be wiped; nothing else is changed");
         return;
     }

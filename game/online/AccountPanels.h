@@ -113,9 +113,7 @@ public:
 
     // Set while a downloaded cloud copy waits for the player's choice; the progress upload
     // stays off meanwhile so the server's copy is not replaced before the player has chosen.
-    static constexpr const char* kChoicePendingKey = "cloudchoicepending";
     static bool IsChoicePending();
-    static void SetChoicePending(bool pending);
 
     GameServerData gameServerData;
 

@@ -6,6 +6,7 @@
 #include "host/NativeDriverInfo.h"
 
 #include "data/GameDataManager.h"
+#include "data/SaveDataKey.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
 
@@ -33,11 +34,12 @@ private:
     // Headless frames take no real time, while the server's answers and the request time-outs
     // do: with a request in flight, a headless frame waits up to its own step for the network,
     // so the game clock never runs ahead of it (a script's scene wait would otherwise run out
-    // in the few milliseconds an answer takes). Window frames are paced in real time already.
+    // in the few milliseconds an answer takes). Window frames are paced in real time already,
+    // unless they step a fixed time too.
     static int NetworkWaitMs()
     {
         const engine::App* app = engine::App::Current();
-        if (!app || !app->Options().headless) return 0;
+        if (!app || !app->Options().FixedStep()) return 0;
         return static_cast<int>(std::clamp(app->Options().dt * 1000.0f, 1.0f, 1000.0f));
     }
 
@@ -239,6 +241,11 @@ std::optional<std::string> NetManager::UploadBody() const
     if (!networkReady_) {
         // Without the header set the server refuses the upload; the next pause or quit tries again.
         engine::Log::Info("progress upload skipped: the request headers are not built yet");
+        return std::nullopt;
+    }
+    if (data->IsHeldBack(SaveDataKey::playerDataKey)) {
+        // This run plays on defaults beside a record of a newer game: they must not reach the server.
+        engine::Log::Info("progress upload skipped: the stored player record is of a newer game");
         return std::nullopt;
     }
     if (LoginCoverDataPanel::IsChoicePending()) {

@@ -299,6 +299,22 @@ TEST(BakedTree, SkeletonsHaveTheAnimationsTheGamePlays)
 }
 
 // Every picture and skeleton the configuration tables name is in the tree.
+// The story's speakers (1 Pip, 2 Hana, 3 Mayor Bun, 4 Grub) each have a portrait of their own,
+// in the look the map gives the same character: Pip the fairy, the mayor the captive in the
+// tower, Grub the boss. Hana, the player, is none of them.
+TEST(BakedTree, StoryPortraitsShowTheirSpeakersAsTheMapDoes)
+{
+    std::map<std::string, std::string> subject;
+    for (const bake::SkeletonSpec& spec : bake::Skeletons({})) subject[spec.name] = spec.emoji;
+    EXPECT_EQ(subject["speekid_1"], subject["fairy"]);
+    EXPECT_EQ(subject["speekid_3"], subject["captive"]);
+    EXPECT_EQ(subject["speekid_4"], subject["boss"]);
+    const std::set<std::string> portraits = {subject["speekid_1"], subject["speekid_2"], subject["speekid_3"],
+                                             subject["speekid_4"]};
+    EXPECT_EQ(portraits.size(), 4u) << "every speaker has a portrait of their own";
+    EXPECT_FALSE(subject["speekid_2"].empty());
+}
+
 TEST(BakedTree, ConfigurationTablesFindTheirPictures)
 {
     const json config = ReadJson(kSource / "assets/ConfigData/gameconfig1.json");

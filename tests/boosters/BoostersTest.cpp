@@ -5,11 +5,14 @@
 #include "tests/support/LevelTestScene.h"
 
 #include "level/LevelBoosters.h"
+#include "level/LevelMessagePanel.h"
+#include "level_popups/LevelWinPanel.h"
 #include "level_popups/PropEffects.h"
 
 #include "data/PlayerData.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/Text.h"
 
 #include <algorithm>
 #include <map>
@@ -198,6 +201,75 @@ TEST_F(BoostersTest, HammerChoosesKindsByCountAndSkipsLockedShelves)
     EXPECT_FALSE(IsOpen("EnterPropHammer"));
     EXPECT_EQ(panel_->xiaochutime, 0);
     EXPECT_EQ(IdsOf(*locked_), (Layers{{5, 5, 0}}));
+}
+
+// The hammer empties front layers at once, while the layers behind come forward only when its
+// flights land and its merges are counted a moment later: the level is won only when no shelf
+// holds a good in any layer, after all of that, and the win pays exactly the stars it shows.
+TEST_F(BoostersTest, HammerWinsOnlyWhenEveryLayerIsEmptyAndPaysTheStarsShown)
+{
+    struct Case {
+        const char* name;
+        int kinds;
+        std::vector<Layers> shelves;  // the open shelves' goods, in the run's shelf order
+        bool wins;
+    } const cases[] = {
+        // The third 1 lies behind: the first shelf's flights land after the hammer's show ends.
+        {"the level hammer leaves goods behind", 1, {{{1, 1, 0}, {1, 2, 2}}}, false},
+        {"the pre-level hammer leaves layers behind",
+         4,
+         {{{1, 2, 3}, {5, 5, 0}}, {{1, 2, 3}, {0, 0, 0}, {5, 6, 6}}, {{1, 2, 3}}},
+         false},
+        {"the pre-level hammer takes the last goods", 4, {{{1, 2, 3}, {4, 0, 0}}, {{1, 2, 3}}, {{1, 2, 3}}, {{4, 4, 0}}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(Open(), nullptr);
+        ASSERT_GE(opens_.size(), c.shelves.size());
+        for (CupBoard* other : opens_) Lay(*other, {{0, 0, 0}});
+        Lay(*locked_, {});
+        for (std::size_t i = 0; i < c.shelves.size(); ++i) Lay(*opens_[i], c.shelves[i]);
+        const int starsBefore = Player().star;
+
+        panel_->UseHammerTool(c.kinds, panel_->GetAllCupBoards());
+        bool wonWithGoodsLeft = false;
+        for (int frame = 0; frame < 64 * 4; ++frame) {
+            StepFrames(1);
+            const bool goodsLeft = std::any_of(opens_.begin(), opens_.end(), [](const CupBoard* shelf) {
+                for (const auto& layer : shelf->gridnodelayer) {
+                    for (const GridNode& slot : layer) {
+                        if (slot.goodid != 0) return true;
+                    }
+                }
+                return false;
+            });
+            wonWithGoodsLeft = wonWithGoodsLeft || (panel_->PanelInfo()->iscomplte && goodsLeft);
+        }
+        EXPECT_FALSE(wonWithGoodsLeft);
+        EXPECT_EQ(panel_->PanelInfo()->iscomplte, c.wins);
+        EXPECT_EQ(IsOpen("LevelWinPanel"), c.wins);
+        // The layers behind came forward: no shelf shows an empty front with goods behind it.
+        for (CupBoard* shelf : opens_) {
+            std::vector<int> behind;
+            shelf->GetAllLeftGoodIds(behind);
+            EXPECT_TRUE(!shelf->AllCurIsEmpty() || behind.empty()) << shelf->GetNode()->Name();
+        }
+        if (c.wins) {
+            // The win pop-up, the level's own counter and the player's stars tell one number.
+            const auto* win = ui_->GetPanelByName("LevelWinPanel")->GetComponent<LevelWinPanel>();
+            const auto* bar = engine::FindObjectOfType<LevelMessagePanel>();
+            ASSERT_NE(bar, nullptr);
+            const int paid = Player().star - starsBefore;
+            EXPECT_GT(paid, 0);
+            EXPECT_EQ(win->tmp_star->GetText(), std::to_string(paid));
+            EXPECT_EQ(bar->tmp_star->GetText(), std::to_string(paid));
+            EXPECT_EQ(panel_->PanelInfo()->add_star, paid);
+        }
+        ui_->RemovePopup("LevelWinPanel", true);
+        ui_->RemovePopup("levelpanel911", true);
+        opens_.clear();
+        StepFrames(1);
+    }
 }
 
 // --- Magic ----------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <functional>
 
 using engine::PlayerPrefs;
@@ -37,7 +38,9 @@ TEST_F(GameDataTest, SpendingGoldSavesThenTellsTheMainScreen)
     EXPECT_EQ(storedGoldAtEvent, 200);  // the handler already finds the new value saved
 
     manager.AddGold(-300);  // callers check first; the operation itself refuses nothing
-    EXPECT_EQ(StoredPlayer().gold, -100);
+    EXPECT_EQ(manager.playerData.gold, -100);
+    EXPECT_NE(PlayerPrefs::GetString(SaveDataKey::playerDataKey).find(R"("gold":-100)"), std::string::npos);
+    EXPECT_EQ(StoredPlayer().gold, 0) << "a count below zero is raised to zero when it is read";
 }
 
 TEST_F(GameDataTest, EconomyEventsAreDispatchedAroundTheirSaves)
@@ -108,10 +111,10 @@ TEST_F(GameDataTest, EveryPlayerOperationSavesTheWholeRecordAndDispatchesNothing
              EXPECT_EQ(p.useHeadkImg, "headk_2");
          }},
         {"AddGuide", [](GameDataManager& m) { m.AddGuide(); }, [](const PlayerData& p) { EXPECT_EQ(p.guidindex, 1); }},
-        {"SavePlayerInfoData",
+        {"SaveRecords",
          [](GameDataManager& m) {
              m.playerData.timestopprop.propnum = 4;  // a booster record changed directly
-             m.SavePlayerInfoData();
+             m.SaveRecords();
          },
          [](const PlayerData& p) { EXPECT_EQ(p.timestopprop.propnum, 4); }},
     };
@@ -349,7 +352,8 @@ TEST_F(GameDataTest, StarBoxTargetCyclesThroughItsSteps)
     for (const auto& c : cases) {
         manager.playerData.totalstars = c.from;
         manager.UpdateTotalstar();
-        EXPECT_EQ(StoredPlayer().totalstars, c.to) << c.from;
+        EXPECT_EQ(manager.playerData.totalstars, c.to) << c.from;
+        EXPECT_EQ(StoredPlayer().totalstars, std::max(c.to, 0)) << c.from << " (read back raised to zero)";
     }
 }
 
@@ -382,7 +386,6 @@ TEST_F(GameDataTest, CollectionEntriesAreDiscoveredThenTakenAndAlwaysSaved)
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(std::to_string(step.itemId) + " -> " + std::to_string(step.statue));
-        PlayerPrefs::DeleteKey(SaveDataKey::tujianDataKey);
         events.clear();
         manager.UpdateItemTujianStatue(step.itemId, step.statue);
         const std::optional<TujianData> stored = Stored<TujianData>(SaveDataKey::tujianDataKey);

@@ -99,13 +99,14 @@ TEST_F(GameDataTest, SavedRecordsAreReadBackAsStoredAndTheSceneFollowsSceneid)
     EXPECT_EQ(PlayerPrefs::GetString("scenedatekey2"), storedScene);
 
     manager.sceneData.unlocktileenergies = 12;
-    manager.SaveSceneData();
+    manager.SaveRecords();
     EXPECT_EQ(Stored<SceneData>("scenedatekey2")->unlocktileenergies, 12);
     EXPECT_FALSE(PlayerPrefs::HasKey("scenedatekey0"));
 
     // Moving to another scene reads and writes under that scene's key.
-    manager.playerData.sceneid = 3;
-    manager.SavePlayerInfoData();
+    PlayerData moved = manager.playerData;
+    moved.sceneid = 3;
+    ASSERT_TRUE(WriteSavedRecord(SaveDataKey::playerDataKey, moved));
     manager.InitGameData();
     EXPECT_TRUE(PlayerPrefs::HasKey("scenedatekey3"));
     EXPECT_EQ(manager.sceneData.chapterTaskDatas.size(), manager.gameConfig.GetChapterTaskByScene(4).size());
@@ -158,7 +159,7 @@ TEST_F(GameDataTest, SavedBoosterObjectsThatAreEmptyReadBackAsEmptyRecords)
         EXPECT_EQ(*prop, PropData{}) << kind;
     }
     // Empty placeholders are written back as objects of default values, never as nothing.
-    manager.SavePlayerInfoData();
+    manager.SaveRecords();
     EXPECT_NE(PlayerPrefs::GetString(SaveDataKey::playerDataKey)
                   .find(R"("timeupprop":{"type":0,"propnum_free":0,"isopen":false,"propnum":0,"isselect":false})"),
               std::string::npos);
@@ -253,7 +254,7 @@ TEST_F(GameDataTest, CloudProgressIsParkedAndReadUnderItsKey)
 {
     GameDataManager& manager = StartedManager();
     EXPECT_FALSE(manager.ReadGameServerData().has_value());
-    manager.SaveGameServerData();  // nothing to write
+    manager.SaveRecords();  // nothing to write
     EXPECT_FALSE(PlayerPrefs::HasKey(SaveDataKey::gameserverdata));
 
     GameServerData cloud;
@@ -261,7 +262,7 @@ TEST_F(GameDataTest, CloudProgressIsParkedAndReadUnderItsKey)
     cloud.playerdata.gold = 9000;
     cloud.sceneData.opentilenum = 40;
     manager.gameServerData = cloud;
-    manager.SaveGameServerData();
+    manager.SaveRecords();
     manager.gameServerData.reset();
     EXPECT_EQ(manager.ReadGameServerData(), cloud);
     const auto keys = engine::json::Parse(PlayerPrefs::GetString(SaveDataKey::gameserverdata));

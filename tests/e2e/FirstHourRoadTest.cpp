@@ -8,9 +8,11 @@
 #include "tests/support/LevelRoad.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 namespace {
@@ -117,6 +119,73 @@ protected:
         return road.DumpNow() || (why = road.Error(), false);
     }
 
+    // With SHELFTOWN_E2E_SAVE_FIXTURE set, the road ends with the rest of an hour's play (the
+    // newcomer pack bought, vibration switched off, a waiting task reward taken) and the store is
+    // written there as a save fixture (tests/data/fixtures) once the game has quit.
+    static bool PlayTheRestOfTheHour(GameRun& game, e2e::LevelRoad& road, std::string& why)
+    {
+        const std::string bar = "UIManager/ChosePanel";
+        const std::string shop = bar + "/content/page0/list/content";
+        game.Send({{"wait", 1.0}});
+        if (!road.DumpNow()) return (why = road.Error(), false);
+        while (ClosePopups(game, road)) {
+        }
+        game.Send({{"tapNode", bar + "/bar/tab0"}});
+        game.Send({{"wait", 1.0}});
+        if (!road.WaitNode(shop + "/item10/buybtn")) return (why = road.Error(), false);
+        game.Send({{"tapNode", shop + "/item10/buybtn"}});
+        Shot(game, "6-shop");
+        if (!road.WaitNode("DesktopHostDialog/panel/confirm")) return (why = road.Error(), false);
+        game.Send({{"tapNode", "DesktopHostDialog/panel/confirm"}});
+        game.Send({{"wait", 1.5}});
+        game.Send({{"tapNode", bar + "/bar/tab1"}});
+        game.Send({{"wait", 1.0}});
+        game.Send({{"tapNode", std::string(kHud) + "/rightcontent/settingbtn"}});
+        if (!road.WaitNode("UIManager/SettingPanel/popupview/content/vibrate/switch")) return (why = road.Error(), false);
+        game.Send({{"tapNode", "UIManager/SettingPanel/popupview/content/vibrate/switch"}});
+        game.Send({{"tapNode", "UIManager/SettingPanel/popupview/closebtn"}});
+        game.Send({{"wait", 1.0}});
+        game.Send({{"tapNode", std::string(kHud) + "/rightcontent/taskbtn"}});
+        game.Send({{"wait", 1.0}});
+        if (!road.DumpNow()) return (why = road.Error(), false);
+        for (const auto& node : road.Last()["nodes"]) {
+            const std::string path = node.value("path", std::string());
+            if (path.rfind("UIManager/ChapterPanel/", 0) == 0 && path.ends_with("/collectbtn") &&
+                node.value("activeInHierarchy", false)) {
+                game.Send({{"tapNode", path}});
+                game.Send({{"wait", 1.5}});
+                break;
+            }
+        }
+        game.Send({{"tapNode", "UIManager/ChapterPanel/popupview/closebtn"}});
+        game.Send({{"wait", 1.0}});
+        return road.DumpNow() || (why = road.Error(), false);
+    }
+
+    // Every key of the store with its value, its SQLite type and its format number, as JSON.
+    static bool WriteFixture(const fs::path& store, const fs::path& file)
+    {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return false;
+        nlohmann::ordered_json keys = nlohmann::ordered_json::array();
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT key, typeof(value), value, version FROM prefs ORDER BY key", -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            nlohmann::ordered_json row;
+            row["key"] = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            row["type"] = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+            row["value"] = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
+            row["version"] = nullptr;
+            if (sqlite3_column_type(statement, 3) != SQLITE_NULL) row["version"] = sqlite3_column_int(statement, 3);
+            keys.push_back(std::move(row));
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        std::ofstream out(file);
+        out << nlohmann::ordered_json{{"keys", keys}}.dump(1) << "\n";
+        return static_cast<bool>(out);
+    }
+
     // With SHELFTOWN_E2E_SHOTS set to a folder, pictures of the road's screens go there.
     static void Shot(GameRun& game, const std::string& name)
     {
@@ -131,6 +200,7 @@ protected:
 
 TEST_F(FirstHourRoadTest, ANewPlayerReachesTheFirstCloudWithoutADeadEnd)
 {
+    const char* fixture = std::getenv("SHELFTOWN_E2E_SAVE_FIXTURE");
     std::map<std::string, int> mapAtQuit;
     {
         std::unique_ptr<GameRun> game = StartGame();
@@ -267,8 +337,16 @@ TEST_F(FirstHourRoadTest, ANewPlayerReachesTheFirstCloudWithoutADeadEnd)
         game->Send({{"wait", 0.5}});
         Shot(*game, "5-next-cloud");
         ASSERT_TRUE(road.DumpNow()) << road.Error();
+        if (fixture) {
+            std::string why;
+            ASSERT_TRUE(PlayTheRestOfTheHour(*game, road, why)) << why;
+        }
         mapAtQuit = Cells(road.Last());
         EXPECT_EQ(game->Quit(0), 0) << game->LogTail();
+    }
+    if (fixture) {
+        ASSERT_TRUE(WriteFixture(dir_ / "data" / "prefs.db", fixture)) << "cannot write the fixture " << fixture;
+        std::cout << "save fixture written to " << fixture << "\n";
     }
 
     // A restart shows the same map, the cloud still gone.

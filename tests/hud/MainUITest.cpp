@@ -85,6 +85,20 @@ TEST_F(MainUITest, FullLivesShowTheFullText)
     EXPECT_EQ(hud->tmp_life->GetText(), "Full");
 }
 
+TEST_F(MainUITest, CountsBelowZeroShowAsZero)
+{
+    // Spent without a check; the next read of the record raises them, the HUD never shows them.
+    player().gold = -300;
+    player().life = -1;
+    player().freshLifetime = Now();  // no regeneration while the HUD starts
+    player().star = -2;
+    MainUI* hud = MakeHud();
+    ASSERT_NE(hud, nullptr);
+    for (const char* label : {"topcontent/tmp_gold", "topcontent/tmp_lifenum", "topcontent/tmp_star"}) {
+        EXPECT_EQ(Label(hud, label), "0") << label;
+    }
+}
+
 TEST_F(MainUITest, StarBoxShowsProgressTowardsItsTarget)
 {
     const struct {
@@ -224,6 +238,21 @@ TEST_F(MainUITest, FullLevelBoxDropsItsItemAndCountsDown)
     EXPECT_TRUE(Played("drop_object"));
     EXPECT_EQ(player().levelboxnum, 1);
     EXPECT_EQ(Label(hud, "levelbox/numbg/tmptf"), "1");
+}
+
+// Back from a won level, the HUD flies home what the win paid: an icon a star or gold piece, five
+// at most, and nothing for gold that was not taken.
+TEST_F(MainUITest, BackFromAWinTheStarsAndGoldPaidFlyHome)
+{
+    auto run = std::make_shared<LevelPanelInfo>();
+    run->add_star = 3;
+    run->totaladdgold = 0;
+    PopupHost::SetPanelInfo(run);
+    ASSERT_NE(MakeHud(), nullptr);
+    // Three to the star counter and three to the star box (both icons are named "icon_star").
+    EXPECT_EQ(FlyingCopies("icon_star_fly", false), 6u);
+    EXPECT_EQ(FlyingCopies("icon_gold_fly", false), 0u);
+    EXPECT_FALSE(PopupHost::PanelInfo()) << "the flight plays once";
 }
 
 TEST_F(MainUITest, FlyingIconsAreCappedAndLeaveHighestIndexFirst)

@@ -386,4 +386,18 @@ TEST_F(ShippedLevelTest, LevelOneDealsInStoredOrderAndLevelTwoShuffles)
     EXPECT_GT(levelTwoOrders.size(), 1u);
 }
 
+// The run takes the layout's grade, so a long level's win pays more than the first level's.
+TEST_F(ShippedLevelTest, ALongLevelsRunPaysMoreGoldThanTheFirstLevels)
+{
+    LevelPanel* one = OpenLevel(1);
+    ASSERT_NE(one, nullptr);
+    const int firstGold = one->PanelInfo()->GetAddGold();
+    ui_->RemovePopup("levelpanel1", true);
+    StepFrames(1);
+    LevelPanel* late = OpenLevel(59);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->PanelInfo()->nandu, late->_levelconfig->Nandu());
+    EXPECT_GT(late->PanelInfo()->GetAddGold(), firstGold);
+}
+
 }  // namespace

@@ -157,6 +157,65 @@ TEST_F(ShelfTest, LockedAndSingleAndFullShelvesRefuseDrops)
     pair_->cupboardData()->type = 0;
 }
 
+TEST_F(ShelfTest, TheLayerBehindStandsHigherAndSmallerThanTheFrontGoods)
+{
+    const engine::Node* front = pair_->gridnodelayer[0][0].nodeobj.Get();
+    const engine::Node* back = pair_->gridnodelayer[1][0].nodeobj.Get();
+    ASSERT_TRUE(front && back);
+    ASSERT_TRUE(back->GetComponent<GoodItem>()->IsMask());
+    // In the shelf's own space: the good behind peeks out above its front neighbour.
+    const glm::vec3 frontAt = pair_->GetNode()->InverseTransformPoint(front->Position());
+    const glm::vec3 backAt = pair_->GetNode()->InverseTransformPoint(back->Position());
+    EXPECT_GE(backAt.y - frontAt.y, 30.0f);
+    EXPECT_LT(back->Parent()->LocalScale().x, 0.9f);
+    // Once the front layer empties, the layer behind comes forward into the slots themselves.
+    for (int slot = 0; slot < 3; ++slot) Drag(pair_->gridnodelayer[0][slot].nodeobj.Get(), ScreenOf(SlotWorld(*empty_, 0, slot)));
+    StepFrames(1);
+    ASSERT_EQ(pair_->curlayer(), 1);
+    const engine::Node* forward = pair_->gridnodelayer[1][0].nodeobj.Get();
+    ASSERT_NE(forward, nullptr);
+    EXPECT_NEAR(glm::distance(forward->Position(), SlotWorld(*pair_, 1, 0)), 0.0f, 1e-3f);
+}
+
+// While a good is carried, the shelves that would take it light up: room in the front layer,
+// unlocked, a kind that takes drops; the shelf it came from stays dark.
+TEST_F(ShelfTest, ShelvesThatTakeTheCarriedGoodLightUpWhileTheDragIsHeld)
+{
+    auto lit = [&] {
+        std::vector<bool> shown;
+        for (const CupBoard* shelf : {deep_, pair_, empty_}) {
+            const engine::Node* light = shelf->GetNode()->Find("droplight");
+            shown.push_back(light && light->ActiveInHierarchy());
+        }
+        return shown;
+    };
+    StepFrames(1);
+    EXPECT_EQ(lit(), (std::vector<bool>{false, false, false}));
+
+    engine::Node* good = pair_->gridnodelayer[0][1].nodeobj.Get();
+    auto* item = good->GetComponent<GoodItem>();
+    engine::PointerEventData event;
+    event.position = ScreenOf(good->Position());
+    item->OnBeginDrag(event);
+    StepFrames(1);
+    EXPECT_EQ(lit(), (std::vector<bool>{true, false, true}));
+
+    // A shelf that locks, or fills, while the good is held goes dark.
+    empty_->cupboardData()->adlock = 2;
+    deep_->gridnodelayer[0][2].goodid = 99;
+    StepFrames(1);
+    EXPECT_EQ(lit(), (std::vector<bool>{false, false, false}));
+    empty_->cupboardData()->adlock = 0;
+    StepFrames(1);
+    EXPECT_EQ(lit(), (std::vector<bool>{false, false, true}));
+
+    event.position = ScreenOf(SlotWorld(*empty_, 0, 0));
+    item->OnDrag(event);
+    item->OnEndDrag(event);
+    StepFrames(1);
+    EXPECT_EQ(lit(), (std::vector<bool>{false, false, false}));
+}
+
 TEST_F(ShelfTest, AMaskedGoodDoesNotDrag)
 {
     engine::Node* masked = pair_->gridnodelayer[1][0].nodeobj.Get();

@@ -333,6 +333,32 @@ TEST_F(LevelRunTest, QuitFromThePausePanelCostsOneLifeAndKeepsTheLevel)
     EXPECT_EQ(player->level, 0);
 }
 
+// The phone's back button: the pop-up in front closes as its close button would, and with none
+// open the level pauses.
+TEST_F(LevelRunTest, TheBackKeyClosesTheFrontPopUpElsePausesTheLevel)
+{
+    std::unique_ptr<LevelSession> run = Start();
+    ASSERT_TRUE(run->EnterLevel()) << run->Failure();
+    run->Game().Send({{"key", "Back"}});
+    ASSERT_TRUE(run->WaitShown(kPausePanel)) << run->Failure();
+    const int pausedAt = run->Run().value("remaining_time", 0);
+
+    ASSERT_TRUE(run->Tap(std::string(kPausePanel) + "/popupview/content/backbtn")) << run->Failure();
+    ASSERT_TRUE(run->WaitShown(kQuitPanel)) << run->Failure();
+    run->Game().Send({{"key", "Back"}});
+    run->Game().Send({{"wait", 1.0}});
+    ASSERT_TRUE(run->Refresh()) << run->Failure();
+    EXPECT_FALSE(IsShown(run->Last(), kQuitPanel)) << "the quit question in front closes first";
+    EXPECT_TRUE(IsShown(run->Last(), kPausePanel));
+
+    run->Game().Send({{"key", "Back"}});
+    run->Game().Send({{"wait", 3.0}});
+    ASSERT_TRUE(run->Refresh()) << run->Failure();
+    EXPECT_FALSE(IsShown(run->Last(), kPausePanel));
+    EXPECT_LT(run->Run().value("remaining_time", 0), pausedAt) << "the level runs again";
+    EXPECT_EQ(run->Game().Quit(0), 0) << run->Failure();
+}
+
 // Goods in the stored layout of a level, every layer counted.
 int StoredGoods(int level)
 {

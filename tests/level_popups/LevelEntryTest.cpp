@@ -80,9 +80,14 @@ TEST_F(LevelEntryTest, StreakBarGrowsThreeStepsAtMost)
         EXPECT_EQ(victors->Find("line1")->ActiveSelf(), c.line1);
         EXPECT_EQ(victors->Find("line2")->ActiveSelf(), c.line2);
         ASSERT_EQ(panel->tmp_victor.size(), 3u);
-        EXPECT_EQ(panel->tmp_victor[2]->GetText(), "WIN3");
+        EXPECT_EQ(panel->tmp_victor[2]->GetText(), "3 wins");
         Close("LevelEasy");
     }
+    // The steps come from the language table, in the player's language.
+    GlobalData::gameLanguage = "dy";
+    auto* panel = static_cast<EasySelectPanel*>(Entry("LevelEasy"));
+    EXPECT_EQ(panel->tmp_victor[0]->GetText(), "1 Sieg");
+    EXPECT_EQ(panel->tmp_victor[1]->GetText(), "2 Siege");
 }
 
 TEST_F(LevelEntryTest, WithoutLivesPlayAndAdvertisementOfferLives)
@@ -195,18 +200,20 @@ TEST_F(LevelEntryTest, LockedBoosterShowsItsLevelAndSaysSoWhenTapped)
     EXPECT_EQ(TextAt(ui_->textTip.Get(), "text"), "Unlocks at level 4");
 }
 
-TEST_F(LevelEntryTest, ALifeCostsMoreThanEightHundredGold)
+// The panel says what a life costs, and holding exactly that much is enough.
+TEST_F(LevelEntryTest, ALifeCostsTheEightHundredGoldThePanelSays)
 {
     struct Case {
         int gold;
         bool buys;
-    } const cases[] = {{801, true}, {800, false}, {5000, true}, {0, false}};
+    } const cases[] = {{801, true}, {800, true}, {799, false}, {5000, true}, {0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gold);
         Player().gold = c.gold;
         Player().life = 2;
         engine::Node* panel = Open("GetMoreLifePanel");
         Frame();
+        EXPECT_EQ(TextAt(panel, "popupview/content/pricelabel"), "One life for 800 gold");
         Press(panel, "popupview/content/goldbtn");
         EXPECT_EQ(Player().gold, c.buys ? c.gold - 800 : c.gold);
         EXPECT_EQ(Player().life, c.buys ? 3 : 2);

@@ -11,6 +11,7 @@
 
 #include "data/SaveDataKey.h"
 #include "data/SavedRecord.h"
+#include "framework/GlobalData.h"
 #include "framework/TimeUtil.h"
 
 #include "engine/ui/Image.h"
@@ -47,22 +48,28 @@ protected:
     }
 };
 
-TEST_F(LevelResultsTest, WinPaysTimeBonusAndGoldByDifficulty)
+TEST_F(LevelResultsTest, WinPaysTimeBonusAndGoldByDifficultyAndGrade)
 {
     struct Case {
-        int remaining, difficult, starsBefore, bonus, gold;
+        int remaining, difficult, nandu, starsBefore, bonus, gold;
     } const cases[] = {
-        {99, 1, 4, 9, 10},
-        {9, 2, 4, 0, 20},
-        {165, 3, 0, 16, 30},
-        {0, 0, 2, 0, 10},
+        {99, 1, 1, 4, 9, 10},
+        {9, 2, 1, 4, 0, 20},
+        {165, 3, 1, 0, 16, 30},
+        {0, 0, 0, 2, 0, 10},
+        // Each grade above the first adds 5 gold: a long level pays more than a short one.
+        {30, 1, 5, 0, 3, 30},
+        {30, 3, 10, 0, 3, 75},
+        {30, 2, 14, 0, 3, 65},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "remaining " << c.remaining << ", difficulty " << c.difficult);
+        SCOPED_TRACE(testing::Message() << "remaining " << c.remaining << ", difficulty " << c.difficult << ", grade "
+                                        << c.nandu);
         Player().level = 10;
         Player().star = 100;
         const int goldBefore = Player().gold;
         auto run = MakeRun(11, c.remaining, c.difficult, c.starsBefore);
+        run->nandu = c.nandu;
         LevelWinPanel* win = Win(run);
         ASSERT_NE(win, nullptr);
         engine::Node* root = win->GetNode();
@@ -180,9 +187,13 @@ TEST_F(LevelResultsTest, TimeBonusFliesToTheStarCounter)
     EXPECT_EQ(win->tmp_star->GetText(), "2");
     StepSeconds(0.2f);
     EXPECT_EQ(win->tmp_remainingtime->GetText(), TimeUtil::FormatTime(99));
+    EXPECT_TRUE(win->tmp_remainingtime->GetNode()->ActiveInHierarchy());
     StepSeconds(0.2f);
-    EXPECT_TRUE(win->tmp_remainingtime->GetNode()->ActiveSelf()) << "the row keeps its value";
-    EXPECT_EQ(win->tmp_remainingtime->GetText(), TimeUtil::FormatTime(0)) << "the time has become stars";
+    // The time has become stars: its row goes, label and all, rather than reading 00:00.
+    EXPECT_FALSE(win->tmp_remainingtime->GetNode()->ActiveInHierarchy());
+    const engine::Node* label = win->GetNode()->Find("popupview/content/timerow/timelabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->ActiveInHierarchy());
     StepSeconds(0.7f);
     EXPECT_EQ(win->tmp_star->GetText(), "11");
 }
@@ -306,6 +317,15 @@ TEST_F(LevelResultsTest, FailLabelsReadTheirTextsInOrder)
     ASSERT_GE(fail->tMP_Texts.size(), 3u);
     EXPECT_EQ(fail->tMP_Texts[0]->GetText(), "Out of time!");
     EXPECT_EQ(fail->tMP_Texts[1]->GetText(), "Keep playing with 30 more seconds?");
+}
+
+// The pause pop-up's red button leaves the level; in German "Start" read as "start the level".
+TEST_F(LevelResultsTest, PauseLeaveButtonSaysWhereItGoesInGerman)
+{
+    GlobalData::gameLanguage = "dy";
+    engine::Node* node = PopupUtils::ShowRunPanel("PausePanel", MakeRun(5, 60, 1));
+    Frame();
+    EXPECT_EQ(TextAt(node, "popupview/content/backbtn/text"), "Zur Stadt");
 }
 
 TEST_F(LevelResultsTest, PauseShowsAndTogglesTheSwitches)

@@ -31,6 +31,7 @@
 #include <SDL.h>
 #include <set>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -134,6 +135,13 @@ int main(int argc, char** argv)
     for (const char* name : {"LevelSimple", "LevelEasy", "LevelDifficulty", "LevelReplayPanel", "GetMoreLifePanel",
                              "LevelBuyPanel", "StarBoxPanel", "ShopPanel", "ChapterPanel"}) {
         shoot(name, nullptr, 0.45f);
+    }
+    // Again with the first task done, its reward waiting ("Collect").
+    if (!gm->sceneData.chapterTaskDatas.empty()) {
+        ChapterTaskData& first = gm->sceneData.chapterTaskDatas.front();
+        first.completenum = std::max(1, first.neednum);
+        first.state = 1;
+        shoot("ChapterPanel", nullptr, 0.45f);
     }
     shoot(
         "GetMorePropPanel",

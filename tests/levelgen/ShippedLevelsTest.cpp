@@ -11,6 +11,8 @@
 #include "LevelTemplates.h"
 #include "RuleChecker.h"
 
+#include "rules/LevelRewards.h"
+
 namespace levels {
 namespace {
 
@@ -95,6 +97,60 @@ TEST(ShippedLevels, EveryLevelLoadsMatchesItsPanelAndReplaysToAWin)
             EXPECT_TRUE(replay.won);
         } while (std::next_permutation(locked.begin(), locked.end()));
     }
+}
+
+// The countdown follows the solution with an allowance a move that tightens with the level, so a
+// late level asks for pace; and the win's gold grows with the grade a longer solution earns.
+TEST(ShippedLevels, LateLevelsAskForPaceAndLongerLevelsPayMore)
+{
+    std::string error;
+    const auto solutions = ReadJsonFile(kAssets + "/ConfigData/levelconfig/solutions.json", &error);
+    ASSERT_TRUE(solutions) << error;
+    const auto tables = ReadJsonFile(kAssets + "/ConfigData/gameconfig1.json", &error);
+    ASSERT_TRUE(tables) << error;
+    struct Level {
+        int moves = 0, seconds = 0, difficulty = 0, gold = 0;
+    };
+    std::vector<Level> levels;
+    for (int n = 1; n <= kLevelCount; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        const auto config = ReadJsonFile(kAssets + "/ConfigData/levelconfig/level" + std::to_string(n) + ".json", &error);
+        ASSERT_TRUE(config) << error;
+        std::vector<int> grades;
+        for (const char* list : {"cupboardDatas", "singleCupBoarddatas"}) {
+            for (const nlohmann::json& shelf : (*config)[list]) grades.push_back(shelf.value("nandu", 0));
+        }
+        for (const char* list : {"verticalCupboards", "horizontalCupboards"}) {
+            for (const nlohmann::json& line : (*config)[list]) {
+                for (const nlohmann::json& shelf : line["cupboardDatas"]) grades.push_back(shelf.value("nandu", 0));
+            }
+        }
+        ASSERT_FALSE(grades.empty());
+        EXPECT_EQ(std::count(grades.begin(), grades.end(), grades.front()), static_cast<long>(grades.size()))
+            << "one grade for the whole level";
+        EXPECT_GE(grades.front(), puzzle::kMinNandu);
+        EXPECT_LE(grades.front(), puzzle::kMaxNandu);
+        const nlohmann::json& chapter = (*tables)["chapterConfigs"][n - 1];
+        Level level;
+        level.moves = static_cast<int>((*solutions)["levels"][n - 1]["moves"].size());
+        level.seconds = chapter.value("_totaltime", 0);
+        level.difficulty = chapter.value("_difficulty", 0);
+        level.gold = puzzle::WinGold(level.difficulty, grades.front());
+        EXPECT_GE(level.seconds, kFloorSeconds);
+        // From level 40 on, no level gives more than 4 s a solution move beyond the look.
+        if (n >= 40) {
+            EXPECT_LE((level.seconds - kLookSeconds) / level.moves, 4.0) << level.seconds << " s, " << level.moves;
+        }
+        levels.push_back(level);
+    }
+    for (std::size_t a = 0; a < levels.size(); ++a) {
+        for (std::size_t b = 0; b < levels.size(); ++b) {
+            if (levels[a].difficulty != levels[b].difficulty || levels[a].moves >= levels[b].moves) continue;
+            EXPECT_LE(levels[a].gold, levels[b].gold) << "level " << a + 1 << " pays more than the longer level " << b + 1;
+        }
+    }
+    // A level of nearly sixty moves pays more than the first one.
+    EXPECT_GT(levels[58].gold, levels[0].gold);
 }
 
 }  // namespace

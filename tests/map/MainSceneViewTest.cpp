@@ -61,7 +61,7 @@ TEST_F(MapSceneTest, ARestartKeepsTheStoredRecordsAndBundles)
     ClearMap();
     Place({1, 0, 0}, 1030);
     SceneDataOps::AddSceneFloatData(Scene(), SceneFloatData{{1010, 1011}, "(1.0, 2.0, -3.0)"});
-    SceneDataOps::Save(Scene());
+    GameDataManager::Instance()->SaveRecords();
     const SceneData before = Scene();
 
     engine::SceneManager::LoadScene("MainScene");
@@ -142,7 +142,7 @@ TEST_F(MapSceneTest, ReleasingMovesSwapsOrReturnsAndSavesOnlyRealChanges)
     Place({0, 0, 0}, 1030);
     Place({1, 0, 0}, 1040);
     StepSeconds(0.6f);
-    SceneDataOps::Save(Scene());
+    GameDataManager::Instance()->SaveRecords();
 
     // Onto an open empty cell: moved, the empty record takes the old cell.
     Drag(CellPoint({0, 0, 0}), CellPoint({0, 1, 0}));

@@ -3,6 +3,9 @@
 
 #include "map/SceneDataOps.h"
 
+#include "data/ChapterTasks.h"
+#include "data/PlayerAction.h"
+
 #include "engine/core/Log.h"
 #include "engine/json/JsonCodec.h"
 
@@ -77,7 +80,7 @@ TEST_F(MapTest, StoredFormKeepsKeysInOrderAndQuantisesPositions)
     cell.worldpos = SceneDataOps::PositionText({1.26f, -0.74f, 0.0f});
     Scene().sceneItemDatas = {cell};
     Scene().sceneFloatDatas = {SceneFloatData{{1010, 1020}, SceneDataOps::PositionText({0.5f, 0.25f, -3.0f})}};
-    SceneDataOps::Save(Scene());
+    GameDataManager::Instance()->SaveRecords();
 
     const std::string text = StoredSceneText();
     EXPECT_NE(text.find("{\"itemid\":1010,\"localpos\":\"1,0,0\",\"isopen\":false,\"worldpos\":\"(1.3, -0.7, 0.0)\","
@@ -166,29 +169,29 @@ TEST_F(MapTest, CloudsMonstersAndOpenedCellsCount)
     EXPECT_EQ(events, std::vector<EventType>{EventType::OPENTILEEVENT});
 }
 
-TEST_F(MapTest, ChapterTasksCompleteSaveAndReport)
+TEST_F(MapTest, ChapterTasksCompleteAndReport)
 {
     // The shipped start-up filled the tasks of scene 1: 101 open, the rest locked.
     ASSERT_FALSE(Scene().chapterTaskDatas.empty());
     const std::size_t count = Scene().chapterTaskDatas.size();
-    SceneDataOps::InitChapterTask(Scene(), data_->gameConfig.GetChapterTaskByScene(1));
+    ChapterTasks::InitChapterTask(Scene(), data_->gameConfig.GetChapterTaskByScene(1));
     EXPECT_EQ(Scene().chapterTaskDatas.size(), count);  // a record with every task gains none
     // A record saved before the chapter grew gains the new rows and keeps its own progress.
     auto& tasks = Scene().chapterTaskDatas;
     std::erase_if(tasks, [](const ChapterTaskData& t) { return t.taskId == 109; });
     tasks.front().state = 3;
-    SceneDataOps::InitChapterTask(Scene(), data_->gameConfig.GetChapterTaskByScene(1));
+    ChapterTasks::InitChapterTask(Scene(), data_->gameConfig.GetChapterTaskByScene(1));
     ASSERT_EQ(tasks.size(), count);
     EXPECT_EQ(tasks.front().state, 3);
     EXPECT_EQ(tasks.back().taskId, 109);
     EXPECT_EQ(tasks.back().state, 0);
     tasks.front().state = 0;
 
-    ChapterTaskData* task = SceneDataOps::GetChapterTaskData(Scene(), 101);
+    ChapterTaskData* task = ChapterTasks::GetChapterTaskData(Scene(), 101);
     ASSERT_NE(task, nullptr);
     task->neednum = 2;
     task->state = 0;
-    SceneDataOps::Save(Scene());
+    GameDataManager::Instance()->SaveRecords();
 
     struct Step {
         int expectState;
@@ -197,33 +200,35 @@ TEST_F(MapTest, ChapterTasksCompleteSaveAndReport)
     const Step steps[] = {{0, 0}, {1, 1}};
     for (const Step& step : steps) {
         events.clear();
-        engine::PlayerPrefs::DeleteKey(SaveDataKey::SceneKey(0));
-        SceneDataOps::CompleteTaskById(Scene(), 101);
+        {
+            PlayerAction action;  // the story object's action the task is part of
+            ChapterTasks::CompleteTaskById(Scene(), 101);
+        }
         EXPECT_EQ(task->state, step.expectState);
         EXPECT_EQ(CountEvents(EventType::COMPLETETASKEVENT), step.expectEvents);
-        ASSERT_TRUE(StoredScene().has_value());  // saved either way
+        ASSERT_TRUE(StoredScene().has_value());
         EXPECT_EQ(StoredScene()->chapterTaskDatas.front(), *task);
     }
-    EXPECT_TRUE(SceneDataOps::GetTaskIsCompete(Scene(), 101));
-    EXPECT_TRUE(SceneDataOps::IsHaveTaskReward(Scene()));
-    EXPECT_EQ(SceneDataOps::GetCompleteTask(Scene()), 1);
+    EXPECT_TRUE(ChapterTasks::GetTaskIsCompete(Scene(), 101));
+    EXPECT_TRUE(ChapterTasks::IsHaveTaskReward(Scene()));
+    EXPECT_EQ(ChapterTasks::GetCompleteTask(Scene()), 1);
 
     // A collected task that reaches its target again is set back to 1.
     task->state = 3;
-    SceneDataOps::CompleteTaskById(Scene(), 101);
+    ChapterTasks::CompleteTaskById(Scene(), 101);
     EXPECT_EQ(task->state, 1);
 
-    // No task of that id: nothing changes but the record is still saved.
-    engine::PlayerPrefs::DeleteKey(SaveDataKey::SceneKey(0));
-    SceneDataOps::CompleteTaskById(Scene(), 999);
-    EXPECT_TRUE(StoredScene().has_value());
+    // No task of that id: nothing changes.
+    const SceneData before = Scene();
+    ChapterTasks::CompleteTaskById(Scene(), 999);
+    EXPECT_EQ(Scene(), before);
 
     events.clear();
-    SceneDataOps::UpdateTaskState(Scene(), 102, 0);
-    EXPECT_EQ(SceneDataOps::GetChapterTaskData(Scene(), 102)->state, 0);
+    ChapterTasks::UpdateTaskState(Scene(), 102, 0);
+    EXPECT_EQ(ChapterTasks::GetChapterTaskData(Scene(), 102)->state, 0);
     EXPECT_EQ(CountEvents(EventType::COMPLETETASKEVENT), 1);
-    EXPECT_FALSE(SceneDataOps::GetTaskIsCompete(Scene(), 999));
-    EXPECT_EQ(SceneDataOps::GetCompleteTask(SceneData{}), 0);
+    EXPECT_FALSE(ChapterTasks::GetTaskIsCompete(Scene(), 999));
+    EXPECT_EQ(ChapterTasks::GetCompleteTask(SceneData{}), 0);
 }
 
 TEST_F(MapTest, FloatingBundlesAreFoundAndRemovedByValue)
@@ -300,7 +305,7 @@ TEST_F(MapTest, MergesCountTowardsUnlockedMadeItemTasksOnly)
 {
     const auto rows = data_->gameConfig.GetChapterTaskByScene(1);
     auto setTask = [this](int id, int state, int done) {
-        ChapterTaskData* task = SceneDataOps::GetChapterTaskData(Scene(), id);
+        ChapterTaskData* task = ChapterTasks::GetChapterTaskData(Scene(), id);
         task->state = state;
         task->completenum = done;
     };
@@ -323,8 +328,8 @@ TEST_F(MapTest, MergesCountTowardsUnlockedMadeItemTasksOnly)
         setTask(c.task, c.state, c.done);
         setTask(102, c.prerequisiteState, c.prerequisiteState == 3 ? 1 : 0);
         events.clear();
-        SceneDataOps::CountMadeItem(Scene(), rows, c.item, c.made);
-        const ChapterTaskData* task = SceneDataOps::GetChapterTaskData(Scene(), c.task);
+        ChapterTasks::CountMadeItem(Scene(), rows, c.item, c.made);
+        const ChapterTaskData* task = ChapterTasks::GetChapterTaskData(Scene(), c.task);
         EXPECT_EQ(task->state, c.expectState);
         EXPECT_EQ(task->completenum, c.expectDone);
         EXPECT_EQ(CountEvents(EventType::COMPLETETASKEVENT), c.expectEvents);

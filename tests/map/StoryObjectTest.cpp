@@ -8,6 +8,7 @@
 #include "map/RepairItem.h"
 #include "map/SmallMonster.h"
 
+#include "data/ChapterTasks.h"
 #include "framework/UIManager.h"
 #include "meta/StoryPanel.h"
 
@@ -51,7 +52,7 @@ protected:
         StepFrames(1);
     }
 
-    const ChapterTaskData& Task(int id) { return *SceneDataOps::GetChapterTaskData(Scene(), id); }
+    const ChapterTaskData& Task(int id) { return *ChapterTasks::GetChapterTaskData(Scene(), id); }
     glm::vec3 CameraAt() const { return engine::Camera::Main()->GetNode()->Position(); }
 };
 
@@ -214,7 +215,7 @@ TEST_F(StoryObjectTest, TheCrossbowIsRepairedThenFiredAtTheBoss)
         SCOPED_TRACE(c.repairLine);
         Scene() = SceneData{};
         Scene().repairLine = c.repairLine;
-        SceneDataOps::InitChapterTask(Scene(), data_->gameConfig.GetChapterTaskByScene(1));
+        ChapterTasks::InitChapterTask(Scene(), data_->gameConfig.GetChapterTaskByScene(1));
         Load();
         ASSERT_TRUE(Shown("Crossbow/crossbowsp"));
         ASSERT_FALSE(Shown("Crossbow/skeleton"));

@@ -5,10 +5,10 @@
 #include "tests/support/PopupFixture.h"
 #include "tests/support/ScriptedHost.h"
 
+#include "data/ChapterTasks.h"
 #include "framework/CommonUtils.h"
 #include "framework/TimeUtil.h"
 #include "host/AdManager.h"
-#include "map/SceneDataOps.h"
 #include "meta/StarBoxPanel.h"
 
 #include "engine/platform/HostChannel.h"
@@ -65,7 +65,7 @@ protected:
     }
 
     SceneData& Scene() { return data_->sceneData; }
-    ChapterTaskData* Task(int id) { return SceneDataOps::GetChapterTaskData(Scene(), id); }
+    ChapterTaskData* Task(int id) { return ChapterTasks::GetChapterTaskData(Scene(), id); }
     void SetTask(int id, int state, int completenum)
     {
         ChapterTaskData* task = Task(id);

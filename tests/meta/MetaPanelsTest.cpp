@@ -110,6 +110,11 @@ TEST_F(MetaPanelsTest, EmptyBookShowsEveryChainGreyWithoutGiftsAndSizesLongChain
             EXPECT_EQ(entry->Find("icon")->GetComponent<engine::Image>()->sprite,
                       "ItemIcon/" + std::to_string(chains[c][i]->itemId));
             EXPECT_EQ(TextAt(entry, "level"), "Lv." + std::to_string(chains[c][i]->paixu));
+            // Every entry says what it is.
+            const ItemConfig* item = data_->gameConfig.FindItemConfig(chains[c][i]->itemId);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(TextAt(entry, "name"), CommonUtils::GetLanguageText(item->itemname));
+            EXPECT_FALSE(TextAt(entry, "name").empty());
             const bool last = i + 1 == entries.size();
             EXPECT_EQ(Active(entry, "jtd"), !last);
             EXPECT_EQ(Active(entry, "di"), last);
@@ -175,6 +180,8 @@ TEST_F(MetaPanelsTest, PictureNeedingThreeAdsCountsUpAndCanBeChosenAfterTheThird
     EXPECT_EQ(panel->choseHeadPic, "head_4");
     EXPECT_TRUE(Active(entry, "chose"));
     EXPECT_FALSE(Active(HeadEntry(panel, "head_0"), "chose"));
+    // The preview shows the picture being chosen, before it is saved.
+    EXPECT_EQ(panel->headImg->sprite, "UIIcon/head_4");
 
     // The progress is saved at once; the choice only on save.
     const auto stored = nlohmann::json::parse(engine::PlayerPrefs::GetString(SaveDataKey::headDataKey));
@@ -197,15 +204,22 @@ TEST_F(MetaPanelsTest, AFailedAdCountsNothing)
     EXPECT_EQ(TextAt(entry, "ad/num"), "0/3");
 }
 
-TEST_F(MetaPanelsTest, FrameIsBoughtOnlyWithEnoughGold)
+// A gold price asks before it is paid; a yes pays, tells so and puts the frame on.
+TEST_F(MetaPanelsTest, FrameIsBoughtOnlyWithEnoughGoldAndAfterAYes)
 {
     struct Case {
         int gold;
+        bool asks;
+        const char* answer;  // the button pressed on the question
         bool bought;
         int goldAfter;
-    } const cases[] = {{499, false, 499}, {500, true, 0}};
+    } const cases[] = {
+        {499, false, nullptr, false, 499},
+        {500, true, "cancelbtn", false, 500},
+        {500, true, "okbtn", true, 0},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.gold);
+        SCOPED_TRACE(testing::Message() << c.gold << " " << (c.answer ? c.answer : "-"));
         for (HeadInfo& row : data_->headData.headList) {
             if (row.pic == "headk_4") row = HeadInfo{row.id, 2, 3, 500, "headk_4", 1, 0};
         }
@@ -220,13 +234,29 @@ TEST_F(MetaPanelsTest, FrameIsBoughtOnlyWithEnoughGold)
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(TextAt(entry, "coin/num"), "500");
         Tap(entry->Find("coin"));
+        EXPECT_EQ(panel->IsAskingToBuy(), c.asks);
+        EXPECT_EQ(Player().gold, c.gold) << "nothing is paid on the first tap";
+        if (c.asks) {
+            EXPECT_EQ(TextAt(panel->GetNode(), "confirm/box/text"), "Buy it for 500 gold?");
+            Press(panel->GetNode(), std::string("confirm/box/") + c.answer);
+            EXPECT_FALSE(panel->IsAskingToBuy());
+        } else {
+            ASSERT_TRUE(ui_->textTip);
+            EXPECT_EQ(TextAt(ui_->textTip.Get(), "text"), "Not enough gold!");
+        }
         EXPECT_EQ(Player().gold, c.goldAfter);
         EXPECT_EQ(Head(panel, "headk_4", true)->state, c.bought ? 2 : 1);
         EXPECT_EQ(Active(entry, "coin"), !c.bought);
+        if (c.bought) {
+            ASSERT_TRUE(ui_->textTip);
+            EXPECT_EQ(TextAt(ui_->textTip.Get(), "text"), "Purchase complete!");
+            EXPECT_EQ(panel->choseHeadkPic, "headk_4");
+            EXPECT_EQ(panel->headkImg->sprite, "UIIcon/headk_4");
+        }
         Tap(entry);
         EXPECT_EQ(panel->choseHeadkPic, c.bought ? "headk_4" : "headk_0");
         ui_->RemovePopup("SetHeadPanel", true);
-        Frame();
+        StepSeconds(1.1f);  // the tip goes
     }
 }
 

@@ -4,6 +4,7 @@
 #include "boot/GameComponents.h"
 #include "level_popups/PopupHost.h"
 #include "level_popups/PopupUtils.h"
+#include "meta/SetHeadPanel.h"
 
 #include "data/GameDataManager.h"
 #include "framework/GlobalData.h"
@@ -138,10 +139,24 @@ int main(int argc, char** argv)
         });
         shoot("SetHeadPanel", lang, "_frames",
               [](engine::Node* p) { p->Find("popupview/content/tabs/toggle1")->GetComponent<engine::Toggle>()->SetIsOn(true); });
+        // A free picture chosen (the preview follows), then the question before a gold price is paid.
+        shoot("SetHeadPanel", lang, "_confirm", [](engine::Node* p) {
+            auto* panel = p->GetComponent<SetHeadPanel>();
+            const auto press = [&](const std::string& pic, const char* child) {
+                for (std::size_t i = 0; i < panel->headlist.size(); ++i) {
+                    engine::Node* entry = panel->HeadEntries()[i].Get();
+                    if (panel->headlist[i]->pic != pic || !entry) continue;
+                    engine::Node* target = child ? entry->Find(child) : entry;
+                    if (auto* button = target ? target->GetComponent<engine::Button>() : nullptr) button->Click();
+                }
+            };
+            press("head_1", nullptr);
+            press("head_6", "coin");
+        });
     }
 
     for (const char* panel : {"SettingPanel", "ChoseLanguage", "AppVersionUpdate", "TujianPanel", "TujianPanel_end",
-                              "SetHeadPanel", "SetHeadPanel_frames"}) {
+                              "SetHeadPanel", "SetHeadPanel_frames", "SetHeadPanel_confirm"}) {
         if (!WriteSheet(out, panel, langs)) ++failures;
     }
 

@@ -88,6 +88,9 @@ TEST_F(ShopTest, PaidPacksGrantTheirGoldBoostersAndLives)
         }
         Answer("androidPurchaseSuccessful", "1");
         EXPECT_FALSE(MaskShown());
+        // The player is told the purchase went through.
+        ASSERT_TRUE(ui_->textTip);
+        EXPECT_EQ(TextAt(ui_->textTip.Get(), "text"), "Purchase complete!");
         EXPECT_EQ(Player().gold, gold + c.gold);
         EXPECT_EQ(Player().life, lives + c.lives);
         const std::array<int, 7> after = Boosters();
@@ -140,6 +143,7 @@ TEST_F(ShopTest, FailedCancelledAndRepeatedAnswersGrantNothingMore)
         Answer(operation, argument);
         EXPECT_FALSE(MaskShown());
         EXPECT_EQ(Player().gold, gold);
+        EXPECT_FALSE(ui_->textTip) << "no success told for a purchase that failed";
     }
     // A later purchase that succeeds pays its own goods once, however often the host says so.
     Press(Entry(shop, 90), "buybtn");

@@ -51,6 +51,10 @@ protected:
             released_.wait_for(lock, std::chrono::seconds(5), [this] { return isReleased_; });
             res.set_content("late", "text/plain");
         });
+        server_.Post(R"(/moved/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            res.set_redirect(redirectTarget_, std::stoi(req.matches[1].str()));
+        });
         server_.Get("/late", [](const httplib::Request&, httplib::Response& res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(120));
             res.set_content("late", "text/plain");
@@ -93,6 +97,7 @@ protected:
     std::string lastMethod_;
     std::string lastBody_;
     httplib::Headers lastHeaders_;
+    std::string redirectTarget_;
 };
 
 TEST_F(WebRequestTest, GetDeliversStatusAndBody)
@@ -424,6 +429,46 @@ TEST_F(WebRequestTest, HeaderWithLineBreakIsRefusedBeforeSending)
     EXPECT_TRUE(isCompleted) << "a refused request still reports back once";
     std::lock_guard lock(mutex_);
     EXPECT_EQ(lastMethod_, "") << "nothing reached the server";
+}
+
+// The game's requests carry its key, signature, device id and access token: an answer pointing
+// elsewhere must not take them there.
+TEST_F(WebRequestTest, RedirectsAreFailuresAndNeverFollowed)
+{
+    const int elsewhere = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(elsewhere, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(elsewhere, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(elsewhere, 16), 0);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::getsockname(elsewhere, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    {
+        std::lock_guard lock(mutex_);
+        redirectTarget_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/v1/token/visitor";
+    }
+
+    WebRequestManager manager;
+    for (const int status : {301, 302, 303, 307, 308}) {
+        WebRequest request(WebMethod::Post, Url("/moved/" + std::to_string(status)));
+        request.SetBody("{}");
+        for (const char* secret : {"appkey", "apptoken", "uuid", "accesstoken"}) request.AddHeader(secret, "secret");
+        engine::LogCapture log;
+        ASSERT_TRUE(manager.Send(request));
+        PollUntilDone(manager, request);
+        ASSERT_TRUE(request.IsDone()) << status;
+        EXPECT_FALSE(request.Succeeded()) << status;
+        EXPECT_EQ(request.Status(), status);
+        EXPECT_EQ(request.Error(), "HTTP " + std::to_string(status));
+        EXPECT_EQ(log.Lines().size(), 1u) << status;
+        EXPECT_TRUE(log.Contains("redirect")) << status;
+    }
+    // Nothing ever knocked at the redirect's target.
+    int connections = 0;
+    while (::accept(elsewhere, nullptr, nullptr) >= 0) ++connections;
+    EXPECT_EQ(connections, 0);
+    ::close(elsewhere);
 }
 
 TEST_F(WebRequestTest, ManagerDestroyedWithRequestsInFlight)

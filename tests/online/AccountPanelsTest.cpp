@@ -14,7 +14,7 @@ TEST_F(AccountPanelsTest, CloudProgressComesBackAfterAWipeAndOnASecondDevice)
     data_->playerData.level = 4;
     data_->playerData.gold = 1234;
     data_->playerData.star = 9;
-    data_->SavePlayerInfoData();
+    data_->SaveRecords();
     Upload();
 
     // A wiped phone: fresh records, the same device, a new start as a guest.
@@ -145,7 +145,7 @@ TEST_F(AccountPanelsTest, SignOutKeepsProgressAndWipeForgetsEverything)
 {
     SignInAsGuest();
     data_->playerData.gold = 777;
-    data_->SavePlayerInfoData();
+    data_->SaveRecords();
     const int userid = data_->loginInfo->userid;
     UIManager::Instance()->OpenPopup("LoginOut")->GetComponent<LoginOut>()->ClickOkBtn();
     Frame();

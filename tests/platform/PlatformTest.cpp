@@ -80,6 +80,9 @@ TEST(CommandLineTest, ParsesEveryOptionAndRejectsBadOnes)
     const AppOptions d = ParseCommandLine(std::vector<std::string>{}).options;
     EXPECT_FALSE(d.headless);
     EXPECT_FLOAT_EQ(d.dt, 1.0f / 60.0f);
+    // A window steps real time unless a step is given.
+    EXPECT_FALSE(d.FixedStep());
+    EXPECT_TRUE(ParseCommandLine({"--dt", "0.05"}).options.FixedStep());
     EXPECT_EQ(d.width, 540);
     EXPECT_EQ(d.height, 960);
 }
@@ -100,6 +103,8 @@ TEST(ScriptParseTest, BadLinesNameTheirLine)
         {"{\"key\": \"Hyper\"}", "unknown key 'Hyper'"},
         {"{\"drag\": [[0, 0], [1, 1]], \"seconds\": \"slow\"}", "'seconds'"},
         {"{\"drag\": [[0, 0], [1, 1]], \"speed\": 2}", "does not take 'speed'"},
+        {"{\"drag\": [[0, 0], [1, 1]], \"hold\": 1}", "'hold' must be true or false"},
+        {"{\"release\": 3}", "'release' needs [x, y]"},
         {"{\"quit\": 1.5}", "'quit' needs an exit code"},
         {"{\"dump\": \"\"}", "non-empty string"},
         {"{\"pinch\": [540, 960], \"from\": 200}", "'from' and 'to'"},
@@ -230,6 +235,18 @@ TEST_F(ScriptRunTest, DragMovesEveryFrameAndEndsOnTarget)
     EXPECT_EQ(phases[3], static_cast<int>(TouchPhase::Moved));
     EXPECT_EQ(phases.back(), static_cast<int>(TouchPhase::Ended));
     EXPECT_EQ(last, glm::vec2(600.0f, 300.0f));
+}
+
+TEST_F(ScriptRunTest, HeldDragKeepsThePointerDownUntilReleased)
+{
+    auto runner = Script(
+        {"{\"drag\": [[0, 0], [600, 300]], \"seconds\": 0.1, \"hold\": true}", "{\"wait\": 0.1}", "{\"release\": [600, 300]}"});
+    EXPECT_EQ(RunAll(*runner), ScriptRunner::Status::Finished);
+    const auto ended = std::count(phases.begin(), phases.end(), static_cast<int>(TouchPhase::Ended));
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(phases.back(), static_cast<int>(TouchPhase::Ended));
+    // Held through the wait: the pointer stayed down on the frames between.
+    EXPECT_GT(frames, 1 + 6 + 6);
 }
 
 TEST_F(ScriptRunTest, PinchMovesTwoFingersApartAndWheelScrollsAtThePointer)

@@ -462,25 +462,41 @@ TEST_F(RenderTest, LineSpacingIsHundredthsOfTheFontSize)
     EXPECT_GT(tight, 2.0f * 100.0f);  // still readable: lines at least one em apart
 }
 
-TEST_F(RenderTest, WrappingKeepsLinesInsideTheWidth)
+// Lines break between words and between CJK characters, never inside a word; a closing mark
+// stays with what it closes.
+TEST_F(RenderTest, WrappingBreaksBetweenWordsOnly)
 {
     struct Case {
         const char* text;
-        float width;
+        const char* keep;  // the widest piece no line may split (measured alone on one line)
+        float width;       // wrap width; 0 = just under the width of the whole text
+        bool wraps;
     };
     const Case cases[] = {
-        {"The quick brown fox jumps over the lazy dog again and again", 400},
-        {"关卡完成点击继续关卡完成点击继续关卡完成点击继续", 300},
-        {"Supercalifragilisticexpialidocious", 200},
+        {"The quick brown fox jumps over the lazy dog again and again", "again", 400, true},
+        {"关卡完成点击继续关卡完成点击继续关卡完成点击继续", "关", 300, true},
+        // A word wider than the line stays whole on one line (a best-fit label shrinks instead).
+        {"Supercalifragilisticexpialidocious", "Supercalifragilisticexpialidocious", 200, false},
+        {"Récupérer", "Récupérer", 0, false},
+        // French puts a space before "?": the mark does not go to a line of its own.
+        {"plus ?", "plus ?", 0, false},
+        {"はい。", "い。", 0, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         TextStyle style;
         style.sizePx = 40;
         const glm::vec2 single = renderer->MeasureText(c.text, style);
-        style.wrapWidthPx = c.width;
+        const glm::vec2 piece = renderer->MeasureText(c.keep, style);
+        style.wrapWidthPx = c.width > 0.0f ? c.width : single.x - 2.0f;
         const glm::vec2 wrapped = renderer->MeasureText(c.text, style);
-        EXPECT_LE(wrapped.x, c.width) << c.text;
-        EXPECT_GT(wrapped.y, single.y * 1.5f) << c.text;
+        if (c.wraps) {
+            EXPECT_GT(wrapped.y, single.y * 1.5f);
+        } else {
+            EXPECT_EQ(wrapped.y, single.y);
+        }
+        // No line is narrower than the piece that must stay whole, unless it fits the width.
+        EXPECT_GE(wrapped.x, std::min(piece.x, style.wrapWidthPx));
     }
 }
 

@@ -349,3 +349,35 @@ TEST(SoftBlitTest, TurnedDrawMatchesSdlRotatedCopyAwayFromTheEdges)
 }
 
 }  // namespace
+
+// The blitter's integer row loops are built per CPU (AVX2 or SSE2 on x86-64, NEON on ARM64,
+// plain code elsewhere) and the turned copy uses floating point: a scene of every kind of copy
+// must come out bit for bit the same on each, so a phone's picture is the one tested here. The
+// hash was taken on x86-64 and is checked on ARM64 under qemu by scripts/arm64.sh.
+TEST(SoftBlitTest, SceneIsTheSameBitForBitOnEveryCpu)
+{
+    Surface target(203, 157);
+    Fill(target, 7, {255});
+    Surface opaque(37, 29);
+    Fill(opaque, 11, {255});
+    Surface soft(45, 33);
+    Fill(soft, 13, {0, 17, 128, 200, 255});
+    const SDL_Rect clip{3, 2, 197, 151};
+    BlitOneToOne(opaque.s, {0, 0, 37, 29}, 5, 4, target.s, clip, {255, 255, 255, 255}, true);
+    BlitOneToOne(soft.s, {2, 1, 40, 30}, 60, -6, target.s, clip, {200, 120, 255, 180}, false);
+    BlitScaled(soft.s, {0, 0, 45, 33}, {20, 50, 131, 77}, target.s, clip, {255, 255, 255, 255}, false);
+    BlitScaled(opaque.s, {3, 3, 30, 20}, {150, 90, 17, 13}, target.s, clip, {90, 255, 160, 255}, true);
+    BlitTransformed(soft.s, {0, 0, 45, 33}, 120.3f, 60.7f, 70.0f, 52.0f, 33.0f, false, false, target.s, clip,
+                    {255, 255, 255, 230});
+    BlitTransformed(opaque.s, {0, 0, 37, 29}, 40.5f, 120.2f, 48.0f, 36.0f, -112.5f, true, true, target.s, clip,
+                    {255, 200, 100, 255});
+    for (int y = 130; y < 150; ++y) BlendRow(target.At(100, y), soft.At(0, y - 120), 45, {255, 255, 255, 140});
+
+    std::uint64_t hash = 1469598103934665603ull;
+    for (int y = 0; y < target.s->h; ++y) {
+        for (int x = 0; x < target.s->w * 4; ++x) hash = (hash ^ target.At(0, y)[x]) * 1099511628211ull;
+    }
+    constexpr std::uint64_t kExpected = 4862576401492741155ull;
+    if (hash != kExpected) SDL_SaveBMP(target.s, "softblit_scene.bmp");
+    EXPECT_EQ(hash, kExpected) << "the picture is in softblit_scene.bmp";
+}

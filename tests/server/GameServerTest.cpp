@@ -2,6 +2,7 @@
 
 #include "engine/net/Md5.h"
 #include "engine/net/WebRequest.h"
+#include "tests/server/GameServerFixture.h"
 #include "tools/server/IdTokenVerifier.h"
 #include "tools/server/ServerStore.h"
 
@@ -16,104 +17,21 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-constexpr const char* kAppKey = "mTqjtLqoftjQnUd2PCffbelCfOeZ15zT3";
-constexpr const char* kAppSecret = "KB0wGDM1vnSJt68bu1aklfj4T3cukZlGCGuVvJ75Twk";
-constexpr int64_t kStartTime = 1700000000;
+using servertest::DeviceHeaders;
+using servertest::Json;
+using servertest::kAppKey;
+using servertest::kAppSecret;
+using servertest::kStartTime;
+using GameServerTest = servertest::GameServerTest;
+INSTANTIATE_TEST_SUITE_P(Stores, GameServerTest, testing::Values(servertest::Backend::Sqlite, servertest::Backend::Postgres),
+                         servertest::BackendName);
 
 const char* const kEndpoints[] = {
     "v1/index/getCurrentTime",   "v1/token/visitor",        "v1/token/googleLoginValid",
     "v1/UserGameProgress/index", "v1/UserGameProgress/add", "v1/index/version",
 };
 
-// The header set a device sends, signed with the dev key pair.
-httplib::Headers DeviceHeaders(const std::string& uuid, const std::string& timestamp = "1699999999")
-{
-    return {
-        {"appkey", kAppKey},
-        {"timestamp", timestamp},
-        {"platformOS", "V1938CT"},
-        {"apptoken", engine::AppToken(kAppKey, kAppSecret, timestamp)},
-        {"drivers", "android"},
-        {"packageName", "mer"},
-        {"uuid", uuid},
-        {"version", ".1"},
-        {"country", "cn"},
-    };
-}
-
-// A real server on an ephemeral loopback port, over an in-memory store, with a clock the
-// test moves.
-class GameServerTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(store_.Open(":memory:", error)) << error;
-        server::GameServerConfig config;
-        config.appKey = kAppKey;
-        config.appSecret = kAppSecret;
-        config.appVersion = "2.3.4";
-        config.versionStatue = 1;
-        config.tokenLifetimeSeconds = 3600;
-        config.clock = [this] { return now_.load(); };
-        Configure(config);
-        server_ = std::make_unique<server::GameServer>(config, store_);
-        port_ = server_->Bind("127.0.0.1", 0);
-        ASSERT_GT(port_, 0);
-        thread_ = std::thread([this] { server_->Listen(); });
-        while (!server_->IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
-    }
-
-    // The dev server's trust boundary unless a test says otherwise.
-    virtual void Configure(server::GameServerConfig& config) { config.trustGoogleId = true; }
-
-    void TearDown() override
-    {
-        client_.reset();
-        server_->Stop();
-        if (thread_.joinable()) thread_.join();
-    }
-
-    // POSTs a body and returns the parsed envelope (null when the answer is not JSON).
-    Json Call(const std::string& path, const std::string& body, httplib::Headers headers)
-    {
-        const httplib::Result result = client_->Post(("/" + path).c_str(), headers, body, "application/json");
-        if (!result) return nullptr;
-        lastStatus_ = result->status;
-        lastRaw_ = result->body;
-        return Json::parse(result->body, nullptr, false);
-    }
-
-    Json Signed(const std::string& path, const Json& body = nullptr, const std::string& uuid = "device-1",
-                const std::string& accesstoken = "")
-    {
-        httplib::Headers headers = DeviceHeaders(uuid);
-        if (!accesstoken.empty()) headers.emplace("accesstoken", accesstoken);
-        return Call(path, body.is_null() ? std::string() : body.dump(), headers);
-    }
-
-    Json Visitor(const std::string& uuid) { return Signed("v1/token/visitor", nullptr, uuid)["data"]; }
-
-    static Json Upload(int64_t userid, const std::string& scene)
-    {
-        return Json{{"userid", userid}, {"module_id", 1}, {"scene", scene}};
-    }
-    static Json IndexOf(int64_t userid) { return Json{{"userid", userid}, {"module_id", 0}, {"scene", ""}}; }
-
-    server::ServerStore store_;
-    std::unique_ptr<server::GameServer> server_;
-    std::unique_ptr<httplib::Client> client_;
-    std::thread thread_;
-    std::atomic<int64_t> now_ = kStartTime;
-    int port_ = 0;
-    int lastStatus_ = 0;
-    std::string lastRaw_;
-};
-
-TEST_F(GameServerTest, CurrentTimeComesInTheEnvelope)
+TEST_P(GameServerTest, CurrentTimeComesInTheEnvelope)
 {
     const Json answer = Signed("v1/index/getCurrentTime");
     EXPECT_EQ(lastStatus_, 200);
@@ -121,14 +39,14 @@ TEST_F(GameServerTest, CurrentTimeComesInTheEnvelope)
     EXPECT_EQ(answer["data"]["current_time"], kStartTime);
 }
 
-TEST_F(GameServerTest, VersionAnswersTheConfiguredVersion)
+TEST_P(GameServerTest, VersionAnswersTheConfiguredVersion)
 {
     const Json answer = Signed("v1/index/version");
     EXPECT_EQ(answer["error"], 0);
     EXPECT_EQ(answer["data"], (Json{{"version", "2.3.4"}, {"version_statue", 1}}));
 }
 
-TEST_F(GameServerTest, BadSignatureIsRefusedOnEveryEndpoint)
+TEST_P(GameServerTest, BadSignatureIsRefusedOnEveryEndpoint)
 {
     struct Case {
         const char* what;
@@ -162,7 +80,7 @@ TEST_F(GameServerTest, BadSignatureIsRefusedOnEveryEndpoint)
     }
 }
 
-TEST_F(GameServerTest, EmptyTimestampSignsLikeAnyOther)
+TEST_P(GameServerTest, EmptyTimestampSignsLikeAnyOther)
 {
     // The device record's time stamp defaults to "": the header then arrives empty or not at all.
     httplib::Headers headers = DeviceHeaders("d", "");
@@ -171,7 +89,7 @@ TEST_F(GameServerTest, EmptyTimestampSignsLikeAnyOther)
     EXPECT_EQ(Call("v1/index/getCurrentTime", "", headers)["error"], 0);
 }
 
-TEST_F(GameServerTest, VisitorLoginIsOneAccountPerDevice)
+TEST_P(GameServerTest, VisitorLoginIsOneAccountPerDevice)
 {
     const Json first = Visitor("device-1");
     const Json again = Visitor("device-1");
@@ -195,7 +113,7 @@ TEST_F(GameServerTest, VisitorLoginIsOneAccountPerDevice)
     EXPECT_NE(other["accesstoken"], first["accesstoken"]);
 }
 
-TEST_F(GameServerTest, VisitorLoginRenewsAnExpiredToken)
+TEST_P(GameServerTest, VisitorLoginRenewsAnExpiredToken)
 {
     const Json first = Visitor("device-1");
     now_ += 7200;
@@ -205,7 +123,7 @@ TEST_F(GameServerTest, VisitorLoginRenewsAnExpiredToken)
     EXPECT_EQ(later["expires"], now_.load() + 3600);
 }
 
-TEST_F(GameServerTest, GoogleLoginIsKeyedByGoogleId)
+TEST_P(GameServerTest, GoogleLoginIsKeyedByGoogleId)
 {
     const Json guest = Visitor("device-1");
     const Json body{{"google_id", "g-42"}, {"nickname", "Ann"}, {"avatar", "a.png"}, {"email", "ann@example.org"}};
@@ -223,7 +141,7 @@ TEST_F(GameServerTest, GoogleLoginIsKeyedByGoogleId)
     EXPECT_EQ(Signed("v1/token/googleLoginValid", Json{{"google_id", 17}})["error"], server::kApiBadRequest);
 }
 
-TEST_F(GameServerTest, ProgressAddThenIndexReturnsTheStoredRecord)
+TEST_P(GameServerTest, ProgressAddThenIndexReturnsTheStoredRecord)
 {
     const Json guest = Visitor("device-1");
     const int64_t userid = guest["userid"];
@@ -254,7 +172,7 @@ TEST_F(GameServerTest, ProgressAddThenIndexReturnsTheStoredRecord)
     EXPECT_EQ(Visitor("device-1")["level"], 6) << "the account's level follows the last upload";
 }
 
-TEST_F(GameServerTest, ProgressNeedsTheTokenOfThatUser)
+TEST_P(GameServerTest, ProgressNeedsTheTokenOfThatUser)
 {
     const Json alice = Visitor("device-a");
     const Json bob = Visitor("device-b");
@@ -290,7 +208,7 @@ TEST_F(GameServerTest, ProgressNeedsTheTokenOfThatUser)
     EXPECT_EQ(stored["data"]["list"][0]["scene"]["playerdata"]["gold"], 5) << "refused uploads changed nothing";
 }
 
-TEST_F(GameServerTest, GoogleTokenReadsTheGuestProgressOfItsDevice)
+TEST_P(GameServerTest, GoogleTokenReadsTheGuestProgressOfItsDevice)
 {
     // Signing in, the game fetches the guest's progress with the new account's token.
     const Json guest = Visitor("device-1");
@@ -321,7 +239,7 @@ TEST_F(GameServerTest, GoogleTokenReadsTheGuestProgressOfItsDevice)
     EXPECT_EQ(Signed("v1/UserGameProgress/index", IndexOf(guestId), "device-1", again["accesstoken"])["error"], 0);
 }
 
-TEST_F(GameServerTest, MalformedRequestsAreRefused)
+TEST_P(GameServerTest, MalformedRequestsAreRefused)
 {
     const Json guest = Visitor("device-1");
     const int64_t userid = guest["userid"];
@@ -339,6 +257,11 @@ TEST_F(GameServerTest, MalformedRequestsAreRefused)
         {"no userid", Json{{"module_id", 1}, {"scene", "{}"}}.dump()},
         {"userid too large", Upload(int64_t{1} << 40, "{}").dump()},
         {"no module_id", Json{{"userid", userid}, {"scene", "{}"}}.dump()},
+        {"base_revision negative", UploadAt(userid, -1, Json::object(), "d").dump()},
+        {"base_revision not a number",
+         Json{{"userid", userid}, {"module_id", 1}, {"scene", "{}"}, {"base_revision", "one"}}.dump()},
+        {"base_revision a fraction", Json{{"userid", userid}, {"module_id", 1}, {"scene", "{}"}, {"base_revision", 1.5}}.dump()},
+        {"device_id not a text", Json{{"userid", userid}, {"module_id", 1}, {"scene", "{}"}, {"device_id", 5}}.dump()},
     };
     httplib::Headers headers = DeviceHeaders("device-1");
     headers.emplace("accesstoken", token);
@@ -353,7 +276,20 @@ TEST_F(GameServerTest, MalformedRequestsAreRefused)
     EXPECT_EQ(unknown["error"], server::kApiUnknownEndpoint);
 }
 
-TEST_F(GameServerTest, TheEngineTransportTalksToTheServer)
+// Both stores keep texts byte for byte only when they are UTF-8 without NUL: anything else is
+// refused alike on both, never stored on one and a database error on the other.
+TEST_P(GameServerTest, TextsThatAreNotUtf8AreRefusedOnEveryStore)
+{
+    EXPECT_EQ(Signed("v1/token/visitor", nullptr, "device-\xff\xfe")["error"], server::kApiBadRequest);
+    EXPECT_EQ(Signed("v1/token/googleLoginValid", Json{{"google_id", "g-1"}, {"nickname", std::string("A\0B", 3)}})["error"],
+              server::kApiBadRequest);
+    const Json guest = Visitor("device-1");
+    const Json body = UploadAt(guest["userid"], 0, Json{{"level", 1}}, std::string("phone\0", 6));
+    EXPECT_EQ(Signed("v1/UserGameProgress/add", body, "device-1", guest["accesstoken"])["error"], server::kApiBadRequest);
+    EXPECT_EQ(Signed("v1/token/visitor", nullptr, "device-\u00e9")["error"], 0) << "UTF-8 beyond ASCII is fine";
+}
+
+TEST_P(GameServerTest, TheEngineTransportTalksToTheServer)
 {
     // The game's own path: headers in the client's order, an empty JSON POST, polled to the end.
     engine::WebRequestManager manager;
@@ -385,7 +321,7 @@ TEST_F(GameServerTest, TheEngineTransportTalksToTheServer)
 
 }  // namespace
 
-TEST_F(GameServerTest, GoogleAccountSeesItsProgressFromEveryDevice)
+TEST_P(GameServerTest, GoogleAccountSeesItsProgressFromEveryDevice)
 {
     // Device 1 plays as a guest, then signs in; device 2 signs in to the same account.
     const Json guest1 = Visitor("device-1");
@@ -434,7 +370,10 @@ protected:
     }
 };
 
-TEST_F(VerifiedGoogleLoginTest, OnlyATokenIssuedForTheGoogleIdSignsIn)
+INSTANTIATE_TEST_SUITE_P(Stores, VerifiedGoogleLoginTest,
+                         testing::Values(servertest::Backend::Sqlite, servertest::Backend::Postgres), servertest::BackendName);
+
+TEST_P(VerifiedGoogleLoginTest, OnlyATokenIssuedForTheGoogleIdSignsIn)
 {
     const int64_t later = kStartTime + 600;
     const std::string valid = server::LocalTokenVerifier::Sign(kTokenSecret, "g-1", later);

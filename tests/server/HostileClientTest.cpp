@@ -3,17 +3,12 @@
 #include "tools/server/GameServer.h"
 
 #include "engine/net/Md5.h"
+#include "tests/server/RawHttp.h"
 #include "tools/server/ServerStore.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -25,79 +20,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* kAppKey = "test-app-key";
-constexpr const char* kAppSecret = "test-app-secret";
-
-// A raw TCP client, for bytes no HTTP library would send.
-class RawClient {
-public:
-    explicit RawClient(int port)
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        isConnected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    }
-    ~RawClient()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    RawClient(const RawClient&) = delete;
-    RawClient& operator=(const RawClient&) = delete;
-
-    bool IsConnected() const { return isConnected_; }
-
-    bool Send(const std::string& bytes)
-    {
-        size_t sent = 0;
-        while (sent < bytes.size()) {
-            const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            sent += static_cast<size_t>(n);
-        }
-        return true;
-    }
-
-    // Everything received until the server closes or `waitMs` passes without a byte.
-    std::string ReadAll(int waitMs = 3000)
-    {
-        std::string got;
-        for (;;) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, waitMs) <= 0) break;
-            char buffer[65536];
-            const ssize_t n = ::recv(fd_, buffer, sizeof(buffer), 0);
-            if (n <= 0) {
-                isClosed_ = true;
-                break;
-            }
-            got.append(buffer, static_cast<size_t>(n));
-        }
-        return got;
-    }
-
-    bool WasClosed() const { return isClosed_; }
-
-private:
-    int fd_ = -1;
-    bool isConnected_ = false;
-    bool isClosed_ = false;
-};
-
-std::string SignedHeaders()
-{
-    const std::string timestamp = "1699999999";
-    return std::string("appkey: ") + kAppKey + "\r\ntimestamp: " + timestamp +
-           "\r\napptoken: " + engine::AppToken(kAppKey, kAppSecret, timestamp) + "\r\nuuid: raw-device\r\n";
-}
-
-std::string Post(const std::string& path, const std::string& body, const std::string& extra = "")
-{
-    return "POST /" + path + " HTTP/1.1\r\nHost: x\r\n" + SignedHeaders() + extra +
-           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
+using raw_http::kAppKey;
+using raw_http::kAppSecret;
+using raw_http::Post;
+using raw_http::RawClient;
+using raw_http::SignedHeaders;
 
 int CountOf(const std::string& text, const std::string& part)
 {
@@ -219,9 +146,14 @@ TEST_F(HostileClientTest, ConnectionsPerAddressAreCapped)
     for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<RawClient>(port_));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
+    // One more is told to come back later, not closed without a word.
     RawClient extra(port_);
     extra.Send(Post("v1/index/getCurrentTime", ""));
-    EXPECT_EQ(extra.ReadAll(2000), "");
+    const std::vector<raw_http::Answer> refused = raw_http::ReadAnswers(extra.ReadAll(2000));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].status, 503);
+    EXPECT_EQ(refused[0].Header("Retry-After"), "2");
+    EXPECT_EQ(Json::parse(refused[0].body, nullptr, false)["error"], server::kApiInternal);
     EXPECT_TRUE(extra.WasClosed());
 
     // A freed place is taken again.

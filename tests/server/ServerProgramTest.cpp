@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
@@ -117,6 +118,31 @@ TEST(ServerProgramTest, RefusesToStartWithoutKeyPair)
     EXPECT_EQ(program.Wait(), 2);
 }
 
+TEST(ServerProgramTest, MigratesAndExitsOrRefusesANewerSchema)
+{
+    const auto dir = TempDir();
+    const std::string db = (dir / "game.db").string();
+    {
+        Program program({"--migrate", "--db", db});
+        ASSERT_GT(program.pid, 0);
+        EXPECT_EQ(program.FirstLine(), "schema at version 3");
+        EXPECT_EQ(program.Wait(), 0);
+    }
+    {
+        Program again({"--migrate", "--db", db});
+        EXPECT_EQ(again.FirstLine(), "schema at version 3") << "migrating twice changes nothing";
+        EXPECT_EQ(again.Wait(), 0);
+    }
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(handle, "INSERT INTO schema_version VALUES (4, 0)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(handle);
+    Program newer({"--port", "0", "--db", db, "--app-key", "K", "--app-secret", "S"});
+    EXPECT_EQ(newer.FirstLine(), "") << "a server does not serve a schema newer than it knows";
+    EXPECT_EQ(newer.Wait(), 1);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(ServerOptionsTest, SettingsFileThenFlags)
 {
     const auto dir = TempDir();
@@ -152,6 +178,7 @@ TEST(ServerOptionsTest, SettingsFileThenFlags)
         {{"--settings", settings, "--web-origin", "http://a.test\r\nSet-Cookie: x"}, false, 0, "", ""},
         {{"--settings", settings, "--web-origin", "ftp://a.test"}, false, 0, "", ""},
         {{"--settings", settings, "--web-origin", "http://a.test:0"}, false, 0, "", ""},
+        {{"--migrate", "--db", "x.db"}, true, 18080, "", "1.0.0", ""},
     };
     for (const Case& c : cases) {
         server::ServerOptions options;
@@ -167,6 +194,40 @@ TEST(ServerOptionsTest, SettingsFileThenFlags)
         EXPECT_EQ(options.appKey, c.key) << label;
         EXPECT_EQ(options.appVersion, c.version) << label;
         EXPECT_EQ(options.webOrigin, c.webOrigin) << label;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ServerOptionsTest, TrustedProxiesComeNormalisedFromSettingsOrFlag)
+{
+    const auto dir = TempDir();
+    const auto listed = (dir / "listed.json").string();
+    const auto notAList = (dir / "text.json").string();
+    const auto badEntry = (dir / "bad.json").string();
+    std::ofstream(listed) << R"({"app_key": "K", "app_secret": "S", "trusted_proxies": ["10.0.0.5", "::ffff:10.0.0.6"]})";
+    std::ofstream(notAList) << R"({"app_key": "K", "app_secret": "S", "trusted_proxies": "10.0.0.5"})";
+    std::ofstream(badEntry) << R"({"app_key": "K", "app_secret": "S", "trusted_proxies": ["10.0.0.5", "proxy.internal"]})";
+    struct Case {
+        std::vector<std::string> args;
+        bool isValid;
+        std::vector<std::string> proxies;
+    };
+    const Case cases[] = {
+        {{"--app-key", "K", "--app-secret", "S"}, true, {}},
+        {{"--settings", listed}, true, {"10.0.0.5", "10.0.0.6"}},
+        {{"--trusted-proxies", "2001:DB8::1,127.0.0.1", "--settings", listed}, true, {"2001:db8::1", "127.0.0.1"}},
+        {{"--settings", listed, "--trusted-proxies", "10.0.0.7/24"}, false, {}},
+        {{"--settings", listed, "--trusted-proxies", ""}, false, {}},
+        {{"--settings", notAList}, false, {}},
+        {{"--settings", badEntry}, false, {}},
+    };
+    for (const Case& c : cases) {
+        server::ServerOptions options;
+        std::string error;
+        const std::string label = testing::PrintToString(c.args);
+        ASSERT_EQ(server::ParseServerOptions(c.args, options, error), c.isValid) << label << " " << error;
+        if (!c.isValid) continue;
+        EXPECT_EQ(options.trustedProxies, c.proxies) << label;
     }
     std::filesystem::remove_all(dir);
 }
@@ -202,6 +263,35 @@ TEST(ServerOptionsTest, GoogleIdIsTrustedOnlyWhenSaidSo)
         if (!c.isValid) continue;
         EXPECT_EQ(options.trustGoogleId, c.trust) << label;
         EXPECT_EQ(options.idTokenSecret, c.secret) << label;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A shared database is named in the settings file with its password, which never goes on the
+// command line; --db still overrides the database.
+TEST(ServerOptionsTest, TheDatabaseAndItsPasswordComeFromTheSettingsFile)
+{
+    const auto dir = TempDir();
+    const auto shared = (dir / "shared.json").string();
+    std::ofstream(shared) << R"({"app_key": "K", "app_secret": "S", "db": "postgresql://game@db.internal/shelftown",
+                                 "db_password": "pw"})";
+    struct Case {
+        std::vector<std::string> args;
+        const char* db;
+        const char* password;
+    };
+    const Case cases[] = {
+        {{"--app-key", "K", "--app-secret", "S"}, "shelftown-server.db", ""},
+        {{"--settings", shared}, "postgresql://game@db.internal/shelftown", "pw"},
+        {{"--db", "local.db", "--settings", shared}, "local.db", "pw"},
+    };
+    for (const Case& c : cases) {
+        server::ServerOptions options;
+        std::string error;
+        const std::string label = testing::PrintToString(c.args);
+        ASSERT_TRUE(server::ParseServerOptions(c.args, options, error)) << label << " " << error;
+        EXPECT_EQ(options.dbPath, c.db) << label;
+        EXPECT_EQ(options.dbPassword, c.password) << label;
     }
     std::filesystem::remove_all(dir);
 }

@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/ScriptRunner.h"
+#include "engine/render/RecordingRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -13,6 +14,8 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextSizeGroup.h"
+#include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiRenderPass.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +187,35 @@ TEST_F(UiTest, WorldCornersRunBottomLeftTopLeftTopRightBottomRight)
     EXPECT_EQ(glm::vec2(corners[3]), glm::vec2(640, 910));
 }
 
+// A node scaled by a negative x is drawn mirrored across, at the turn of its unmirrored edge: a
+// mirrored story character stands upright instead of on its head.
+TEST_F(UiTest, MirroredNodesAreFlippedAcrossNotTurnedUpsideDown)
+{
+    struct Case {
+        glm::vec3 scale;
+        float turnDegrees;
+        bool mirrored;
+        float angle;
+    } const cases[] = {
+        {{1, 1, 1}, 0, false, 0},         {{-1, 1, 1}, 0, true, 0},
+        {{-0.85f, 0.85f, 1}, 0, true, 0}, {{1, -1, 1}, 0, true, 180},  // flipped down = mirrored across and half turned
+        {{-1, 1, 1}, 90, true, -90},
+    };
+    auto* canvas = canvas_->GetComponent<Canvas>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale.x << " " << c.scale.y << " turned " << c.turnDegrees);
+        Node* box = Box(canvas_, "box", {540, 960}, {200, 100});
+        box->SetLocalScale(c.scale);
+        box->SetLocalEulerAngles(glm::vec3(0.0f, 0.0f, c.turnDegrees));
+        UiQuad quad;
+        ASSERT_TRUE(ComputeUiQuad(*box, *canvas, box->GetComponent<RectTransform>()->Rect(), quad));
+        EXPECT_EQ(quad.mirrored, c.mirrored);
+        EXPECT_NEAR(std::remainder(quad.angleDegrees - c.angle, 360.0f), 0.0f, 1e-3f);
+        Destroy(box);
+        Frame();
+    }
+}
+
 TEST_F(UiTest, StretchedChildFollowsParentSize)
 {
     Node* parent = Box(canvas_, "parent", {540, 960}, {400, 200});
@@ -214,6 +246,50 @@ TEST_F(UiTest, ScreenshotShowsPanelsInDrawOrder)
     EXPECT_EQ(image.At(185, 240).b, 255);           // blue drawn over red
     EXPECT_EQ(image.At(185, 240).r, 0);
     EXPECT_EQ(image.At(10, 10).a, 255);  // cleared background
+}
+
+// Rows of a list with best-fit labels room for two lines: a label that fits by wrapping keeps its
+// type; one that must shrink shrinks, and inside a TextSizeGroup the whole column shrinks with it.
+TEST_F(UiTest, BestFitWrapsBeforeShrinkingAndAColumnShrinksAlike)
+{
+    RecordingRenderer renderer({1080.0f, 1920.0f}, 1.0f);
+    RenderSystem render(renderer);
+    UiRenderPass::InstallInto(render);
+    Node* column = Node::Create("column", canvas_);
+    column->AddComponent<RectTransform>()->SetSizeDelta({1080.0f, 1920.0f});
+    const char* const texts[] = {"Grow a tulip", "Repair the old well by the bridge",
+                                 "Verscheuche die Krähe vom alten Brunnen hinter der kleinen Holzbrücke am Fluss"};
+    for (int i = 0; i < 3; ++i) {
+        Node* row = Node::Create("desc", column);
+        auto* rect = row->AddComponent<RectTransform>();
+        rect->SetSizeDelta({400.0f, 100.0f});
+        rect->SetAnchoredPosition({0.0f, 300.0f - 200.0f * static_cast<float>(i)});
+        auto* label = row->AddComponent<Text>();
+        label->text = texts[i];
+        label->fontSize = 38.0f;
+        label->lineSpacing = -30.0f;
+        label->bestFit = true;
+    }
+    const auto sizes = [&] {
+        renderer.Forget();
+        render.DrawFrame();
+        Frame();
+        std::vector<float> px;
+        for (const RecordingRenderer::Call& call : renderer.Calls()) {
+            if (call.op == RecordingRenderer::Op::Text) px.push_back(call.style.sizePx);
+        }
+        return px;
+    };
+    const std::vector<float> alone = sizes();
+    ASSERT_EQ(alone.size(), 3u);
+    EXPECT_FLOAT_EQ(alone[0], 38.0f);
+    EXPECT_FLOAT_EQ(alone[1], 38.0f) << "two lines fit: no shrinking";
+    EXPECT_LT(alone[2], 38.0f);
+
+    column->AddComponent<TextSizeGroup>()->member = "desc";
+    const std::vector<float> together = sizes();
+    ASSERT_EQ(together.size(), 3u);
+    for (const float px : together) EXPECT_FLOAT_EQ(px, alone[2]);
 }
 
 TEST_F(UiTest, ScriptTapOnAButtonShowsInTheDump)

@@ -99,7 +99,8 @@ class PackedTreeTest(unittest.TestCase):
                                  "UIIcon/flat.png", "UIIcon/noise.png", "fonts/NotoColorEmoji.ttf",
                                  "fonts/NotoSans-Regular.ttf", "fonts/wqy-microhei.ttc", "late.json"])
         manifest = json.loads((preload / "late.json").read_text(encoding="utf-8"))
-        self.assertEqual([f["path"] for f in manifest["fonts"]], ["fonts/wqy-microhei.ttc", "fonts/NotoColorEmoji.ttf"])
+        self.assertEqual([(f["path"], f["when"]) for f in manifest["fonts"]],
+                         [("fonts/wqy-microhei.ttc", "start"), ("fonts/NotoColorEmoji.ttf", "need")])
         for entry in manifest["fonts"]:
             whole = (self.src / entry["path"]).read_bytes()
             self.assertEqual((late / entry["path"]).read_bytes(), whole)

@@ -119,8 +119,10 @@ std::vector<SkeletonSpec> Skeletons(const std::vector<ItemArt>& items)
     add("prop_magic", "1FA84", 224, {{"stand", M::Wobble, 1.0f, true}, {"stand1", M::Burst, 0.75f, false}});
     add("prop_shuffle", "1F500", 224, {{"stand1", M::Spin, 0.75f, false}, {"stand", M::Bob, 1.0f, true}});
 
-    // Story speakers: track 1 plays "stand2" in a loop.
-    const std::vector<std::string> speakers = {"1F467", "1F474", "1F431", "1F436"};
+    // Story speakers (`_speakid` 1 … 4), each in the look the map gives them: Pip the fairy, Hana
+    // the young shopkeeper, Mayor Bun the rabbit (the captive in the tower), Grub the villain (the
+    // map's boss). Track 1 plays "stand2" in a loop.
+    const std::vector<std::string> speakers = {"1F9DA", "1F467", "1F430", "1F479"};
     for (size_t i = 0; i < speakers.size(); ++i) {
         add("speekid_" + std::to_string(i + 1), speakers[i], 256,
             {{"stand2", M::Bob, 1.5f, true}, {"stand1", M::Bounce, 0.75f, false}});
@@ -171,13 +173,14 @@ const std::vector<std::string>& UiIconNames()
         for (int i = 1; i <= 3; ++i) n.push_back("combo" + std::to_string(i));
         for (int i = 1; i <= 3; ++i) n.push_back("areaimg_" + std::to_string(i));
         const std::vector<std::string> kit = {
-            "ui_panel",      "ui_panel_inner", "ui_ribbon",     "ui_btn_primary", "ui_btn_secondary", "ui_btn_green",
-            "ui_btn_red",    "ui_btn_gray",    "ui_btn_close",  "ui_tab_on",      "ui_tab_off",       "ui_toggle_on",
-            "ui_toggle_off", "ui_bar_back",    "ui_bar_fill",   "ui_pill",        "ui_reddot",        "ui_arrow",
-            "ui_finger",     "ui_lock",        "ui_check",      "ui_mask",        "ui_plus",          "ui_music",
-            "ui_sound",      "ui_vibrate",     "ui_settings",   "ui_ad",          "ui_shop",          "ui_book",
-            "ui_task",       "ui_map",         "ui_pause",      "ui_clock",       "ui_glow",          "ui_shelf",
-            "ui_shelf_back", "ui_bg_level",    "ui_bg_loading", "ui_spark",       "ui_dot",           "ui_cloudsave"};
+            "ui_panel",      "ui_panel_inner", "ui_ribbon",    "ui_btn_primary", "ui_btn_secondary", "ui_btn_green",
+            "ui_btn_red",    "ui_btn_gray",    "ui_btn_close", "ui_tab_on",      "ui_tab_off",       "ui_toggle_on",
+            "ui_toggle_off", "ui_bar_back",    "ui_bar_fill",  "ui_pill",        "ui_reddot",        "ui_arrow",
+            "ui_finger",     "ui_lock",        "ui_check",     "ui_mask",        "ui_plus",          "ui_music",
+            "ui_sound",      "ui_vibrate",     "ui_settings",  "ui_ad",          "ui_shop",          "ui_book",
+            "ui_task",       "ui_map",         "ui_pause",     "ui_clock",       "ui_glow",          "ui_shelf",
+            "ui_shelf_back", "ui_shelf_glow",  "ui_bg_level",  "ui_bg_loading",  "ui_spark",         "ui_dot",
+            "ui_cloudsave"};
         n.insert(n.end(), kit.begin(), kit.end());
         return n;
     }();

@@ -185,6 +185,22 @@ Canvas ShelfBack()
     return Finish(c);
 }
 
+// The light around a compartment that takes the carried good: a warm ring, soft outside and
+// bright on the frame, empty in the middle so the goods stay as they are. Nine-slice friendly.
+Canvas ShelfGlow()
+{
+    const int w = 240, h = 240;
+    Canvas c(w, h);
+    const Color light = Hex(0xFFE066);
+    c.Fill(shape::Subtract(shape::RoundRect(2, 2, w - 4, h - 4, 40), shape::RoundRect(14, 14, w - 28, h - 28, 30)),
+           Color{light.r, light.g, light.b, 0.35f});
+    c.Fill(shape::Subtract(shape::RoundRect(8, 8, w - 16, h - 16, 34), shape::RoundRect(20, 20, w - 40, h - 40, 26)),
+           Color{light.r, light.g, light.b, 0.95f});
+    c.Fill(shape::Subtract(shape::RoundRect(12, 12, w - 24, h - 24, 30), shape::RoundRect(17, 17, w - 34, h - 34, 27)),
+           Color{1.0f, 0.98f, 0.85f, 0.9f});
+    return c;
+}
+
 // Full-screen backgrounds, drawn at half the 1080x1920 canvas; the UI scales them up.
 Canvas Backdrop(Color top, Color bottom, uint32_t seed, bool hills)
 {
@@ -317,6 +333,7 @@ void AddUiKitDrawers(std::map<std::string, Drawer>& d)
     };
     d["ui_shelf"] = [](Glyphs&) { return ShelfBoard(); };
     d["ui_shelf_back"] = [](Glyphs&) { return ShelfBack(); };
+    d["ui_shelf_glow"] = [](Glyphs&) { return ShelfGlow(); };
     d["ui_bg_level"] = [](Glyphs&) { return Backdrop(Hex(0xFFE9C7), Hex(0xFFC9A0), 11, false); };
     d["ui_bg_loading"] = [](Glyphs&) { return Backdrop(Hex(0x8ED8F8), Hex(0xD8F3FF), 12, true); };
     d["ui_cloudsave"] = [](Glyphs&) { return Cloud(); };

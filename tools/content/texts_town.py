@@ -100,7 +100,7 @@ TASKS = {
     104: ("Shoo the crow", "赶走乌鸦", "趕走烏鴉", "Chasse le corbeau", "Verscheuche die Krähe", "カラスを追い払う", "까마귀 쫓아내기"),
     105: ("Get the windmill turning", "让风车转起来", "讓風車轉起來", "Fais tourner le moulin", "Bring die Mühle zum Drehen", "風車を回す", "풍차 돌리기"),
     106: ("Fix the old catapult", "修好旧投石车", "修好舊投石車", "Répare la vieille catapulte", "Repariere das alte Katapult", "古い投石機を直す", "낡은 투석기 고치기"),
-    107: ("Restore the fountain", "修复喷泉", "修復噴泉", "Restaure la fontaine", "Stelle den Springbrunnen wieder her", "噴水を直す", "분수 복원하기"),
+    107: ("Restore the fountain", "修复喷泉", "修復噴泉", "Restaure la fontaine", "Repariere den Springbrunnen", "噴水を直す", "분수 복원하기"),
     108: ("Drive out the goblin", "赶走哥布林", "趕走哥布林", "Chasse le gobelin", "Vertreibe den Kobold", "ゴブリンを追い出す", "고블린 몰아내기"),
     109: ("Grow a tulip", "种出一朵郁金香", "種出一朵鬱金香", "Fais pousser une tulipe", "Lass eine Tulpe wachsen", "チューリップを育てる", "튤립 키우기"),
     110: ("Bake 2 croissants", "烤 2 个可颂", "烤 2 個可頌", "Cuis 2 croissants", "Backe 2 Croissants", "クロワッサンを2個焼く", "크루아상 2개 굽기"),

@@ -101,7 +101,7 @@ BUTTONS = [
     (2036, "Star box", "星星宝箱", "星星寶箱", "Coffre étoilé", "Sternenkiste", "スターボックス", "별 상자"),
     (2037, "Open", "打开", "打開", "Ouvrir", "Öffnen", "開ける", "열기"),
     (2038, "Double", "双倍", "雙倍", "Doubler", "Verdoppeln", "2倍", "2배"),
-    (2039, "Home", "主页", "主頁", "Accueil", "Start", "ホーム", "홈"),
+    (2039, "Home", "主页", "主頁", "Accueil", "Zur Stadt", "ホーム", "홈"),
     (2040, "Retry", "重试", "重試", "Réessayer", "Nochmal", "リトライ", "다시 하기"),
     (2041, "Quit the level?", "退出关卡？", "退出關卡？", "Quitter le niveau ?", "Level verlassen?", "レベルをやめる？", "레벨을 나갈까요?"),
     (2042, "Lives", "生命", "生命", "Vies", "Leben", "ライフ", "생명"),
@@ -134,6 +134,13 @@ BUTTONS = [
     (2069, "Win 5 levels to open the box", "通关5次打开宝箱", "通關5次打開寶箱", "Gagne 5 niveaux pour ouvrir", "Gewinne 5 Level zum Öffnen", "5回クリアで箱が開く", "5레벨을 깨면 상자가 열려요"),
     (2070, "Time left", "剩余时间", "剩餘時間", "Temps restant", "Restzeit", "残り時間", "남은 시간"),
     (2071, "Tap to continue", "点击继续", "點擊繼續", "Touche pour continuer", "Tippen zum Fortfahren", "タップして続ける", "눌러서 계속"),
+    # The steps under the streak bar of the level-entry pop-up.
+    (2072, "1 win", "1连胜", "1連勝", "1 victoire", "1 Sieg", "1連勝", "1연승"),
+    (2073, "2 wins", "2连胜", "2連勝", "2 victoires", "2 Siege", "2連勝", "2연승"),
+    (2074, "3 wins", "3连胜", "3連勝", "3 victoires", "3 Siege", "3連勝", "3연승"),
+    (2075, "One life for |param1| gold", "|param1|金币换一条生命", "|param1|金幣換一條生命", "Une vie pour |param1| or", "Ein Leben für |param1| Gold", "|param1|ゴールドでライフ1つ", "|param1|골드로 생명 1개"),
+    (2076, "Buy it for |param1| gold?", "花费|param1|金币购买？", "花費|param1|金幣購買？", "L'acheter pour |param1| or ?", "Für |param1| Gold kaufen?", "|param1|ゴールドで購入しますか？", "|param1|골드에 구매할까요?"),
+    (2077, "Purchase complete!", "购买成功！", "購買成功！", "Achat réussi !", "Kauf erfolgreich!", "購入しました！", "구매 완료!"),
 ]
 
 # Hints that say what a locked thing needs.

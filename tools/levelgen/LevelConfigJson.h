@@ -24,7 +24,7 @@ std::optional<Layout> LayoutFromLevelConfig(const nlohmann::json& config, std::s
 std::vector<int> ColumnCapacities(const nlohmann::json& panel, double shelfHeight);
 
 // The `LevelConfig` record with its fields in declaration order; `nandu` is written on
-// every shelf (an authoring grade that the game does not read).
+// every shelf (the level's difficulty grade; the game pays its win gold by it).
 nlohmann::ordered_json LevelConfigFromLayout(const Layout& layout, int nandu);
 
 std::optional<nlohmann::json> ReadJsonFile(const std::string& path, std::string* error = nullptr);

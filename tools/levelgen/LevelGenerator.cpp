@@ -1,5 +1,7 @@
 #include "LevelGenerator.h"
 
+#include "rules/LevelRewards.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -247,13 +249,20 @@ int DifficultyOf(int level)
     return 1;
 }
 
-int TotalTimeFor(int moves, int difficulty)
+double MoveAllowance(int level)
 {
-    const double margin = difficulty >= 3 ? 1.25 : difficulty == 2 ? 1.5 : 2.0;
-    const double seconds = (20.0 + 3.0 * moves) * margin;
-    const int rounded = static_cast<int>(std::ceil(seconds / 10.0)) * 10;
-    return std::max(60, rounded);
+    const double t = std::clamp((level - 1) / static_cast<double>(kLevelCount - 1), 0.0, 1.0);
+    return kFirstMoveSeconds + (kLastMoveSeconds - kFirstMoveSeconds) * t;
 }
+
+int TotalTimeFor(int moves, int level)
+{
+    const double seconds = kLookSeconds + moves * MoveAllowance(level);
+    const int rounded = static_cast<int>(std::ceil(seconds / 10.0)) * 10;
+    return std::max(kFloorSeconds, rounded);
+}
+
+int NanduFor(int moves) { return std::clamp(puzzle::kMinNandu + moves / kMovesPerNandu, puzzle::kMinNandu, puzzle::kMaxNandu); }
 
 LevelPlan PlanFor(int level, uint64_t seed)
 {
@@ -377,7 +386,8 @@ GeneratedLevel GenerateLevel(int level, uint64_t seed)
             break;
         }
     }
-    result.totalTime = TotalTimeFor(static_cast<int>(result.solution.size()), result.plan.difficulty);
+    result.totalTime = TotalTimeFor(static_cast<int>(result.solution.size()), level);
+    result.nandu = NanduFor(static_cast<int>(result.solution.size()));
     return result;
 }
 

@@ -18,9 +18,20 @@ inline constexpr int kLockMerges = 4;    // the lock picture counts down from 4
 // 3 every tenth level, 2 on levels ending in 4 or 7, else 1; levels 1-3 are 1.
 int DifficultyOf(int level);
 
-// Countdown in seconds for a level whose solution has `moves` moves: about 3 s a move plus
-// time to look, with a margin that shrinks as the difficulty grows.
-int TotalTimeFor(int moves, int difficulty);
+// The countdown: a look at the board, then an allowance for each move of the level's proven
+// solution that tightens from kFirstMoveSeconds on level 1 to kLastMoveSeconds on the last level
+// (late levels ask for pace), rounded up to whole tens of seconds, never below kFloorSeconds.
+inline constexpr double kLookSeconds = 20.0;
+inline constexpr double kFirstMoveSeconds = 5.0;
+inline constexpr double kLastMoveSeconds = 2.5;
+inline constexpr int kFloorSeconds = 60;
+double MoveAllowance(int level);
+int TotalTimeFor(int moves, int level);
+
+// The level's difficulty grade (`nandu`, 1 … 10) from the length of its proven solution: one grade
+// for every kMovesPerNandu moves. The win's gold grows with it (game/rules/LevelRewards.h).
+inline constexpr int kMovesPerNandu = 15;
+int NanduFor(int moves);
 
 // How a level's shelves stand besides its fixed ones.
 enum class Arrangement {
@@ -59,6 +70,7 @@ struct GeneratedLevel {
     std::size_t statesStored = 0;
     int attempts = 0;
     int totalTime = 0;
+    int nandu = 0;
 };
 
 // Deterministic for a given (level, seed).

@@ -229,6 +229,13 @@ Json ShelfTemplate()
     // The wooden board the goods stand on, drawn behind them.
     children.insert(children.begin(), Node("board", Rect(0, -kShelfHeight / 2 + 24, kShelfWidth + 16, 56),
                                            Json::array({SlicedImage("UIIcon/ui_shelf", Json{40, 0, 40, 0})})));
+    // The glow around the frame that marks the shelf as a place for the carried good; lit by the
+    // level while a drag is held, behind the board and the goods.
+    Json glow = SlicedImage("UIIcon/ui_shelf_glow", Json{56, 56, 56, 56});
+    glow["raycastTarget"] = false;
+    Json droplight = Node("droplight", Rect(0, 0, kShelfWidth + 28, kShelfHeight + 28), Json::array({glow}));
+    droplight["active"] = false;
+    children.insert(children.begin(), std::move(droplight));
     return Node("cupboard", Rect(0, 0, kShelfWidth, kShelfHeight),
                 Json::array({cupboard, SlicedImage("UIIcon/ui_shelf_back", Json{48, 48, 48, 48})}), std::move(children));
 }
@@ -263,8 +270,10 @@ Json GoodTemplate()
     Json good;
     good["type"] = "GoodItem";
     Json icon = Node("icon", Rect(0, 0, kGoodWidth, kGoodHeight), Json::array({Image("", true)}));
-    // The same picture again, darkened: the look of a good in the layer behind.
-    Json mask = Node("maskicon", Rect(0, 0, kGoodWidth, kGoodHeight), Json::array({Image("", false, Json{0.2, 0.2, 0.25, 0.7})}));
+    // The same picture again, dimmed: the look of a good in the layer behind (still recognisable,
+    // plainly not in reach).
+    Json mask =
+        Node("maskicon", Rect(0, 0, kGoodWidth, kGoodHeight), Json::array({Image("", false, Json{0.18, 0.14, 0.12, 0.55})}));
     mask["active"] = false;
     Json complete = Node("complete", Rect(0, 0, 180, 180), Json::array({Image("UIIcon/ui_glow", false)}));
     complete["active"] = false;

@@ -19,6 +19,8 @@
 #include "LevelGenerator.h"
 #include "LevelTemplates.h"
 
+#include "rules/LevelRewards.h"
+
 namespace fs = std::filesystem;
 using levels::GeneratedLevel;
 
@@ -81,6 +83,30 @@ std::string ArrangementText(const GeneratedLevel& g)
     return "-";
 }
 
+// The countdown against the level, every fifth level: the allowance a solution move and the
+// seconds a move the countdown gives above the look at the board.
+std::string TimeCurve(const std::vector<GeneratedLevel>& all)
+{
+    std::string md = fmt::format(
+        "## Time limits\n\n"
+        "Each countdown is {:.0f} s to look at the board plus an allowance for every move of the\n"
+        "level's solution, tightening from {:.1f} s a move on level 1 to {:.1f} s on level {}, rounded\n"
+        "up to tens of seconds and never under {} s; the win streak adds its bonus on top at play time\n"
+        "(10 × v × (v + 1) / 2 s for v wins in a row). The last column is what the countdown leaves a\n"
+        "move once the look is taken off:\n\n"
+        "| level | solution moves | allowance (s a move) | totaltime (s) | seconds a move |\n"
+        "|---:|---:|---:|---:|---:|\n",
+        levels::kLookSeconds, levels::kFirstMoveSeconds, levels::kLastMoveSeconds, levels::kLevelCount, levels::kFloorSeconds);
+    for (const GeneratedLevel& g : all) {
+        const int n = g.plan.level;
+        if (n != 1 && n % 5 != 0) continue;
+        const int moves = static_cast<int>(g.solution.size());
+        const double given = moves > 0 ? (g.totalTime - levels::kLookSeconds) / moves : 0.0;
+        md += fmt::format("| {} | {} | {:.2f} | {} | {:.1f} |\n", n, moves, levels::MoveAllowance(n), g.totalTime, given);
+    }
+    return md;
+}
+
 std::string LevelTable(const std::vector<GeneratedLevel>& all)
 {
     std::string md =
@@ -89,19 +115,21 @@ std::string LevelTable(const std::vector<GeneratedLevel>& all)
         "solver in `tools/levelgen`; the solution length is the number of drags of the stored\n"
         "solution (`ConfigData/levelconfig/solutions`). Locked shelves open after 4 merges.\n"
         "Sliding rows and columns glide endlessly and keep all their shelves; on the alternate panel\n"
-        "a kind-2 shelf that empties or clears leaves its column and the next stored one comes in.\n\n"
+        "a kind-2 shelf that empties or clears leaves its column and the next stored one comes in.\n"
+        "`nandu` is the level's grade (one more for every 15 solution moves); the win gold is what\n"
+        "the win pop-up pays before its multiplier (`assets/README.md`).\n\n"
         "| level | difficulty | shelves (fixed + single) | sliding shelves | arrangement | layers | goods | kinds | empty slots "
-        "| locks | singles | solution moves | totaltime (s) |\n"
-        "|---:|---:|---:|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+        "| locks | singles | solution moves | totaltime (s) | nandu | win gold |\n"
+        "|---:|---:|---:|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const GeneratedLevel& g : all) {
         const Summary s = Summarise(g.layout);
         const int slots = s.layers * 3;
-        md += fmt::format("| {} | {} | {} + {} | {} | {} | {} | {} | {} | {} | {} | {} | {} | {} |\n", g.plan.level,
+        md += fmt::format("| {} | {} | {} + {} | {} | {} | {} | {} | {} | {} | {} | {} | {} | {} | {} | {} |\n", g.plan.level,
                           g.plan.difficulty, s.fixed, s.singles, s.sliding, ArrangementText(g), s.layers, s.goods,
                           levels::DistinctGoods(g.layout).size(), slots - s.goods, s.locks, s.singles, g.solution.size(),
-                          g.totalTime);
+                          g.totalTime, g.nandu, puzzle::WinGold(g.plan.difficulty, g.nandu));
     }
-    return md;
+    return md + "\n" + TimeCurve(all);
 }
 
 // The chapter table's countdown of each level ("_totaltime" on its row of "chapterConfigs") is the
@@ -174,7 +202,7 @@ int main(int argc, char** argv)
     for (const GeneratedLevel& g : all) {
         const int n = g.plan.level;
         ok = WriteFile(out / "ConfigData/levelconfig" / fmt::format("level{}.json", n),
-                       levels::WriteJsonText(levels::LevelConfigFromLayout(g.layout, g.plan.difficulty))) &&
+                       levels::WriteJsonText(levels::LevelConfigFromLayout(g.layout, g.nandu))) &&
              ok;
         ok = WriteFile(out / "prefab/levelprefab" / fmt::format("levelpanel{}.json", n),
                        levels::WriteJsonText(levels::LevelPanelTemplate(n, g.layout, g.solution))) &&

@@ -1,8 +1,10 @@
 #include "tools/server/GameServer.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/json/JsonCodec.h"
 #include "engine/net/Md5.h"
+#include "tools/server/ContentPages.h"
 #include "tools/server/HttpServer.h"
 #include "tools/server/IdTokenVerifier.h"
 #include "tools/server/ServerStore.h"
@@ -41,6 +43,13 @@ Answer Fail(int error, std::string msg)
     return answer;
 }
 
+Answer Fail(int error, std::string msg, Json data)
+{
+    Answer answer = Fail(error, std::move(msg));
+    answer.data = std::move(data);
+    return answer;
+}
+
 Answer Succeed(Json data)
 {
     Answer answer;
@@ -75,31 +84,32 @@ Json ParseOutside(std::string_view text)
     return parsed ? std::move(*parsed) : Json();
 }
 
-void WriteAnswer(HttpResponse& res, const Answer& answer)
+// Takes the answer: its data can be as large as an account's whole progress, and is moved, not copied.
+void WriteAnswer(HttpResponse& res, Answer answer)
 {
     Json envelope = Json::object();
     envelope["error"] = answer.error;
     envelope["msg"] = answer.msg;
-    envelope["data"] = answer.data;
+    envelope["data"] = std::move(answer.data);
     res.body = Dump(envelope);
     res.contentType = "application/json; charset=utf-8";
 }
 
-// The envelope for an HTTP-level failure (unknown path, a request breaking a limit, a crash).
+// The envelope for an HTTP-level failure (unknown path, a request breaking a limit, a crash, a full server).
 HttpResponse ErrorAnswer(int status)
 {
     HttpResponse res;
     res.status = status;
-    const int error = status == 404 ? kApiUnknownEndpoint : status == 500 ? kApiInternal : kApiBadRequest;
+    const int error = status == 404 ? kApiUnknownEndpoint : status == 500 || status == 503 ? kApiInternal : kApiBadRequest;
     const char* msg = status == 404   ? "unknown endpoint"
                       : status == 408 ? "request too slow"
                       : status == 413 ? "body too large"
                       : status == 431 ? "headers too large"
                       : status == 500 ? "internal error"
                       : status == 501 ? "transfer coding not supported"
+                      : status == 503 ? "server busy, try again later"
                                       : "bad request";
     WriteAnswer(res, Fail(error, msg));
-    if (status != 404) LogLine(engine::LogLevel::Warning, "request refused -> HTTP {}: {}", status, msg);
     return res;
 }
 
@@ -137,7 +147,17 @@ std::optional<std::string> ReadText(const Json& body, const char* key)
     return found->get<std::string>();
 }
 
-DeviceInfo DeviceFrom(const HttpRequest& req)
+// Text the store keeps: UTF-8 without NUL, which both databases hold byte for byte.
+bool IsStorable(std::string_view text)
+{
+    if (text.find('\0') != std::string_view::npos) return false;
+    std::string again;
+    for (const char32_t codePoint : engine::DecodeUtf8(text)) engine::AppendUtf8(again, codePoint);
+    return again == text;
+}
+
+// The device headers, when every one is storable text.
+std::optional<DeviceInfo> DeviceFrom(const HttpRequest& req)
 {
     DeviceInfo device;
     device.appkey = req.Header("appkey");
@@ -145,6 +165,9 @@ DeviceInfo DeviceFrom(const HttpRequest& req)
     device.drivers = req.Header("drivers");
     device.version = req.Header("version");
     device.platformOS = req.Header("platformOS");
+    for (const std::string* text : {&device.appkey, &device.uuid, &device.drivers, &device.version, &device.platformOS}) {
+        if (!IsStorable(*text)) return std::nullopt;
+    }
     return device;
 }
 
@@ -186,6 +209,34 @@ Json GameServerDataFrom(const Json& uploaded)
     return pair;
 }
 
+// A key of the record that holds a non-negative integer, else 0.
+int64_t CountOf(const Json& record, const char* key)
+{
+    const auto found = record.find(key);
+    if (found == record.end() || !found->is_number_integer()) return 0;
+    const int64_t value = found->get<int64_t>();
+    return value > 0 ? value : 0;
+}
+
+// What a refused upload is told about the cloud copy it lost to: enough for the game to show
+// the choice between the two before it downloads the copy itself.
+Json ConflictSummary(const StoredProgress& current)
+{
+    Json player = Json::object();
+    if (!current.scene.empty()) {
+        const Json uploaded = ParseOutside(current.scene);
+        if (uploaded.is_object()) player = GameServerDataFrom(uploaded)["playerdata"];
+    }
+    Json data = Json::object();
+    data["revision"] = current.revision;
+    data["level"] = CountOf(player, "level");
+    data["stars"] = CountOf(player, "star");
+    data["gold"] = CountOf(player, "gold");
+    data["updated_at"] = current.updatedAt;
+    data["device_id"] = current.deviceId;
+    return data;
+}
+
 }  // namespace
 
 GameServer::GameServer(GameServerConfig config, ServerStore& store) : config_(std::move(config)), store_(store)
@@ -193,7 +244,8 @@ GameServer::GameServer(GameServerConfig config, ServerStore& store) : config_(st
     if (!config_.clock) config_.clock = [] { return static_cast<int64_t>(std::time(nullptr)); };
     Route();
     http_ = std::make_unique<HttpServer>(
-        config_.limits, [this](const HttpRequest& req, HttpResponse& res) { Serve(req, res); }, RefusalAnswer);
+        config_.limits, [this](const HttpRequest& req, HttpResponse& res) { Serve(req, res); },
+        [this](const HttpRefusal& refusal) { return RefusalAnswer(refusal); });
 }
 
 GameServer::~GameServer() { Stop(); }
@@ -206,7 +258,23 @@ void GameServer::Stop() { http_->Stop(); }
 
 bool GameServer::IsRunning() const { return http_->IsRunning(); }
 
-HttpResponse GameServer::RefusalAnswer(int status) { return ErrorAnswer(status); }
+HttpResponse GameServer::RefusalAnswer(const HttpRefusal& refusal) const
+{
+    HttpResponse res = ErrorAnswer(refusal.status);
+    if (refusal.method.empty()) {
+        LogLine(engine::LogLevel::Warning, "request refused -> HTTP {}: {}", refusal.status, Printable(refusal.reason));
+    } else {
+        LogLine(engine::LogLevel::Warning, "{} {} refused -> HTTP {}: {}", Printable(refusal.method), Printable(refusal.path),
+                refusal.status, Printable(refusal.reason));
+    }
+    // A refused request may not have got as far as its Origin header; naming the one allowed
+    // origin is harmless to any other, and lets the page read why it was refused.
+    if (!config_.webOrigin.empty()) {
+        res.headers.emplace_back("Vary", "Origin");
+        res.headers.emplace_back("Access-Control-Allow-Origin", config_.webOrigin);
+    }
+    return res;
+}
 
 void GameServer::Serve(const HttpRequest& req, HttpResponse& res)
 {
@@ -241,27 +309,10 @@ void GameServer::Dispatch(const HttpRequest& req, HttpResponse& res)
     } else if (req.method == "GET") {
         static const std::regex contentPage(R"(/v1/index/otherGameContent/itemid/(\d+))");
         std::smatch match;
-        if (std::regex_match(req.path, match, contentPage)) return ContentPage(match[1].str(), res);
+        if (std::regex_match(req.path, match, contentPage)) return AnswerContentPage(match[1].str(), req, res);
     }
     res = ErrorAnswer(404);
     LogLine(engine::LogLevel::Warning, "{} {} -> HTTP 404", Printable(req.method), Printable(req.path));
-}
-
-// The agreement and privacy pages of the content site, so the dev setup has something to open.
-void GameServer::ContentPage(const std::string& item, HttpResponse& res)
-{
-    const char* title = item == "192" ? "User agreement" : item == "191" ? "Privacy policy" : nullptr;
-    if (!title) {
-        res.status = 404;
-        res.contentType = "text/plain";
-        res.body = "not found";
-        return;
-    }
-    res.contentType = "text/html; charset=utf-8";
-    res.body = fmt::format(
-        "<!doctype html><meta charset=\"utf-8\"><title>{0}</title><h1>{0}</h1>"
-        "<p>Shelf Town development server.</p>",
-        title);
 }
 
 void GameServer::Route()
@@ -284,9 +335,9 @@ void GameServer::Route()
                     answer = handler(req, body, config_.clock());
                 }
             }
-            WriteAnswer(res, answer);
             LogLine(answer.error == kApiOk ? engine::LogLevel::Info : engine::LogLevel::Warning, "POST /{} -> error {}{}", path,
                     answer.error, answer.error == kApiOk ? std::string() : ": " + answer.msg);
+            WriteAnswer(res, std::move(answer));
         };
     };
 
@@ -302,9 +353,10 @@ void GameServer::Route()
     });
 
     endpoint("v1/token/visitor", [this](const HttpRequest& req, const Json&, int64_t now) {
-        const DeviceInfo device = DeviceFrom(req);
-        if (device.uuid.empty()) return Fail(kApiBadRequest, "uuid header missing");
-        const std::optional<Account> account = store_.VisitorLogin(device, now, config_.tokenLifetimeSeconds);
+        const std::optional<DeviceInfo> device = DeviceFrom(req);
+        if (!device) return Fail(kApiBadRequest, "device headers must be UTF-8 texts");
+        if (device->uuid.empty()) return Fail(kApiBadRequest, "uuid header missing");
+        const std::optional<Account> account = store_.VisitorLogin(*device, now, config_.tokenLifetimeSeconds);
         if (!account) return Fail(kApiInternal, "could not sign in");
         return Succeed(LoginInfoJson(*account));
     });
@@ -316,6 +368,10 @@ void GameServer::Route()
         const std::optional<std::string> avatar = ReadText(body, "avatar");
         const std::optional<std::string> email = ReadText(body, "email");
         if (!googleId || !nickname || !avatar || !email) return Fail(kApiBadRequest, "fields must be texts");
+        const std::optional<DeviceInfo> device = DeviceFrom(req);
+        if (!device || !IsStorable(*googleId) || !IsStorable(*nickname) || !IsStorable(*avatar) || !IsStorable(*email)) {
+            return Fail(kApiBadRequest, "texts must be UTF-8 without NUL");
+        }
         if (googleId->empty()) return Fail(kApiBadRequest, "google_id missing");
         if (!config_.trustGoogleId) {
             const std::optional<std::string> idToken = ReadText(body, "id_token");
@@ -327,7 +383,7 @@ void GameServer::Route()
         profile.nickname = *nickname;
         profile.avatar = *avatar;
         profile.email = *email;
-        const std::optional<Account> account = store_.GoogleLogin(profile, DeviceFrom(req), now, config_.tokenLifetimeSeconds);
+        const std::optional<Account> account = store_.GoogleLogin(profile, *device, now, config_.tokenLifetimeSeconds);
         if (!account) return Fail(kApiInternal, "could not sign in");
         return Succeed(LoginInfoJson(*account));
     });
@@ -341,18 +397,26 @@ void GameServer::Route()
         const std::optional<int64_t> userid = ReadInt(body, "userid");
         if (!userid || *userid <= 0 || !FitsInt32(*userid)) return Fail(kApiBadRequest, "userid missing");
         const std::optional<int64_t> caller = tokenUser(req, now);
-        if (!caller) return Fail(kApiBadToken, "access token missing or expired");
-        if (!store_.MayRead(*caller, *userid)) return Fail(kApiForeignUser, "access token does not belong to this user");
+        if (!caller) return Fail(kApiInternal, "database unavailable");
+        if (*caller == 0) return Fail(kApiBadToken, "access token missing or expired");
+        const std::optional<bool> mayRead = store_.MayRead(*caller, *userid);
+        if (!mayRead) return Fail(kApiInternal, "database unavailable");
+        if (!*mayRead) return Fail(kApiForeignUser, "access token does not belong to this user");
 
-        Json list = Json::array();
         // The caller's own copy of each module, else the newest one of the guests linked to it:
         // a Google account sees its progress from whichever device uploaded it.
-        for (const StoredProgress& stored : store_.AccountProgress(*caller)) {
+        const std::optional<std::vector<StoredProgress>> progress = store_.AccountProgress(*caller);
+        if (!progress) return Fail(kApiInternal, "database unavailable");
+        Json list = Json::array();
+        for (const StoredProgress& stored : *progress) {
             const Json uploaded = ParseOutside(stored.scene);
             if (!uploaded.is_object()) continue;  // only objects are ever stored
             Json entry = Json::object();
             entry["module_id"] = stored.moduleId;
             entry["scene"] = GameServerDataFrom(uploaded);
+            entry["revision"] = stored.revision;
+            entry["updated_at"] = stored.updatedAt;
+            entry["device_id"] = stored.deviceId;
             list.push_back(std::move(entry));
         }
         return Succeed(Json{{"list", std::move(list)}});
@@ -363,8 +427,17 @@ void GameServer::Route()
         const std::optional<int64_t> moduleId = ReadInt(body, "module_id");
         if (!userid || *userid <= 0 || !FitsInt32(*userid)) return Fail(kApiBadRequest, "userid missing");
         if (!moduleId || *moduleId < 0 || !FitsInt32(*moduleId)) return Fail(kApiBadRequest, "module_id missing");
+        // Older games send no base revision; null counts as none.
+        ProgressUpload upload;
+        if (const auto base = body.find("base_revision"); base != body.end() && !base->is_null()) {
+            upload.baseRevision = ReadInt(body, "base_revision");
+            if (!upload.baseRevision || *upload.baseRevision < 0) return Fail(kApiBadRequest, "base_revision is not a revision");
+        }
+        const std::optional<std::string> deviceId = ReadText(body, "device_id");
+        if (!deviceId || !IsStorable(*deviceId)) return Fail(kApiBadRequest, "device_id must be a text");
         const std::optional<int64_t> caller = tokenUser(req, now);
-        if (!caller) return Fail(kApiBadToken, "access token missing or expired");
+        if (!caller) return Fail(kApiInternal, "database unavailable");
+        if (*caller == 0) return Fail(kApiBadToken, "access token missing or expired");
         if (*caller != *userid) return Fail(kApiForeignUser, "access token does not belong to this user");
 
         // "scene" is the record's JSON text; an object is taken as it is.
@@ -379,15 +452,26 @@ void GameServer::Route()
 
         const Json pair = GameServerDataFrom(uploaded);
         const Json& player = pair["playerdata"];
-        std::optional<int> level;
         if (const auto found = player.find("level"); found != player.end() && found->is_number_integer()) {
             const int64_t value = found->get<int64_t>();
-            if (FitsInt32(value)) level = static_cast<int>(value);
+            if (FitsInt32(value)) upload.level = static_cast<int>(value);
         }
-        if (!store_.SaveProgress(*userid, static_cast<int>(*moduleId), Dump(uploaded), level, now)) {
-            return Fail(kApiInternal, "could not save progress");
+        upload.userid = *userid;
+        upload.moduleId = static_cast<int>(*moduleId);
+        upload.scene = Dump(uploaded);
+        upload.deviceId = *deviceId;
+        const SaveResult saved = store_.SaveProgress(upload, now);
+        switch (saved.outcome) {
+        case SaveOutcome::Saved:
+            return Succeed(Json{{"revision", saved.revision}});
+        case SaveOutcome::Conflict:
+            return Fail(kApiProgressConflict, "progress conflict: the cloud copy is newer", ConflictSummary(saved.current));
+        case SaveOutcome::TooManyModules:
+            return Fail(kApiTooManyModules, "too many progress modules");
+        case SaveOutcome::Failed:
+            break;
         }
-        return Succeed(Json::object());
+        return Fail(kApiInternal, "could not save progress");
     });
 }
 

@@ -24,6 +24,8 @@ enum ApiError : int {
     kApiInternal = 1005,
     kApiUnknownEndpoint = 1006,
     kApiBadIdToken = 1007,
+    kApiProgressConflict = 1008,
+    kApiTooManyModules = 1009,
 };
 
 struct GameServerConfig {
@@ -61,15 +63,14 @@ public:
 
     // Answers one request read by the HTTP layer (what the workers call).
     void Serve(const HttpRequest& req, HttpResponse& res);
-    // The answer for a request the HTTP layer refused, from its status.
-    static HttpResponse RefusalAnswer(int status);
+    // The answer for a request the HTTP layer refused (and its one log line).
+    HttpResponse RefusalAnswer(const HttpRefusal& refusal) const;
 
 private:
     // Registers the endpoints.
     void Route();
     // The endpoint's answer, without the cross-origin headers.
     void Dispatch(const HttpRequest& req, HttpResponse& res);
-    static void ContentPage(const std::string& item, HttpResponse& res);
 
     GameServerConfig config_;
     ServerStore& store_;

@@ -1,7 +1,10 @@
 #include "tools/server/ServerOptions.h"
 
+#include "tools/server/TrustedProxies.h"
+
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -67,6 +70,34 @@ bool IsWebOrigin(const std::string& origin)
     return number && *number > 0;
 }
 
+// A list of proxy addresses, each normalised; false with `error` naming the first that is not one.
+bool ReadProxies(const std::vector<std::string>& texts, std::vector<std::string>& proxies, std::string& error)
+{
+    std::vector<std::string> read;
+    for (const std::string& text : texts) {
+        const std::optional<std::string> address = TrustedProxies::Normalize(text);
+        if (!address) {
+            error = "trusted proxy is not an IPv4 or IPv6 address: " + text;
+            return false;
+        }
+        read.push_back(*address);
+    }
+    proxies = std::move(read);
+    return true;
+}
+
+std::vector<std::string> SplitCommas(const std::string& text)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) return parts;
+        start = comma + 1;
+    }
+}
+
 // The port of "http://host:port/..." (80 / 443 when the URL names none).
 std::optional<int> PortOfUrl(const std::string& url)
 {
@@ -106,9 +137,10 @@ bool LoadSettings(const std::string& path, ServerOptions& options, std::string& 
     std::string serverUrl;
     if (!text_of("app_key", options.appKey) || !text_of("app_secret", options.appSecret) ||
         !text_of("app_version", options.appVersion) || !text_of("server_url", serverUrl) ||
-        !text_of("web_origin", options.webOrigin) || !text_of("id_token_secret", options.idTokenSecret)) {
+        !text_of("web_origin", options.webOrigin) || !text_of("id_token_secret", options.idTokenSecret) ||
+        !text_of("db", options.dbPath) || !text_of("db_password", options.dbPassword)) {
         error = "settings file " + path +
-                ": app_key, app_secret, app_version, server_url, web_origin and id_token_secret must be texts";
+                ": app_key, app_secret, app_version, server_url, web_origin, id_token_secret, db and db_password must be texts";
         return false;
     }
     if (const auto trust = settings.find("trust_google_id"); trust != settings.end()) {
@@ -117,6 +149,20 @@ bool LoadSettings(const std::string& path, ServerOptions& options, std::string& 
             return false;
         }
         options.trustGoogleId = trust->get<bool>();
+    }
+    if (const auto proxies = settings.find("trusted_proxies"); proxies != settings.end()) {
+        std::vector<std::string> texts;
+        const bool isTextList = proxies->is_array() && std::all_of(proxies->begin(), proxies->end(),
+                                                                   [](const auto& entry) { return entry.is_string(); });
+        if (!isTextList) {
+            error = "settings file " + path + ": trusted_proxies must be a list of addresses";
+            return false;
+        }
+        for (const auto& entry : *proxies) texts.push_back(entry.get<std::string>());
+        if (!ReadProxies(texts, options.trustedProxies, error)) {
+            error = "settings file " + path + ": " + error;
+            return false;
+        }
     }
     if (const auto statue = settings.find("version_statue"); statue != settings.end()) {
         if (!statue->is_number_integer()) {
@@ -140,10 +186,11 @@ bool LoadSettings(const std::string& path, ServerOptions& options, std::string& 
 
 const char* ServerUsage()
 {
-    return "usage: shelftown-server [--port N] [--db FILE] [--settings FILE] [--app-key K --app-secret S]\n"
+    return "usage: shelftown-server [--port N] [--db FILE|postgresql://URL] [--settings FILE] [--app-key K --app-secret S]\n"
            "                        [--bind ADDR] [--app-version TEXT] [--version-statue N]\n"
            "                        [--workers N] [--max-connections-per-address N]\n"
-           "                        [--trust-google-id] [--id-token-secret S] [--web-origin URL]\n"
+           "                        [--trust-google-id] [--id-token-secret S] [--web-origin URL] [--migrate]\n"
+           "                        [--trusted-proxies ADDR[,ADDR...]]\n"
            "  --port 0 picks a free port; the first output line is \"listening on ADDR:PORT\".\n";
 }
 
@@ -161,6 +208,10 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
         }
         if (flag == "--trust-google-id") {
             options.trustGoogleId = true;
+            continue;
+        }
+        if (flag == "--migrate") {
+            options.isMigrateOnly = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -186,6 +237,8 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
             options.appSecret = value;
         } else if (flag == "--web-origin") {
             options.webOrigin = value;
+        } else if (flag == "--trusted-proxies") {
+            if (!ReadProxies(SplitCommas(value), options.trustedProxies, error)) return false;
         } else if (flag == "--id-token-secret") {
             options.idTokenSecret = value;
         } else if (flag == "--app-version") {
@@ -214,6 +267,7 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
         error = "web origin must be scheme://host[:port], without a path: " + options.webOrigin;
         return false;
     }
+    if (options.isMigrateOnly) return true;
     if (options.appKey.empty() || options.appSecret.empty()) {
         error = "no app key/secret: pass --settings FILE or --app-key K --app-secret S";
         return false;

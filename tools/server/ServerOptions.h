@@ -8,7 +8,12 @@ namespace server {
 struct ServerOptions {
     std::string bindAddress = "127.0.0.1";
     int port = 18080;
+    // A SQLite file or a "postgresql://" URL (without a password).
     std::string dbPath = "shelftown-server.db";
+    // The PostgreSQL password: only from the settings file ("db_password") or PGPASSWORD.
+    std::string dbPassword;
+    // Bring the database's schema up to date, then exit without serving.
+    bool isMigrateOnly = false;
     std::string appKey;
     std::string appSecret;
     std::string appVersion = "1.0.0";
@@ -22,12 +27,14 @@ struct ServerOptions {
     std::string idTokenSecret;
     // The one page origin ("http://127.0.0.1:8080") whose scripts may call the API; empty: none.
     std::string webOrigin;
+    // Proxies in front of the server whose X-Forwarded-For names the client (normalised addresses).
+    std::vector<std::string> trustedProxies;
     bool isHelp = false;
 };
 
 // Reads `args` (without the program name). A settings file given with --settings fills the
-// key pair, the version and the port (from "server_url"); flags override it wherever they
-// appear. False with a one-line `error` on bad input.
+// key pair, the version, the port (from "server_url"), the web origin and the trusted proxies;
+// flags override it wherever they appear. False with a one-line `error` on bad input.
 bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& options, std::string& error);
 
 const char* ServerUsage();

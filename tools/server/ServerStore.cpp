@@ -1,161 +1,83 @@
 #include "tools/server/ServerStore.h"
 
 #include "engine/core/Log.h"
+#include "tools/server/PostgresDatabase.h"
+#include "tools/server/SqliteDatabase.h"
+#include "tools/server/StoreDatabase.h"
 
+#include <fmt/format.h>
 #include <openssl/rand.h>
-#include <sqlite3.h>
 
 #include <array>
+#include <ctime>
 
 namespace server {
 namespace {
 
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS account (
-  userid          INTEGER PRIMARY KEY AUTOINCREMENT,
-  kind            INTEGER NOT NULL,
-  nickname        TEXT NOT NULL DEFAULT '',
-  avatar          TEXT NOT NULL DEFAULT '',
-  email           TEXT NOT NULL DEFAULT '',
-  google_id       TEXT,
-  level           INTEGER NOT NULL DEFAULT 0,
-  last_login_time INTEGER NOT NULL DEFAULT 0,
-  appkey          TEXT NOT NULL DEFAULT '',
-  uuid            TEXT NOT NULL DEFAULT '',
-  accesstoken     TEXT NOT NULL UNIQUE,
-  expires         INTEGER NOT NULL,
-  drivers         TEXT NOT NULL DEFAULT '',
-  version         TEXT NOT NULL DEFAULT '',
-  platformOS      TEXT NOT NULL DEFAULT ''
-);
-CREATE UNIQUE INDEX IF NOT EXISTS account_guest_uuid ON account(uuid) WHERE kind = 1;
-CREATE UNIQUE INDEX IF NOT EXISTS account_google_id ON account(google_id) WHERE kind = 2;
-CREATE TABLE IF NOT EXISTS account_link (
-  owner  INTEGER NOT NULL,
-  linked INTEGER NOT NULL,
-  PRIMARY KEY (owner, linked)
-);
-CREATE TABLE IF NOT EXISTS progress (
-  userid    INTEGER NOT NULL,
-  module_id INTEGER NOT NULL,
-  scene     TEXT NOT NULL,
-  updated   INTEGER NOT NULL,
-  PRIMARY KEY (userid, module_id)
-);
-)sql";
-
-constexpr const char* kAccountColumns =
-    "userid, kind, nickname, avatar, email, IFNULL(google_id, ''), level, last_login_time, appkey, uuid, "
-    "accesstoken, expires, drivers, version, platformOS";
-
-// One prepared statement; values are always bound, never spliced into the text.
-class Statement {
-public:
-    Statement(sqlite3* db, const std::string& sql) : db_(db)
-    {
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
-            engine::Log::Error("server store: cannot prepare statement: {}", sqlite3_errmsg(db));
-            statement_ = nullptr;
-        }
-    }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& Bind(int index, const std::string& value)
-    {
-        if (statement_) {
-            sqlite3_bind_text(statement_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-        }
-        return *this;
-    }
-    Statement& Bind(int index, int64_t value)
-    {
-        if (statement_) sqlite3_bind_int64(statement_, index, value);
-        return *this;
-    }
-
-    // True while a row is available.
-    bool Next()
-    {
-        if (!statement_) return false;
-        const int code = sqlite3_step(statement_);
-        if (code == SQLITE_ROW) return true;
-        if (code != SQLITE_DONE) {
-            isFailed_ = true;
-            engine::Log::Error("server store: statement failed: {}", sqlite3_errmsg(db_));
-        }
-        return false;
-    }
-    // Runs a statement that returns no rows.
-    bool Run()
-    {
-        Next();
-        return statement_ && !isFailed_;
-    }
-
-    int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
-    std::string Text(int column) const
-    {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-        return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement_, column))) : std::string();
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* statement_ = nullptr;
-    bool isFailed_ = false;
-};
-
-// BEGIN IMMEDIATE … COMMIT; rolled back when it goes out of scope uncommitted.
+// A transaction on a lent connection; rolled back when it goes out of scope uncommitted.
 class Transaction {
 public:
-    explicit Transaction(sqlite3* db) : db_(db)
-    {
-        isOpen_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
+    explicit Transaction(StoreConnection& connection) : connection_(connection), isOpen_(connection.Begin()) {}
     ~Transaction()
     {
-        if (isOpen_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (isOpen_) connection_.Rollback();
     }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
     bool IsOpen() const { return isOpen_; }
     bool Commit()
     {
         if (!isOpen_) return false;
         isOpen_ = false;
-        return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (connection_.Commit()) return true;
+        connection_.Rollback();
+        return false;
     }
 
 private:
-    sqlite3* db_ = nullptr;
+    StoreConnection& connection_;
     bool isOpen_ = false;
 };
 
-Account ReadAccount(const Statement& row)
+// The account columns every account query selects, in this order.
+Account ReadAccount(const SqlRows& rows, size_t row = 0)
 {
     Account account;
-    account.userid = row.Int(0);
-    account.kind = row.Int(1) == static_cast<int64_t>(AccountKind::Google) ? AccountKind::Google : AccountKind::Guest;
-    account.nickname = row.Text(2);
-    account.avatar = row.Text(3);
-    account.email = row.Text(4);
-    account.googleId = row.Text(5);
-    account.level = static_cast<int>(row.Int(6));
-    account.lastLoginTime = row.Int(7);
-    account.appkey = row.Text(8);
-    account.uuid = row.Text(9);
-    account.accesstoken = row.Text(10);
-    account.expires = row.Int(11);
-    account.drivers = row.Text(12);
-    account.version = row.Text(13);
-    account.platformOS = row.Text(14);
+    account.userid = rows.Int(row, 0);
+    account.kind = rows.Int(row, 1) == static_cast<int64_t>(AccountKind::Google) ? AccountKind::Google : AccountKind::Guest;
+    account.nickname = rows.Text(row, 2);
+    account.avatar = rows.Text(row, 3);
+    account.email = rows.Text(row, 4);
+    account.googleId = rows.Text(row, 5);
+    account.level = static_cast<int>(rows.Int(row, 6));
+    account.lastLoginTime = rows.Int(row, 7);
+    account.appkey = rows.Text(row, 8);
+    account.uuid = rows.Text(row, 9);
+    account.accesstoken = rows.Text(row, 10);
+    account.expires = rows.Int(row, 11);
+    account.drivers = rows.Text(row, 12);
+    account.version = rows.Text(row, 13);
+    account.platformOS = rows.Text(row, 14);
     return account;
+}
+
+StoredProgress ReadProgress(const SqlRows& rows, size_t row)
+{
+    return {static_cast<int>(rows.Int(row, 0)), rows.Text(row, 1), rows.Int(row, 2), rows.Int(row, 3), rows.Text(row, 4)};
 }
 
 // A value from the request replaces the stored one only when it says something.
 void Refresh(std::string& stored, const std::string& incoming)
 {
     if (!incoming.empty()) stored = incoming;
+}
+
+// The first value of a statement that answers one row of one integer, if it answered one.
+std::optional<int64_t> FirstInt(const std::optional<SqlRows>& rows)
+{
+    if (!rows || rows->IsEmpty()) return std::nullopt;
+    return rows->Int(0, 0);
 }
 
 }  // namespace
@@ -173,56 +95,76 @@ std::string NewAccessToken()
     return token;
 }
 
-ServerStore::~ServerStore()
+ServerStore::ServerStore() = default;
+
+ServerStore::~ServerStore() = default;
+
+bool ServerStore::IsPostgresUrl(const std::string& db) { return PostgresDatabase::IsUrl(db); }
+
+int ServerStore::SchemaVersion() const { return database_ ? static_cast<int>(database_->SchemaSteps().size()) : 0; }
+
+bool ServerStore::Open(const std::string& db, std::string& error) { return Open(db, StoreSettings{}, error); }
+
+bool ServerStore::Open(const std::string& db, const StoreSettings& settings, std::string& error)
 {
-    if (db_) sqlite3_close(db_);
+    if (IsPostgresUrl(db)) {
+        auto postgres = std::make_unique<PostgresDatabase>(PostgresSettings{db, settings.password, settings.connections});
+        if (!postgres->Open(error)) return false;
+        database_ = std::move(postgres);
+    } else {
+        auto sqlite = std::make_unique<SqliteDatabase>();
+        if (!sqlite->Open(db, error)) return false;
+        database_ = std::move(sqlite);
+    }
+    return Migrate(error);
 }
 
-bool ServerStore::Open(const std::string& path, std::string& error)
+// Brings the schema up to the newest step this server knows, in one transaction; refuses a
+// database whose schema is newer than that. Steps only ever add, so every row stays.
+bool ServerStore::Migrate(std::string& error)
 {
-    std::lock_guard lock(mutex_);
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        error = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        db_ = nullptr;
+    const StoreLease connection = database_->Acquire();
+    if (!connection) {
+        error = "cannot reach the database";
         return false;
     }
-    sqlite3_busy_timeout(db_, 5000);
-    Execute("PRAGMA journal_mode=WAL");
-    Execute("PRAGMA synchronous=NORMAL");
-    if (!Execute(kSchema)) {
-        error = sqlite3_errmsg(db_);
+    Transaction transaction(*connection);
+    const std::string lock = database_->MigrationLock();
+    if (!transaction.IsOpen() || (!lock.empty() && !connection->Execute(lock)) ||
+        !connection->Execute(
+            "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)")) {
+        error = connection->LastError();
+        return false;
+    }
+    const std::optional<int64_t> current = FirstInt(connection->Run(Query::SchemaVersion, {}));
+    if (!current) {
+        error = connection->LastError();
+        return false;
+    }
+    const std::span<const char* const> steps = database_->SchemaSteps();
+    const auto known = static_cast<int64_t>(steps.size());
+    if (*current > known) {
+        error = fmt::format("the database schema is version {}, newer than this server's {}", *current, known);
+        return false;
+    }
+    for (int64_t step = *current + 1; step <= known; ++step) {
+        const int64_t now = std::time(nullptr);
+        if (!connection->Execute(steps[static_cast<size_t>(step - 1)]) ||
+            !connection->Run(Query::RecordSchemaStep, {step, now})) {
+            error = fmt::format("schema step {} failed: {}", step, connection->LastError());
+            return false;
+        }
+        engine::Log::Info("server store: schema step {} applied", step);
+    }
+    if (!transaction.Commit()) {
+        error = connection->LastError();
         return false;
     }
     return true;
 }
 
-bool ServerStore::Execute(const char* sql)
-{
-    char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-    engine::Log::Error("server store: {}", message ? message : "error");
-    sqlite3_free(message);
-    return false;
-}
-
-std::optional<Account> ServerStore::AccountWhere(const char* condition, const std::string& value)
-{
-    Statement select(db_, std::string("SELECT ") + kAccountColumns + " FROM account WHERE " + condition);
-    select.Bind(1, value);
-    if (!select.Next()) return std::nullopt;
-    return ReadAccount(select);
-}
-
-std::optional<Account> ServerStore::AccountById(int64_t userid)
-{
-    Statement select(db_, std::string("SELECT ") + kAccountColumns + " FROM account WHERE userid = ?1");
-    select.Bind(1, userid);
-    if (!select.Next()) return std::nullopt;
-    return ReadAccount(select);
-}
-
-bool ServerStore::RenewLogin(Account& account, const DeviceInfo& device, int64_t now, int64_t tokenLifetimeSeconds)
+bool ServerStore::RenewLogin(StoreConnection& connection, Account& account, const DeviceInfo& device, int64_t now,
+                             int64_t tokenLifetimeSeconds)
 {
     if (account.expires <= now) {
         account.accesstoken = NewAccessToken();
@@ -235,84 +177,87 @@ bool ServerStore::RenewLogin(Account& account, const DeviceInfo& device, int64_t
     Refresh(account.drivers, device.drivers);
     Refresh(account.version, device.version);
     Refresh(account.platformOS, device.platformOS);
-    Statement update(db_,
-                     "UPDATE account SET nickname = ?2, avatar = ?3, email = ?4, last_login_time = ?5, appkey = ?6, "
-                     "uuid = ?7, accesstoken = ?8, expires = ?9, drivers = ?10, version = ?11, platformOS = ?12 "
-                     "WHERE userid = ?1");
-    update.Bind(1, account.userid).Bind(2, account.nickname).Bind(3, account.avatar).Bind(4, account.email);
-    update.Bind(5, account.lastLoginTime).Bind(6, account.appkey).Bind(7, account.uuid).Bind(8, account.accesstoken);
-    update.Bind(9, account.expires).Bind(10, account.drivers).Bind(11, account.version).Bind(12, account.platformOS);
-    return update.Run();
+    return connection
+        .Run(Query::UpdateLogin,
+             {account.userid, account.nickname, account.avatar, account.email, account.lastLoginTime, account.appkey,
+              account.uuid, account.accesstoken, account.expires, account.drivers, account.version, account.platformOS})
+        .has_value();
 }
 
 std::optional<Account> ServerStore::VisitorLogin(const DeviceInfo& device, int64_t now, int64_t tokenLifetimeSeconds)
 {
-    std::lock_guard lock(mutex_);
-    Transaction transaction(db_);
+    const StoreLease connection = database_->Acquire();
+    if (!connection) return std::nullopt;
+    Transaction transaction(*connection);
     if (!transaction.IsOpen()) return std::nullopt;
 
-    std::optional<Account> account = AccountWhere("kind = 1 AND uuid = ?1", device.uuid);
-    if (!account) {
+    // Read and locked, else created: two instances signing the same new device in at once
+    // agree on one account (the second insert finds the first one's row) and one token. An
+    // existing account costs no user id.
+    std::optional<SqlRows> found = connection->Run(Query::GuestForUpdate, {device.uuid});
+    if (!found) return std::nullopt;
+    bool isNew = false;
+    if (found->IsEmpty()) {
         const std::string token = NewAccessToken();
         if (token.empty()) return std::nullopt;
-        Statement insert(db_,
-                         "INSERT INTO account (kind, last_login_time, appkey, uuid, accesstoken, expires, drivers, "
-                         "version, platformOS) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-        insert.Bind(1, now).Bind(2, device.appkey).Bind(3, device.uuid).Bind(4, token);
-        insert.Bind(5, now + tokenLifetimeSeconds).Bind(6, device.drivers).Bind(7, device.version);
-        insert.Bind(8, device.platformOS);
-        if (!insert.Run()) return std::nullopt;
-        const int64_t userid = sqlite3_last_insert_rowid(db_);
-        Statement name(db_, "UPDATE account SET nickname = 'Guest' || userid WHERE userid = ?1");
-        if (!name.Bind(1, userid).Run()) return std::nullopt;
-        account = AccountById(userid);
-    } else if (!RenewLogin(*account, device, now, tokenLifetimeSeconds)) {
-        return std::nullopt;
+        const std::optional<SqlRows> inserted =
+            connection->Run(Query::InsertGuest, {now, device.appkey, device.uuid, token, now + tokenLifetimeSeconds,
+                                                 device.drivers, device.version, device.platformOS});
+        if (!inserted) return std::nullopt;
+        isNew = !inserted->IsEmpty();
+        if (isNew && !connection->Run(Query::NameGuest, {inserted->Int(0, 0)})) return std::nullopt;
+        found = connection->Run(Query::GuestForUpdate, {device.uuid});
+        if (!found || found->IsEmpty()) return std::nullopt;
     }
-    if (!account || !transaction.Commit()) return std::nullopt;
+    Account account = ReadAccount(*found);
+    if (!isNew && !RenewLogin(*connection, account, device, now, tokenLifetimeSeconds)) return std::nullopt;
+    if (!transaction.Commit()) return std::nullopt;
     return account;
 }
 
 std::optional<Account> ServerStore::GoogleLogin(const GoogleProfile& profile, const DeviceInfo& device, int64_t now,
                                                 int64_t tokenLifetimeSeconds)
 {
-    std::lock_guard lock(mutex_);
-    Transaction transaction(db_);
+    const StoreLease connection = database_->Acquire();
+    if (!connection) return std::nullopt;
+    Transaction transaction(*connection);
     if (!transaction.IsOpen()) return std::nullopt;
 
-    std::optional<Account> account = AccountWhere("kind = 2 AND google_id = ?1", profile.googleId);
-    if (!account) {
+    std::optional<SqlRows> found = connection->Run(Query::GoogleForUpdate, {profile.googleId});
+    if (!found) return std::nullopt;
+    bool isNew = false;
+    if (found->IsEmpty()) {
         const std::string token = NewAccessToken();
         if (token.empty()) return std::nullopt;
-        Statement insert(db_,
-                         "INSERT INTO account (kind, nickname, avatar, email, google_id, last_login_time, appkey, "
-                         "uuid, accesstoken, expires, drivers, version, platformOS) "
-                         "VALUES (2, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
-        insert.Bind(1, profile.nickname).Bind(2, profile.avatar).Bind(3, profile.email).Bind(4, profile.googleId);
-        insert.Bind(5, now).Bind(6, device.appkey).Bind(7, device.uuid).Bind(8, token);
-        insert.Bind(9, now + tokenLifetimeSeconds).Bind(10, device.drivers).Bind(11, device.version);
-        insert.Bind(12, device.platformOS);
-        if (!insert.Run()) return std::nullopt;
-        account = AccountById(sqlite3_last_insert_rowid(db_));
-        if (!account) return std::nullopt;
-    } else {
-        Refresh(account->nickname, profile.nickname);
-        Refresh(account->avatar, profile.avatar);
-        Refresh(account->email, profile.email);
-        if (!RenewLogin(*account, device, now, tokenLifetimeSeconds)) return std::nullopt;
+        const std::optional<SqlRows> inserted =
+            connection->Run(Query::InsertGoogle,
+                            {profile.nickname, profile.avatar, profile.email, profile.googleId, now, device.appkey, device.uuid,
+                             token, now + tokenLifetimeSeconds, device.drivers, device.version, device.platformOS});
+        if (!inserted) return std::nullopt;
+        isNew = !inserted->IsEmpty();
+        found = connection->Run(Query::GoogleForUpdate, {profile.googleId});
+        if (!found || found->IsEmpty()) return std::nullopt;
+    }
+    Account account = ReadAccount(*found);
+    if (!isNew) {
+        Refresh(account.nickname, profile.nickname);
+        Refresh(account.avatar, profile.avatar);
+        Refresh(account.email, profile.email);
+        if (!RenewLogin(*connection, account, device, now, tokenLifetimeSeconds)) return std::nullopt;
     }
 
     // The device's guest progress stays readable with the new account's token: the game
     // fetches it right after signing in, still under the guest's user id. A guest already
     // linked to another Google account stays with it: the uuid header is no proof of owning
-    // that device, so a second link would hand its progress to whoever sends the uuid.
-    if (const std::optional<Account> guest = AccountWhere("kind = 1 AND uuid = ?1", device.uuid)) {
-        Statement owner(db_, "SELECT owner FROM account_link WHERE linked = ?1 AND owner <> ?2");
-        owner.Bind(1, guest->userid).Bind(2, account->userid);
-        if (!owner.Next()) {
-            Statement link(db_, "INSERT OR IGNORE INTO account_link (owner, linked) VALUES (?1, ?2)");
-            if (!link.Bind(1, account->userid).Bind(2, guest->userid).Run()) return std::nullopt;
-        }
+    // that device, so a second link would hand its progress to whoever sends the uuid. The
+    // guest's row is locked while this is decided, so two sign-ins cannot both link it.
+    const std::optional<SqlRows> guest = connection->Run(Query::GuestForUpdate, {device.uuid});
+    if (!guest) return std::nullopt;
+    if (!guest->IsEmpty()) {
+        const int64_t guestId = guest->Int(0, 0);
+        const std::optional<SqlRows> owner = connection->Run(Query::OtherOwner, {guestId, account.userid});
+        if (!owner) return std::nullopt;
+        if (owner->IsEmpty() && !connection->Run(Query::InsertLink, {account.userid, guestId})) return std::nullopt;
     }
     if (!transaction.Commit()) return std::nullopt;
     return account;
@@ -320,63 +265,93 @@ std::optional<Account> ServerStore::GoogleLogin(const GoogleProfile& profile, co
 
 std::optional<int64_t> ServerStore::UserForToken(const std::string& accesstoken, int64_t now)
 {
-    if (accesstoken.empty()) return std::nullopt;
-    std::lock_guard lock(mutex_);
-    Statement select(db_, "SELECT userid FROM account WHERE accesstoken = ?1 AND expires > ?2");
-    select.Bind(1, accesstoken).Bind(2, now);
-    if (!select.Next()) return std::nullopt;
-    return select.Int(0);
+    if (accesstoken.empty()) return int64_t{0};
+    const StoreLease connection = database_->Acquire();
+    if (!connection) return std::nullopt;
+    const std::optional<SqlRows> rows = connection->Run(Query::UserForToken, {accesstoken, now});
+    if (!rows) return std::nullopt;
+    return rows->IsEmpty() ? 0 : rows->Int(0, 0);
 }
 
-bool ServerStore::MayRead(int64_t tokenUser, int64_t userid)
+std::optional<bool> ServerStore::MayRead(int64_t tokenUser, int64_t userid)
 {
     if (tokenUser == userid) return true;
-    std::lock_guard lock(mutex_);
-    Statement select(db_, "SELECT 1 FROM account_link WHERE owner = ?1 AND linked = ?2");
-    select.Bind(1, tokenUser).Bind(2, userid);
-    return select.Next();
+    const StoreLease connection = database_->Acquire();
+    if (!connection) return std::nullopt;
+    const std::optional<SqlRows> rows = connection->Run(Query::MayRead, {tokenUser, userid});
+    if (!rows) return std::nullopt;
+    return !rows->IsEmpty();
 }
 
-bool ServerStore::SaveProgress(int64_t userid, int moduleId, const std::string& scene, std::optional<int> level, int64_t now)
+SaveResult ServerStore::SaveProgress(const ProgressUpload& upload, int64_t now)
 {
-    std::lock_guard lock(mutex_);
-    Transaction transaction(db_);
-    if (!transaction.IsOpen()) return false;
-    Statement upsert(db_,
-                     "INSERT INTO progress (userid, module_id, scene, updated) VALUES (?1, ?2, ?3, ?4) "
-                     "ON CONFLICT (userid, module_id) DO UPDATE SET scene = excluded.scene, updated = excluded.updated");
-    upsert.Bind(1, userid).Bind(2, static_cast<int64_t>(moduleId)).Bind(3, scene).Bind(4, now);
-    if (!upsert.Run()) return false;
-    if (level) {
-        Statement update(db_, "UPDATE account SET level = ?2 WHERE userid = ?1");
-        if (!update.Bind(1, userid).Bind(2, static_cast<int64_t>(*level)).Run()) return false;
+    SaveResult result;
+    const StoreLease connection = database_->Acquire();
+    if (!connection) return result;
+    Transaction transaction(*connection);
+    if (!transaction.IsOpen()) return result;
+    const int64_t moduleId = upload.moduleId;
+    const bool hasBase = upload.baseRevision.has_value();
+    const int64_t base = upload.baseRevision.value_or(0);
+    std::optional<int64_t> stored;
+    // The account's row first: its uploads (and their count of modules) take turns across
+    // instances, and every writer takes the account before its progress rows, never after.
+    if (!connection->Run(Query::LockAccount, {upload.userid})) return result;
+
+    // An existing record changes only in one conditional UPDATE: at the uploader's base, or,
+    // for an upload without one, while no revision-aware upload has written it.
+    if (hasBase && base > 0) {
+        const std::optional<SqlRows> rows =
+            connection->Run(Query::UpdateAtBase, {upload.userid, moduleId, upload.scene, now, upload.deviceId, base});
+        if (!rows) return result;
+        stored = FirstInt(rows);
+    } else if (!hasBase) {
+        const std::optional<SqlRows> rows =
+            connection->Run(Query::UpdateWithoutBase, {upload.userid, moduleId, upload.scene, now, upload.deviceId});
+        if (!rows) return result;
+        stored = FirstInt(rows);
     }
-    return transaction.Commit();
+    // A new record (base 0, or no base and no record yet): an INSERT that fails on an existing
+    // row, and on a module beyond the cap.
+    if (!stored && base == 0) {
+        const std::optional<SqlRows> rows =
+            connection->Run(Query::InsertProgress, {upload.userid, moduleId, upload.scene, now, upload.deviceId,
+                                                    int64_t{hasBase ? 1 : 0}, int64_t{kMaxProgressModules}});
+        if (!rows) return result;
+        stored = FirstInt(rows);
+    }
+    if (!stored) {
+        const std::optional<SqlRows> current = connection->Run(Query::ProgressRecord, {upload.userid, moduleId});
+        if (!current) return result;
+        if (!current->IsEmpty()) {
+            result.outcome = SaveOutcome::Conflict;
+            result.current = ReadProgress(*current, 0);
+        } else if (base > 0) {
+            result.outcome = SaveOutcome::Conflict;
+            result.current.moduleId = upload.moduleId;
+        } else {
+            result.outcome = SaveOutcome::TooManyModules;
+        }
+        return result;
+    }
+    if (upload.level && !connection->Run(Query::SetLevel, {upload.userid, int64_t{*upload.level}})) return result;
+    if (!transaction.Commit()) return result;
+    result.outcome = SaveOutcome::Saved;
+    result.revision = *stored;
+    return result;
 }
 
-std::vector<StoredProgress> ServerStore::Progress(int64_t userid)
+std::optional<std::vector<StoredProgress>> ServerStore::AccountProgress(int64_t userid)
 {
-    std::lock_guard lock(mutex_);
+    const StoreLease connection = database_->Acquire();
+    if (!connection) return std::nullopt;
+    const std::optional<SqlRows> rows = connection->Run(Query::AccountProgress, {userid});
+    if (!rows) return std::nullopt;
     std::vector<StoredProgress> list;
-    Statement select(db_, "SELECT module_id, scene FROM progress WHERE userid = ?1 ORDER BY module_id");
-    select.Bind(1, userid);
-    while (select.Next()) list.push_back({static_cast<int>(select.Int(0)), select.Text(1)});
-    return list;
-}
-
-std::vector<StoredProgress> ServerStore::AccountProgress(int64_t userid)
-{
-    std::lock_guard lock(mutex_);
-    std::vector<StoredProgress> list;
-    Statement select(db_,
-                     "SELECT module_id, scene FROM progress "
-                     "WHERE userid = ?1 OR userid IN (SELECT linked FROM account_link WHERE owner = ?1) "
-                     "ORDER BY module_id, userid = ?1 DESC, updated DESC");
-    select.Bind(1, userid);
-    while (select.Next()) {
-        const int moduleId = static_cast<int>(select.Int(0));
+    for (size_t row = 0; row < rows->Count(); ++row) {
+        const int moduleId = static_cast<int>(rows->Int(row, 0));
         if (!list.empty() && list.back().moduleId == moduleId) continue;
-        list.push_back({moduleId, select.Text(1)});
+        list.push_back(ReadProgress(*rows, row));
     }
     return list;
 }

@@ -5,6 +5,7 @@
 #include "tools/server/ServerOptions.h"
 #include "tools/server/ServerStore.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <csignal>
 #include <cstdio>
@@ -15,6 +16,10 @@
 
 int main(int argc, char** argv)
 {
+    // glibc gives threads that allocate at once malloc arenas of their own and reserves 64 MB of
+    // address space for each: with 16 workers, a limit on the address space (ulimit -v) is spent
+    // on reservations while little memory is in use. Two arenas keep such a limit meaningful.
+    mallopt(M_ARENA_MAX, 2);
     server::ServerOptions options;
     std::string error;
     if (!server::ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -33,10 +38,19 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    // One database connection per worker thread; the password never reaches a log line.
+    server::StoreSettings storeSettings;
+    storeSettings.password = options.dbPassword;
+    storeSettings.connections = options.workerThreads;
     server::ServerStore store;
-    if (!store.Open(options.dbPath, error)) {
-        engine::Log::Error("shelftown-server: cannot open database {}: {}", options.dbPath, error);
+    if (!store.Open(options.dbPath, storeSettings, error)) {
+        const bool isUrl = server::ServerStore::IsPostgresUrl(options.dbPath);
+        engine::Log::Error("shelftown-server: cannot open database {}: {}", isUrl ? "(PostgreSQL)" : options.dbPath, error);
         return 1;
+    }
+    if (options.isMigrateOnly) {
+        std::printf("schema at version %d\n", store.SchemaVersion());
+        return 0;
     }
 
     server::GameServerConfig config;
@@ -47,9 +61,14 @@ int main(int argc, char** argv)
     config.webOrigin = options.webOrigin;
     config.limits.workerThreads = options.workerThreads;
     config.limits.maxConnectionsPerAddress = options.maxConnectionsPerAddress;
+    config.limits.trustedProxies = options.trustedProxies;
     config.trustGoogleId = options.trustGoogleId;
     if (!options.idTokenSecret.empty()) {
         config.idTokenVerifier = std::make_shared<server::LocalTokenVerifier>(options.idTokenSecret);
+    }
+    if (!options.trustedProxies.empty()) {
+        engine::Log::Info("shelftown-server: {} trusted prox{} name clients in X-Forwarded-For", options.trustedProxies.size(),
+                          options.trustedProxies.size() == 1 ? "y" : "ies");
     }
     if (config.trustGoogleId) {
         engine::Log::Info("shelftown-server: Google sign-ins are trusted by google_id (development mode)");

@@ -11,7 +11,8 @@ writes
 What changes on the way:
   * the CJK and the colour emoji fonts are cut down to the glyphs the shipped texts use, plus
     what the game composes at run time (ASCII, digits, punctuation); the full fonts go to late/
-    and are listed in preload/late.json, so the engine can swap them in once fetched;
+    and are listed in preload/late.json, so the engine can swap them in once fetched (the CJK
+    font after the first frame, the emoji font when a text first needs a glyph it lacks);
   * WAV clips become Ogg Vorbis where that is smaller than the compressed WAV (the loader finds
     "Music/bgm" as .wav or .ogg);
   * PNGs are recompressed losslessly, and colour-quantised where the quantised picture stays
@@ -43,6 +44,9 @@ REPO = HERE.parent.parent
 # Fonts that are cut down for the preload and fetched whole later. The Latin UI fonts stay whole:
 # they are small and draw every name a player can type.
 LATE_FONTS = ("fonts/wqy-microhei.ttc", "fonts/NotoColorEmoji.ttf")
+# Late fonts fetched only when a text first asks for a glyph their copy lacks, not after every
+# start: the whole colour emoji font is large and draws only emoji players type or receive.
+ON_NEED_FONTS = ("fonts/NotoColorEmoji.ttf",)
 
 # What the game composes at run time besides its texts: numbers, times, counters, separators.
 RUNTIME_RANGES = (
@@ -388,7 +392,8 @@ def pack(src, out, jobs, quantize, ogg_quality, source_dirs):
         preload_out.put(rel, cached)
         late_out.put(rel, whole)
         manifest["fonts"].append({"path": rel.as_posix(), "bytes": len(whole),
-                                  "sha256": hashlib.sha256(whole).hexdigest()})
+                                  "sha256": hashlib.sha256(whole).hexdigest(),
+                                  "when": "need" if rel.as_posix() in ON_NEED_FONTS else "start"})
 
     # Pictures and sounds, in parallel, through the cache.
     def run(job, items, make_key, make_args):

@@ -1,0 +1,135 @@
+// Player actions on a started GameDataManager and a real store: each writes the records it
+// changed together, once; a failed commit leaves none of them on disk and the next action
+// writes them all; an action whose precondition is not met changes nothing.
+#include "GameDataFixture.h"
+
+#include "data/ChapterTasks.h"
+#include "data/PlayerAction.h"
+#include "data/PlayerActions.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+using engine::PlayerPrefs;
+
+class PlayerActionTest : public GameDataTest {
+protected:
+    // Another process's connection to the same file.
+    sqlite3* Other()
+    {
+        if (!other_) sqlite3_open((dir_.Data() / PlayerPrefs::kFileName).c_str(), &other_);
+        return other_;
+    }
+    template <class T>
+    std::optional<T> OnDisk(const std::string& key)
+    {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(Other(), "SELECT value FROM prefs WHERE key = ?1", -1, &statement, nullptr);
+        sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        std::string text;
+        if (sqlite3_step(statement) == SQLITE_ROW) text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+        return ParseSavedRecord<T>(text).record;
+    }
+    void TearDown() override
+    {
+        if (other_) sqlite3_close(other_);
+        GameDataTest::TearDown();
+    }
+
+    sqlite3* other_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PlayerActionTest, AFailedCommitLeavesNoneOfTheActionOnDiskAndTheNextOneWritesAll)
+{
+    GameDataManager& manager = StartedManager();
+    ChapterTaskData* task = ChapterTasks::GetChapterTaskData(manager.sceneData, 101);
+    ASSERT_NE(task, nullptr);
+    task->state = 1;
+    task->completenum = task->neednum;
+    ASSERT_TRUE(manager.SaveRecords());
+    const int gold = manager.playerData.gold;
+
+    // The file's write lock held elsewhere: the reward's one commit fails.
+    ASSERT_EQ(sqlite3_exec(Other(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::optional<PlayerActions::TaskReward> reward;
+    {
+        engine::LogCapture log;
+        reward = PlayerActions::TakeTaskReward(101);
+        EXPECT_EQ(log.Lines().size(), 1u) << "one line for the failed save";
+    }
+    ASSERT_TRUE(reward);
+    ASSERT_GT(reward->gold, 0);
+    EXPECT_EQ(manager.playerData.gold, gold + reward->gold) << "the player sees the reward";
+    EXPECT_EQ(ChapterTasks::GetChapterTaskData(manager.sceneData, 101)->state, 3);
+    EXPECT_EQ(Stored<PlayerData>(SaveDataKey::playerDataKey)->gold, manager.playerData.gold) << "the store answers it";
+    EXPECT_EQ(OnDisk<PlayerData>(SaveDataKey::playerDataKey)->gold, gold) << "the disk holds none of it";
+    EXPECT_EQ(ChapterTasks::GetChapterTaskData(*OnDisk<SceneData>(SaveDataKey::SceneKey(0)), 101)->state, 1);
+    ASSERT_EQ(sqlite3_exec(Other(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    manager.AddGuide();  // any later action
+    EXPECT_EQ(OnDisk<PlayerData>(SaveDataKey::playerDataKey)->gold, manager.playerData.gold);
+    EXPECT_EQ(ChapterTasks::GetChapterTaskData(*OnDisk<SceneData>(SaveDataKey::SceneKey(0)), 101)->state, 3);
+    EXPECT_EQ(PlayerPrefs::UnsavedWrites(), 0u);
+}
+
+TEST_F(PlayerActionTest, AnActionWhoseTurnHasNotComeChangesNothing)
+{
+    GameDataManager& manager = StartedManager();
+    manager.playerData.levelboxnum = 0;
+    ASSERT_TRUE(manager.SaveRecords());
+    const PlayerData player = manager.playerData;
+    const SceneData scene = manager.sceneData;
+    const TujianData book = manager.tujianData;
+    bool placed = false;
+    const struct {
+        const char* name;
+        std::function<bool()> act;
+    } cases[] = {
+        {"a level box with none won", [&] { return PlayerActions::TakeLevelBox([&] { placed = true; }); }},
+        {"a task reward not waiting", [] { return PlayerActions::TakeTaskReward(101).has_value(); }},
+        {"a task that is no task", [] { return PlayerActions::TakeTaskReward(999).has_value(); }},
+        {"a locked task whose prerequisite is open", [] { return PlayerActions::UnlockTask(102); }},
+        {"a collection gift never found", [] { return PlayerActions::TakeTujianReward(1010); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.act()) << c.name;
+    }
+    EXPECT_FALSE(placed);
+    EXPECT_EQ(manager.playerData, player);
+    EXPECT_EQ(manager.sceneData, scene);
+    EXPECT_EQ(manager.tujianData, book);
+}
+
+TEST_F(PlayerActionTest, AfterAWipeNothingOfTheOldProgressIsWrittenBack)
+{
+    GameDataManager& manager = StartedManager();
+    manager.AddGold(500);
+    ASSERT_TRUE(manager.WipeSavedData());
+    manager.AddGold(1);  // an action on the way to the fresh start
+    EXPECT_FALSE(PlayerPrefs::HasKey(SaveDataKey::playerDataKey));
+    EXPECT_FALSE(PlayerPrefs::HasKey(SaveDataKey::SceneKey(0)));
+    manager.InitGameData();
+    EXPECT_EQ(StoredPlayer().gold, 0);
+}
+
+TEST_F(PlayerActionTest, ALevelBoxGoesOnTheMapInsideItsAction)
+{
+    GameDataManager& manager = StartedManager();
+    manager.playerData.levelboxnum = 2;
+    manager.playerData.guidindex = 1;
+    ASSERT_TRUE(manager.SaveRecords());
+    bool insideAction = false;
+    ASSERT_TRUE(PlayerActions::TakeLevelBox([&] {
+        insideAction = PlayerAction::IsOpen();
+        manager.sceneData.unlocktileenergies = 7;  // the map's part of it
+    }));
+    EXPECT_TRUE(insideAction);
+    const PlayerData stored = StoredPlayer();
+    EXPECT_EQ(stored.levelboxnum, 1);
+    EXPECT_EQ(stored.guidindex, 2) << "the box guide's step goes with it";
+    EXPECT_EQ(Stored<SceneData>(SaveDataKey::SceneKey(0))->unlocktileenergies, 7);
+}
