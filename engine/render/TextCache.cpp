@@ -329,11 +329,25 @@ glm::vec2 TextCache::Measure(std::string_view text, const TextStyle& style)
     const std::string& key = KeyOf(key_, text, style);
     if (auto it = entries_.find(key); it != entries_.end()) return it->second.size;
     if (auto it = measured_.find(key); it != measured_.end()) return it->second;
-    ApplyStyle(style, std::max(1, static_cast<int>(std::lround(style.sizePx))));
+    // A size not asked for in the frame before (a label growing open asks for new ones each
+    // frame) is estimated from the text's latest exact measure at a near size; a size asked for
+    // again is measured exactly, so a label at rest is laid out exactly from its second frame.
+    const int px = std::max(1, static_cast<int>(std::lround(style.sizePx)));
+    Sizing& sizing = sizings_[SizelessKeyOf(sizeless_, text, style)];
+    const auto asked = sizing.asked.find(px);
+    const bool askedBefore = asked != sizing.asked.end() && asked->second + 1 >= frame_;
+    sizing.asked[px] = frame_;
+    if (sizing.asked.size() > 32) std::erase_if(sizing.asked, [this](const auto& e) { return e.second + 1 < frame_; });
+    const float ratio = sizing.exactPx > 0 ? static_cast<float>(px) / static_cast<float>(sizing.exactPx) : 0.0f;
+    if (!askedBefore && sizing.exactFrame + 2 >= frame_ && ratio > 0.87f && ratio < 1.15f) return sizing.exactSize * ratio;
+    ApplyStyle(style, px);
     const Layout layout = MakeLayout(text, style);
     const glm::vec2 size{static_cast<float>(layout.width), static_cast<float>(layout.height)};
     if (measured_.size() > 4096) measured_.clear();
     measured_.emplace(key, size);
+    sizing.exactPx = px;
+    sizing.exactSize = size;
+    sizing.exactFrame = frame_;
     return size;
 }
 
@@ -414,12 +428,14 @@ void TextCache::EndFrame()
     if (frame_ % 60 != 0) return;
     std::erase_if(entries_, [this](const auto& kv) { return frame_ - kv.second.lastUsedFrame > kKeepFrames; });
     std::erase_if(resizing_, [this](const auto& kv) { return frame_ - kv.second.lastFrame > kKeepFrames; });
+    std::erase_if(sizings_, [this](const auto& kv) { return frame_ - kv.second.exactFrame > kKeepFrames; });
 }
 
 void TextCache::Clear()
 {
     entries_.clear();
     resizing_.clear();
+    sizings_.clear();
     measured_.clear();
 }
 

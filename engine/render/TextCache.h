@@ -27,6 +27,8 @@ public:
     // size asked for (valid until the next call), and the text is rasterised again once its size
     // holds for two frames.
     const Entry& Get(std::string_view text, const TextStyle& style);
+    // The text's size for this style. While a label's size moves, a size not asked for in the
+    // frame before is scaled from an exact measure at a near size instead of laid out.
     glm::vec2 Measure(std::string_view text, const TextStyle& style);
 
     // Once a frame: forgets entries not drawn for `kKeepFrames` frames.
@@ -52,8 +54,17 @@ private:
         std::uint64_t askedSince = 0;
         std::uint64_t lastFrame = 0;
     };
+    // A text's measures across sizes: the frame each size was last asked for, and the last exact
+    // measure (size in pixels, result, frame).
+    struct Sizing {
+        std::unordered_map<int, std::uint64_t> asked;
+        int exactPx = 0;
+        glm::vec2 exactSize{0.0f};
+        std::uint64_t exactFrame = 0;
+    };
     Renderer& renderer_;
     std::unordered_map<std::string, Entry> entries_;
+    std::unordered_map<std::string, Sizing> sizings_;
     std::unordered_map<std::string, Resizing> resizing_;
     Entry stretched_;
     std::string sizeless_;
