@@ -13,6 +13,7 @@
 #include "framework/LoadingManager.h"
 #include "level_popups/PopupHost.h"
 
+#include "engine/assets/Preloader.h"
 #include "engine/assets/SceneSource.h"
 #include "engine/core/Log.h"
 #include "engine/platform/App.h"
@@ -29,6 +30,7 @@
 void GameStartup::InstallGameHooks()
 {
     LoadingManager::SetSceneSwitcher([](const std::string& sceneName) { SceneSwitcher::SwitchScene(sceneName); });
+    engine::Preloader::SetSceneExtras(&LoadingManager::PreloadForScene);
     PopupHost::SetAdPlayer([](PopupHost::AdCallback success, PopupHost::AdCallback failure) {
         if (AdManager* bridge = AdManager::Instance()) {
             bridge->PlayRewardAds(std::move(success), std::move(failure));
