@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -204,6 +205,25 @@ bool Resources::ExistsErased(std::type_index type, std::string_view path)
     return FindFile(s.root / std::filesystem::path(path), path, entry->second.extensions, file);
 }
 
+bool Resources::LoadByExtension(std::string_view path, std::string_view extension)
+{
+    for (const auto& [type, entry] : State().loaders) {
+        if (std::find(entry.extensions.begin(), entry.extensions.end(), extension) != entry.extensions.end()) {
+            const std::type_index found = type;
+            return LoadErased(found, path) != nullptr;
+        }
+    }
+    return false;
+}
+
+bool Resources::ExistsWithExtension(std::string_view path, std::string_view extension)
+{
+    if (!SafePath(path)) return false;
+    std::filesystem::path file = State().root / std::filesystem::path(path);
+    file += extension;
+    return RegularFile(file);
+}
+
 bool Resources::Exists(std::string_view path)
 {
     if (!SafePath(path)) return false;
@@ -221,6 +241,15 @@ void Resources::UnloadErased(std::type_index type, std::string_view path)
     auto cached = s.cache.find(type);
     if (cached == s.cache.end()) return;
     if (auto hit = cached->second.find(path); hit != cached->second.end()) cached->second.erase(hit);
+}
+
+std::size_t Resources::UnloadUnusedErased(std::type_index type, const std::function<bool(const void*)>& drop)
+{
+    ResourceState& s = State();
+    auto cached = s.cache.find(type);
+    if (cached == s.cache.end()) return 0;
+    return std::erase_if(cached->second,
+                         [&](const auto& entry) { return entry.second.use_count() == 1 && drop(entry.second.get()); });
 }
 
 void Resources::Unload(std::string_view path)

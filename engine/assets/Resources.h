@@ -51,6 +51,12 @@ public:
         return std::static_pointer_cast<T>(LoadErased(typeid(T), path));
     }
 
+    // The asset at `path` loaded as the type whose loader reads files with `extension` (".png"),
+    // for code that names files but not types (preloading). False when there is none.
+    static bool LoadByExtension(std::string_view path, std::string_view extension);
+    // Whether a file with that extension lies at the path. Nothing is logged.
+    static bool ExistsWithExtension(std::string_view path, std::string_view extension);
+
     // True when a file of any registered asset type (or of type T) lies at the path. Nothing is logged.
     static bool Exists(std::string_view path);
     template <class T>
@@ -72,6 +78,13 @@ public:
     }
     static void Unload(std::string_view path);
     static void Clear();
+    // Drops the cached assets of type T that nothing but the cache holds and that `drop` picks;
+    // how many went.
+    template <class T>
+    static std::size_t UnloadUnused(const std::function<bool(const T&)>& drop)
+    {
+        return UnloadUnusedErased(typeid(T), [&](const void* asset) { return drop(*static_cast<const T*>(asset)); });
+    }
 
     // Reads a whole file; false with one log line when it cannot be read.
     static bool ReadFile(const std::filesystem::path& file, std::string& contents);
@@ -82,6 +95,7 @@ private:
     static std::shared_ptr<void> LoadErased(std::type_index type, std::string_view path);
     static bool ExistsErased(std::type_index type, std::string_view path);
     static void UnloadErased(std::type_index type, std::string_view path);
+    static std::size_t UnloadUnusedErased(std::type_index type, const std::function<bool(const void*)>& drop);
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/assets/SceneSource.h"
 
 #include "engine/assets/Instantiate.h"
+#include "engine/assets/Preloader.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
@@ -28,6 +29,9 @@ void InstallSceneSource()
         return BuildScene(*file, scene);
     };
     SceneManager::SetSceneSource(std::move(source));
+    // The pictures a scene will show are loaded while the loading screen shows, before it switches.
+    SceneManager::SetLoadHooks({[](std::string_view name) { Preloader::PrepareScene(name, ScenePath(name)); },
+                                [] { return Preloader::PendingForScene() == 0; }});
 }
 
 }  // namespace engine

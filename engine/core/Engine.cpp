@@ -165,6 +165,7 @@ void Engine::Step(float deltaSeconds, float realSeconds)
     SceneManager::ProcessPendingLoads();
     s.inFrame = false;
     for (std::size_t i = 0; i < s.systems.size(); ++i) s.systems[i]->EndOfFrame();
+    SceneManager::FrameDrawn();
 }
 
 }  // namespace engine

@@ -13,6 +13,8 @@ struct SceneState {
     std::unique_ptr<Scene> active = std::make_unique<Scene>("Empty");
     std::unique_ptr<Scene> persistent = std::make_unique<Scene>("DontDestroyOnLoad");
     SceneManager::SceneSource source;
+    SceneManager::LoadHooks hooks;
+    bool switchedThisFrame = false;
     std::string pendingLoad;
     std::vector<std::shared_ptr<AsyncOperation>> asyncLoads;
 };
@@ -60,6 +62,12 @@ Node* Scene::Find(std::string_view path) const
 
 void SceneManager::SetSceneSource(SceneSource source) { State().source = std::move(source); }
 
+void SceneManager::SetLoadHooks(LoadHooks hooks) { State().hooks = std::move(hooks); }
+
+bool SceneManager::SwitchedThisFrame() { return State().switchedThisFrame; }
+
+void SceneManager::FrameDrawn() { State().switchedThisFrame = false; }
+
 Scene& SceneManager::GetActiveScene() { return *State().active; }
 
 Scene& SceneManager::PersistentScene() { return *State().persistent; }
@@ -74,7 +82,9 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string name)
 {
     auto op = std::make_shared<AsyncOperation>();
     op->sceneName = std::move(name);
-    State().asyncLoads.push_back(op);
+    SceneState& s = State();
+    s.asyncLoads.push_back(op);
+    if (s.hooks.prepare) s.hooks.prepare(op->sceneName);
     return op;
 }
 
@@ -119,6 +129,7 @@ bool SceneManager::SwitchTo(const std::string& name)
     for (auto& root : roots) Destroy(root.get());
     Engine::FlushDestroyed();
     s.active = std::make_unique<Scene>(name);
+    s.switchedThisFrame = true;
     if (!s.source.build(name, *s.active)) {
         Log::Error("LoadScene '{}': the scene could not be built", name);
         return false;
@@ -133,7 +144,11 @@ void SceneManager::ProcessPendingLoads()
     for (std::size_t i = 0; i < s.asyncLoads.size(); ++i) {
         std::shared_ptr<AsyncOperation> op = s.asyncLoads[i];
         if (op->progress < 0.9f) {
-            op->progress = std::min(0.9f, op->progress + kAsyncStep);
+            // Held short of 0.9 while what the scene needs is still being loaded ahead.
+            const bool ready = !s.hooks.ready || s.hooks.ready() || ++op->framesWaited > kMaxGateFrames;
+            if (op->framesWaited == kMaxGateFrames + 1)
+                Log::Warning("LoadSceneAsync '{}': switching before its assets were ready", op->sceneName);
+            op->progress = std::min(ready ? 0.9f : 0.85f, op->progress + kAsyncStep);
             continue;
         }
         if (!op->allowSceneActivation) continue;

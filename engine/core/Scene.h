@@ -40,6 +40,7 @@ private:
 struct AsyncOperation {
     std::string sceneName;
     float progress = 0.0f;
+    int framesWaited = 0;
     bool isDone = false;
     // While false the load stops at progress 0.9 and the scene does not switch.
     bool allowSceneActivation = true;
@@ -53,14 +54,23 @@ public:
         std::function<bool(std::string_view name)> exists;
         std::function<bool(std::string_view name, Scene& scene)> build;
     };
+    // Around background loads: `prepare` when one begins (what the scene needs may be loaded
+    // ahead), `ready` whether it may reach 0.9 and switch; it waits while false (the assets made
+    // ready ahead are still loading), kMaxGateFrames frames at most. Either may be empty.
+    struct LoadHooks {
+        std::function<void(std::string_view name)> prepare;
+        std::function<bool()> ready;
+    };
+    static constexpr int kMaxGateFrames = 600;
+    static void SetLoadHooks(LoadHooks hooks);
 
     static void SetSceneSource(SceneSource source);
     static Scene& GetActiveScene();
     static Scene& PersistentScene();
     // Replaces the active scene at the end of the current frame.
     static void LoadScene(std::string name);
-    // Loads over several frames; progress rises to 0.9, then waits for allowSceneActivation and
-    // switches at the end of the frame in which it is allowed.
+    // Loads over several frames; progress rises to 0.9 (once the source says it is ready), then
+    // waits for allowSceneActivation and switches at the end of the frame in which it is allowed.
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string name);
     static void DontDestroyOnLoad(Node* node);
     // The active scene, then the persistent one.
@@ -70,6 +80,10 @@ public:
 
     // Engine hooks.
     static void ProcessPendingLoads();
+    // The active scene was replaced since the end of the last frame (in this frame, its
+    // components have not started yet).
+    static bool SwitchedThisFrame();
+    static void FrameDrawn();
     // Destroys both scenes at once (OnDisable/OnDestroy run) and starts an empty active scene.
     static void Reset(std::string activeName = "Empty");
 

@@ -1,5 +1,6 @@
 #include "engine/platform/App.h"
 
+#include "engine/assets/Preloader.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -17,9 +18,13 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiRenderPass.h"
+#include "engine/world/LayerCache.h"
 #include "engine/world/World.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -41,6 +46,11 @@ App* gCurrent = nullptr;
 std::function<void(bool)> gPauseHandler;
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
+// Loading ahead takes at most this a frame (headless drawing has no idle time to measure)...
+constexpr double kPreloadMs = 2.0;
+// ...and in a window leaves this much of the frame for the waiting and the unexpected.
+constexpr double kPreloadSlackMs = 3.0;
+constexpr double kMaxPreloadMs = 6.0;
 // A long stall (a debugger, a dragged window) must not turn into one huge step.
 constexpr float kMaxRealStep = 0.1f;
 
@@ -52,6 +62,7 @@ App::~App()
 {
     // Scenes first: their components may hold textures and fonts.
     SceneManager::Reset();
+    LayerCache::ReleaseKept();
     Resources::Clear();
     World::Uninstall();
     EventSystem::Uninstall();
@@ -81,6 +92,12 @@ void App::Quit(int exitCode)
 
 int App::Init()
 {
+#if defined(__GLIBC__)
+    // Pictures, chunks and labels come and go in blocks of tens to hundreds of kilobytes. glibc
+    // moves its mmap threshold up after the first such block is freed, and the ones after land
+    // on the heap, fragment it and keep the process's memory high: keep them mapped of their own.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     if (options_.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -113,8 +130,11 @@ int App::Init()
         }
     }
 
+    const SdlRenderer::WindowPath path = options_.renderer == "gpu"        ? SdlRenderer::WindowPath::Gpu
+                                         : options_.renderer == "software" ? SdlRenderer::WindowPath::Software
+                                                                           : SdlRenderer::WindowPath::Auto;
     renderer_ = options_.headless ? SdlRenderer::CreateOffscreen(options_.width, options_.height)
-                                  : SdlRenderer::CreateWindowed("Shelf Town", options_.width, options_.height);
+                                  : SdlRenderer::CreateWindowed("Shelf Town", options_.width, options_.height, path);
     if (!renderer_) return 1;
     Device::SetScreenSize(renderer_->OutputSize());
     if (script_) script_->SetScreenshotWriter([this](const std::string& file) { return SaveScreenshot(file); });
@@ -123,6 +143,8 @@ int App::Init()
     render_ = std::make_unique<RenderSystem>(*renderer_);
     // Nobody looks at a headless frame unless a picture is asked for.
     render_->SetDrawOnDemand(options_.headless && !options_.drawEveryFrame);
+    // Frames that are drawn want their pictures ready before they are shown.
+    Preloader::SetEnabled(!render_->DrawsOnDemand());
     // Input first, so the UI events of a frame read that frame's touches.
     Engine::AddSystem(input_.get());
     EventSystem::Install();
@@ -154,6 +176,11 @@ void App::PumpEvents()
             break;
         case SDL_APP_DIDENTERFOREGROUND:
             NotifyPause(false);
+            break;
+        case SDL_APP_LOWMEMORY:
+            // What is kept only to be quick later goes first.
+            Log::Warning("the system is low on memory: kept map pictures released");
+            LayerCache::ReleaseKept();
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) NotifyPause(true);
@@ -223,10 +250,20 @@ bool App::StepFrame()
         lastCounter_ = now;
     }
     Engine::Step(step, step);
+    RunPreloads();
     ++frames_;
     LogStartupProgress();
     if (frames_ == 1) NotifyPause(false);
     return !(options_.frames > 0 && frames_ >= options_.frames) && !quit_;
+}
+
+void App::RunPreloads()
+{
+    if (!Preloader::Enabled() || Preloader::Pending() == 0) return;
+    const double budget =
+        options_.FixedStep() ? kPreloadMs : std::clamp(SecondsLeftInFrame() * 1000.0 - kPreloadSlackMs, 0.0, kMaxPreloadMs);
+    // One load at least, so a scene waiting for its pictures gets them on a machine with no idle time.
+    Preloader::Run(budget);
 }
 
 double App::SecondsLeftInFrame() const

@@ -65,6 +65,8 @@ private:
     bool StepFrame();
     // Real time left of this frame's 1/60 s in a window; 0 headless.
     double SecondsLeftInFrame() const;
+    // Pictures wanted soon, loaded in what is left of the frame (engine/assets/Preloader.h).
+    void RunPreloads();
     // The screenshot at exit; returns the exit code.
     int FinishRun();
     void PumpEvents();

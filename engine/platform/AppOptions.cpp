@@ -33,7 +33,8 @@ std::string UsageText()
 {
     return "usage: shelftown [--assets DIR] [--data-dir DIR] [--server URL] [--settings FILE] [--lang CODE]\n"
            "                 [--seed N] [--headless] [--frames N] [--dt SECONDS] [--size WxH]\n"
-           "                 [--script FILE|-] [--screenshot FILE] [--draw-every-frame] [--help]\n"
+           "                 [--script FILE|-] [--screenshot FILE] [--draw-every-frame]\n"
+           "                 [--renderer auto|gpu|software] [--help]\n"
            "  --assets DIR       resource root (default: ../assets beside the program)\n"
            "  --data-dir DIR     where saved data lives (default: $XDG_DATA_HOME/shelftown)\n"
            "  --server URL       game server base URL\n"
@@ -47,6 +48,8 @@ std::string UsageText()
            "  --script FILE|-    run commands (JSON Lines) from FILE, or from standard input\n"
            "  --screenshot FILE  write the last frame as PNG at exit\n"
            "  --draw-every-frame headless: draw every frame (otherwise only for pictures)\n"
+           "  --renderer KIND    how a window draws: auto (a real GPU, else the engine's own\n"
+           "                     blitter), gpu (SDL's accelerated renderer), software (the blitter)\n"
            "  --help             print this text\n";
 }
 
@@ -99,6 +102,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
             }
             o.dt = dt;
             o.dtGiven = true;
+        } else if (flag == "--renderer") {
+            if (!value(v) || (v != "auto" && v != "gpu" && v != "software"))
+                return fail("--renderer needs auto, gpu or software");
+            o.renderer = v;
         } else if (flag == "--size") {
             if (!value(v) || !ParseSize(v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT, e.g. 540x960");
         } else {

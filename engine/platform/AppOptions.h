@@ -2,7 +2,7 @@
 // The command line of the game executable, parsed into options.
 //   shelftown [--assets DIR] [--data-dir DIR] [--server URL] [--settings FILE] [--lang CODE]
 //             [--seed N] [--headless] [--frames N] [--dt S] [--size WxH] [--script FILE|-]
-//             [--screenshot FILE] [--draw-every-frame] [--help]
+//             [--screenshot FILE] [--draw-every-frame] [--renderer auto|gpu|software] [--help]
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +26,9 @@ struct AppOptions {
     std::string scriptFile;  // "-" reads standard input
     std::string screenshotFile;
     bool drawEveryFrame = false;  // headless: draw every frame, not only for pictures
+    // How a window draws: "auto" (a real GPU through SDL, else the engine's blitter), "gpu",
+    // "software".
+    std::string renderer = "auto";
     bool help = false;
 
     // Frames step a fixed `dt` of game time, not the real time they took: always headless, and

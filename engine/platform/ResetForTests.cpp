@@ -1,5 +1,6 @@
 #include "engine/platform/ResetForTests.h"
 
+#include "engine/assets/Preloader.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -7,6 +8,7 @@
 #include "engine/platform/HostChannel.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/Tween.h"
+#include "engine/world/LayerCache.h"
 #include "engine/world/Physics2D.h"
 #include "engine/world/SortingLayers.h"
 
@@ -18,6 +20,8 @@ void ResetForTests(std::string activeScene)
 {
     Tweens::KillAll();
     SceneManager::Reset(std::move(activeScene));
+    // The pictures a map keeps for its next scene belong to this test's renderer.
+    LayerCache::ReleaseKept();
     // Callbacks queued by the last test find no scene objects any more.
     HostChannel::DrainDeliveries();
     RoutineScheduler::Reset();
@@ -26,6 +30,7 @@ void ResetForTests(std::string activeScene)
     Physics2D::ResetTriggers();
     SortingLayers::Reset();
     // Cached templates hold prototype components; they go while the engine is alive.
+    Preloader::Clear();
     Resources::Clear();
 }
 

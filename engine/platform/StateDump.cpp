@@ -6,7 +6,9 @@
 #include "engine/core/Time.h"
 #include "engine/render/NodeScreenRect.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/routine/Routine.h"
+#include "engine/world/LayerCache.h"
 
 #include <nlohmann/json.hpp>
 
@@ -61,6 +63,34 @@ void DumpNode(const Node& node, const std::string& sceneName, Json& out)
     for (const auto& child : node.Children()) DumpNode(*child, sceneName, out);
 }
 
+// Where the process's memory goes, in MB: what the pictures hold, and the resident total.
+Json MemoryReport()
+{
+    const Texture::Memory m = Texture::LiveMemory();
+    constexpr double kMB = 1024.0 * 1024.0;
+    Json report;
+    report["textures"] = m.textures;
+    report["picturesMB"] = std::round(static_cast<double>(m.pictureBytes) / kMB * 10.0) / 10.0;
+    report["greyMB"] = std::round(static_cast<double>(m.greyBytes) / kMB * 10.0) / 10.0;
+    report["sdlTexturesMB"] = std::round(static_cast<double>(m.sdlBytes) / kMB * 10.0) / 10.0;
+    report["renderTargetsMB"] = std::round(static_cast<double>(m.targetBytes) / kMB * 10.0) / 10.0;
+    report["stretchedMB"] = std::round(static_cast<double>(m.stretchedBytes) / kMB * 10.0) / 10.0;
+    Json byFolder = Json::object();
+    for (const auto& [folder, bytes] : m.pictureBytesByFolder)
+        byFolder[folder] = std::round(static_cast<double>(bytes) / kMB * 10.0) / 10.0;
+    report["picturesByFolderMB"] = std::move(byFolder);
+    report["keptChunks"] = LayerCache::KeptChunkCount();
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    report["residentMB"] =
+        std::round(static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / kMB * 10.0) / 10.0;
+    return report;
+}
+
 }  // namespace
 
 Json BuildStateDump()
@@ -80,6 +110,7 @@ Json BuildStateDump()
         for (const auto& root : scene->Roots()) DumpNode(*root, scene->Name(), nodes);
     }
     dump["nodes"] = std::move(nodes);
+    dump["memory"] = MemoryReport();
     return dump;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
+#include "engine/core/Scene.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -18,7 +20,20 @@ void RenderSystem::RemovePass(RenderPass* pass)
 
 void RenderSystem::EndOfFrame()
 {
-    if (!onDemand_) {
+    // A scene switched in at the end of this frame has not started: the last picture stays up
+    // rather than showing it half set up. Its passes then prepare its first picture a share a
+    // frame (the layer caches compose their chunks) while the last picture still shows, so no
+    // frame has to do it all at once.
+    const bool switched = SceneManager::SwitchedThisFrame();
+    if (!onDemand_ && switched) preparing_ = wholePictures_ ? 0 : kMaxPrepareFrames;
+    if (!onDemand_ && !switched && preparing_ > 0) {
+        const glm::vec2 size = renderer_.LogicalSize();
+        const std::vector<Entry> passes = passes_;
+        bool ready = true;
+        for (const Entry& e : passes) ready = e.pass->Prepare(renderer_, size) && ready;
+        preparing_ = ready ? 0 : preparing_ - 1;
+    }
+    if (!onDemand_ && !switched && preparing_ == 0) {
         DrawFrame();
         return;
     }

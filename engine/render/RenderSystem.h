@@ -18,6 +18,9 @@ public:
     // The part of drawing other code reads (placements that follow the screen), run every frame
     // whether or not it is drawn. Draw does it too.
     virtual void Layout() {}
+    // The frames after a scene switch, before its first picture: work the pass can do ahead (a
+    // share a frame) so that the picture costs no more than any other. True when done.
+    virtual bool Prepare(Renderer& /*renderer*/, glm::vec2 /*logicalSize*/) { return true; }
 };
 
 class RenderSystem final : public System {
@@ -37,8 +40,15 @@ public:
     // On demand, the end of a frame lays out without drawing; PictureOfLastFrame draws it.
     void SetDrawOnDemand(bool onDemand) { onDemand_ = onDemand; }
     bool DrawsOnDemand() const { return onDemand_; }
+    // Whether each drawn frame must be whole at once (pictures on demand, or asked for): caches
+    // then compose all they show in that frame instead of spreading the work over frames.
+    void SetWholePictures(bool whole) { wholePictures_ = whole; }
+    bool WholePictures() const { return onDemand_ || wholePictures_; }
 
     void EndOfFrame() override;
+    // Frames at most that a new scene's first picture waits for its passes to prepare (the last
+    // picture stays up meanwhile).
+    static constexpr int kMaxPrepareFrames = 30;
     // Draws one frame without an engine step (screenshots of a still scene).
     void DrawFrame();
     // Makes the renderer's output show the last frame, drawing it when it was not drawn.
@@ -54,6 +64,8 @@ private:
     Color clearColor_{0.0f, 0.0f, 0.0f, 1.0f};
     long long frames_ = 0;
     bool onDemand_ = false;
+    bool wholePictures_ = false;
+    int preparing_ = 0;
     bool lastFrameDrawn_ = false;
 };
 

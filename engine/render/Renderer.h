@@ -138,6 +138,9 @@ public:
     // A target copied 1:1 onto the output (not into another target), its top-left pixel at
     // `topLeft` (output pixels from the canvas's top-left corner), inside the current clip.
     virtual void DrawRenderTarget(const Texture& /*target*/, glm::ivec2 /*topLeft*/) {}
+    // A target stretched with linear filtering onto `size` output pixels at `topLeft` (a cached
+    // layer shown at another zoom until it is composed again at this one).
+    virtual void DrawRenderTargetScaled(const Texture& /*target*/, glm::ivec2 /*topLeft*/, glm::ivec2 /*size*/) {}
 
 protected:
     static void SetActive(Renderer* renderer);

@@ -8,10 +8,11 @@
 // behind a target is known without reading it: a target whose first draw covers all of it with
 // opaque pixels (a fill, an opaque picture upright) stays opaque, one with no draw is blank.
 //
-// Software drawing: SDL draws into one scratch target texture; at the end its pixels are read
-// back into the target's own copy, so the output takes it with the engine's 1:1 copy. Dividing
-// the colours by the alpha once gives the straight picture that, blended over the output, equals
-// drawing each part directly.
+// Software drawing: the engine composes a target itself, straight into the target's pixels with
+// its own copies (shapes through SDL's software renderer on those pixels). "Over" blending into a
+// transparent target leaves the colours premultiplied the same way; dividing them by the alpha
+// once gives the straight picture that, blended over the output, equals drawing each part
+// directly.
 #include "engine/core/Log.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SoftBlit.h"
@@ -44,6 +45,19 @@ Coverage Unpremultiply(SDL_Surface* rgba, int block, std::vector<std::uint8_t>& 
     for (int y = 0; y < rgba->h; ++y) {
         std::uint8_t* p = rows + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
         std::uint8_t* blockRow = &seen[static_cast<std::size_t>((y / block) * across)];
+        // Rows wholly opaque (a layer composed onto its backdrop) or wholly empty need no
+        // division: told apart by one pass over their alphas that the compiler vectorises.
+        unsigned all = 255;
+        unsigned any = 0;
+        for (int x = 0; x < rgba->w; ++x) {
+            all &= p[x * 4 + 3];
+            any |= p[x * 4 + 3];
+        }
+        if (all == 255 || any == 0) {
+            // Empty pixels stay colourless: nothing drawn, or drawn at alpha 0, leaves the clear.
+            for (int b = 0; b < across; ++b) blockRow[b] |= all == 255 ? 1 : 2;
+            continue;
+        }
         for (int x = 0; x < rgba->w; ++x, p += 4) {
             const unsigned a = p[3];
             std::uint8_t& b = blockRow[x / block];
@@ -72,7 +86,10 @@ Coverage Unpremultiply(SDL_Surface* rgba, int block, std::vector<std::uint8_t>& 
 
 }  // namespace
 
-bool SdlRenderer::SupportsRenderTargets() const { return renderer_ && gpuTargetsWork_ && SDL_RenderTargetSupported(renderer_); }
+bool SdlRenderer::SupportsRenderTargets() const
+{
+    return renderer_ && (software_ || (gpuTargetsWork_ && SDL_RenderTargetSupported(renderer_)));
+}
 
 SDL_BlendMode SdlRenderer::PremultipliedOver()
 {
@@ -158,49 +175,33 @@ bool SdlRenderer::BeginRenderTarget(Texture& target)
         Log::Error("texture {} is not a render target of this renderer; not drawn into", target.Name());
         return false;
     }
-    // A clear the output still waits for belongs to the output, not to the target.
+    // A clear the output still waits for belongs to the output, not to the target; what SDL
+    // still holds for the output is drawn there first.
     FlushClear();
     if (!software_) {
         if (SDL_SetRenderTarget(renderer_, target.texture_) != 0) {
             Log::Error("render target {} could not be drawn into: {}", target.Name(), SDL_GetError());
             return false;
         }
-        StartTarget(target);
+        // SDL draws into a target at scale 1 from its corner; canvas pixels keep the output's scale.
+        SDL_RenderSetScale(renderer_, scale_, scale_);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        outputClips_ = std::move(clips_);
+        clips_.clear();
+        boundTarget_ = &target;
+        targetDrawsAtStart_ = drawCalls_;
+        targetCoveredOpaque_ = false;
+        ApplyClip();
         return true;
     }
-    if (!targetScratch_ || targetScratchW_ < target.Width() || targetScratchH_ < target.Height()) {
-        if (targetScratch_) SDL_DestroyTexture(targetScratch_);
-        targetScratchW_ = std::max(targetScratchW_, target.Width());
-        targetScratchH_ = std::max(targetScratchH_, target.Height());
-        targetScratch_ =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, targetScratchW_, targetScratchH_);
-        if (!targetScratch_) {
-            Log::Error("no picture to draw render targets in ({}x{}): {}", targetScratchW_, targetScratchH_, SDL_GetError());
-            targetScratchW_ = targetScratchH_ = 0;
-            return false;
-        }
-        SDL_SetTextureBlendMode(targetScratch_, SDL_BLENDMODE_BLEND);
-    }
-    if (SDL_SetRenderTarget(renderer_, targetScratch_) != 0) {
-        Log::Error("render target {} could not be drawn into: {}", target.Name(), SDL_GetError());
-        return false;
-    }
-    StartTarget(target);
-    return true;
-}
-
-void SdlRenderer::StartTarget(Texture& target)
-{
-    // SDL draws into a target at scale 1 from its corner; canvas pixels keep the output's scale.
-    SDL_RenderSetScale(renderer_, scale_, scale_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
+    SDL_RenderFlush(renderer_);
+    SDL_FillRect(target.pixels_, nullptr, 0);
     outputClips_ = std::move(clips_);
     clips_.clear();
     boundTarget_ = &target;
-    targetDrawsAtStart_ = drawCalls_;
-    targetCoveredOpaque_ = false;
     ApplyClip();
+    return true;
 }
 
 void SdlRenderer::NoteTargetFill(const RectF& rect, const SDL_Color& color)
@@ -230,17 +231,12 @@ void SdlRenderer::EndRenderTarget()
         target.blank_ = drawCalls_ == targetDrawsAtStart_;
         return;
     }
-    SDL_Surface* pixels = target.pixels_;
-    const SDL_Rect area{0, 0, target.Width(), target.Height()};
-    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) != 0) {
-        Log::Error("render target {} could not be read back: {}; it stays empty", target.Name(), SDL_GetError());
-        SDL_FillRect(pixels, nullptr, 0);
-    }
-    SDL_SetRenderTarget(renderer_, nullptr);
+    FlushShapes();
     boundTarget_ = nullptr;
     clips_ = std::move(outputClips_);
     outputClips_.clear();
     ApplyClip();
+    SDL_Surface* pixels = target.pixels_;
     const Coverage coverage = Unpremultiply(pixels, Texture::kCoverageBlock, target.coverage_);
     target.opaque_ = coverage.opaque;
     target.blank_ = coverage.blank;
@@ -257,7 +253,7 @@ void SdlRenderer::DrawRenderTarget(const Texture& target, glm::ivec2 topLeft)
         return;
     }
     if (!target.renderTarget_ || target.sdlRenderer_ != renderer_ || target.rendererAlive_.expired()) {
-        Usable(target, false);  // says once that it is not drawn
+        Usable(target);  // says once that it is not drawn
         return;
     }
     // Only the part over the canvas: SDL's scaled coordinates would round a negative corner the
@@ -270,13 +266,8 @@ void SdlRenderer::DrawRenderTarget(const Texture& target, glm::ivec2 topLeft)
     FlushClear();
     const SDL_Rect src{x0 - topLeft.x, y0 - topLeft.y, x1 - x0, y1 - y0};
     if (!target_) {
-        SDL_Texture* tex = target.Handle();
-        if (!tex) return;
-        const Draw draw{tex, target, {255, 255, 255, 255}, false};
-        Modulate(tex, target, draw.mod, true);
         // A GPU target holds premultiplied colours (see the top of this file).
-        if (!software_ && !target.IsOpaque()) SDL_SetTextureBlendMode(tex, PremultipliedOver());
-        CopyOutputRect(draw, src, x0, y0, src.w, src.h);
+        CopyOutputRect({target, {255, 255, 255, 255}, false, true, !software_ && !target.IsOpaque()}, src, x0, y0, src.w, src.h);
         return;
     }
     // Offscreen: block by block, empty blocks skipped, opaque ones copied whole, neighbours of
@@ -302,6 +293,50 @@ void SdlRenderer::DrawRenderTarget(const Texture& target, glm::ivec2 topLeft)
             bx = end;
         }
     }
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void SdlRenderer::DrawRenderTargetScaled(const Texture& target, glm::ivec2 topLeft, glm::ivec2 size)
+{
+    if (size.x == target.Width() && size.y == target.Height()) {
+        DrawRenderTarget(target, topLeft);
+        return;
+    }
+    if ((!clips_.empty() && (clips_.back().w <= 0.0f || clips_.back().h <= 0.0f)) || target.blank_ || size.x <= 0 || size.y <= 0)
+        return;
+    if (boundTarget_) {
+        Log::Warning("render target {} is drawn onto the output, not into {}; not drawn", target.Name(), boundTarget_->Name());
+        return;
+    }
+    if (!target.renderTarget_ || target.sdlRenderer_ != renderer_ || target.rendererAlive_.expired()) {
+        Usable(target);
+        return;
+    }
+    FlushClear();
+    const SDL_Rect from{0, 0, target.Width(), target.Height()};
+    if (target_) {
+        SDL_RenderFlush(renderer_);
+        ++drawCalls_;
+        BlitScaled(target.pixels_, from, {viewportX_ + topLeft.x, viewportY_ + topLeft.y, size.x, size.y}, target_, OwnClip(),
+                   SDL_Color{255, 255, 255, 255}, target.opaque_);
+        return;
+    }
+    SDL_Texture* tex = target.Handle();
+    if (!tex) return;
+    Modulate(tex, target, {255, 255, 255, 255}, true);
+    if (!software_ && !target.IsOpaque()) SDL_SetTextureBlendMode(tex, PremultipliedOver());
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    // As CopyOutputRect places it: a quarter pixel in for SDL's software rounding, none on a GPU.
+    const float k = 1.0f / scale_;
+    const float in = software_ ? 0.25f : 0.0f;
+    const SDL_FRect dst{(static_cast<float>(topLeft.x) + in) * k, (static_cast<float>(topLeft.y) + in) * k,
+                        (static_cast<float>(size.x) + in) * k, (static_cast<float>(size.y) + in) * k};
+    ++drawCalls_;
+    SDL_RenderCopyF(renderer_, tex, &from, &dst);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
 }
 
 }  // namespace engine

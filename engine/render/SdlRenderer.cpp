@@ -1,5 +1,6 @@
 #include "engine/render/SdlRenderer.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/render/PixelScale.h"
 #include "engine/render/SoftBlit.h"
@@ -87,33 +88,6 @@ void SdlRenderer::CountTextureMade() { ++gTexturesMade; }
 Renderer* Renderer::Active() { return gActive; }
 void Renderer::SetActive(Renderer* renderer) { gActive = renderer; }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(const std::string& title, int width, int height)
-{
-    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
-    r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!r->window_) {
-        Log::Error("SDL_CreateWindow failed: {}", SDL_GetError());
-        return nullptr;
-    }
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!r->renderer_) {
-        Log::Warning("no accelerated renderer ({}); drawing in software", SDL_GetError());
-        r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!r->renderer_) {
-        Log::Error("SDL_CreateRenderer failed: {}", SDL_GetError());
-        return nullptr;
-    }
-    SDL_RendererInfo info{};
-    r->software_ = SDL_GetRendererInfo(r->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    r->name_ = info.name ? info.name : "unknown";
-    Log::Info("renderer: {} ({})", r->name_, r->software_ ? "software" : "accelerated");
-    if (!r->Setup()) return nullptr;
-    return r;
-}
-
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height)
 {
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
@@ -155,8 +129,10 @@ SdlRenderer::~SdlRenderer()
         SetActive(nullptr);
     }
     text_.reset();
+    ReleasePreScaled();
     *alive_ = false;
     if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (presenter_) SDL_DestroyRenderer(presenter_);
     if (window_) SDL_DestroyWindow(window_);
     if (target_) SDL_FreeSurface(target_);
 }
@@ -196,6 +172,14 @@ void SdlRenderer::FlushClear()
 void SdlRenderer::Present()
 {
     FlushClear();
+    if (++frame_ % 60 == 0) TrimPreScaled();
+    if (frame_ % kUnusedPictureFrames == 0) DropUnusedPictures();
+    if (presenter_) {
+        SDL_RenderFlush(renderer_);
+        PresentPicture();
+        text_->EndFrame();
+        return;
+    }
     if (window_) {
         // A kept copy stands for the frame just presented, never for an older one.
         lastFrame_ = keepLastFrame_ || keepNextFrame_ ? ReadOutput() : PixelImage{};
@@ -209,16 +193,26 @@ namespace {
 bool ClipIsEmpty(const std::vector<RectF>& clips) { return !clips.empty() && (clips.back().w <= 0.0f || clips.back().h <= 0.0f); }
 }  // namespace
 
-SDL_Texture* SdlRenderer::Usable(const Texture& texture, bool grey)
+bool SdlRenderer::Usable(const Texture& texture)
 {
-    SDL_Texture* tex = texture.sdlRenderer_ == renderer_ ? (grey ? texture.GreyHandle() : texture.Handle()) : nullptr;
-    if (!tex) {
-        // A texture made for another renderer (or none) draws nothing here: said once a texture.
-        ++missingDraws_;
-        if (missingNames_.insert(texture.Name()).second) {
-            Log::Error("texture {} has no picture on this renderer; not drawn", texture.Name());
-        }
+    if (texture.sdlRenderer_ == renderer_ && !texture.rendererAlive_.expired()) {
+        texture.lastDrawnFrame_ = frame_;
+        return true;
     }
+    // A texture made for another renderer (or none) draws nothing here: said once a texture.
+    ++missingDraws_;
+    if (missingNames_.insert(texture.Name()).second) {
+        Log::Error("texture {} has no picture on this renderer; not drawn", texture.Name());
+    }
+    return false;
+}
+
+SDL_Texture* SdlRenderer::Prepared(const Draw& d)
+{
+    SDL_Texture* tex = d.grey ? d.texture.GreyHandle() : d.texture.Handle();
+    if (!tex) return nullptr;
+    Modulate(tex, d.texture, d.mod, d.upright);
+    if (d.premultiplied) SDL_SetTextureBlendMode(tex, PremultipliedOver());
     return tex;
 }
 
@@ -242,31 +236,65 @@ SDL_Rect SdlRenderer::StoredRect(const Texture& texture, const RectF& texels) co
     return {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
 }
 
+SDL_Surface* SdlRenderer::DestSurface() const
+{
+    if (boundTarget_) return software_ ? boundTarget_->pixels_ : nullptr;
+    return target_;
+}
+
+glm::ivec2 SdlRenderer::DestOrigin() const { return boundTarget_ ? glm::ivec2{0} : glm::ivec2{viewportX_, viewportY_}; }
+
+SDL_Renderer* SdlRenderer::Shapes()
+{
+    if (!boundTarget_ || !software_) return renderer_;
+    Texture& target = *boundTarget_;
+    if (!target.shapes_) {
+        target.shapes_ = SDL_CreateSoftwareRenderer(target.pixels_);
+        if (!target.shapes_) {
+            Log::Error("shapes cannot be drawn into render target {}: {}", target.Name(), SDL_GetError());
+            return renderer_;
+        }
+        SDL_RenderSetScale(target.shapes_, scale_, scale_);
+        SDL_SetRenderDrawBlendMode(target.shapes_, SDL_BLENDMODE_BLEND);
+        ApplyClip();
+    }
+    return target.shapes_;
+}
+
+void SdlRenderer::FlushShapes()
+{
+    // Commands SDL still holds are drawn first, so the order of drawing stays.
+    if (boundTarget_ && boundTarget_->shapes_) SDL_RenderFlush(boundTarget_->shapes_);
+    if (!boundTarget_) SDL_RenderFlush(renderer_);
+}
+
 SDL_Rect SdlRenderer::OwnClip() const
 {
-    // The canvas viewport, and the clip rectangle as SDL scales it, inside the picture.
-    int x0 = viewportX_;
-    int y0 = viewportY_;
-    int x1 = viewportX_ + viewportW_;
-    int y1 = viewportY_ + viewportH_;
+    // The canvas viewport (or the whole target), and the clip rectangle as SDL scales it, inside
+    // the picture.
+    const SDL_Surface* dest = DestSurface();
+    const glm::ivec2 o = DestOrigin();
+    int x0 = o.x;
+    int y0 = o.y;
+    int x1 = boundTarget_ ? dest->w : o.x + viewportW_;
+    int y1 = boundTarget_ ? dest->h : o.y + viewportH_;
     if (!clips_.empty()) {
         const RectF& c = clips_.back();
-        x0 = std::max(x0, viewportX_ + static_cast<int>(std::floor(std::floor(c.x) * scale_)));
-        y0 = std::max(y0, viewportY_ + static_cast<int>(std::floor(std::floor(c.y) * scale_)));
-        x1 = std::min(x1, viewportX_ + static_cast<int>(std::ceil(std::ceil(c.x + c.w) * scale_)));
-        y1 = std::min(y1, viewportY_ + static_cast<int>(std::ceil(std::ceil(c.y + c.h) * scale_)));
+        x0 = std::max(x0, o.x + static_cast<int>(std::floor(std::floor(c.x) * scale_)));
+        y0 = std::max(y0, o.y + static_cast<int>(std::floor(std::floor(c.y) * scale_)));
+        x1 = std::min(x1, o.x + static_cast<int>(std::ceil(std::ceil(c.x + c.w) * scale_)));
+        y1 = std::min(y1, o.y + static_cast<int>(std::ceil(std::ceil(c.y + c.h) * scale_)));
     }
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
-    x1 = std::min(x1, target_->w);
-    y1 = std::min(y1, target_->h);
+    x1 = std::min(x1, dest->w);
+    y1 = std::min(y1, dest->h);
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
 const SDL_Surface* SdlRenderer::OwnPixels(const Draw& d, const SDL_Rect& src) const
 {
-    // Inside a render target SDL draws everything: the target's pixels are SDL's own.
-    if (!target_ || boundTarget_) return nullptr;
+    if (!DestSurface()) return nullptr;
     const SDL_Surface* pixels = d.grey ? d.texture.GreyPixels() : d.texture.CopyPixels();
     if (!pixels || src.x < 0 || src.y < 0 || src.x + src.w > pixels->w || src.y + src.h > pixels->h) return nullptr;
     return pixels;
@@ -276,17 +304,23 @@ bool SdlRenderer::CopyOwn(const Draw& d, const SDL_Rect& src, const SDL_Rect& to
 {
     const SDL_Surface* pixels = OwnPixels(d, src);
     if (!pixels) return false;
-    // Commands SDL still holds are drawn first, so the order of drawing stays.
-    SDL_RenderFlush(renderer_);
+    FlushShapes();
     ++drawCalls_;
-    BlitScaled(pixels, src, to, target_, OwnClip(), d.mod, d.texture.IsOpaque() && !d.grey);
+    const bool opaque = d.texture.IsOpaque() && !d.grey;
+    if (const SDL_Surface* copy = PreScaled(d.texture, pixels, src, to.w, to.h, false, false, d.grey)) {
+        BlitOneToOne(copy, {0, 0, to.w, to.h}, to.x, to.y, DestSurface(), OwnClip(), d.mod, opaque);
+        return true;
+    }
+    BlitScaled(pixels, src, to, DestSurface(), OwnClip(), d.mod, opaque);
     return true;
 }
 
 void SdlRenderer::CopyOutputRect(const Draw& d, const SDL_Rect& src, int x, int y, int w, int h)
 {
-    if (CopyOwn(d, src, {viewportX_ + x, viewportY_ + y, w, h})) return;
-    SDL_Texture* tex = d.tex;
+    const glm::ivec2 o = DestOrigin();
+    if (CopyOwn(d, src, {o.x + x, o.y + y, w, h})) return;
+    SDL_Texture* tex = Prepared(d);
+    if (!tex) return;
     // SDL's software renderer scales the canvas rectangle to output pixels and truncates each
     // value: a quarter pixel inside keeps every edge on the wanted pixel whatever the scale's
     // rounding. A GPU covers the pixels whose centres fall inside: edges on pixel boundaries
@@ -302,9 +336,11 @@ void SdlRenderer::CopyOutputRect(const Draw& d, const SDL_Rect& src, int x, int 
 
 void SdlRenderer::CopyToCanvasRect(const Draw& d, const SDL_Rect& src, const SDL_FRect& dst)
 {
-    // Where SDL's own scaling puts the rectangle, in output pixels.
-    const int x = static_cast<int>(dst.x * scale_);
-    const int y = static_cast<int>(dst.y * scale_);
+    // Where SDL's own scaling puts the rectangle, in output pixels; rounded down, not towards
+    // zero, so a picture straddling a render target's corner lands on the same pixels as in the
+    // target beside it.
+    const int x = static_cast<int>(std::floor(dst.x * scale_));
+    const int y = static_cast<int>(std::floor(dst.y * scale_));
     const float w = dst.w * scale_;
     const float h = dst.h * scale_;
     // Within a pixel of the stored size: copied 1:1, with no filtering.
@@ -313,20 +349,21 @@ void SdlRenderer::CopyToCanvasRect(const Draw& d, const SDL_Rect& src, const SDL
         return;
     }
     // Stretched the way SDL would place it: position and size each truncated to output pixels.
-    if (CopyOwn(d, src, {viewportX_ + x, viewportY_ + y, static_cast<int>(w), static_cast<int>(h)})) return;
+    const glm::ivec2 o = DestOrigin();
+    if (CopyOwn(d, src, {o.x + x, o.y + y, static_cast<int>(w), static_cast<int>(h)})) return;
+    SDL_Texture* tex = Prepared(d);
+    if (!tex) return;
     ++drawCalls_;
-    SDL_RenderCopyF(renderer_, d.tex, &src, &dst);
+    SDL_RenderCopyF(renderer_, tex, &src, &dst);
 }
 
 void SdlRenderer::DrawTexture(const Texture& texture, const SpriteDraw& d)
 {
     if (ClipIsEmpty(clips_) || d.tint.a <= 0.0f) return;
-    SDL_Texture* tex = Usable(texture, d.grey);
-    if (!tex) return;
+    if (!Usable(texture)) return;
     FlushClear();
-    const Draw draw{tex, texture, ToSdl(d.tint), d.grey};
     const bool upright = d.angleDegrees == 0.0f && !d.flipX && !d.flipY;
-    Modulate(tex, texture, draw.mod, upright);
+    const Draw draw{texture, ToSdl(d.tint), d.grey, upright};
     RectF texels = d.source;
     if (texels.w <= 0.0f || texels.h <= 0.0f)
         texels = {0.0f, 0.0f, static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
@@ -338,13 +375,34 @@ void SdlRenderer::DrawTexture(const Texture& texture, const SpriteDraw& d)
         return;
     }
     if (const SDL_Surface* pixels = OwnPixels(draw, src)) {
-        SDL_RenderFlush(renderer_);
+        FlushShapes();
         ++drawCalls_;
-        BlitTransformed(pixels, src, static_cast<float>(viewportX_) + d.center.x * scale_,
-                        static_cast<float>(viewportY_) + d.center.y * scale_, d.size.x * scale_, d.size.y * scale_,
-                        d.angleDegrees, d.flipX, d.flipY, target_, OwnClip(), draw.mod);
+        const glm::ivec2 o = DestOrigin();
+        const float turn = std::fmod(d.angleDegrees, 360.0f);
+        const bool halfTurn = turn == 180.0f || turn == -180.0f;
+        if (turn == 0.0f || halfTurn) {
+            // Mirrored (a half turn is both mirrors): placed and stretched as an upright draw is,
+            // from its stretched copy once it has one.
+            const bool flipX = d.flipX != halfTurn;
+            const bool flipY = d.flipY != halfTurn;
+            const SDL_Rect to{o.x + static_cast<int>(std::floor(dst.x * scale_)),
+                              o.y + static_cast<int>(std::floor(dst.y * scale_)), static_cast<int>(dst.w * scale_),
+                              static_cast<int>(dst.h * scale_)};
+            const bool opaque = texture.IsOpaque() && !d.grey;
+            if (const SDL_Surface* copy = PreScaled(texture, pixels, src, to.w, to.h, flipX, flipY, d.grey)) {
+                BlitOneToOne(copy, {0, 0, to.w, to.h}, to.x, to.y, DestSurface(), OwnClip(), draw.mod, opaque);
+            } else {
+                BlitScaled(pixels, src, to, DestSurface(), OwnClip(), draw.mod, opaque, flipX, flipY);
+            }
+            return;
+        }
+        BlitTransformed(pixels, src, static_cast<float>(o.x) + d.center.x * scale_, static_cast<float>(o.y) + d.center.y * scale_,
+                        d.size.x * scale_, d.size.y * scale_, d.angleDegrees, d.flipX, d.flipY, DestSurface(), OwnClip(),
+                        draw.mod);
         return;
     }
+    SDL_Texture* tex = Prepared(draw);
+    if (!tex) return;
     ++drawCalls_;
     const int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(renderer_, tex, &src, &dst, d.angleDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -356,9 +414,18 @@ void SdlRenderer::FillRect(const RectF& rect, const Color& color)
     FlushClear();
     const SDL_Color c = ToSdl(color);
     NoteTargetFill(rect, c);
+    ++drawCalls_;
+    if (SDL_Surface* dest = DestSurface()) {
+        // Placed as SDL's software renderer places it: corner and size each truncated.
+        const glm::ivec2 o = DestOrigin();
+        const SDL_Rect to{o.x + static_cast<int>(rect.x * scale_), o.y + static_cast<int>(rect.y * scale_),
+                          std::max(1, static_cast<int>(rect.w * scale_)), std::max(1, static_cast<int>(rect.h * scale_))};
+        FlushShapes();
+        FillOwn(dest, to, OwnClip(), c);
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     const SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
-    ++drawCalls_;
     SDL_RenderFillRectF(renderer_, &r);
 }
 
@@ -416,7 +483,7 @@ void SdlRenderer::DrawRoundedRect(const RectF& rect, float radius, const Color& 
     if (indices.empty()) return;
     FlushClear();
     ++drawCalls_;
-    SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+    SDL_RenderGeometry(Shapes(), nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
 }
 
@@ -424,8 +491,7 @@ void SdlRenderer::DrawNineSlice(const Texture& texture, const RectF& source, con
                                 const Color& tint, bool grey, float borderScale)
 {
     if (ClipIsEmpty(clips_) || tint.a <= 0.0f) return;
-    SDL_Texture* tex = Usable(texture, grey);
-    if (!tex) return;
+    if (!Usable(texture)) return;
     RectF src = source;
     if (src.w <= 0.0f || src.h <= 0.0f)
         src = {0.0f, 0.0f, static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
@@ -463,8 +529,7 @@ void SdlRenderer::DrawNineSlice(const Texture& texture, const RectF& source, con
         DY[i] = static_cast<int>(std::lround(dy[i] * scale_));
     }
     FlushClear();
-    const Draw draw{tex, texture, ToSdl(tint), grey};
-    Modulate(tex, texture, draw.mod, true);
+    const Draw draw{texture, ToSdl(tint), grey, true};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const SDL_Rect s{SX[col], SY[row], SX[col + 1] - SX[col], SY[row + 1] - SY[row]};
@@ -490,11 +555,9 @@ void SdlRenderer::DrawText(std::string_view text, const RectF& rect, const TextS
     // Whole output pixels keep glyph edges sharp.
     x = std::round(x * scale_) / scale_;
     y = std::round(y * scale_) / scale_;
-    SDL_Texture* tex = Usable(*entry.texture, false);
-    if (!tex) return;
+    if (!Usable(*entry.texture)) return;
     FlushClear();
-    const Draw draw{tex, *entry.texture, {255, 255, 255, ToByte(style.color.a)}, false};
-    Modulate(tex, *entry.texture, draw.mod, true);
+    const Draw draw{*entry.texture, {255, 255, 255, ToByte(style.color.a)}, false, true};
     const SDL_FRect dst{x, y, entry.size.x, entry.size.y};
     CopyToCanvasRect(draw, {0, 0, entry.texture->Width(), entry.texture->Height()}, dst);
 }
@@ -521,20 +584,24 @@ void SdlRenderer::PopClip()
 void SdlRenderer::ApplyClip()
 {
     if (!renderer_) return;
+    // Inside a software target the engine's own copies read `clips_`; SDL's renderer for shapes
+    // is told when there is one.
+    SDL_Renderer* shapes = boundTarget_ && software_ ? boundTarget_->shapes_ : renderer_;
+    if (!shapes) return;
     if (clips_.empty() || ClipIsEmpty(clips_)) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderSetClipRect(shapes, nullptr);
         return;
     }
     const RectF& c = clips_.back();
     const int x0 = static_cast<int>(std::floor(c.x));
     const int y0 = static_cast<int>(std::floor(c.y));
     const SDL_Rect r{x0, y0, static_cast<int>(std::ceil(c.x + c.w)) - x0, static_cast<int>(std::ceil(c.y + c.h)) - y0};
-    SDL_RenderSetClipRect(renderer_, &r);
+    SDL_RenderSetClipRect(shapes, &r);
 }
 
 PixelImage SdlRenderer::ReadPixels()
 {
-    if (window_ && lastFrame_.width > 0) return lastFrame_;
+    if (window_ && !presenter_ && lastFrame_.width > 0) return lastFrame_;
     return ReadOutput();
 }
 
@@ -593,26 +660,30 @@ std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::str
         const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(rgba->h) * scale_)));
         if (SDL_Surface* shrunk = ShrinkSurface(rgba, w, h)) stored = shrunk;
     }
-    SDL_Texture* tex = Upload(stored, name);
+    // Drawn by the engine's blitter, SDL's copy of the picture is made only if SDL draws it.
+    SDL_Texture* tex = target_ ? nullptr : Upload(stored, name);
     const bool opaque = IsOpaque(stored);
     // What the world pass may cull behind it; software drawing is where covered pixels cost.
     const OpaqueBlockMask opaqueBlocks = opaque || !software_ ? OpaqueBlockMask{} : OpaqueBlocks(stored);
     const int storedW = stored->w;
     const int storedH = stored->h;
-    // An offscreen picture copies 1:1 draws itself and keeps the pixels it copies from.
+    // Software drawing copies pictures itself (always offscreen, and into render targets on a
+    // window) and keeps the pixels it copies from.
     SDL_Surface* keep = nullptr;
-    if (target_)
-        keep = stored != rgba ? stored : (shrinkToOutput ? SDL_DuplicateSurface(rgba) : nullptr);
+    if (software_)
+        keep = stored != rgba || shrinkToOutput ? stored : nullptr;
     else if (stored != rgba)
         SDL_FreeSurface(stored);
-    if (!tex) {
+    if (!tex && !target_) {
         Log::Error("texture for {} could not be made: {}", name, SDL_GetError());
-        if (keep) SDL_FreeSurface(keep);
+        if (keep && keep != rgba) SDL_FreeSurface(keep);
         SDL_FreeSurface(rgba);
         return nullptr;
     }
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    if (tex) {
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    }
     std::shared_ptr<Texture> t(new Texture());
     t->name_ = std::move(name);
     t->width_ = rgba->w;
@@ -622,13 +693,24 @@ std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::str
     t->opaque_ = opaque;
     t->opaqueBlocks_ = opaqueBlocks;
     t->stored_ = keep;
-    t->keepGreyPixels_ = target_ != nullptr;
+    t->keepGreyPixels_ = software_;
     t->texelScaleX_ = static_cast<float>(storedW) / static_cast<float>(rgba->w);
     t->texelScaleY_ = static_cast<float>(storedH) / static_cast<float>(rgba->h);
     t->sdlRenderer_ = renderer_;
     t->maker_ = this;
     t->rendererAlive_ = alive_;
+    t->lastDrawnFrame_ = frame_;
     return t;
+}
+
+void SdlRenderer::DropUnusedPictures()
+{
+    // Only software drawing keeps pictures in memory it owns; a picture loaded ahead but never
+    // drawn counts from the frame it was loaded in.
+    if (!software_) return;
+    const std::uint64_t now = frame_;
+    Resources::UnloadUnused<Texture>(
+        [now](const Texture& t) { return t.maker_ && !t.renderTarget_ && t.lastDrawnFrame_ + kUnusedPictureFrames <= now; });
 }
 
 SDL_Texture* SdlRenderer::Upload(SDL_Surface* rgba, const std::string& name)
@@ -662,7 +744,7 @@ std::shared_ptr<Texture> SdlRenderer::LoadTextureFile(const std::string& file)
     if (t) {
         // Offscreen, the copy's pixels are the stored ones: the full-size ones are not needed.
         // The grey look decodes the file again when first asked for; no pixel copy is kept.
-        SDL_FreeSurface(t->pixels_);
+        if (t->pixels_ != t->stored_) SDL_FreeSurface(t->pixels_);
         t->pixels_ = nullptr;
         t->sourceFile_ = file;
     }

@@ -3,6 +3,7 @@
 // has it, software otherwise; the canvas letterboxed into the window) or on an offscreen picture
 // for headless runs and screenshots (software rasteriser, linear texture filtering).
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 
 #include <SDL_blendmode.h>
 #include <SDL_pixels.h>
@@ -25,8 +26,12 @@ public:
     static constexpr int kCanvasWidth = 1080;
     static constexpr int kCanvasHeight = 1920;
 
+    // How a window draws (SdlWindow.cpp): the fastest it has (a real GPU through SDL's renderer,
+    // else the engine's blitter into a picture presented as one texture), or one of the two.
+    enum class WindowPath { Auto, Gpu, Software };
     // A portrait, resizable window of `width`×`height` window pixels. Null (and a log line) on failure.
-    static std::unique_ptr<SdlRenderer> CreateWindowed(const std::string& title, int width = 540, int height = 960);
+    static std::unique_ptr<SdlRenderer> CreateWindowed(const std::string& title, int width = 540, int height = 960,
+                                                       WindowPath path = WindowPath::Auto);
     // An offscreen picture of `width`×`height` pixels.
     static std::unique_ptr<SdlRenderer> CreateOffscreen(int width = 540, int height = 960);
 
@@ -61,10 +66,15 @@ public:
     bool BeginRenderTarget(Texture& target) override;
     void EndRenderTarget() override;
     void DrawRenderTarget(const Texture& target, glm::ivec2 topLeft) override;
+    void DrawRenderTargetScaled(const Texture& target, glm::ivec2 topLeft, glm::ivec2 size) override;
 
     // Window backend: call after the window changed size (the App does on SDL_WINDOWEVENT).
     void OnOutputResized();
     bool IsWindowed() const { return window_ != nullptr; }
+    // A window drawn by the engine's blitter and presented as a picture (no GPU).
+    bool PresentsPicture() const { return presenter_ != nullptr; }
+    // Presenting waits for the display's refresh.
+    bool PresentsWithVsync() const { return presentVsync_; }
     SDL_Window* Window() const { return window_; }
     SDL_Renderer* Handle() const { return renderer_; }
     // Output pixels of the area the canvas covers (the letterboxed part of a window).
@@ -72,6 +82,20 @@ public:
     // Window backend: keep a copy of each frame before presenting, for ReadPixels/screenshots
     // (a window's back buffer is undefined after presenting). Offscreen pictures always keep theirs.
     void SetKeepLastFrame(bool keep) { keepLastFrame_ = keep; }
+    // Software drawing: a picture drawn stretched at one size in two frames running is
+    // stretched once into a copy of that size (SdlPreScaled.cpp), within kPreScaledBytes.
+    static constexpr long long kPreScaledMinPixels = 96 * 96;
+    static constexpr int kPreScaledDrawsInAFrame = 4;
+    // Frames a copy must go undrawn before a new one may take its room.
+    static constexpr std::uint64_t kPreScaledIdleFrames = 30;
+    static constexpr std::size_t kPreScaledBytes = 6u << 20;
+    std::size_t PreScaledBytes() const { return preScaledBytes_; }
+    // Software drawing: pictures only the resource cache holds, not drawn for this many frames
+    // (half a minute at 60 a second), are let go from it (a level's goods once back on the map).
+    static constexpr std::uint64_t kUnusedPictureFrames = 1800;
+    void DropUnusedPictures();
+    // A texture going away gives its copy back.
+    void DropPreScaled(const Texture& texture);
     // Window backend: keep a copy of the next frame only (a picture asked for now and then).
     void KeepNextFrame() { keepNextFrame_ = true; }
     // Draw calls issued since start (the benchmark compares them with a raw loop).
@@ -94,16 +118,21 @@ private:
     std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name, bool shrinkToOutput);
     // The SDL texture of a picture's pixels (RGBA32), uploaded once.
     SDL_Texture* Upload(SDL_Surface* rgba, const std::string& name);
-    SDL_Texture* Usable(const Texture& texture, bool grey);
+    // Whether the texture was made for this renderer (said once a texture when not).
+    bool Usable(const Texture& texture);
     static void Modulate(SDL_Texture* tex, const Texture& texture, const SDL_Color& color, bool upright);
     SDL_Rect StoredRect(const Texture& texture, const RectF& texels) const;
     // One textured draw: the SDL texture, its picture, the colour and alpha it is drawn with.
     struct Draw {
-        SDL_Texture* tex;
         const Texture& texture;
         SDL_Color mod;
         bool grey;
+        bool upright;
+        // A GPU render target, whose colours are premultiplied (SdlRenderTarget.cpp).
+        bool premultiplied = false;
     };
+    // The SDL texture a draw SDL makes uses, with its colour and blending set; null when none.
+    SDL_Texture* Prepared(const Draw& draw);
     // Copies to whole output pixels (x, y, w, h are output pixels inside the canvas viewport).
     void CopyOutputRect(const Draw& draw, const SDL_Rect& src, int x, int y, int w, int h);
     void CopyToCanvasRect(const Draw& draw, const SDL_Rect& src, const SDL_FRect& dst);
@@ -114,9 +143,28 @@ private:
     const SDL_Surface* OwnPixels(const Draw& draw, const SDL_Rect& src) const;
     SDL_Rect OwnClip() const;
 
+    // The stretched copy of `pixels` (region `src` of `texture`) at w × h, mirrored as asked;
+    // null while the size is not known to stay.
+    const SDL_Surface* PreScaled(const Texture& texture, const SDL_Surface* pixels, const SDL_Rect& src, int w, int h, bool flipX,
+                                 bool flipY, bool grey);
+    void DropSlot(const Texture& texture, Texture::ScaledSlot& slot);
+    void TrimPreScaled();
+    void ReleasePreScaled();
+    std::vector<const Texture*> preScaled_;
+    std::size_t preScaledBytes_ = 0;
+    // Frames presented.
+    std::uint64_t frame_ = 0;
+
+    bool SetupPresenter(SDL_Renderer* presenter);
+    void PresentPicture();
+
     SDL_Window* window_ = nullptr;
     SDL_Surface* target_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    // A window without a GPU: SDL's renderer of the window and the texture `target_` goes to.
+    SDL_Renderer* presenter_ = nullptr;
+    SDL_Texture* presented_ = nullptr;
+    bool presentVsync_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::unique_ptr<TextCache> text_;
     std::vector<RectF> clips_;
@@ -136,20 +184,23 @@ private:
     bool keepNextFrame_ = false;
     PixelImage lastFrame_;
     // The render target being drawn into, and the output's clip rectangles kept meanwhile.
-    // SDL draws targets into one scratch texture (as large as the largest target) whose pixels
-    // each target then keeps; SDL frees it with the renderer.
+    // On software drawing the engine composes targets itself, straight into their pixels.
     Texture* boundTarget_ = nullptr;
-    SDL_Texture* targetScratch_ = nullptr;
-    int targetScratchW_ = 0;
-    int targetScratchH_ = 0;
     std::vector<RectF> outputClips_;
+    // Where the engine's own copies go: the bound target's pixels, else the offscreen picture
+    // (null on a GPU window), with the canvas's top-left corner at `DestOrigin`.
+    SDL_Surface* DestSurface() const;
+    glm::ivec2 DestOrigin() const;
+    // What fills and shapes are drawn with: the output's SDL renderer, or inside a render
+    // target a software renderer on the target's own pixels.
+    SDL_Renderer* Shapes();
+    void FlushShapes();
     // GPU targets: draws counted when the bound one was begun, and whether its first draw was an
     // opaque fill of all of it. Off when the renderer cannot blend premultiplied pictures.
     std::uint64_t targetDrawsAtStart_ = 0;
     bool targetCoveredOpaque_ = false;
     bool gpuTargetsWork_ = true;
     std::shared_ptr<Texture> CreateGpuTarget(int width, int height, std::string name);
-    void StartTarget(Texture& target);
     void NoteTargetFill(const RectF& rect, const SDL_Color& color);
     static SDL_BlendMode PremultipliedOver();
     PixelImage ReadOutput();

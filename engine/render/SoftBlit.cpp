@@ -229,10 +229,10 @@ void BlitOneToOne(const SDL_Surface* src, const SDL_Rect& from, int x, int y, SD
 }
 
 void BlitScaled(const SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& to, SDL_Surface* target, const SDL_Rect& clip,
-                SDL_Color mod, bool opaque)
+                SDL_Color mod, bool opaque, bool flipX, bool flipY)
 {
     if (mod.a == 0 || to.w <= 0 || to.h <= 0 || from.w <= 0 || from.h <= 0) return;
-    if (to.w == from.w && to.h == from.h) {
+    if (to.w == from.w && to.h == from.h && !flipX && !flipY) {
         BlitOneToOne(src, from, to.x, to.y, target, clip, mod, opaque);
         return;
     }
@@ -245,21 +245,28 @@ void BlitScaled(const SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& to
 
     // The columns every row samples, and the span of source columns they read (as they are when
     // the width is kept).
-    const bool across = from.w != to.w;
+    // Mirrored, target column i (row r) samples where column to.w − 1 − i (row to.h − 1 − r) would.
+    const bool across = from.w != to.w || flipX;
     Columns& columns = ScratchColumns(static_cast<std::size_t>(n));
     int first = x0 - to.x;
     int span = n;
     if (across) {
+        int lowest = from.w;
+        int highest = 0;
         for (int i = 0; i < n; ++i) {
-            Tap t = TapAt(from.w, to.w, x0 - to.x + i);
+            const int column = x0 - to.x + i;
+            Tap t = TapAt(from.w, to.w, flipX ? to.w - 1 - column : column);
             if (t.next == t.index && t.index > 0) t = {t.index - 1, t.index, 128};
             columns.index[static_cast<std::size_t>(i)] = t.index;
             columns.frac[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(t.frac);
+            lowest = std::min(lowest, t.index);
+            highest = std::max(highest, t.index);
         }
-        first = columns.index[0];
-        span = from.w == 1 ? 1 : columns.index[static_cast<std::size_t>(n - 1)] + 2 - first;
+        first = lowest;
+        span = from.w == 1 ? 1 : highest + 2 - first;
         for (int i = 0; i < n; ++i) columns.index[static_cast<std::size_t>(i)] -= first;
     }
+    auto rowTap = [&](int row) { return TapAt(from.h, to.h, flipY ? to.h - 1 - (row - to.y) : row - to.y); };
     auto stretch = [&](std::uint8_t* out, const std::uint8_t* line) {
         if (from.w == 1) {
             // One source column: every target pixel is that pixel.
@@ -282,14 +289,15 @@ void BlitScaled(const SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& to
             if (!across) return line;
             for (int k = 0; k < 2; ++k)
                 if (keptRow[k] == sourceRow) return kept[k];
-            // Replace the row further from the one asked for: rows are asked for going down.
-            const int k = keptRow[0] < keptRow[1] ? 0 : 1;
+            // Replace the row further from the one asked for (rows are asked for in order, down or
+            // up when mirrored).
+            const int k = std::abs(keptRow[0] - sourceRow) > std::abs(keptRow[1] - sourceRow) ? 0 : 1;
             stretch(kept[k], line);
             keptRow[k] = sourceRow;
             return kept[k];
         };
         for (int row = y0; row < y1; ++row) {
-            const Tap down = TapAt(from.h, to.h, row - to.y);
+            const Tap down = rowTap(row);
             std::uint8_t* d = PixelAt(target, x0, row);
             const std::uint8_t* upper = across1(down.index);
             const std::uint8_t* line = upper;
@@ -314,7 +322,7 @@ void BlitScaled(const SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& to
     // Shrunk downwards: the two source rows mixed over the span first, then stretched across.
     std::uint8_t* mixed = ScratchRow(1, static_cast<std::size_t>(span) * 4).data();
     for (int row = y0; row < y1; ++row) {
-        const Tap down = TapAt(from.h, to.h, row - to.y);
+        const Tap down = rowTap(row);
         const std::uint8_t* upper = PixelAt(src, from.x + first, from.y + down.index);
         const std::uint8_t* line = upper;
         if (down.frac != 0) {
@@ -332,6 +340,34 @@ void BlitScaled(const SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& to
         }
         stretch(copy ? d : stretched, line);
         if (!copy) BlendRow(d, stretched, n, mod);
+    }
+}
+
+void FillOwn(SDL_Surface* target, const SDL_Rect& rect, const SDL_Rect& clip, SDL_Color c)
+{
+    if (c.a == 0) return;
+    const int x0 = std::max({clip.x, rect.x, 0});
+    const int y0 = std::max({clip.y, rect.y, 0});
+    const int x1 = std::min({clip.x + clip.w, rect.x + rect.w, target->w});
+    const int y1 = std::min({clip.y + clip.h, rect.y + rect.h, target->h});
+    if (x0 >= x1 || y0 >= y1) return;
+    const int n = x1 - x0;
+    // One row of the colour at full alpha, blended (or copied) onto each row of the rectangle.
+    std::uint8_t* colour = ScratchRow(0, static_cast<std::size_t>(n) * 4).data();
+    for (int i = 0; i < n; ++i) {
+        std::uint8_t* p = colour + static_cast<std::ptrdiff_t>(i) * 4;
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        p[3] = 255;
+    }
+    for (int row = y0; row < y1; ++row) {
+        std::uint8_t* d = PixelAt(target, x0, row);
+        if (c.a == 255) {
+            std::memcpy(d, colour, static_cast<std::size_t>(n) * 4);
+        } else {
+            BlendRow(d, colour, n, {255, 255, 255, c.a});
+        }
     }
 }
 

@@ -289,6 +289,18 @@ const std::string& KeyOf(std::string& out, std::string_view text, const TextStyl
     return out;
 }
 
+// The key of a style with its size left out (wrapping kept as a share of the size): labels that
+// differ only by how much they are scaled.
+const std::string& SizelessKeyOf(std::string& out, std::string_view text, const TextStyle& s)
+{
+    const auto c8 = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    out.clear();
+    fmt::format_to(std::back_inserter(out), "{}|{}|{}|{}|{:02x}{:02x}{:02x}|{}",
+                   s.sizePx > 0.0f ? std::lround(s.wrapWidthPx / s.sizePx * 100.0f) : 0, std::lround(s.lineSpacing * 10.0f),
+                   s.bold ? 1 : 0, static_cast<int>(s.alignH), c8(s.color.r), c8(s.color.g), c8(s.color.b), text);
+    return out;
+}
+
 void ApplyStyle(const TextStyle& style, int pixelSize)
 {
     for (int i = 0; i < static_cast<int>(FontChain::Faces().size()); ++i) {
@@ -317,11 +329,25 @@ glm::vec2 TextCache::Measure(std::string_view text, const TextStyle& style)
     const std::string& key = KeyOf(key_, text, style);
     if (auto it = entries_.find(key); it != entries_.end()) return it->second.size;
     if (auto it = measured_.find(key); it != measured_.end()) return it->second;
-    ApplyStyle(style, std::max(1, static_cast<int>(std::lround(style.sizePx))));
+    // A size not asked for in the frame before (a label growing open asks for new ones each
+    // frame) is estimated from the text's latest exact measure at a near size; a size asked for
+    // again is measured exactly, so a label at rest is laid out exactly from its second frame.
+    const int px = std::max(1, static_cast<int>(std::lround(style.sizePx)));
+    Sizing& sizing = sizings_[SizelessKeyOf(sizeless_, text, style)];
+    const auto asked = sizing.asked.find(px);
+    const bool askedBefore = asked != sizing.asked.end() && asked->second + 1 >= frame_;
+    sizing.asked[px] = frame_;
+    if (sizing.asked.size() > 32) std::erase_if(sizing.asked, [this](const auto& e) { return e.second + 1 < frame_; });
+    const float ratio = sizing.exactPx > 0 ? static_cast<float>(px) / static_cast<float>(sizing.exactPx) : 0.0f;
+    if (!askedBefore && sizing.exactFrame + 2 >= frame_ && ratio > 0.87f && ratio < 1.15f) return sizing.exactSize * ratio;
+    ApplyStyle(style, px);
     const Layout layout = MakeLayout(text, style);
     const glm::vec2 size{static_cast<float>(layout.width), static_cast<float>(layout.height)};
     if (measured_.size() > 4096) measured_.clear();
     measured_.emplace(key, size);
+    sizing.exactPx = px;
+    sizing.exactSize = size;
+    sizing.exactFrame = frame_;
     return size;
 }
 
@@ -329,10 +355,31 @@ const TextCache::Entry& TextCache::Get(std::string_view text, const TextStyle& s
 {
     FollowFontChain();
     const std::string& key = KeyOf(key_, text, style);
+    Resizing& resizing = resizing_[SizelessKeyOf(sizeless_, text, style)];
+    if (resizing.askedPx != style.sizePx) {
+        resizing.askedPx = style.sizePx;
+        resizing.askedSince = frame_;
+    }
+    const bool drawnLately = resizing.lastFrame + 1 >= frame_ && resizing.lastFrame != 0;
+    resizing.lastFrame = frame_;
     if (auto it = entries_.find(key); it != entries_.end()) {
         it->second.lastUsedFrame = frame_;
+        resizing.drawnKey = key;
+        resizing.drawnPx = style.sizePx;
         return it->second;
     }
+    // A size in motion: the near size drawn last, stretched, until the size holds.
+    if (drawnLately && resizing.askedSince + 2 > frame_ && resizing.drawnPx > 0.0f) {
+        const float scale = style.sizePx / resizing.drawnPx;
+        if (auto it = entries_.find(resizing.drawnKey); it != entries_.end() && scale > 0.67f && scale < 1.5f) {
+            it->second.lastUsedFrame = frame_;
+            stretched_ = it->second;
+            stretched_.size = it->second.size * scale;
+            return stretched_;
+        }
+    }
+    resizing.drawnKey = key;
+    resizing.drawnPx = style.sizePx;
     ++rasterisations_;
     Entry entry;
     entry.lastUsedFrame = frame_;
@@ -380,11 +427,15 @@ void TextCache::EndFrame()
     ++frame_;
     if (frame_ % 60 != 0) return;
     std::erase_if(entries_, [this](const auto& kv) { return frame_ - kv.second.lastUsedFrame > kKeepFrames; });
+    std::erase_if(resizing_, [this](const auto& kv) { return frame_ - kv.second.lastFrame > kKeepFrames; });
+    std::erase_if(sizings_, [this](const auto& kv) { return frame_ - kv.second.exactFrame > kKeepFrames; });
 }
 
 void TextCache::Clear()
 {
     entries_.clear();
+    resizing_.clear();
+    sizings_.clear();
     measured_.clear();
 }
 

@@ -22,8 +22,13 @@ public:
 
     explicit TextCache(Renderer& renderer) : renderer_(renderer) {}
 
-    // The rasterised text for this style, made on a miss.
+    // The rasterised text for this style, made on a miss. While a label's size changes frame by
+    // frame (a pop-up growing open) the text last drawn at a near size is given stretched to the
+    // size asked for (valid until the next call), and the text is rasterised again once its size
+    // holds for two frames.
     const Entry& Get(std::string_view text, const TextStyle& style);
+    // The text's size for this style. While a label's size moves, a size not asked for in the
+    // frame before is scaled from an exact measure at a near size instead of laid out.
     glm::vec2 Measure(std::string_view text, const TextStyle& style);
 
     // Once a frame: forgets entries not drawn for `kKeepFrames` frames.
@@ -40,8 +45,29 @@ private:
     // Forgets what was drawn or measured with glyphs missing once the font chain has changed.
     void FollowFontChain();
 
+    // A label whose size is in motion: the key of its text drawn last, the size asked for last
+    // and since which frame.
+    struct Resizing {
+        std::string drawnKey;
+        float drawnPx = 0.0f;
+        float askedPx = 0.0f;
+        std::uint64_t askedSince = 0;
+        std::uint64_t lastFrame = 0;
+    };
+    // A text's measures across sizes: the frame each size was last asked for, and the last exact
+    // measure (size in pixels, result, frame).
+    struct Sizing {
+        std::unordered_map<int, std::uint64_t> asked;
+        int exactPx = 0;
+        glm::vec2 exactSize{0.0f};
+        std::uint64_t exactFrame = 0;
+    };
     Renderer& renderer_;
     std::unordered_map<std::string, Entry> entries_;
+    std::unordered_map<std::string, Sizing> sizings_;
+    std::unordered_map<std::string, Resizing> resizing_;
+    Entry stretched_;
+    std::string sizeless_;
     std::unordered_map<std::string, glm::vec2> measured_;
     std::uint64_t frame_ = 0;
     std::uint64_t rasterisations_ = 0;

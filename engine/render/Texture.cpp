@@ -11,38 +11,115 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace engine {
 
+namespace {
+
+std::unordered_set<const Texture*>& LiveTextures()
+{
+    static std::unordered_set<const Texture*> live;
+    return live;
+}
+
+std::size_t SurfaceBytes(const SDL_Surface* s)
+{
+    return s ? static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h) : 0;
+}
+
+std::size_t SdlTextureBytes(SDL_Texture* t)
+{
+    int w = 0;
+    int h = 0;
+    return t && SDL_QueryTexture(t, nullptr, nullptr, &w, &h) == 0 ? static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4
+                                                                   : 0;
+}
+
+}  // namespace
+
+Texture::Texture() { LiveTextures().insert(this); }
+
+Texture::Memory Texture::LiveMemory()
+{
+    Memory m;
+    for (const Texture* t : LiveTextures()) {
+        ++m.textures;
+        const std::size_t own = SurfaceBytes(t->pixels_) + (t->stored_ != t->pixels_ ? SurfaceBytes(t->stored_) : 0);
+        (t->renderTarget_ ? m.targetBytes : m.pictureBytes) += own;
+        if (!t->renderTarget_) {
+            const std::string root = Resources::Root().string() + "/";
+            std::string folder = t->name_.rfind(root, 0) == 0 ? t->name_.substr(root.size()) : std::string("(made)");
+            folder = folder.substr(0, folder.find('/'));
+            m.pictureBytesByFolder[folder] += own;
+        }
+        m.greyBytes += SurfaceBytes(t->greyStored_);
+        if (!t->rendererAlive_.expired()) m.sdlBytes += SdlTextureBytes(t->texture_) + SdlTextureBytes(t->grey_);
+        for (const ScaledSlot& slot : t->scaled_.slots) m.stretchedBytes += SurfaceBytes(slot.pixels);
+    }
+    return m;
+}
+
 Texture::~Texture()
 {
+    LiveTextures().erase(this);
+    // A stretched copy is the renderer's to account for while it lives.
+    if (scaled_.owner && !rendererAlive_.expired()) scaled_.owner->DropPreScaled(*this);
+    for (ScaledSlot& slot : scaled_.slots) {
+        if (slot.pixels) SDL_FreeSurface(slot.pixels);
+    }
     if (!rendererAlive_.expired()) {
         if (texture_) SDL_DestroyTexture(texture_);
         if (grey_) SDL_DestroyTexture(grey_);
     }
+    if (shapes_) SDL_DestroyRenderer(shapes_);
     if (pixels_) SDL_FreeSurface(pixels_);
-    if (stored_) SDL_FreeSurface(stored_);
+    if (stored_ && stored_ != pixels_) SDL_FreeSurface(stored_);
     if (greyStored_) SDL_FreeSurface(greyStored_);
 }
 
-SDL_Texture* Texture::Handle() const { return rendererAlive_.expired() ? nullptr : texture_; }
-
-SDL_Texture* Texture::GreyHandle() const
+SDL_Texture* Texture::Handle() const
 {
     if (rendererAlive_.expired()) return nullptr;
-    if (grey_ || greyFailed_) return grey_;
+    // Drawn by the engine's blitter, a picture needs SDL's texture only for what SDL draws.
+    SDL_Surface* from = stored_ ? stored_ : pixels_;
+    if (!texture_ && from && !renderTarget_) {
+        texture_ = SDL_CreateTextureFromSurface(static_cast<SDL_Renderer*>(sdlRenderer_), from);
+        if (texture_) SdlRenderer::CountTextureMade();
+        if (!texture_) {
+            Log::Error("texture for {} could not be made: {}", name_, SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    }
+    return texture_;
+}
+
+SDL_Surface* Texture::MakeGreyCopy() const
+{
     SDL_Surface* copy = nullptr;
     if (pixels_) {
         copy = SDL_DuplicateSurface(pixels_);
+    } else if (stored_) {
+        // The picture as it is kept (shrunk to the output): greying it is the same as greying the
+        // file and shrinking that, and needs no second decoding of the file.
+        copy = SDL_DuplicateSurface(stored_);
     } else if (!sourceFile_.empty()) {
         if (SDL_Surface* loaded = IMG_Load(sourceFile_.c_str())) {
             copy = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
             SDL_FreeSurface(loaded);
         }
-        // The same size as the colour texture, shrunk the same way.
+        // The same size as the colour picture, shrunk the same way.
         int w = 0;
         int h = 0;
-        if (copy && texture_ && SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h) == 0 && (w != copy->w || h != copy->h)) {
+        if (stored_) {
+            w = stored_->w;
+            h = stored_->h;
+        } else if (texture_) {
+            SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
+        }
+        if (copy && w > 0 && h > 0 && (w != copy->w || h != copy->h)) {
             SDL_Surface* shrunk = ShrinkSurface(copy, w, h);
             SDL_FreeSurface(copy);
             copy = shrunk;
@@ -63,13 +140,27 @@ SDL_Texture* Texture::GreyHandle() const
             px[0] = px[1] = px[2] = static_cast<Uint8>(luma);
         }
     }
-    grey_ = SDL_CreateTextureFromSurface(static_cast<SDL_Renderer*>(sdlRenderer_), copy);
+    return copy;
+}
+
+const SDL_Surface* Texture::GreyPixels() const
+{
+    if (!keepGreyPixels_ || rendererAlive_.expired()) return nullptr;
+    if (!greyStored_ && !greyFailed_) greyStored_ = MakeGreyCopy();
+    return greyStored_;
+}
+
+SDL_Texture* Texture::GreyHandle() const
+{
+    if (rendererAlive_.expired()) return nullptr;
+    if (grey_ || greyFailed_) return grey_;
+    const SDL_Surface* kept = GreyPixels();
+    SDL_Surface* made = kept ? nullptr : MakeGreyCopy();
+    const SDL_Surface* copy = kept ? kept : made;
+    if (!copy) return nullptr;
+    grey_ = SDL_CreateTextureFromSurface(static_cast<SDL_Renderer*>(sdlRenderer_), const_cast<SDL_Surface*>(copy));
+    if (made) SDL_FreeSurface(made);
     if (grey_) SdlRenderer::CountTextureMade();
-    if (keepGreyPixels_ && grey_) {
-        greyStored_ = copy;
-    } else {
-        SDL_FreeSurface(copy);
-    }
     if (grey_) {
         SDL_SetTextureBlendMode(grey_, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(grey_, SDL_ScaleModeLinear);

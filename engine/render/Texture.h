@@ -6,17 +6,20 @@
 #include "engine/render/PixelScale.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 
 namespace engine {
 
 class Renderer;
+class SdlRenderer;
 
 class Texture {
 public:
@@ -43,6 +46,20 @@ public:
     bool IsRenderTarget() const { return renderTarget_; }
     bool IsBlank() const { return blank_; }
 
+    // What every live picture holds, in bytes: decoded pictures, their grey looks, SDL's copies,
+    // render targets and stretched copies (memory reports).
+    struct Memory {
+        std::size_t textures = 0;
+        std::size_t pictureBytes = 0;
+        std::size_t greyBytes = 0;
+        std::size_t sdlBytes = 0;
+        std::size_t targetBytes = 0;
+        std::size_t stretchedBytes = 0;
+        // Decoded pictures by the first folder of their path under the resource root.
+        std::map<std::string, std::size_t> pictureBytesByFolder;
+    };
+    static Memory LiveMemory();
+
     // Backend access.
     // Stored pixels per texel, across and down (1 unless shrunk at load).
     float TexelScaleX() const { return texelScaleX_; }
@@ -54,12 +71,13 @@ public:
 private:
     friend class SdlRenderer;
     friend class RecordingRenderer;
-    Texture() = default;
+    Texture();
 
     std::string name_;
     int width_ = 0;
     int height_ = 0;
-    SDL_Texture* texture_ = nullptr;
+    // Made when SDL first draws the picture (on the engine's own drawing, only for SDL's draws).
+    mutable SDL_Texture* texture_ = nullptr;
     mutable SDL_Texture* grey_ = nullptr;
     // RGBA copy kept to build the grey texture when it is first asked for — only for textures
     // made from memory; pictures loaded from a file decode the file again instead, so a loaded
@@ -78,6 +96,40 @@ private:
     // is empty, opaque or mixed, so a copy skips the empty and moves the opaque whole.
     static constexpr int kCoverageBlock = 16;
     std::vector<std::uint8_t> coverage_;
+    // Software drawing: the picture stretched (and mirrored) to the size it keeps being drawn at
+    // (SdlPreScaled.cpp); `candidate` is the size asked for lately, made into a copy when asked
+    // for in two frames running.
+    struct ScaledKey {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        int outW = 0;
+        int outH = 0;
+        bool flipX = false;
+        bool flipY = false;
+        bool grey = false;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    // Two slots: a picture may keep two sizes or looks (its colour and its grey look).
+    struct ScaledSlot {
+        ScaledKey key;
+        SDL_Surface* pixels = nullptr;  // null: only asked for so far
+        std::uint64_t frame = 0;        // last frame it was asked for
+        int frames = 0;                 // frames running it was asked for
+        int drawsThisFrame = 0;
+    };
+    struct ScaledCopy {
+        ScaledSlot slots[2];
+        SdlRenderer* owner = nullptr;
+        bool HasPixels() const { return slots[0].pixels || slots[1].pixels; }
+    };
+    mutable ScaledCopy scaled_;
+    // The renderer's frame it was last drawn in (software drawing lets unused pictures go).
+    mutable std::uint64_t lastDrawnFrame_ = 0;
+    // Software render targets: SDL's renderer on `pixels_` for the shapes drawn into it (rounded
+    // rectangles), made on first need.
+    SDL_Renderer* shapes_ = nullptr;
     const Renderer* maker_ = nullptr;
     float texelScaleX_ = 1.0f;
     float texelScaleY_ = 1.0f;
@@ -88,11 +140,8 @@ private:
     // `keepGreyPixels_`; null otherwise or when the look could not be made.
     mutable SDL_Surface* greyStored_ = nullptr;
     bool keepGreyPixels_ = false;
-    const SDL_Surface* GreyPixels() const
-    {
-        GreyHandle();
-        return greyStored_;
-    }
+    const SDL_Surface* GreyPixels() const;
+    SDL_Surface* MakeGreyCopy() const;
 };
 
 // Pictures by resource path ("UIIcon/btn_green", "GoodIcon/12"): the ".png" loader of Resources,

@@ -31,7 +31,7 @@ void CoverCulling::Start(const Renderer& renderer, glm::vec2 logicalSize)
     hidden_.assign(static_cast<std::size_t>(gridW_) * static_cast<std::size_t>(gridH_), 0);
 }
 
-bool CoverCulling::HiddenElseCover(const Texture& texture, const SpriteDraw& d)
+bool CoverCulling::HiddenElseCover(const Texture& texture, const SpriteDraw& d, bool mayCover)
 {
     // The box the draw may touch, a pixel out.
     const float rad = d.angleDegrees * std::numbers::pi_v<float> / 180.0f;
@@ -50,6 +50,7 @@ bool CoverCulling::HiddenElseCover(const Texture& texture, const SpriteDraw& d)
             for (int cx = cx0; cx < cx1 && hidden; ++cx) hidden = hidden_[static_cast<std::size_t>(cy * gridW_ + cx)] != 0;
     }
     if (hidden) return true;
+    if (!mayCover) return false;
     // Only an upright, fully visible picture made for this renderer hides what is behind it.
     if (d.angleDegrees != 0.0f || d.tint.a < 1.0f || texture.Maker() != renderer_) return false;
     const float inset = 2.0f * pixel_;

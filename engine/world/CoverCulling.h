@@ -18,8 +18,9 @@ public:
     // Starts a frame of `logicalSize` canvas pixels drawn on `renderer`.
     void Start(const Renderer& renderer, glm::vec2 logicalSize);
     // Front to back: true when `draw` is wholly behind opaque pixels of the draws offered
-    // before it; otherwise false, and `draw` of `texture` counts as a cover for the ones after.
-    bool HiddenElseCover(const Texture& texture, const SpriteDraw& draw);
+    // before it; otherwise false, and `draw` of `texture` counts as a cover for the ones after
+    // (unless `mayCover` is false: a draw clipped to part of itself).
+    bool HiddenElseCover(const Texture& texture, const SpriteDraw& draw, bool mayCover = true);
 
 private:
     static constexpr std::size_t kCovers = 8;

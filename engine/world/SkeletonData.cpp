@@ -1,6 +1,8 @@
 #include "engine/world/SkeletonData.h"
 
+#include "engine/assets/Preloader.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/TextAsset.h"
 #include "engine/core/Log.h"
 #include "engine/world/WorldTextures.h"
 
@@ -59,6 +61,7 @@ std::shared_ptr<SkeletonData> SkeletonData::Parse(std::string_view text, std::st
         for (const std::string& path : clip.frames) {
             auto texture = std::make_unique<LazyTexture>();
             texture->SetPath(path);
+            texture->SetLoose(true);
             data->textures_.push_back(std::move(texture));
         }
         data->clips_.push_back(std::move(clip));
@@ -86,6 +89,11 @@ const Texture* SkeletonData::FrameTexture(const SkeletonClip& clip, int frame) c
 {
     const std::size_t index = static_cast<std::size_t>(&clip - clips_.data());
     if (index >= clips_.size() || frame < 0 || static_cast<std::size_t>(frame) >= clip.frames.size()) return nullptr;
+    // The next frames are loaded ahead, in the idle time of the frames before they show.
+    for (int ahead = 1; ahead <= kFramesAhead; ++ahead) {
+        const std::size_t next = (static_cast<std::size_t>(frame + ahead)) % clip.frames.size();
+        if (!textures_[firstTexture_[index] + next]->Loaded()) Preloader::AddPicture(clip.frames[next]);
+    }
     return textures_[firstTexture_[index] + static_cast<std::size_t>(frame)]->Get();
 }
 
@@ -101,8 +109,24 @@ std::shared_ptr<SkeletonData> LoadSkeletonFile(const AssetFile& file)
     return data;
 }
 
+// A skeleton named in a template shows the first frame of an animation first: those are
+// preloaded with the template's pictures.
+void FirstFrames(const std::string& path, std::vector<std::string>& pictures)
+{
+    const std::shared_ptr<JsonAsset> file = Resources::Load<JsonAsset>(path);
+    if (!file) return;
+    const auto animations = file->Json().find("animations");
+    if (animations == file->Json().end() || !animations->is_object()) return;
+    for (const auto& clip : *animations) {
+        const auto frames = clip.is_object() ? clip.find("frames") : clip.end();
+        if (frames != clip.end() && frames->is_array() && !frames->empty() && frames->front().is_string())
+            pictures.push_back(frames->front().get<std::string>());
+    }
+}
+
 [[maybe_unused]] const bool registered = [] {
     Resources::RegisterLoader<SkeletonData>({".json"}, &LoadSkeletonFile);
+    Preloader::AddExpander(&FirstFrames);
     return true;
 }();
 

@@ -42,7 +42,10 @@ public:
     const SkeletonClip* FindAnimation(std::string_view name) const;
 
     // The picture of one frame, loaded on first use; null while no renderer exists or when missing.
+    // The next kFramesAhead frames of the clip are handed to the preloader, so they are loaded in
+    // the idle time of the frames before they show.
     const Texture* FrameTexture(const SkeletonClip& clip, int frame) const;
+    static constexpr int kFramesAhead = 2;
 
 private:
     std::string name_;

@@ -54,6 +54,8 @@ WorldRenderPass& World::Pass()
     return pass;
 }
 
+const RenderSystem* World::InstalledOn() { return installedOn; }
+
 void World::Install(RenderSystem* renderSystem)
 {
     Uninstall();

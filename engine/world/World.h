@@ -16,6 +16,8 @@ public:
     static void Install(RenderSystem* renderSystem);
     static void Uninstall();
     static WorldRenderPass& Pass();
+    // The render system the pass was installed on; null when none.
+    static const RenderSystem* InstalledOn();
 
     // Where a world node is on screen, in screen points (origin bottom-left): the box around what
     // its drawables on the node and below draw, else around its colliders, projected through the

@@ -6,6 +6,7 @@
 // chunk drawn later covers whole, nor a quad hidden behind opaque pictures drawn after it.
 #include "engine/render/RenderSystem.h"
 #include "engine/world/CoverCulling.h"
+#include "engine/world/LayerCache.h"
 
 #include <cstddef>
 #include <vector>
@@ -18,6 +19,9 @@ class WorldDrawable;
 class WorldRenderPass final : public RenderPass {
 public:
     void Draw(Renderer& renderer, glm::vec2 logicalSize) override;
+    // After a scene switch: the layer caches compose their first pictures a share a frame; true
+    // once nothing is left to compose.
+    bool Prepare(Renderer& renderer, glm::vec2 logicalSize) override;
 
     // Active and enabled drawables of the loaded scenes, in draw order (back to front).
     static std::vector<WorldDrawable*> DrawOrder();
@@ -36,6 +40,19 @@ private:
     std::size_t lastCulled_ = 0;
     std::size_t lastCached_ = 0;
     std::size_t lastCovered_ = 0;
+    bool preparing_ = false;
+    std::size_t pending_ = 0;
+    // A frame's runs of cached layers and of drawables drawn directly, kept from frame to frame.
+    struct Segment {
+        LayerCache* cache = nullptr;
+        std::size_t run = 0;
+        std::vector<WorldQuad> quads;
+        std::vector<LayerCache::Source> sources;
+        std::vector<LayerCache::ChunkDraw> chunks;
+        bool atTheBack = false;
+        bool prepared = false;
+    };
+    std::vector<Segment> segments_;
     CoverCulling covering_;
 };
 

@@ -22,7 +22,9 @@ void LazyTexture::SetPath(std::string_view path)
     if (path == path_ && (texture_ || tried_)) return;
     path_ = std::string(path);
     texture_.reset();
+    loose_texture_.reset();
     tried_ = false;
+    missing_ = false;
 }
 
 void LazyTexture::Set(std::shared_ptr<Texture> texture)
@@ -33,6 +35,19 @@ void LazyTexture::Set(std::shared_ptr<Texture> texture)
 
 const Texture* LazyTexture::Get() const
 {
+    if (loose_ && !texture_) {
+        // Left to the texture cache: the picture it has now, else loaded again.
+        if (std::shared_ptr<Texture> kept = loose_texture_.lock();
+            kept && kept->Maker() == Renderer::Active() && !kept->Orphaned())
+            return kept.get();
+        if (missing_ || path_.empty() || !WorldTextures::CanLoad()) return nullptr;
+        tried_ = true;
+        const std::shared_ptr<Texture> loaded = WorldTextures::Load(path_);
+        missing_ = !loaded;
+        loose_texture_ = loaded;
+        // The cache holds it until it goes unused; the pointer lasts the frame.
+        return loaded.get();
+    }
     // A picture made for a renderer that is gone or no longer the active one is loaded again.
     if (texture_ && !path_.empty() && (texture_->Maker() != Renderer::Active() || texture_->Orphaned()) &&
         WorldTextures::CanLoad()) {

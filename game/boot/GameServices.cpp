@@ -16,6 +16,7 @@
 #include "map/MapLink.h"
 #include "online/NetManager.h"
 
+#include "engine/assets/Preloader.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 
@@ -93,6 +94,9 @@ const Entry kEntries[] = {
          LoadingManager::SetSceneSwitcher([](const std::string& sceneName) { SceneSwitcher::SwitchScene(sceneName); });
      },
      [] { LoadingManager::SetSceneSwitcher({}); }},
+    {"pictures a scene will show", Kind::StartUp,
+     [](const Setup&) { engine::Preloader::SetSceneExtras(&LoadingManager::PreloadForScene); },
+     [] { engine::Preloader::SetSceneExtras({}); }},
     {"rewarded advertisements", Kind::StartUp,
      [](const Setup&) {
          PopupHost::SetAdPlayer([](PopupHost::AdCallback success, PopupHost::AdCallback failure) {

@@ -118,16 +118,25 @@ void InitGameManager::RequestLoginInfo()
     NetManager* net = NetManager::Instance();
     if (!data || !net) return;
     const std::optional<LoginInfo>& login = data->loginInfo;
-    if (login && login->loginState != LoginState::NOTLOGGEDIN && login->userid != 0) return;
+    if (login && login->loginState != LoginState::NOTLOGGEDIN && login->userid != 0) {
+        // Another device of the account may have moved the cloud copy on since this one last
+        // saw it: compare before this device's next upload.
+        net->CheckCloudProgress();
+        return;
+    }
     net->VisitorLogin([](const engine::json::Json& answer) {
         GameDataManager* live = GameDataManager::Instance();
         if (!live || !live->SetLoginInfo(engine::json::Dump(answer), LoginState::VISITORLOGIN)) return;
         // The new account's token goes out at once: otherwise every upload of the player's
         // first session would be refused.
         NetManager* client = NetManager::Instance();
-        if (client && client->IsNetWorkReady() && !live->loginInfo->accesstoken.empty()) {
+        if (!client) return;
+        if (client->IsNetWorkReady() && !live->loginInfo->accesstoken.empty()) {
             client->SetHeader("accesstoken", live->loginInfo->accesstoken);
         }
+        // This device's guest may have a cloud copy (a damaged or wiped store, a reinstall):
+        // it is looked at before this device's first upload.
+        client->CheckCloudProgress();
     });
 }
 

@@ -23,6 +23,7 @@ struct HeadData;
 struct TujianData;
 struct LoginInfo;
 struct GameServerData;
+struct CloudRevision;
 
 // One step: the record's JSON from version n to n + 1, in place. False, with the reason, when the
 // stored form is not one the step knows.
@@ -46,6 +47,7 @@ ST_RECORD_FORMAT(HeadData, 1)
 ST_RECORD_FORMAT(TujianData, 1)
 ST_RECORD_FORMAT(LoginInfo, 1)
 ST_RECORD_FORMAT(GameServerData, 1)
+ST_RECORD_FORMAT(CloudRevision, 1)
 #undef ST_RECORD_FORMAT
 
 // Runs the steps from `from` up to RecordFormat<T>::kVersion, in order. False, with the reason,

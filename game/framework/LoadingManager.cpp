@@ -1,5 +1,6 @@
 #include "framework/LoadingManager.h"
 
+#include "engine/assets/Preloader.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -68,4 +69,22 @@ void LoadingManager::SwitchScene(const std::string& sceneName)
         return;
     }
     engine::SceneManager::LoadScene(sceneName);
+}
+
+void LoadingManager::PreloadForScene(std::string_view sceneName)
+{
+    const auto prefab = [](std::string_view name) { return std::string(kPrefabFolder) + std::string(name); };
+    if (sceneName == "MainScene") {
+        // The map's objects and tiles, and the panels the main screen opens as it starts.
+        engine::Preloader::AddPictures("ItemIcon", true);
+        engine::Preloader::AddPictures("maptile", true);
+        for (const char* panel : {"mainpanel", "ChosePanel", "StoryPanel", "guide"})
+            engine::Preloader::AddPicturesNamedIn(prefab(panel), true);
+        // The main screen's pop-ups, loaded in the idle time of the frames after the switch.
+        for (const char* panel : {"TujianPanel", "SetHeadPanel", "ShopPanel", "ChapterPanel", "SettingPanel", "StarBoxPanel",
+                                  "GetMoreLifePanel", "LevelDifficulty"})
+            engine::Preloader::AddPicturesNamedIn(prefab(panel));
+    } else if (sceneName == "LevelScene") {
+        engine::Preloader::AddPictures("GoodIcon", true);
+    }
 }

@@ -40,6 +40,11 @@ public:
     // the height sets the scale. fixsize (0, 0) gives the picture's size.
     static glm::vec2 FitSize(glm::vec2 picture, glm::vec2 fixsize);
 
+    // What a scene about to load will show beyond what its file names, loaded ahead while the
+    // loading screen shows (the map's objects and tiles, the main screen's panels, a level's
+    // goods) and, after it, the pictures the main screen's pop-ups open with.
+    static void PreloadForScene(std::string_view sceneName);
+
     // The switch to another scene. Start-up installs the scene flow's switch through the loading
     // scene; without one (empty) the scene is loaded directly.
     using SceneSwitcher = std::function<void(const std::string& sceneName)>;

@@ -186,7 +186,7 @@ void AdManager::TouristsNativeLoginSuccessCall(std::string jsoninfo)
         return;
     }
     if (info->uuid.empty()) return;
-    engine::Log::Info("TRACE_LOG:转化jsoninfo.uuid{}", info->uuid);
+    engine::Log::Info("TRACE_LOG:转化jsoninfo.uuid{}", HostLogText::ShortUuid(info->uuid));
     if (GetDriveInfoBack) {
         // A copy: the continuation may ask for the record again.
         const auto callback = GetDriveInfoBack;

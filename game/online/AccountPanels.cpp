@@ -5,7 +5,9 @@
 #include "host/AdManager.h"
 #include "host/NativeDriverInfo.h"
 
+#include "data/CloudProgress.h"
 #include "data/GameDataManager.h"
+#include "data/PlayerAction.h"
 #include "data/PlayerActions.h"
 #include "data/SaveDataKey.h"
 #include "data/SavedRecord.h"
@@ -19,11 +21,13 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/json/JsonCodec.h"
+#include "engine/net/Md5.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -271,14 +275,29 @@ void SaveDataPanel::OnGetServerDataSuccess(const nlohmann::ordered_json& data)
     std::string error;
     const std::optional<LoadGameInfo> download = engine::json::FromJsonText<LoadGameInfo>(data.dump(), &error);
     std::optional<GameServerData> cloud;
+    int revision = 0;
     if (!download) {
+        // The account's cloud copy is not known: the next start compares before any upload.
         engine::Log::Error("Google sign-in: the progress download is not a progress list ({}); no cloud copy kept", error);
     } else if (!download->list.empty()) {
-        cloud = download->list.front().scene;
+        // The game's own module when the list has it, else the first entry as always.
+        const LoginSceneInfo* entry = &download->list.front();
+        for (const LoginSceneInfo& candidate : download->list) {
+            if (candidate.module_id == LoginSceneInfo::kGameModule) entry = &candidate;
+        }
+        cloud = entry->scene;
+        revision = entry->module_id == LoginSceneInfo::kGameModule ? std::max(entry->revision, 0) : 0;
     }
-    // The sign-in record and the copy parked for the player's choice (the upload waits
-    // meanwhile, so the server keeps its copy too): one commit.
-    PlayerActions::ParkCloudProgress(engine::json::ToJsonText(tempLoginInfo), cloud);
+    // The sign-in record, the copy parked for the player's choice (the upload waits meanwhile,
+    // so the server keeps its copy too) and the account's revision it was parked at: one commit.
+    // Without a list the account stays uncompared, and the first upload compares first.
+    {
+        PlayerAction action;
+        if (PlayerActions::ParkCloudProgress(engine::json::ToJsonText(tempLoginInfo), cloud) && download) {
+            const std::string digest = cloud ? engine::Md5Hex(engine::json::ToJsonText(cloud->playerdata)) : std::string();
+            CloudProgress::StoreRevision(tempLoginInfo.userid, revision, true, digest);
+        }
+    }
     OpenPanel<LoginSuccess>(kLoginSuccess);
 }
 
@@ -431,6 +450,8 @@ void LoginCoverDataPanel::ClickUseLocalEvent()
     PlayerActions::KeepLocalProgress();
     ClosePanel(GetNode()->Name());
     ClosePanel(kSaveDataPanel);
+    // This device's progress goes to the server now, over the copy the player chose against.
+    if (NetManager* net = NetManager::Instance()) net->UpLoadGameData();
 }
 
 void LoginCoverDataPanel::UseCloudCoverEvent()
@@ -481,7 +502,12 @@ void LoginOut::ClickOkBtn()
 {
     SoundManager::PlaySound("button0");
     if (NetManager* net = NetManager::Instance()) net->RemoveHeader("accesstoken");
-    if (GameDataManager* data = GameDataManager::Instance()) data->LoginOut();
+    {
+        // Signed out, and a choice offered for that account no longer stands: one commit.
+        PlayerAction action;
+        if (GameDataManager* data = GameDataManager::Instance()) data->LoginOut();
+        CloudProgress::SetChoicePending(false);
+    }
     ClosePanel(kSettingPanel);
     ClosePanel(GetNode()->Name());
 }
@@ -505,6 +531,9 @@ void DeleteDataPanel::ClickOkBtn()
         engine::Log::Error("DeleteData: the saved data could not be wiped; nothing else is changed");
         return;
     }
+    // The account's cloud copy is offered, not taken, at the next start: the player asked for
+    // a fresh start, and may keep it (which then replaces the cloud copy) or take the copy back.
+    CloudProgress::MarkWiped();
     GlobalData::startupDone = false;
     if (NetManager* net = NetManager::Instance()) net->RemoveHeader("accesstoken");
     engine::SceneManager::LoadScene(kLoadingScene);

@@ -30,13 +30,14 @@ NetAnswer ReadNetAnswer(std::string_view body)
         answer.failure = "Invalid answer: the body is not a JSON object with an integer \"error\"";
         return answer;
     }
+    answer.code = code;
+    const auto data = envelope->find("data");
+    if (data != envelope->end()) answer.data = *data;
     if (*code != 0) {
         const auto msg = envelope->find("msg");
         answer.failure = msg != envelope->end() && msg->is_string() ? msg->get<std::string>() : std::string();
         return answer;
     }
     answer.isSuccess = true;
-    const auto data = envelope->find("data");
-    if (data != envelope->end()) answer.data = *data;
     return answer;
 }

@@ -8,8 +8,9 @@
 
 struct NetAnswer {
     bool isSuccess = false;
-    std::string failure;      // the envelope's "msg", or that the body is no envelope
-    engine::json::Json data;  // the envelope's "data" on success (error 0)
+    std::string failure;            // the envelope's "msg", or why there is no envelope
+    std::optional<long long> code;  // the envelope's "error"; nothing when no envelope came back
+    engine::json::Json data;        // the envelope's "data" (a refusal may carry one too)
 };
 
 // Reads the envelope {"error", "msg", "data"}. Bodies that are not JSON, nest too deep or lack

@@ -1,6 +1,6 @@
 #include "online/NetManager.h"
 
-#include "online/AccountPanels.h"
+#include "online/CloudSync.h"
 #include "online/NetAnswer.h"
 
 #include "host/NativeDriverInfo.h"
@@ -73,7 +73,7 @@ std::string Endpoint(std::string_view path) { return CommonUtils::GetNetConnectU
 
 }  // namespace
 
-NetManager::NetManager() = default;
+NetManager::NetManager() : cloud_(std::make_unique<CloudSync>(*this)) {}
 NetManager::~NetManager() = default;
 
 void NetManager::Awake()
@@ -83,13 +83,19 @@ void NetManager::Awake()
     pump_ = std::make_unique<WebRequestPump>(*web_);
     engine::Engine::AddSystem(pump_.get());
     if (Instance() == this) {
-        engine::App::SetPauseHandler([](bool) {
-            if (NetManager* net = NetManager::Instance()) net->UpLoadGameData();
+        engine::App::SetPauseHandler([](bool paused) {
+            NetManager* net = NetManager::Instance();
+            if (!net) return;
+            net->UpLoadGameData();
+            // Back from the background: another device may have moved the cloud copy on.
+            if (!paused) net->CheckCloudProgress();
         });
     }
 }
 
 void NetManager::Start() { StartCoroutine(UpLoadGameDataLoop()); }
+
+void NetManager::Update() { cloud_->OfferPendingChoice(); }
 
 void NetManager::OnDestroy()
 {
@@ -175,12 +181,26 @@ std::unique_ptr<engine::WebRequest> NetManager::CreateRequest(const std::string&
 void NetManager::SendRequest(const std::string& url, HttpMethod method, std::optional<std::string> body, Success onSuccess,
                              Failure onFail, const std::map<std::string, std::string>&)
 {
+    SendRequest(url, method, std::move(body),
+                AnswerHandler([onSuccess = std::move(onSuccess), onFail = std::move(onFail)](const NetAnswer& answer) {
+                    if (!answer.isSuccess) {
+                        Fail(onFail, answer.failure);
+                    } else if (onSuccess) {
+                        onSuccess(answer.data);
+                    }
+                }));
+}
+
+void NetManager::SendRequest(const std::string& url, HttpMethod method, std::optional<std::string> body, AnswerHandler onAnswer)
+{
     std::unique_ptr<engine::WebRequest> request = CreateRequest(url, method, body);
     if (!request) {
-        Fail(onFail, "Argument out of range: method");
+        NetAnswer refused;
+        refused.failure = "Argument out of range: method";
+        if (onAnswer) onAnswer(refused);
         return;
     }
-    StartCoroutine(RequestRoutine(std::move(request), std::move(onSuccess), std::move(onFail)));
+    StartCoroutine(RequestRoutine(std::move(request), std::move(onAnswer)));
 }
 
 void NetManager::SendRequest(const std::string& url, HttpMethod method, const UpLoadInfo& record, Success onSuccess,
@@ -195,29 +215,36 @@ void NetManager::SendRequest(const std::string& url, HttpMethod method, const An
     SendRequest(url, method, engine::json::ToJsonText(record), std::move(onSuccess), std::move(onFail));
 }
 
-engine::Routine NetManager::RequestRoutine(std::unique_ptr<engine::WebRequest> request, Success onSuccess, Failure onFail)
+engine::Routine NetManager::RequestRoutine(std::unique_ptr<engine::WebRequest> request, AnswerHandler onAnswer)
 {
     const Clock::time_point start = Clock::now();
     const float limit = timeout;
     web_->Send(*request);
     engine::WebRequest* inFlight = request.get();
     co_await engine::waitUntil([inFlight] { return inFlight->IsDone(); });
-    // The request is released with this routine, whatever the continuations do.
-    Deliver(*request, SecondsSince(start), limit, onSuccess, onFail);
+    // The request is released with this routine, whatever the continuation does.
+    const NetAnswer answer = Outcome(*request, SecondsSince(start), limit);
+    if (onAnswer) onAnswer(answer);
+}
+
+NetAnswer NetManager::Outcome(const engine::WebRequest& request, double elapsedSeconds, float timeoutSeconds)
+{
+    NetAnswer failed;
+    if (elapsedSeconds > timeoutSeconds) {
+        failed.failure = kTimedOut;
+        return failed;
+    }
+    if (!request.Succeeded()) {
+        failed.failure = "Error: " + request.Error() + "\nResponse: " + request.Body();
+        return failed;
+    }
+    return ReadNetAnswer(request.Body());
 }
 
 void NetManager::Deliver(const engine::WebRequest& request, double elapsedSeconds, float timeoutSeconds, const Success& onSuccess,
                          const Failure& onFail)
 {
-    if (elapsedSeconds > timeoutSeconds) {
-        Fail(onFail, kTimedOut);
-        return;
-    }
-    if (!request.Succeeded()) {
-        Fail(onFail, "Error: " + request.Error() + "\nResponse: " + request.Body());
-        return;
-    }
-    NetAnswer answer = ReadNetAnswer(request.Body());
+    const NetAnswer answer = Outcome(request, elapsedSeconds, timeoutSeconds);
     if (!answer.isSuccess) {
         Fail(onFail, answer.failure);
         return;
@@ -234,41 +261,26 @@ void NetManager::VisitorLogin(Success onSuccess)
     SendRequest(Endpoint("v1/token/visitor"), HttpMethod::POST, std::nullopt, std::move(onSuccess));
 }
 
-std::optional<std::string> NetManager::UploadBody() const
-{
-    const GameDataManager* data = GameDataManager::Instance();
-    if (!data || !data->loginInfo || data->loginInfo->userid == 0) return std::nullopt;
-    if (!networkReady_) {
-        // Without the header set the server refuses the upload; the next pause or quit tries again.
-        engine::Log::Info("progress upload skipped: the request headers are not built yet");
-        return std::nullopt;
-    }
-    if (data->IsHeldBack(SaveDataKey::playerDataKey)) {
-        // This run plays on defaults beside a record of a newer game: they must not reach the server.
-        engine::Log::Info("progress upload skipped: the stored player record is of a newer game");
-        return std::nullopt;
-    }
-    if (LoginCoverDataPanel::IsChoicePending()) {
-        // The server's copy stays as it is until the player has chosen between it and this one.
-        engine::Log::Info("progress upload skipped: the choice between this device and the cloud copy is open");
-        return std::nullopt;
-    }
-    UpLoadInfo upload;
-    upload.userid = data->loginInfo->userid;
-    upload.module_id = 1;
-    upload.scene = engine::json::ToJsonText(data->playerData);
-    return engine::json::ToJsonText(upload);
-}
-
 void NetManager::UpLoadGameData()
 {
-    std::optional<std::string> body = UploadBody();
-    if (!body) return;
-    SendRequest(
-        Endpoint("v1/UserGameProgress/add"), HttpMethod::POST, std::move(body),
-        [](const Json&) { engine::Log::Info("上传数据成功"); },
-        [](const std::string& message) { engine::Log::Error("progress upload failed: {}", message); });
+    if (uploadInFlight_) {
+        // One at a time: two uploads on one base would refuse each other.
+        uploadAgain_ = true;
+        return;
+    }
+    std::optional<CloudSync::Upload> upload = cloud_->PrepareUpload(true);
+    if (!upload) return;
+    uploadInFlight_ = true;
+    std::string body = upload->body;
+    SendRequest(Endpoint("v1/UserGameProgress/add"), HttpMethod::POST, std::move(body),
+                AnswerHandler([this, sent = std::move(*upload)](const NetAnswer& answer) {
+                    uploadInFlight_ = false;
+                    cloud_->OnUploadAnswer(answer, sent);
+                    if (std::exchange(uploadAgain_, false)) UpLoadGameData();
+                }));
 }
+
+void NetManager::CheckCloudProgress() { cloud_->Check(); }
 
 engine::Routine NetManager::UpLoadGameDataLoop()
 {
@@ -278,9 +290,10 @@ engine::Routine NetManager::UpLoadGameDataLoop()
 
 void NetManager::OnApplicationQuit()
 {
-    std::optional<std::string> body = UploadBody();
-    if (!body) return;
-    std::unique_ptr<engine::WebRequest> request = CreateRequest(Endpoint("v1/UserGameProgress/add"), HttpMethod::POST, body);
+    std::optional<CloudSync::Upload> upload = cloud_->PrepareUpload(false);
+    if (!upload) return;
+    std::unique_ptr<engine::WebRequest> request =
+        CreateRequest(Endpoint("v1/UserGameProgress/add"), HttpMethod::POST, upload->body);
     const Clock::time_point start = Clock::now();
     web_->Send(*request);
     // The frame loop has ended: wait here, briefly, for the answer.
@@ -292,9 +305,7 @@ void NetManager::OnApplicationQuit()
         engine::Log::Error("progress upload at quit: no answer within {} s", kQuitUploadSeconds);
         return;
     }
-    Deliver(
-        *request, SecondsSince(start), timeout, [](const Json&) { engine::Log::Info("上传数据成功"); },
-        [](const std::string& message) { engine::Log::Error("progress upload failed: {}", message); });
+    cloud_->OnUploadAnswer(Outcome(*request, SecondsSince(start), timeout), *upload, false);
 }
 
 void NetManager::GetAppVersion()

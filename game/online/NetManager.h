@@ -3,7 +3,9 @@
 // base URL plus an endpoint path, sent from its own timed routine, and its answer envelope
 // {"error", "msg", "data"} is unwrapped into a success continuation (given "data") or a failure
 // continuation (given a text). The client also uploads the player record 60 seconds after its
-// first frame, on every pause and resume of the app, and when the app quits.
+// first frame, on every pause and resume of the app, and when the app quits; each upload is
+// based on the cloud revision this device last saw, and the cloud copy is compared with it at
+// start, at every resume and after a refused upload (online/CloudSync.h).
 #include "online/NetRecords.h"
 
 #include "framework/SingleInstance.h"
@@ -27,6 +29,9 @@ class WebRequest;
 class WebRequestManager;
 }  // namespace engine
 
+class CloudSync;
+struct NetAnswer;
+
 class NetManager : public engine::Component, public SingleInstance<NetManager> {
 public:
     static constexpr std::string_view kTypeName = "NetManager";
@@ -37,6 +42,8 @@ public:
 
     using Success = std::function<void(const nlohmann::ordered_json& data)>;
     using Failure = std::function<void(const std::string& message)>;
+    // The whole answer, for callers that tell the server's refusals apart by their code.
+    using AnswerHandler = std::function<void(const NetAnswer& answer)>;
     // Request headers in the order they are sent.
     using HeaderSet = std::vector<std::pair<std::string, std::string>>;
 
@@ -68,6 +75,7 @@ public:
                      Failure onFail = nullptr);
     void SendRequest(const std::string& url, HttpMethod method, const AndroidLoginInfo& record, Success onSuccess,
                      Failure onFail = nullptr);
+    void SendRequest(const std::string& url, HttpMethod method, std::optional<std::string> body, AnswerHandler onAnswer);
     // The web request for a call: POST carries the body (empty without one) as JSON, GET is plain;
     // any other method is refused (null, one log line) and nothing is sent.
     std::unique_ptr<engine::WebRequest> CreateRequest(const std::string& url, HttpMethod method,
@@ -75,7 +83,11 @@ public:
     static std::string Md5Sum(std::string_view text);
 
     void VisitorLogin(Success onSuccess);
+    // Uploads the player record when this device may (see CloudSync::PrepareUpload); one upload
+    // at a time, an upload asked for meanwhile goes when the one in flight is answered.
     void UpLoadGameData();
+    // Compares the account's cloud copy with this device's progress (start-up, resume).
+    void CheckCloudProgress();
     void GetAppVersion();
     // The quit upload: sends it and waits up to kQuitUploadSeconds for the answer.
     void OnApplicationQuit();
@@ -86,19 +98,23 @@ public:
     // What an answer means for the continuations; `elapsedSeconds` counts from the request's start.
     static void Deliver(const engine::WebRequest& request, double elapsedSeconds, float timeoutSeconds, const Success& onSuccess,
                         const Failure& onFail);
+    // The answer as the continuations see it: transport failures and time-outs have no code.
+    static NetAnswer Outcome(const engine::WebRequest& request, double elapsedSeconds, float timeoutSeconds);
 
 protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
-    engine::Routine RequestRoutine(std::unique_ptr<engine::WebRequest> request, Success onSuccess, Failure onFail);
+    engine::Routine RequestRoutine(std::unique_ptr<engine::WebRequest> request, AnswerHandler onAnswer);
     engine::Routine UpLoadGameDataLoop();
-    // The upload's request, or nothing when there is nobody to upload for.
-    std::optional<std::string> UploadBody() const;
 
     std::unique_ptr<engine::WebRequestManager> web_;
     std::unique_ptr<class WebRequestPump> pump_;
+    std::unique_ptr<CloudSync> cloud_;
     bool networkReady_ = false;
+    bool uploadInFlight_ = false;
+    bool uploadAgain_ = false;
 };

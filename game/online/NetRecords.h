@@ -36,10 +36,17 @@ struct AndroidLoginInfo {
 ST_JSON_RECORD(AndroidLoginInfo, google_id, nickname, avatar, email, id_token)
 
 struct LoginSceneInfo {
+    // The module of the game's own progress (the only one it uploads).
+    static constexpr int kGameModule = 1;
+
     int module_id = 0;
     GameServerData scene;
+    // The copy's revision on the server; -1 when the server keeps none (an older server).
+    int revision = -1;
+    // The id of the device that uploaded the copy ("" when it sent none).
+    std::string device_id;
 };
-ST_JSON_RECORD(LoginSceneInfo, module_id, scene)
+ST_JSON_RECORD(LoginSceneInfo, module_id, scene, revision, device_id)
 
 // The progress download answer.
 struct LoadGameInfo {

@@ -91,18 +91,21 @@ TEST_F(StartUpTest, FirstStartFromAnEmptyStoreReachesTheMainScene)
     NetManager::Instance()->UpLoadGameData();
     EXPECT_TRUE(StepUntil([&] { return Log().Contains("上传数据成功"); })) << "the first session's progress is kept";
 
+    // The device uuid is the guest's password: like the key pair and the token, never logged.
     const std::string token = Login()->accesstoken;
     ASSERT_FALSE(token.empty());
     for (const std::string& line : Log().Lines()) {
         for (const std::string& secret :
              {std::string(GameServerProcess::kAppKey), std::string(GameServerProcess::kAppSecret), token,
-              engine::AppToken(GameServerProcess::kAppKey, GameServerProcess::kAppSecret, "1700000000")}) {
+              engine::AppToken(GameServerProcess::kAppKey, GameServerProcess::kAppSecret, "1700000000"),
+              HostGlobals::driverInfo.uuid}) {
             EXPECT_EQ(line.find(secret), std::string::npos) << "a secret in the log: " << line;
         }
     }
     EXPECT_TRUE(Log().Contains("TRACE_LOG:开始游戏"));
     EXPECT_TRUE(Log().Contains("TRACE_LOG:获取语言成功"));
     EXPECT_TRUE(Log().Contains("TRACE_LOG:游客信息返回"));
+    EXPECT_TRUE(Log().Contains("TRACE_LOG:转化jsoninfo.uuidtest\u2026"));
 }
 
 TEST_F(StartUpTest, LaterPassesThroughTheLoadingSceneOnlyLoadTheTarget)

@@ -11,6 +11,7 @@
 #include "tests/e2e/MapBot.h"
 
 #include "data/ChapterTasks.h"
+#include "data/CloudRevision.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,9 @@ StoreDigest ReadDigest(const fs::path& dataDir)
     sqlite3_prepare_v2(db, "SELECT key, value, version FROM prefs ORDER BY key", -1, &statement, nullptr);
     while (sqlite3_step(statement) == SQLITE_ROW) {
         const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        // The cloud revision is the upload's bookkeeping, written whenever an upload is answered
+        // (the one a minute into a run too): no part of any player action.
+        if (key == CloudRevision::kKey) continue;
         const char* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
         const std::string version =
             sqlite3_column_type(statement, 2) == SQLITE_NULL ? "-" : std::to_string(sqlite3_column_int(statement, 2));
@@ -412,6 +416,8 @@ TEST_F(CommitKillTest, EveryCommitOfAnActionLeavesAllOfItOrNoneOfIt)
             action.act(*game, road);
             if (road.DumpNow()) {
                 after = ReadDigest(run / "data");
+                // What quitting writes (the last upload's cloud revision) is no part of the action.
+                game->Send({{"killBeforeCommit", 0}});
                 EXPECT_EQ(game->Quit(0), 0) << game->LogTail();
                 break;
             }

@@ -206,10 +206,11 @@ TEST_F(AdManagerTest, DeviceRecordRunsTheContinuationOnlyWithAUuid)
     EXPECT_EQ(records[0].uuid, "dev-9");
     EXPECT_EQ(records[0].platformOs, "V1938CT") << "keys the host leaves out keep their defaults";
     EXPECT_EQ(records[0].appkey, "K-hidden");
-    EXPECT_TRUE(Log().Contains("TRACE_LOG:转化jsoninfo.uuiddev-9"));
+    // The uuid is the guest's password: both lines show only its first characters.
+    EXPECT_TRUE(Log().Contains("TRACE_LOG:转化jsoninfo.uuidde\u2026"));
     EXPECT_TRUE(Log().Contains("TRACE_LOG:游客信息返回"));
-    EXPECT_FALSE(Log().Contains("K-hidden"));
-    EXPECT_FALSE(Log().Contains("S-hidden"));
+    EXPECT_TRUE(Log().Contains("\"uuid\":\"de\u2026\""));
+    for (const char* secret : {"dev-9", "K-hidden", "S-hidden"}) EXPECT_FALSE(Log().Contains(secret)) << secret;
 }
 
 TEST_F(AdManagerTest, KeyPairDefaultsComeFromTheSettings)

@@ -171,3 +171,22 @@ TEST_F(MapPictureTest, OpeningACellAndLiftingACloudRedrawTheCachedMapWhereTheyAr
     const engine::PixelImage lifted = Picture("after the cloud lifted");
     EXPECT_GT(ChangedShare(covered, lifted, BoxAround(cloudCentre, 60), true), 0.3) << "the map under the cloud shows";
 }
+
+TEST_F(MapPictureTest, TheMapBackFromALevelLooksAsBeforeWithThePicturesItKept)
+{
+    LoadMap();
+    ASSERT_TRUE(Cache());
+    const glm::vec3 spot = view_->gridLayout->GetCellCenterWorld({1, -1, 0});
+    LookAt(spot);
+    const engine::PixelImage before = Picture("before the level");
+
+    // The map's scene goes (a level is played) and comes back.
+    LoadMap();
+    ASSERT_TRUE(Cache());
+    EXPECT_EQ(Cache()->Compositions(), 0u);
+    LookAt(spot);
+    const engine::PixelImage after = Picture("back from the level");
+    EXPECT_EQ(Cache()->Compositions(), 0u) << "the pictures kept from before are shown as they are";
+    const SDL_Rect none{0, 0, 0, 0};
+    EXPECT_LT(ChangedShare(before, after, none, false), 0.0005) << "the same map as before";
+}

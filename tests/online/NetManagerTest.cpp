@@ -5,6 +5,7 @@
 
 #include "online/NetManager.h"
 
+#include "data/CloudProgress.h"
 #include "data/GameDataManager.h"
 
 #include "engine/core/Node.h"
@@ -70,6 +71,12 @@ public:
     }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + "/" + path; }
     int Hits() const { return hits_; }
+    int Hits(const std::string& path) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = pathHits_.find(path);
+        return found == pathHits_.end() ? 0 : found->second;
+    }
     std::string LastBody() const
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -92,6 +99,7 @@ private:
         ++hits_;
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            ++pathHits_[request.path.substr(1)];
             lastBody_ = request.body;
             lastContentType_ = request.get_header_value("Content-Type");
             lastHeaders_.clear();
@@ -113,6 +121,7 @@ private:
     int port_ = 0;
     std::atomic<int> hits_{0};
     mutable std::mutex mutex_;
+    std::map<std::string, int> pathHits_;
     std::string lastBody_;
     std::string lastContentType_;
     std::vector<std::string> lastHeaders_;
@@ -292,7 +301,8 @@ TEST_F(NetManagerTest, PutAndDeleteAreRefusedBeforeAnythingIsSent)
 
 TEST_F(NetManagerTest, UploadIsSentOnlyForAUserWithTheHeadersBuilt)
 {
-    StandInServer server({{"v1/UserGameProgress/add", {200, R"({"error":0,"msg":"success","data":{}})"}}});
+    StandInServer server({{"v1/UserGameProgress/add", {200, R"({"error":0,"msg":"success","data":{"revision":1}})"}},
+                          {"v1/UserGameProgress/index", {200, R"({"error":0,"data":{"list":[]}})"}}});
     CommonUtils::SetNetConnectUrl(server.Url(""));
     UseDevice("1");
     data_->InitGameData();
@@ -304,11 +314,17 @@ TEST_F(NetManagerTest, UploadIsSentOnlyForAUserWithTheHeadersBuilt)
     StepFrames(10);
     EXPECT_EQ(server.Hits(), 0);
 
+    // A first upload for an account looks at its cloud copy first (none here), then goes on
+    // the base it found.
     data_->loginInfo->userid = 77;
+    data_->loginInfo->loginState = LoginState::VISITORLOGIN;
     data_->playerData.gold = 1234;
     net_->UpLoadGameData();
     ASSERT_TRUE(StepUntil([&] { return Log().Contains("上传数据成功"); }, 5.0));
-    EXPECT_EQ(server.Hits(), 1);
+    EXPECT_EQ(server.Hits("v1/UserGameProgress/index"), 1);
+    EXPECT_EQ(server.Hits("v1/UserGameProgress/add"), 1);
+    const std::optional<Json> body = engine::json::Parse(server.LastBody());
+    ASSERT_TRUE(body && body->is_object());
     const std::optional<UpLoadInfo> sent = engine::json::FromJsonText<UpLoadInfo>(server.LastBody());
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->userid, 77);
@@ -316,25 +332,71 @@ TEST_F(NetManagerTest, UploadIsSentOnlyForAUserWithTheHeadersBuilt)
     const std::optional<PlayerData> player = engine::json::FromJsonText<PlayerData>(sent->scene);
     ASSERT_TRUE(player) << "the scene text is the player record";
     EXPECT_EQ(player->gold, 1234);
+    EXPECT_EQ(body->value("base_revision", -1), 0);
+    const std::string deviceId = body->value("device_id", std::string());
+    EXPECT_EQ(deviceId.size(), 32u);
+    EXPECT_EQ(deviceId.find(HostGlobals::driverInfo.uuid), std::string::npos) << "the uuid signs the guest in";
+
+    // The answered revision is the next base; an unchanged record is not sent again.
+    net_->UpLoadGameData();
+    StepFrames(10);
+    EXPECT_EQ(server.Hits("v1/UserGameProgress/add"), 1);
+    data_->playerData.gold = 1300;
+    net_->UpLoadGameData();
+    ASSERT_TRUE(StepUntil([&] { return server.Hits("v1/UserGameProgress/add") == 2; }, 5.0));
+    StepFrames(5);
+    const std::optional<Json> second = engine::json::Parse(server.LastBody());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->value("base_revision", -1), 1);
+    EXPECT_EQ(second->value("device_id", std::string()), deviceId) << "one id per device";
 }
 
-TEST_F(NetManagerTest, UploadRunsSixtySecondsAfterTheFirstFrameAndOnPause)
+TEST_F(NetManagerTest, AServerWithoutRevisionsGetsUploadsAsBefore)
 {
-    StandInServer server({{"v1/UserGameProgress/add", {200, R"({"error":0,"data":{}})"}}});
+    // An older server: no revisions in its list or its answers.
+    StandInServer server({{"v1/UserGameProgress/add", {200, R"({"error":0,"data":{}})"}},
+                          {"v1/UserGameProgress/index",
+                           {200, R"({"error":0,"data":{"list":[{"module_id":1,"scene":{"playerdata":{"level":9}}}]}})"}}});
     CommonUtils::SetNetConnectUrl(server.Url(""));
     UseDevice("1");
     data_->InitGameData();
     data_->loginInfo = LoginInfo{};
     data_->loginInfo->userid = 5;
+    data_->loginInfo->loginState = LoginState::VISITORLOGIN;
+    data_->playerData.level = 3;
+    net_->InitNetWork();
+    net_->UpLoadGameData();
+    ASSERT_TRUE(StepUntil([&] { return Log().Contains("上传数据成功"); }, 5.0));
+    const std::optional<Json> body = engine::json::Parse(server.LastBody());
+    ASSERT_TRUE(body);
+    EXPECT_FALSE(body->contains("base_revision")) << "last writer wins, as the server expects";
+    EXPECT_EQ(data_->playerData.level, 3) << "nothing taken or offered without revisions";
+    EXPECT_FALSE(CloudProgress::IsChoicePending());
+    // Unchanged records still go each time: the server cannot tell what it holds.
+    net_->UpLoadGameData();
+    EXPECT_TRUE(StepUntil([&] { return server.Hits("v1/UserGameProgress/add") == 2; }, 5.0));
+}
+
+TEST_F(NetManagerTest, UploadRunsSixtySecondsAfterTheFirstFrameAndOnPause)
+{
+    StandInServer server({{"v1/UserGameProgress/add", {200, R"({"error":0,"data":{"revision":1}})"}},
+                          {"v1/UserGameProgress/index", {200, R"({"error":0,"data":{"list":[]}})"}}});
+    CommonUtils::SetNetConnectUrl(server.Url(""));
+    UseDevice("1");
+    data_->InitGameData();
+    data_->loginInfo = LoginInfo{};
+    data_->loginInfo->userid = 5;
+    data_->loginInfo->loginState = LoginState::VISITORLOGIN;
     net_->InitNetWork();
     StepFrames(static_cast<int>(59.0f / kFrame));
     EXPECT_EQ(server.Hits(), 0);
-    EXPECT_TRUE(StepUntil([&] { return server.Hits() == 1; }, 5.0));
+    EXPECT_TRUE(StepUntil([&] { return server.Hits("v1/UserGameProgress/add") == 1; }, 5.0));
     StepFrames(static_cast<int>(70.0f / kFrame));
-    EXPECT_EQ(server.Hits(), 1) << "the timed upload runs once";
+    EXPECT_EQ(server.Hits("v1/UserGameProgress/add"), 1) << "the timed upload runs once";
 
+    data_->playerData.gold += 10;
     net_->OnApplicationQuit();
-    EXPECT_EQ(server.Hits(), 2);
+    EXPECT_EQ(server.Hits("v1/UserGameProgress/add"), 2);
     EXPECT_TRUE(Log().Contains("上传数据成功"));
 }
 

@@ -1,6 +1,9 @@
 // The offscreen backend drawn and read back: shapes, textures, the grey look, clipping, text
 // layout and the label cache.
+#include "engine/assets/Resources.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/render/FontChain.h"
 #include "engine/render/PixelScale.h"
 #include "engine/render/RecordingRenderer.h"
@@ -12,6 +15,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -397,6 +402,38 @@ TEST_F(RenderTest, StaticLabelIsRasterisedOnceOverManyFrames)
     EXPECT_EQ(renderer->Text().RasterisationCount() - before, 2u);
 }
 
+TEST_F(RenderTest, ALabelGrowingOpenIsStretchedWhileItGrowsAndRasterisedAgainOnceItHolds)
+{
+    TextCache& text = renderer->Text();
+    TextStyle style;
+    style.wrapWidthPx = 400.0f;
+    const auto before = text.RasterisationCount();
+    // A pop-up growing open: its title a little larger each frame, with its wrapping width.
+    glm::vec2 firstSize{0.0f};
+    for (int frame = 0; frame < 12; ++frame) {
+        style.sizePx = 40.0f + 2.0f * static_cast<float>(frame);
+        style.wrapWidthPx = 10.0f * style.sizePx;
+        const TextCache::Entry& entry = text.Get("Collection", style);
+        ASSERT_TRUE(entry.texture);
+        if (frame == 0) firstSize = entry.size;
+        EXPECT_NEAR(entry.size.x, firstSize.x * style.sizePx / 40.0f, firstSize.x * 0.02f) << "frame " << frame;
+        text.EndFrame();
+    }
+    EXPECT_LE(text.RasterisationCount() - before, 3u) << "not once a frame while it grows";
+    // At rest: rasterised at its own size, as a label that never moved.
+    for (int frame = 0; frame < 3; ++frame) {
+        text.Get("Collection", style);
+        text.EndFrame();
+    }
+    const TextCache::Entry& resting = text.Get("Collection", style);
+    EXPECT_EQ(resting.size, text.Measure("Collection", style));
+    EXPECT_EQ(resting.texture->Width(), static_cast<int>(resting.size.x));
+    const auto settled = text.RasterisationCount();
+    text.EndFrame();
+    text.Get("Collection", style);
+    EXPECT_EQ(text.RasterisationCount(), settled);
+}
+
 TEST_F(RenderTest, PassesDrawInOrderOfTheirOrderNumbers)
 {
     struct FillPass : RenderPass {
@@ -485,3 +522,125 @@ TEST_F(RenderTest, TexturesLoadByPathWithoutExtension)
 }
 
 }  // namespace
+
+TEST_F(RenderTest, PictureDrawnStretchedAtOneSizeIsStretchedOnceAndLooksTheSame)
+{
+    // Soft-edged, so the copy's own alpha and the tint both matter.
+    std::vector<std::uint8_t> px(40 * 30 * 4);
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+        px[i] = static_cast<std::uint8_t>(i % 251);
+        px[i + 1] = 90;
+        px[i + 2] = static_cast<std::uint8_t>(255 - i % 199);
+        px[i + 3] = static_cast<std::uint8_t>(i / 4 % 40 * 6);
+    }
+    std::shared_ptr<Texture> texture;
+    const Color grey{0.5f, 0.5f, 0.5f, 1.0f};
+    auto frame = [&](glm::vec2 size, bool mirrored) {
+        renderer->Clear(grey);
+        SpriteDraw d;
+        d.center = {500, 700};
+        d.size = size;
+        d.flipX = mirrored;
+        d.tint = {1.0f, 0.8f, 1.0f, 0.9f};
+        renderer->DrawTexture(*texture, d);
+        renderer->Present();
+        return renderer->ReadPixels();
+    };
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "mirrored" : "upright");
+        // A texture going away takes its copy with it.
+        texture = renderer->CreateTexture(40, 30, px.data(), "soft");
+        EXPECT_EQ(renderer->PreScaledBytes(), 0u);
+        // A size that changes every frame (a panel growing open) is stretched as it goes.
+        for (float grow = 300.0f; grow < 340.0f; grow += 8.0f) frame({grow, grow}, mirrored);
+        EXPECT_EQ(renderer->PreScaledBytes(), 0u);
+        const PixelImage first = frame({400, 300}, mirrored);
+        PixelImage later;
+        for (int i = 0; i < 4; ++i) later = frame({400, 300}, mirrored);
+        EXPECT_GT(renderer->PreScaledBytes(), 0u) << "a copy at the size it stays at";
+        ASSERT_EQ(first.rgba.size(), later.rgba.size());
+        int worst = 0;
+        for (std::size_t i = 0; i < first.rgba.size(); ++i) worst = std::max(worst, std::abs(first.rgba[i] - later.rgba[i]));
+        EXPECT_LE(worst, 1);
+    }
+}
+
+TEST_F(RenderTest, ANewSceneIsShownOnceItsPassesHavePreparedItsFirstPicture)
+{
+    // A pass with work to do ahead of a new scene's first picture: three frames of it.
+    struct SlowPass : RenderPass {
+        int draws = 0;
+        int prepares = 0;
+        int work = 3;
+        void Draw(Renderer&, glm::vec2) override { ++draws; }
+        bool Prepare(Renderer&, glm::vec2) override
+        {
+            ++prepares;
+            return --work <= 0;
+        }
+    } pass;
+    RenderSystem system(*renderer);
+    system.AddPass(&pass, RenderSystem::kWorldOrder);
+    Engine::AddSystem(&system);
+    SceneManager::SetSceneSource({[](std::string_view) { return true; }, [](std::string_view, Scene&) { return true; }});
+    Engine::Step(1.0f / 60.0f);
+    EXPECT_EQ(pass.draws, 1);
+
+    SceneManager::LoadScene("Next");
+    Engine::Step(1.0f / 60.0f);  // the switch, at the end of this frame: not drawn
+    EXPECT_EQ(pass.draws, 1);
+    for (int frame = 0; frame < 2; ++frame) Engine::Step(1.0f / 60.0f);
+    EXPECT_EQ(pass.draws, 1) << "the last picture stays while the pass prepares";
+    EXPECT_EQ(pass.prepares, 2);
+    Engine::Step(1.0f / 60.0f);
+    EXPECT_EQ(pass.prepares, 3);
+    EXPECT_EQ(pass.draws, 2) << "drawn in the frame its preparing ended";
+    Engine::Step(1.0f / 60.0f);
+    EXPECT_EQ(pass.draws, 3);
+    EXPECT_EQ(pass.prepares, 3);
+
+    // A pass never ready is waited for no more than so many frames.
+    pass.work = 1000;
+    SceneManager::LoadScene("Again");
+    int frames = 0;
+    while (pass.draws == 3 && frames < 100) {
+        Engine::Step(1.0f / 60.0f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, RenderSystem::kMaxPrepareFrames + 1) << "the switch, then the frames it may take";
+    Engine::RemoveSystem(&system);
+    SceneManager::SetSceneSource({});
+    SceneManager::Reset();
+}
+
+TEST_F(RenderTest, PicturesNobodyDrawsOrHoldsForAMinuteLeaveTheCache)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("shelftown_unused_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "pics");
+    for (const char* name : {"drawn", "held", "idle"}) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
+        ASSERT_EQ(IMG_SavePNG(s, (dir / "pics" / (std::string(name) + ".png")).string().c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+    const auto previousRoot = Resources::Root();
+    TextureCache::SetRoot(dir.string());
+    const Texture* drawn = TextureCache::Load("pics/drawn").get();
+    const std::shared_ptr<Texture> held = TextureCache::Load("pics/held");
+    const Texture* idle = TextureCache::Load("pics/idle").get();
+    SpriteDraw d;
+    d.center = {100, 100};
+    d.size = {8, 8};
+    for (std::uint64_t frame = 0; frame <= SdlRenderer::kUnusedPictureFrames; ++frame) {
+        renderer->DrawTexture(*TextureCache::Load("pics/drawn"), d);
+        renderer->Present();
+    }
+    // What is drawn or held stays the same picture; the idle one is loaded anew when asked for.
+    EXPECT_EQ(TextureCache::Load("pics/drawn").get(), drawn);
+    EXPECT_EQ(TextureCache::Load("pics/held"), held);
+    EXPECT_EQ(Texture::LiveMemory().textures, 2u) << "the idle picture went";
+    EXPECT_NE(TextureCache::Load("pics/idle"), nullptr);
+    (void)idle;
+    TextureCache::SetRoot(previousRoot.string());
+    std::filesystem::remove_all(dir);
+}

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -269,6 +270,43 @@ TEST(SoftBlitTest, UprightTransformedDrawMatchesTheStretch)
         for (int x = 0; x < 90; ++x) worst = std::max(worst, MaxDiff(turned.At(x, y), stretched.At(x, y)));
     // Rounded to 1/128 pixel instead of truncated, and mixed across before down.
     EXPECT_LE(worst, 4);
+}
+
+TEST(SoftBlitTest, MirroredStretchMatchesTheMirroredOrHalfTurnedDraw)
+{
+    Surface src(40, 30);
+    Fill(src, 33, {0, 90, 255});
+    const SDL_Color mod{200, 255, 128, 230};
+    const struct {
+        float angle;
+        bool flipX;
+        bool flipY;
+        bool stretchX;
+        bool stretchY;
+    } cases[] = {{0.0f, true, false, true, false},
+                 {0.0f, false, true, false, true},
+                 {0.0f, true, true, true, true},
+                 {180.0f, false, false, true, true},
+                 {180.0f, true, false, false, true}};
+    // Grown and shrunk (even sizes: both place the rectangle on whole pixels).
+    for (const glm::ivec2 size : {glm::ivec2{60, 50}, glm::ivec2{26, 18}}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.angle) + (c.flipX ? " across" : "") + (c.flipY ? " down" : "") + " to " +
+                         std::to_string(size.x));
+            Surface turned(90, 90);
+            Fill(turned, 4, {255});
+            Surface stretched(90, 90);
+            CopyPixels(turned, stretched);
+            BlitTransformed(src.s, {0, 0, 40, 30}, 45.0f, 40.0f, static_cast<float>(size.x), static_cast<float>(size.y), c.angle,
+                            c.flipX, c.flipY, turned.s, {0, 0, 90, 90}, mod);
+            BlitScaled(src.s, {0, 0, 40, 30}, {45 - size.x / 2, 40 - size.y / 2, size.x, size.y}, stretched.s, {0, 0, 90, 90},
+                       mod, false, c.stretchX, c.stretchY);
+            int worst = 0;
+            for (int y = 0; y < 90; ++y)
+                for (int x = 0; x < 90; ++x) worst = std::max(worst, MaxDiff(turned.At(x, y), stretched.At(x, y)));
+            EXPECT_LE(worst, 4);
+        }
+    }
 }
 
 TEST(SoftBlitTest, TurnedDrawMatchesSdlRotatedCopyAwayFromTheEdges)

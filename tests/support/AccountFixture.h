@@ -117,12 +117,18 @@ protected:
     {
         return StepUntil([] { return Panel("LoginSuccess") || Panel("LoginFaile"); });
     }
+    // An upload of the player record that the server accepts (after the comparison with the
+    // cloud copy a first upload for an account waits for, or behind one already in flight).
     void Upload()
     {
-        const int before = net_->InFlight();
+        const auto accepted = [this] {
+            int count = 0;
+            for (const std::string& line : Log().Lines()) count += line.find("上传数据成功") != std::string::npos ? 1 : 0;
+            return count;
+        };
+        const int before = accepted();
         net_->UpLoadGameData();
-        ASSERT_GT(net_->InFlight(), before);
-        ASSERT_TRUE(StepUntil([&] { return net_->InFlight() == 0; }));
+        ASSERT_TRUE(StepUntil([&] { return net_->InFlight() == 0 && accepted() > before; }));
     }
 
     GameServerProcess server_;

@@ -94,7 +94,10 @@ inline BoardView ReadBoard(const nlohmann::json& dump)
         return false;
     };
     std::vector<const nlohmann::json*> shelfNodes;
-    for (const nlohmann::json* node : NodesWith(dump, "CupBoard")) {
+    // Single shelves dump their state under their own type, in the same form.
+    std::vector<const nlohmann::json*> shelvesInDump = NodesWith(dump, "CupBoard");
+    for (const nlohmann::json* node : NodesWith(dump, "SingleCupBoard")) shelvesInDump.push_back(node);
+    for (const nlohmann::json* node : shelvesInDump) {
         if (!inColumn((*node)["path"].get<std::string>())) shelfNodes.push_back(node);
     }
     std::vector<int> columnOf(shelfNodes.size(), -1);
@@ -109,7 +112,8 @@ inline BoardView ReadBoard(const nlohmann::json& dump)
     }
     for (std::size_t n = 0; n < shelfNodes.size(); ++n) {
         const nlohmann::json* node = shelfNodes[n];
-        const nlohmann::json& state = (*node)["components"]["CupBoard"];
+        const nlohmann::json& components = (*node)["components"];
+        const nlohmann::json& state = components.contains("CupBoard") ? components["CupBoard"] : components["SingleCupBoard"];
         levels::ShelfData shelf;
         shelf.type = state.value("type", 0);
         shelf.column = columnOf[n];
@@ -271,7 +275,14 @@ inline std::optional<nlohmann::json> NextDrag(const BoardView& board, std::strin
         options.maxStates = 300'000;
         options.focusedMoves = true;
     }
-    const levels::SolveResult result = levels::Solve(board.layout, options);
+    levels::SolveResult result = levels::Solve(board.layout, options);
+    if (result.status == levels::SolveStatus::kUnknown && !options.focusedMoves) {
+        // The shortest road ran past the search bound on a big board: a quick one will do.
+        options.weight = 4;
+        options.maxStates = 300'000;
+        options.focusedMoves = true;
+        result = levels::Solve(board.layout, options);
+    }
     if (result.status == levels::SolveStatus::kSolved && !result.moves.empty()) {
         const levels::Move& move = result.moves.front();
         const ShelfView& from = board.shelves.at(static_cast<std::size_t>(move.fromShelf));
@@ -289,7 +300,8 @@ inline std::optional<nlohmann::json> NextDrag(const BoardView& board, std::strin
         }
     }
     if (result.status != levels::SolveStatus::kSolved || result.moves.empty()) {
-        why = "no solution for the dumped board";
+        why = result.status == levels::SolveStatus::kUnsolvable ? "the dumped board cannot be won"
+                                                                : "no solution for the dumped board";
         return std::nullopt;
     }
     return DragFor(board, result.moves.front(), why, dragSeconds);

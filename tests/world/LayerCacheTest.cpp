@@ -16,6 +16,8 @@
 #include "engine/world/World.h"
 #include "engine/world/WorldRenderPass.h"
 
+#include "engine/core/Engine.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <unistd.h>
@@ -110,27 +112,7 @@ protected:
         camera->orthographicSize = 5.0f;
         camera->backgroundColor = {0.1f, 0.1f, 0.3f, 1.0f};
 
-        // The cached layer: a tile map at the back and soft "clouds" in front, with a sprite of
-        // another node between them in the draw order.
-        layer = MakeNode("layer");
-        cache = layer->AddComponent<LayerCache>();
-        Node* gridNode = MakeNode("Grid", {0.0f, 0.0f}, layer);
-        auto* grid = gridNode->AddComponent<Grid>();
-        grid->SetLayout(Grid::Layout::Isometric);
-        grid->cellSize = {2.0f, 1.0f};
-        tiles = MakeNode("Tilemap", {0.0f, 0.0f}, gridNode)->AddComponent<Tilemap>();
-        tiles->sortingOrder = -100;
-        for (int x = -4; x <= 4; ++x) {
-            for (int y = -4; y <= 4; ++y) tiles->SetTile({x, y, 0}, "tiles/grass");
-        }
-        for (int i = 0; i < 4; ++i) {
-            SpriteRenderer* cloud =
-                MakeNode("cloud" + std::to_string(i), {-1.5f + i * 1.2f, 1.0f + 0.4f * i}, layer)->AddComponent<SpriteRenderer>();
-            cloud->SetTexture(Soft(40, 30, {250, 250, 255}), "cloud");
-            cloud->size = {2.4f, 1.8f};
-            cloud->sortingOrder = 50 - i;
-            clouds.push_back(cloud);
-        }
+        BuildLayer();
         item = MakeNode("item", {0.0f, 1.0f})->AddComponent<SpriteRenderer>();
         item->SetTexture(Soft(20, 20, {200, 40, 30}), "item");
         item->size = {1.5f, 1.5f};
@@ -144,6 +126,41 @@ protected:
         renderSystem.reset();
         renderer.reset();
         fs::remove_all(root);
+    }
+
+    // The cached layer: a tile map at the back and soft "clouds" in front, with a sprite of
+    // another node between them in the draw order.
+    void BuildLayer()
+    {
+        layer = MakeNode("layer");
+        cache = layer->AddComponent<LayerCache>();
+        Node* gridNode = MakeNode("Grid", {0.0f, 0.0f}, layer);
+        auto* grid = gridNode->AddComponent<Grid>();
+        grid->SetLayout(Grid::Layout::Isometric);
+        grid->cellSize = {2.0f, 1.0f};
+        tiles = MakeNode("Tilemap", {0.0f, 0.0f}, gridNode)->AddComponent<Tilemap>();
+        tiles->sortingOrder = -100;
+        for (int x = -4; x <= 4; ++x) {
+            for (int y = -4; y <= 4; ++y) tiles->SetTile({x, y, 0}, "tiles/grass");
+        }
+        clouds.clear();
+        if (!cloudTexture) cloudTexture = Soft(40, 30, {250, 250, 255});
+        for (int i = 0; i < 4; ++i) {
+            SpriteRenderer* cloud =
+                MakeNode("cloud" + std::to_string(i), {-1.5f + i * 1.2f, 1.0f + 0.4f * i}, layer)->AddComponent<SpriteRenderer>();
+            cloud->SetTexture(cloudTexture, "cloud");
+            cloud->size = {2.4f, 1.8f};
+            cloud->sortingOrder = 50 - i;
+            clouds.push_back(cloud);
+        }
+    }
+    // A cache made again on the layer, with nothing kept from the last one.
+    void FreshCache()
+    {
+        Destroy(cache);
+        Engine::Step(1.0f / 60.0f);
+        LayerCache::ReleaseKept();
+        cache = layer->AddComponent<LayerCache>();
     }
 
     std::shared_ptr<Texture> Soft(int w, int h, glm::u8vec3 c)
@@ -168,6 +185,20 @@ protected:
         EXPECT_LT(d.farShare, 0.005) << what;
         return cached;
     }
+    // Frames until every chunk of the view and of the ring around it is composed; how many.
+    int Settle()
+    {
+        std::uint64_t composed = cache->Compositions();
+        int quiet = 0;
+        for (int frame = 1; frame <= 120; ++frame) {
+            Draw(true);
+            quiet = cache->PendingChunks() == 0 && cache->Compositions() == composed ? quiet + 1 : 0;
+            if (quiet == 3) return frame;
+            composed = cache->Compositions();
+        }
+        ADD_FAILURE() << "the cache never settled";
+        return 0;
+    }
 
     fs::path root;
     fs::path previousRoot;
@@ -178,6 +209,7 @@ protected:
     LayerCache* cache = nullptr;
     Tilemap* tiles = nullptr;
     std::vector<SpriteRenderer*> clouds;
+    std::shared_ptr<Texture> cloudTexture;
     SpriteRenderer* item = nullptr;
 };
 
@@ -185,33 +217,97 @@ protected:
 
 TEST_F(LayerCacheTest, CachedRunsLookLikeDirectDrawingAndPanningReusesTheirChunks)
 {
+    // The first frames compose a few chunks each and draw the rest directly: they look the same.
     DrawCachedAndCheck("first frame");
     EXPECT_EQ(World::Pass().LastCachedQuads(), 81u + 4u) << "the tiles and four clouds";
-    EXPECT_EQ(World::Pass().LastDrawnQuads(), 1u) << "the item between them, drawn directly";
     EXPECT_EQ(cache->RunCount(), 2u) << "the item splits the layer in two runs";
+    EXPECT_GT(cache->Compositions(), 0u);
+    Settle();
+    DrawCachedAndCheck("settled");
+    EXPECT_EQ(World::Pass().LastDrawnQuads(), 1u) << "the item between the runs, drawn directly";
     const std::uint64_t composed = cache->Compositions();
-    EXPECT_GT(composed, 0u);
 
-    // The same frame again, and small pans (whole and part pixels) compose nothing.
-    for (const glm::vec2 pan : {glm::vec2{0.0f}, glm::vec2{0.013f, 0.0f}, glm::vec2{0.05f, -0.031f}, glm::vec2{-0.02f, 0.04f}}) {
+    // The same frame again composes nothing; small pans (whole and part pixels) compose nothing
+    // of what is in view (at most the row ahead of them).
+    DrawCachedAndCheck("again");
+    EXPECT_EQ(cache->Compositions(), composed);
+    for (const glm::vec2 pan : {glm::vec2{0.013f, 0.0f}, glm::vec2{0.05f, -0.031f}, glm::vec2{-0.02f, 0.04f}}) {
         camera->GetNode()->SetLocalPosition(glm::vec3(pan, -10.0f));
         DrawCachedAndCheck("pan " + std::to_string(pan.x) + "," + std::to_string(pan.y));
-        EXPECT_EQ(cache->Compositions(), composed);
+        EXPECT_EQ(cache->ComposedInView(), 0u);
     }
-    // A pan that shows new ground composes only the chunks it brings in.
-    camera->GetNode()->SetLocalPosition({3.0f, 0.0f, -10.0f});
-    DrawCachedAndCheck("pan right");
-    EXPECT_GT(cache->Compositions(), composed);
+}
 
-    // Another zoom composes again and still looks the same.
-    const std::uint64_t beforeZoom = cache->Compositions();
+TEST_F(LayerCacheTest, APanComposesTheChunksAheadOfItBeforeTheyComeIntoView)
+{
+    Settle();
+    const std::uint64_t composed = cache->Compositions();
+    // A steady pan to the right and then down, over more than a chunk: whatever comes into view
+    // was composed the frames before.
+    for (int frame = 0; frame < 120; ++frame) {
+        const glm::vec3 step = frame < 60 ? glm::vec3(0.1f, 0.0f, 0.0f) : glm::vec3(0.0f, -0.1f, 0.0f);
+        camera->GetNode()->SetLocalPosition(camera->GetNode()->LocalPosition() + step);
+        Draw(true);
+        EXPECT_EQ(cache->ComposedInView(), 0u) << "frame " << frame;
+        EXPECT_EQ(cache->PendingChunks(), 0u) << "frame " << frame;
+    }
+    EXPECT_GT(cache->Compositions(), composed) << "new ground was composed";
+    DrawCachedAndCheck("after the pan");
+}
+
+TEST_F(LayerCacheTest, AZoomDrawsTheChunksScaledAndOnceSettledLooksLikeDrawingAtThatZoomFromScratch)
+{
+    Settle();
+    const std::uint64_t composed = cache->Compositions();
+    // A pinch out, a step a frame: the chunks are drawn scaled, none is composed, and the
+    // picture stays close to the direct one (the chunks land where their ground is).
+    for (const float size : {5.2f, 5.5f, 5.9f, 6.3f, 6.5f}) {
+        camera->orthographicSize = size;
+        const PixelImage direct = Draw(false);
+        const PixelImage scaled = Draw(true);
+        const Difference d = Compare(direct, scaled);
+        EXPECT_LT(d.mean, 1.5) << "size " << size;
+        EXPECT_LT(d.farShare, 0.01) << "size " << size;
+    }
+    EXPECT_EQ(cache->Compositions(), composed) << "nothing composed while the zoom moves";
+
+    // Settled: composed again at the new zoom, a few chunks a frame, until the picture is the
+    // one drawn at that zoom from scratch.
+    std::uint64_t before = cache->Compositions();
+    int frames = 0;
+    while (frames < 120) {
+        Draw(true);
+        ++frames;
+        const std::uint64_t now = cache->Compositions();
+        EXPECT_LE(now - before, static_cast<std::uint64_t>(2 * LayerCache::kComposePerFrame)) << "frame " << frames;
+        before = now;
+        if (frames > LayerCache::kSettleFrames && cache->PendingChunks() == 0) break;
+    }
+    EXPECT_GT(cache->Compositions(), composed);
+    const PixelImage settled = DrawCachedAndCheck("settled at 6.5");
+
+    // The same zoom drawn by a fresh cache in one go.
+    renderSystem->SetWholePictures(true);
+    FreshCache();
+    const PixelImage fresh = Draw(true);
+    const Difference d = Compare(fresh, settled);
+    EXPECT_LT(d.mean, 0.01);
+    EXPECT_EQ(d.farShare, 0.0);
+}
+
+TEST_F(LayerCacheTest, WholePicturesComposeEverythingInTheirFrame)
+{
+    renderSystem->SetWholePictures(true);
+    DrawCachedAndCheck("first frame");
+    EXPECT_EQ(cache->PendingChunks(), 0u);
     camera->orthographicSize = 6.5f;
     DrawCachedAndCheck("zoomed out");
-    EXPECT_GT(cache->Compositions(), beforeZoom);
+    EXPECT_EQ(cache->PendingChunks(), 0u);
 }
 
 TEST_F(LayerCacheTest, EveryChangeComposesTheChunksItTouchesAndNoOthers)
 {
+    Settle();
     const PixelImage first = DrawCachedAndCheck("first frame");
     const std::size_t chunks = cache->ChunkCount();
 
@@ -262,16 +358,89 @@ TEST_F(LayerCacheTest, WhatAnOpaqueChunkDrawnLaterCoversWholeIsNotDrawn)
     std::vector<std::uint8_t> px(16 * 16 * 4, 255);
     SpriteRenderer* cover = MakeNode("cover", {-2.8f, 0.0f}, layer)->AddComponent<SpriteRenderer>();
     cover->SetTexture(renderer->CreateTexture(16, 16, px.data(), "cover"), "cover");
-    cover->size = {5.6f, 12.0f};
+    cover->size = {5.7f, 12.0f};
     cover->sortingOrder = 60;
     for (SpriteRenderer* cloud : clouds) cloud->GetNode()->SetActive(false);
 
     item->GetNode()->SetLocalPosition({-1.5f, 0.0f, 0.0f});
+    Settle();
     DrawCachedAndCheck("the item under the cover");
     EXPECT_EQ(World::Pass().LastDrawnQuads(), 0u) << "the item is hidden";
-    EXPECT_GT(World::Pass().LastCoveredDraws(), 1u) << "the item and the ground under the cover";
+    EXPECT_GE(World::Pass().LastCoveredDraws(), 1u) << "the item under the cover";
+    // The ground under the opaque cover keeps no pictures; under a cover one can see through, it does.
+    const std::size_t opaque = cache->ChunkCount();
+    cover->color.a = 0.99f;
+    Settle();
+    DrawCachedAndCheck("under a cover one sees through");
+    EXPECT_LT(opaque, cache->ChunkCount());
+    cover->color.a = 1.0f;
+    Settle();
 
     item->GetNode()->SetLocalPosition({1.5f, 0.0f, 0.0f});
     DrawCachedAndCheck("the item beside the cover");
     EXPECT_EQ(World::Pass().LastDrawnQuads(), 1u);
+}
+
+TEST_F(LayerCacheTest, ADrawableThatKeepsChangingIsDrawnOverTheCacheAndItsChunksAreComposedOnce)
+{
+    Settle();
+    const std::uint64_t composed = cache->Compositions();
+    // A cloud rising a little every frame, as a lifting cloud does.
+    Node* rising = clouds[2]->GetNode();
+    for (int frame = 0; frame < 30; ++frame) {
+        rising->SetLocalPosition(rising->LocalPosition() + glm::vec3(0.0f, 0.02f, 0.0f));
+        Draw(true);
+    }
+    EXPECT_EQ(cache->LiveDrawables(), 1u) << "the moving cloud is drawn outside the cached picture";
+    DrawCachedAndCheck("while it moves");
+    const std::uint64_t whileMoving = cache->Compositions() - composed;
+    EXPECT_LT(whileMoving, 30u) << "its chunks are not composed every frame";
+    // Still again, it goes back into the picture: its chunks composed once more.
+    Settle();
+    EXPECT_EQ(cache->LiveDrawables(), 0u);
+    DrawCachedAndCheck("still again");
+    EXPECT_LT(cache->Compositions() - composed, 3 * whileMoving + 1);
+}
+
+TEST_F(LayerCacheTest, TheSameLayerInTheNextSceneStartsWithThePicturesOfTheLastOne)
+{
+    renderSystem->SetWholePictures(true);
+    const PixelImage before = DrawCachedAndCheck("before");
+    EXPECT_EQ(LayerCache::KeptChunkCount(), 0u);
+    // The layer goes with its scene; the same layer at the same place comes with the next one.
+    Destroy(layer);
+    Engine::Step(1.0f / 60.0f);
+    const std::size_t kept = LayerCache::KeptChunkCount();
+    EXPECT_GT(kept, 0u);
+    BuildLayer();
+    const PixelImage after = DrawCachedAndCheck("after");
+    EXPECT_EQ(cache->Compositions(), 0u) << "the kept pictures are shown as they are";
+    EXPECT_EQ(LayerCache::KeptChunkCount(), 0u) << "taken by the new cache";
+    EXPECT_EQ(Compare(before, after).farShare, 0.0);
+
+    // Short of memory, what is kept goes.
+    Destroy(layer);
+    Engine::Step(1.0f / 60.0f);
+    EXPECT_EQ(LayerCache::KeptChunkCount(), kept);
+    LayerCache::ReleaseKept();
+    EXPECT_EQ(LayerCache::KeptChunkCount(), 0u);
+}
+
+TEST_F(LayerCacheTest, AFirstPicturePreparedAheadIsComposedAShareAFrameAndThenDrawnAsItIs)
+{
+    camera->orthographicSize = 9.0f;
+    int frames = 0;
+    std::uint64_t before = 0;
+    bool ready = false;
+    while (!ready && frames < 50) {
+        ready = World::Pass().Prepare(*renderer, renderer->LogicalSize());
+        ++frames;
+        EXPECT_LE(cache->Compositions() - before, static_cast<std::uint64_t>(2 * LayerCache::kComposePerFrame));
+        before = cache->Compositions();
+    }
+    EXPECT_TRUE(ready);
+    EXPECT_GT(cache->Compositions(), 0u);
+    const std::uint64_t composed = cache->Compositions();
+    DrawCachedAndCheck("the first picture");
+    EXPECT_EQ(cache->Compositions(), composed) << "nothing left to compose when it is drawn";
 }
