@@ -12,7 +12,6 @@
 #include "host/AdManager.h"
 #include "host/NativeDriverInfo.h"
 #include "level_popups/PopupHost.h"
-#include "map/MainSceneView.h"
 #include "map/MapLink.h"
 #include "online/NetManager.h"
 
@@ -117,7 +116,6 @@ const Entry kEntries[] = {
     {"sound output", Kind::State, nullptr, [] { SoundManager::SetOutput(nullptr); }},
     {"event bus", Kind::State, nullptr, [] { EventManager::ResetForTests(); }},
     {"map link for the HUD", Kind::State, nullptr, [] { MapLink::Current() = {}; }},
-    {"box drop rolls", Kind::State, nullptr, [] { MainSceneView::SetDropListSource(nullptr); }},
     {"start-up flag", Kind::State, nullptr, [] { InitGameManager::IsInit = false; }},
     {"next scene", Kind::State, nullptr, [] { SceneSwitcher::currentscene = SceneName::MainScene; }},
     {"global values", Kind::State, nullptr,

@@ -6,7 +6,6 @@
 #include "map/StoryObject.h"
 
 #include "data/ChapterTasks.h"
-#include "data/PlayerAction.h"
 #include "framework/EventManager.h"
 #include "framework/SoundManager.h"
 
@@ -65,21 +64,16 @@ void Crossbow::OnReapirUseEvent(SceneItem* tapped)
 void Crossbow::Repair(SceneItem& item)
 {
     busy_ = true;
+    MapData::StoryStep step;
+    step.progress = MapData::StoryProgress::CrossbowRepaired;
+    step.taskId = completerepair;
+    step.changes = ItemType::REPAIRCROSSBOW;
     const engine::Ref<Crossbow> self(this);
-    const engine::Ref<SceneItem> flying(&item);
-    story::FlyInto(item, GetNode()->Position(), kFlySeconds, [self, flying] {
+    story::FlyInAndTakeStep(*this, item, GetNode()->Position(), kFlySeconds, step, "Crossbow", [self] {
         Crossbow* bow = self.Get();
-        SceneData* scene = story::LiveScene("Crossbow");
-        if (!bow || !scene) return;
-        // The task, the story progress and the item gone: one action.
-        PlayerAction action;
+        if (!bow) return;
         bow->busy_ = false;
         bow->_state = 1;
-        scene->crossbowstate = 1;
-        ChapterTasks::CompleteTaskById(*scene, bow->completerepair);
-        MainSceneView* view = story::MapView();
-        if (view && flying) view->RemoveSceneObj(flying->GetNode());
-        if (view) view->RepairComplete(9);
         bow->PlayRepairShow();
     });
 }
@@ -106,20 +100,15 @@ void Crossbow::PlayRepairShow()
 void Crossbow::Attack(SceneItem& item)
 {
     busy_ = true;
+    MapData::StoryStep step;
+    step.progress = MapData::StoryProgress::BossDefeated;
+    step.taskId = completekillid;
+    step.changes = ItemType::KILLBOSS;
     const engine::Ref<Crossbow> self(this);
-    const engine::Ref<SceneItem> flying(&item);
-    story::FlyInto(item, GetNode()->Position(), kFlySeconds, [self, flying] {
+    story::FlyInAndTakeStep(*this, item, GetNode()->Position(), kFlySeconds, step, "Crossbow", [self] {
         Crossbow* bow = self.Get();
-        SceneData* scene = story::LiveScene("Crossbow");
-        if (!bow || !scene) return;
-        // The task, the story progress and the item gone: one action.
-        PlayerAction action;
+        if (!bow) return;
         bow->busy_ = false;
-        ChapterTasks::CompleteTaskById(*scene, bow->completekillid);
-        scene->monsterbosskilled = true;
-        MainSceneView* view = story::MapView();
-        if (view && flying) view->RemoveSceneObj(flying->GetNode());
-        if (view) view->RepairComplete(8);
         SoundManager::PlaySound("shaguai1");
         story::PlayOnce(bow->skeleton.Get(), "stand-a2", [self] {
             Crossbow* fired = self.Get();

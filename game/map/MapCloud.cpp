@@ -68,7 +68,7 @@ void MapCloud::OnOpenTileEvent()
     CommonUtils::SetText(tmp_unlock.Get(), std::to_string(scene->opentilenum) + "/" + std::to_string(_cloudconfig->need_dikuai));
     if (scene->opentilenum < _cloudconfig->need_dikuai) return;
     Lift();
-    SceneDataOps::AddOpenCloud(*scene, _cloudconfig->quyu);
+    MapData::AddOpenCloud(*scene, _cloudconfig->quyu);
     EventManager::Dispatch<EventType::OPENYUNEVENT>();
 }
 

@@ -6,7 +6,6 @@
 #include "map/StoryObject.h"
 
 #include "data/ChapterTasks.h"
-#include "data/PlayerAction.h"
 #include "framework/EventManager.h"
 #include "framework/SoundManager.h"
 
@@ -57,20 +56,13 @@ void RepairItem::OnRepairEvent(SceneItem* tapped)
 void RepairItem::Repair(SceneItem& item)
 {
     story::MoveCameraTo(GetNode()->Position());
+    MapData::StoryStep step;
+    step.progress = MapData::StoryProgress::RepairLine;
+    step.taskId = completetask;
+    step.changes = ItemType::REPAIRPART;
     const engine::Ref<RepairItem> self(this);
-    const engine::Ref<SceneItem> flying(&item);
-    story::FlyInto(item, GetNode()->Position(), kFlySeconds, [self, flying] {
-        RepairItem* repair = self.Get();
-        SceneData* scene = story::LiveScene("RepairItem");
-        if (!repair || !scene) return;
-        // The task, the story progress and the item gone: one action.
-        PlayerAction action;
-        ChapterTasks::CompleteTaskById(*scene, repair->completetask);
-        repair->PlayRepairShow();
-        scene->repairLine += 1;
-        MainSceneView* view = story::MapView();
-        if (view && flying) view->RemoveSceneObj(flying->GetNode());
-        if (view) view->RepairComplete(7);
+    story::FlyInAndTakeStep(*this, item, GetNode()->Position(), kFlySeconds, step, "RepairItem", [self] {
+        if (RepairItem* repair = self.Get()) repair->PlayRepairShow();
     });
 }
 

@@ -6,7 +6,6 @@
 #include "map/StoryObject.h"
 
 #include "data/ChapterTasks.h"
-#include "data/PlayerAction.h"
 #include "framework/EventManager.h"
 #include "framework/SoundManager.h"
 
@@ -46,24 +45,20 @@ void SmallMonster::Kill(SceneItem& item)
 {
     const glm::vec3 at = monstertran ? monstertran->Position() : GetNode()->Position();
     story::MoveCameraTo(at);
+    MapData::StoryStep step;
+    step.progress = MapData::StoryProgress::SmallMonster;
+    step.taskId = completetaskid;
+    step.monsterId = monsterid;
+    step.changes = ItemType::KILLMONSTER;
+    step.changesAtKill = kFormChangeAt;
     const engine::Ref<SmallMonster> self(this);
-    const engine::Ref<SceneItem> flying(&item);
-    story::FlyInto(item, at, kFlySeconds, [self, flying] {
+    story::FlyInAndTakeStep(*this, item, at, kFlySeconds, step, "SmallMonster", [self] {
         SmallMonster* monster = self.Get();
-        SceneData* scene = story::LiveScene("SmallMonster");
-        if (!monster || !scene) return;
-        // The task, the story progress and the item gone: one action.
-        PlayerAction action;
+        if (!monster) return;
         if (monster->fairyanimation) {
             monster->fairyanimation->GetNode()->SetActive(true);
             story::PlayOnce(monster->fairyanimation.Get(), "a3", nullptr);
         }
-        ChapterTasks::CompleteTaskById(*scene, monster->completetaskid);
-        SceneDataOps::AddKillSmallMonster(*scene, monster->monsterid);
-        scene->currentkillid += 1;
-        MainSceneView* view = story::MapView();
-        if (view && flying) view->RemoveSceneObj(flying->GetNode());
-        if (view && scene->currentkillid == kFormChangeAt) view->RepairComplete(2);
         monster->StartDefeat();
     });
 }

@@ -41,8 +41,8 @@ TEST_F(MapSceneTest, FirstStartMakesOneRecordPerTileAndPlacesTheirObjects)
         EXPECT_EQ(node->Tag(), "scenedragitem");
         EXPECT_EQ(node->GetComponent<SceneItem>()->GetSceneItemData(), &record);
     }
-    EXPECT_EQ(static_cast<int>(view.objdics.Count()), objects);
-    EXPECT_EQ(view.curunlcoktile, firstLocked);
+    EXPECT_EQ(static_cast<int>(view.Objects().objdics.Count()), objects);
+    EXPECT_EQ(view.Unlocking().curunlcoktile, firstLocked);
     // The first cloud became current and was saved.
     EXPECT_EQ(Scene().openmaxclound, 1);
     ASSERT_TRUE(StoredScene().has_value());
@@ -69,7 +69,7 @@ TEST_F(MapSceneTest, ARestartKeepsTheStoredRecordsAndBundles)
     StepFrames(2);
     view_ = engine::FindObjectOfType<MainSceneView>();
     EXPECT_EQ(Scene().sceneItemDatas, before.sceneItemDatas);
-    EXPECT_EQ(view_->objdics.Count(), 1u);
+    EXPECT_EQ(view_->Objects().objdics.Count(), 1u);
     EXPECT_EQ(IdAt({1, 0, 0}), 1030);
     auto bundles = view_->GetNode()->Find("itemparent")->GetComponentsInChildren<SceneFloatItem>();
     ASSERT_EQ(bundles.size(), 1u);
@@ -178,7 +178,7 @@ TEST_F(MapSceneTest, ReleasingMovesSwapsOrReturnsAndSavesOnlyRealChanges)
 TEST_F(MapSceneTest, ALockedObjectIsNotDragged)
 {
     LoadMap();
-    const Cell locked = *view_->curunlcoktile;
+    const Cell locked = *view_->Unlocking().curunlcoktile;
     SceneItem* item = ItemAt(locked);
     ASSERT_NE(item, nullptr);
     const glm::vec3 home = item->GetNode()->Position();
