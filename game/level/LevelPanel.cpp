@@ -455,23 +455,7 @@ void LevelPanel::CheckComplete()
 
 void LevelPanel::GameFaile() { ShowRunPanel("LevelFailePanel"); }
 
-void LevelPanel::ShowRunPanel(const std::string& name)
-{
-    UIManager* ui = UIManager::Instance();
-    if (!ui) {
-        engine::Log::Error("{}: no UIManager to show {}", GetNode()->Name(), name);
-        return;
-    }
-    ui->ShowPopup(name, true);
-    engine::Node* panel = ui->GetPanelByName(name);
-    if (!panel) return;
-    for (const auto& component : panel->Components()) {
-        if (auto* receiver = dynamic_cast<ILevelRunPanel*>(component.get())) {
-            receiver->SetPanelInfo(_panelinfo);
-            return;
-        }
-    }
-}
+void LevelPanel::ShowRunPanel(const std::string& name) { ILevelRunPanel::ShowRunPanel(name, _panelinfo); }
 
 // Through the loading scene, like every other switch.
 void LevelPanel::BackToMap() { LoadingManager::SwitchScene("MainScene"); }

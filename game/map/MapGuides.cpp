@@ -102,4 +102,3 @@ void MapGuides::ShowMergeTips()
         }
     }
 }
-

@@ -126,8 +126,8 @@ void MapMerge::ComposAction()
     sequence.OnComplete([this, group, family, cell, pos, resultId] { FinishCompose(group, family, cell, pos, resultId); });
 }
 
-void MapMerge::FinishCompose(std::vector<engine::Ref<engine::Node>> group, std::vector<engine::Ref<engine::Node>> family, Cell cell,
-                             glm::vec3 pos, int resultId)
+void MapMerge::FinishCompose(std::vector<engine::Ref<engine::Node>> group, std::vector<engine::Ref<engine::Node>> family,
+                             Cell cell, glm::vec3 pos, int resultId)
 {
     const std::size_t merging = group.size() / 3 * 3;
     const int results = static_cast<int>(group.size() / 3);

@@ -28,7 +28,7 @@ public:
     MapMerge(const MapMerge&) = delete;
     MapMerge& operator=(const MapMerge&) = delete;
 
-    engine::Ref<engine::Node> composeObj;             // the merge target
+    engine::Ref<engine::Node> composeObj;                // the merge target
     std::vector<engine::Ref<engine::Node>> composeList;  // the merge group
     int composTime = 0;                                  // the combo counter
 
