@@ -105,18 +105,7 @@ void MapCloud::ClickCloud()
         if (UIManager* ui = UIManager::Instance()) ui->ShowTextTips(kNotCurrentText);
         return;
     }
-    if (!unlocktips) {
-        engine::Node* tips = engine::Instantiate(kTipsPath, nullptr);
-        if (!tips) return;
-        if (auto* canvas = tips->GetComponent<engine::Canvas>()) canvas->worldCamera = engine::Camera::Main();
-        unlocktips = tips;
-    } else {
-        unlocktips->SetActive(true);
-    }
-    if (engine::Node* tipobj = unlocktips->Find("tipobj")) {
-        const engine::Node* space = tipobj->Parent() ? tipobj->Parent() : unlocktips.Get();
-        tipobj->SetLocalPosition(space->InverseTransformPoint(node->Position()) + glm::vec3(0.0f, 100.0f, 0.0f));
-    }
+    if (!MapTips::ShowAbove(unlocktips, kTipsPath, node->Position(), false)) return;
     if (auto* tips = unlocktips->GetComponent<UnLockCloudTips>()) {
         tips->needNum = _cloudconfig->need_dikuai;
         tips->ShowRewards(_cloudconfig->reward);

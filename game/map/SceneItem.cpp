@@ -443,19 +443,7 @@ void SceneItem::ShowTypeItems()
 
 void SceneItem::ShowUnLockTileTips()
 {
-    if (!unlockTips) {
-        engine::Node* tips = engine::Instantiate(kUnlockTipsPath, nullptr);
-        if (!tips) return;
-        SetCanvasCamera(tips);
-        unlockTips = tips;
-    } else {
-        unlockTips->SetActive(true);
-    }
-    if (engine::Node* tipobj = unlockTips->Find("tipobj")) {
-        const engine::Node* space = tipobj->Parent() ? tipobj->Parent() : unlockTips.Get();
-        tipobj->SetLocalPosition(space->InverseTransformPoint(GetNode()->Position()) + glm::vec3(0.0f, 100.0f, 0.0f));
-        if (const engine::Camera* camera = engine::Camera::Main()) TipPlacement::KeepInsideView(*tipobj, *camera);
-    }
+    if (!MapTips::ShowAbove(unlockTips, kUnlockTipsPath, GetNode()->Position(), true)) return;
     if (auto* tips = unlockTips->GetComponent<UnLockTileTips>()) tips->ShowTips(GetUnLockTileNum(), nullptr);
 }
 
