@@ -130,32 +130,19 @@ void MapMerge::FinishCompose(std::vector<engine::Ref<engine::Node>> group, std::
                              Cell cell, glm::vec3 pos, int resultId)
 {
     const std::size_t merging = group.size() / 3 * 3;
-    const int results = static_cast<int>(group.size() / 3);
     SceneData* scene = view_.sceneData;
-    const GlobalGameConfig* config = MapData::Config();
 
     composTime += 1;
     ShowComboImg(pos, composTime);
 
     // The merge as the store sees it: one action (MapData::Merge), then the nodes follow it.
-    MapData::MergeResult made;
     std::vector<engine::Node*> leaving;
-    if (scene) {
-        MapData::MergeOrder order;
-        for (std::size_t i = 0; i < merging; ++i) {
-            engine::Node* node = group[i].Get();
-            const SceneItem* item = ItemOf(node);
-            if (!item) continue;
-            leaving.push_back(node);
-            if (item->GetSceneItemData()) order.merging.push_back(item->GetLocalPos());
-        }
-        order.cell = cell;
-        order.resultId = resultId;
-        order.results = results;
-        if (config) order.tasks = config->GetChapterTaskByScene(view_.sceneid + 1);
-        order.unlock = view_.Unlocking().CurrentTile();
-        made = MapData::Merge(*scene, order);
+    for (std::size_t i = 0; i < merging; ++i) {
+        if (ItemOf(group[i].Get())) leaving.push_back(group[i].Get());
     }
+    const MapData::MergeResult made =
+        scene ? MapData::Merge(*scene, OrderOf(leaving, cell, resultId, static_cast<int>(group.size() / 3)))
+              : MapData::MergeResult{};
     for (engine::Node* node : leaving) view_.Objects().TakeOff(node);
     for (const Cell& at : made.results) {
         if (SceneItemData* record = SceneDataOps::GetSceneItemDataByLocal(*scene, at)) {
@@ -181,6 +168,20 @@ void MapMerge::FinishCompose(std::vector<engine::Ref<engine::Node>> group, std::
     if (made.guideAdvanced) {
         if (IMapHud* hud = FindMapHud()) hud->ShowGuide(1280);
     }
+}
+
+MapData::MergeOrder MapMerge::OrderOf(const std::vector<engine::Node*>& leaving, Cell cell, int resultId, int results) const
+{
+    MapData::MergeOrder order;
+    for (engine::Node* node : leaving) {
+        if (const SceneItem* item = ItemOf(node); item && item->GetSceneItemData()) order.merging.push_back(item->GetLocalPos());
+    }
+    order.cell = cell;
+    order.resultId = resultId;
+    order.results = results;
+    if (const GlobalGameConfig* config = MapData::Config()) order.tasks = config->GetChapterTaskByScene(view_.sceneid + 1);
+    order.unlock = view_.Unlocking().CurrentTile();
+    return order;
 }
 
 engine::Routine MapMerge::DelayCompose(Cell cell)

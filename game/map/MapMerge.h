@@ -3,6 +3,7 @@
 // mergeable object with its id; on release a group of three or more merges in threes into the
 // next item of its chain, the results landing on the nearest empty cells; 0.6 s later the
 // results merge again while they can (a chain, counted by the combo tip).
+#include "map/MapData.h"
 #include "map/SceneDataOps.h"
 
 #include "engine/core/Ref.h"
@@ -46,6 +47,8 @@ public:
 private:
     void FinishCompose(std::vector<engine::Ref<engine::Node>> group, std::vector<engine::Ref<engine::Node>> family, Cell cell,
                        glm::vec3 pos, int resultId);
+    // What the records see of a merge: the cells of the members that go and what they make.
+    MapData::MergeOrder OrderOf(const std::vector<engine::Node*>& leaving, Cell cell, int resultId, int results) const;
     engine::Routine DelayCompose(Cell cell);
 
     MainSceneView& view_;

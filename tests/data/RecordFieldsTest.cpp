@@ -249,12 +249,12 @@ TEST_F(RecordFieldsTest, EveryRecordListsExactlyTheFieldsOfItsStruct)
         const std::set<std::string> inStruct(members.begin(), members.end());
         const std::set<std::string> inList(record.fields.begin(), record.fields.end());
         for (const std::string& field : inStruct) {
-            EXPECT_TRUE(inList.count(field)) << type << "::" << field << " is a field of the struct but not of its record list ("
-                                             << record.file << ")";
+            EXPECT_TRUE(inList.count(field))
+                << type << "::" << field << " is a field of the struct but not of its record list (" << record.file << ")";
         }
         for (const std::string& field : inList) {
-            EXPECT_TRUE(inStruct.count(field)) << type << " lists " << field << " but its struct has no such field ("
-                                               << record.file << ")";
+            EXPECT_TRUE(inStruct.count(field))
+                << type << " lists " << field << " but its struct has no such field (" << record.file << ")";
         }
         EXPECT_EQ(inList.size(), record.fields.size()) << type << " lists a field twice";
     }
