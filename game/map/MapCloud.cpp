@@ -1,5 +1,6 @@
 #include "map/MapCloud.h"
 
+#include "map/MainSceneView.h"
 #include "map/MapData.h"
 #include "map/SceneDataOps.h"
 #include "map/UnLockCloudTips.h"
@@ -12,10 +13,12 @@
 
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/world/Camera.h"
+#include "engine/world/SpriteRenderer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -68,8 +71,39 @@ void MapCloud::OnOpenTileEvent()
     CommonUtils::SetText(tmp_unlock.Get(), std::to_string(scene->opentilenum) + "/" + std::to_string(_cloudconfig->need_dikuai));
     if (scene->opentilenum < _cloudconfig->need_dikuai) return;
     Lift();
-    MapData::AddOpenCloud(*scene, _cloudconfig->quyu);
+    // The gift lands on the cells the cloud uncovers, nearest its middle, as a box's drops do.
+    rewardFrom_ = Centre();
+    const MainSceneView* view = engine::FindObjectOfType<MainSceneView>();
+    const Cell near = view ? view->WorldToCell(rewardFrom_) : Cell{0, 0, 0};
+    pendingReward_ =
+        MapData::LiftCloud(*scene, _cloudconfig->quyu, MapData::CloudReward(_cloudconfig->reward), near, rewardFrom_);
     EventManager::Dispatch<EventType::OPENYUNEVENT>();
+}
+
+glm::vec3 MapCloud::Centre() const
+{
+    glm::vec3 sum(0.0f);
+    int pieces = 0;
+    for (const auto& child : GetNode()->Children()) {
+        if (!child->GetComponent<engine::SpriteRenderer>()) continue;
+        sum += child->Position();
+        ++pieces;
+    }
+    return pieces > 0 ? sum / static_cast<float>(pieces) : GetNode()->Position();
+}
+
+void MapCloud::LandReward(MainSceneView& view)
+{
+    const MapData::BoxDrop reward = std::move(pendingReward_);
+    pendingReward_ = {};
+    if (reward.placed.empty() && !reward.bundle) return;
+    SoundManager::PlaySound("drop_object");
+    SceneData* scene = view.sceneData;
+    for (const auto& [cell, id] : reward.placed) {
+        SceneItemData* record = scene ? SceneDataOps::GetSceneItemDataByLocal(*scene, cell) : nullptr;
+        if (record && record->itemid == id) view.Objects().PlaceArriving(*record, rewardFrom_, true);
+    }
+    if (reward.bundle) view.CreateFloatObj(*reward.bundle);
 }
 
 void MapCloud::Lift()

@@ -77,6 +77,70 @@ TEST_F(CloudTest, TheLastCellOfItsCountLiftsTheCloudAndTheNextOneCountsFromZero)
     EXPECT_TRUE(Counter(Cloud(2))->ActiveSelf());
 }
 
+// The lifted cloud pays its reward once: its items fly onto the empty cells nearest its middle,
+// what finds no cell waits in one bundle, and the records are written with the lift.
+TEST_F(CloudTest, ALiftedCloudGivesItsRewardOnceOnTheCellsItUncovers)
+{
+    struct Case {
+        const char* name;
+        int freeCells;  // empty cells left before the lift; -1: all of them
+        int placed;
+        std::vector<int> bundled;
+    };
+    const Case cases[] = {
+        {"room for all", -1, 3, {}},
+        {"one cell free", 1, 1, {1010, 1010}},
+    };
+    for (const Case& c : cases) {
+        data_->gameConfig.mapCloudOpenConfigs[0].need_dikuai = 3;
+        data_->gameConfig.mapCloudOpenConfigs[0].reward = "1060,1;1010,2";
+        data_->sceneData = SceneData{};  // a first start for each case
+        LoadMap();
+        ClearMap();
+        for (const SceneItemData& record : std::vector<SceneItemData>(Scene().sceneItemDatas)) {
+            if (!record.isopen) Place(SceneDataOps::GetLocalVectorInt(record), 1040);
+        }
+        if (c.freeCells >= 0) {
+            std::vector<Cell> empty = SceneDataOps::GetEmptyItemLocals(Scene());
+            for (std::size_t i = static_cast<std::size_t>(c.freeCells); i < empty.size(); ++i) Place(empty[i], 1030);
+        }
+        OpenNextCell();
+        OpenNextCell();
+        const std::vector<Cell> expected = NearestEmptySearch(Scene(), view_->WorldToCell(Cloud(1)->Centre()), 3).Run();
+        EXPECT_EQ(CountOnMap(1060) + CountOnMap(1010), 0) << c.name;
+        OpenNextCell();
+        ASSERT_EQ(Scene().openclouds, std::vector<int>{1}) << c.name;
+
+        // Records and objects agree at once; the gift is written with the lift.
+        EXPECT_EQ(CountOnMap(1060) + CountOnMap(1010), c.placed) << c.name;
+        for (const SceneItemData& record : Scene().sceneItemDatas) {
+            EXPECT_EQ(IdAt(SceneDataOps::GetLocalVectorInt(record)), record.itemid) << c.name << " " << record.localpos;
+        }
+        EXPECT_EQ(StoredScene()->sceneItemDatas, Scene().sceneItemDatas) << c.name;
+        if (c.bundled.empty()) {
+            EXPECT_TRUE(Scene().sceneFloatDatas.empty()) << c.name;
+            // On the empty cells nearest the cloud's middle.
+            for (const Cell& cell : expected) {
+                EXPECT_TRUE(IdAt(cell) == 1060 || IdAt(cell) == 1010) << c.name << " " << SceneDataOps::CellText(cell);
+            }
+        } else {
+            ASSERT_EQ(Scene().sceneFloatDatas.size(), 1u) << c.name;
+            EXPECT_EQ(Scene().sceneFloatDatas[0].itemids, c.bundled) << c.name;
+            EXPECT_EQ(StoredScene()->sceneFloatDatas, Scene().sceneFloatDatas) << c.name;
+            EXPECT_EQ(engine::FindObjectsOfType<SceneFloatItem>().size(), 1u) << c.name;
+        }
+        StepSeconds(1.0f);
+
+        // Opening more cells, or a restart, pays nothing more.
+        const std::vector<SceneItemData> paid = Scene().sceneItemDatas;
+        engine::SceneManager::LoadScene("MainScene");
+        StepFrames(2);
+        view_ = engine::FindObjectOfType<MainSceneView>();
+        EXPECT_EQ(Scene().sceneItemDatas, paid) << c.name;
+        EXPECT_EQ(CountOnMap(1060) + CountOnMap(1010), c.placed) << c.name;
+    }
+}
+
 TEST_F(CloudTest, TapsShowTheCurrentCloudsTipsAndALaterCloudsTextTip)
 {
     data_->gameConfig.mapCloudOpenConfigs[0].need_dikuai = 5;
