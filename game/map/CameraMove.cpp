@@ -157,6 +157,12 @@ void CameraMove::ZoomOnPhone()
     const float dt = engine::Time::deltaTime;
     const float target = std::clamp(m_othrSize - d * dt * static_cast<float>(zoomRate), minothersize, maxothersize);
     SetSize(m_othrSize + (target - m_othrSize) * std::min(1.0f, dt * zoomDampening));
+    // A larger view near the map's edge would reach past the boundary: every step is clamped
+    // (and a pan still gliding to a place chosen for the old size stops).
+    if (engine::Camera* camera = MainCamera()) {
+        engine::DOKill(camera->GetNode());
+        MoveCamera(ClamepedCameraPos(camera->GetNode()->Position()));
+    }
 }
 
 void CameraMove::ZoomOnPlayer()
