@@ -3,6 +3,7 @@
 #include "map/MainSceneView.h"
 #include "map/MapData.h"
 #include "map/SceneDataOps.h"
+#include "map/SceneItem.h"
 #include "map/UnLockCloudTips.h"
 
 #include "data/SceneData.h"
@@ -75,6 +76,7 @@ void MapCloud::OnOpenTileEvent()
     rewardFrom_ = Centre();
     const MainSceneView* view = engine::FindObjectOfType<MainSceneView>();
     const Cell near = view ? view->WorldToCell(rewardFrom_) : Cell{0, 0, 0};
+    justLifted_ = true;
     pendingReward_ =
         MapData::LiftCloud(*scene, _cloudconfig->quyu, MapData::CloudReward(_cloudconfig->reward), near, rewardFrom_);
     EventManager::Dispatch<EventType::OPENYUNEVENT>();
@@ -94,6 +96,12 @@ glm::vec3 MapCloud::Centre() const
 
 void MapCloud::LandReward(MainSceneView& view)
 {
+    if (!justLifted_) return;
+    justLifted_ = false;
+    // What it covered shows its labels again.
+    for (engine::Node* node : view.ObjectsInTableOrder()) {
+        if (SceneItem* item = ItemOf(node)) item->RefreshTap();
+    }
     const MapData::BoxDrop reward = std::move(pendingReward_);
     pendingReward_ = {};
     if (reward.placed.empty() && !reward.bundle) return;

@@ -53,6 +53,7 @@ protected:
 private:
     void Lift();
 
+    bool justLifted_ = false;
     MapData::BoxDrop pendingReward_;
     glm::vec3 rewardFrom_{0.0f};
 };

@@ -141,6 +141,47 @@ TEST_F(CloudTest, ALiftedCloudGivesItsRewardOnceOnTheCellsItUncovers)
     }
 }
 
+// A locked object that asks for a "Tap" label shows none while a cloud covers it, and shows it
+// once that cloud has lifted; one beside the clouds shows it all along.
+TEST_F(CloudTest, ALockedObjectUnderACloudShowsNoTapLabelUntilTheCloudLifts)
+{
+    data_->gameConfig.mapCloudOpenConfigs[0].need_dikuai = 1;
+    LoadMap();
+    ClearMap();
+    // The locked cell nearest the first cloud's middle lies under it; the start area's locked
+    // corner lies under no cloud.
+    const glm::vec3 middle = Cloud(1)->Centre();
+    Cell covered = SceneDataOps::kNoCell;
+    float best = 1e9f;
+    for (const SceneItemData& record : Scene().sceneItemDatas) {
+        const Cell cell = SceneDataOps::GetLocalVectorInt(record);
+        const float d = glm::length(glm::vec2(CellPoint(cell) - middle));
+        if (!record.isopen && d < best) {
+            best = d;
+            covered = cell;
+        }
+    }
+    const Cell beside{2, 2, 0};
+    ASSERT_NE(covered, beside);
+    // The tool (can_compose 0) pulses and asks for the label.
+    SceneItem* hidden = Place(covered, 1071);
+    SceneItem* shown = Place(beside, 1071);
+    ASSERT_TRUE(hidden && shown);
+    StepSeconds(0.6f);
+    EXPECT_FALSE(hidden->tapObj->ActiveSelf());
+    EXPECT_TRUE(shown->tapObj->ActiveSelf());
+
+    // Every other locked cell needs an object for energy to reach it.
+    for (const SceneItemData& record : std::vector<SceneItemData>(Scene().sceneItemDatas)) {
+        const Cell cell = SceneDataOps::GetLocalVectorInt(record);
+        if (!record.isopen && cell != covered && cell != beside) Place(cell, 1040);
+    }
+    OpenNextCell();
+    ASSERT_EQ(Scene().openclouds, std::vector<int>{1});
+    EXPECT_TRUE(hidden->tapObj->ActiveSelf()) << "uncovered by the lift";
+    EXPECT_TRUE(shown->tapObj->ActiveSelf());
+}
+
 TEST_F(CloudTest, TapsShowTheCurrentCloudsTipsAndALaterCloudsTextTip)
 {
     data_->gameConfig.mapCloudOpenConfigs[0].need_dikuai = 5;
