@@ -81,6 +81,27 @@ glm::vec3 CanvasToMap(const glm::vec3& world, const engine::Canvas* canvas)
 
 }  // namespace
 
+std::vector<IMapHud::ScreenRect> MainUI::CoveredScreenRects() const
+{
+    std::vector<ScreenRect> covered;
+    const engine::Canvas* canvas = engine::Canvas::Of(GetNode());
+    if (!canvas) return covered;
+    for (const char* path : {"topcontent", "leftcontent/starbox", "rightcontent/settingbtn", "rightcontent/taskbtn",
+                             "rightcontent/tujianbtn", "levelbox", "easylevelbtn", "hardlevelbtn", "superhardlevelbtn"}) {
+        const engine::Node* node = GetNode()->Find(path);
+        const engine::RectTransform* rect = node && node->ActiveInHierarchy() ? engine::RectTransform::Of(node) : nullptr;
+        if (!rect) continue;
+        ScreenRect r{glm::vec2(1e9f), glm::vec2(-1e9f)};
+        for (const glm::vec3& corner : rect->GetWorldCorners()) {
+            const glm::vec2 screen = canvas->WorldToScreen(corner);
+            r.min = glm::min(r.min, screen);
+            r.max = glm::max(r.max, screen);
+        }
+        covered.push_back(r);
+    }
+    return covered;
+}
+
 const engine::OperationTable& MainUI::Operations() const
 {
     static const engine::OperationTable table{

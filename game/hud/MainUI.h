@@ -85,6 +85,7 @@ public:
     void ShowGuide(int languageid) override;
     void ShowGuideOver(glm::vec2 screenMin, glm::vec2 screenMax, int languageid) override;
     void HideGuide() override;
+    std::vector<ScreenRect> CoveredScreenRects() const override;
     // While a guide points at the map, the HUD's own buttons let taps through to it.
     void SetHudTakesTaps(bool takes);
     void CloseStoryPanel(int storyid);

@@ -147,7 +147,8 @@ void MapCloud::ClickCloud()
         if (UIManager* ui = UIManager::Instance()) ui->ShowTextTips(kNotCurrentText);
         return;
     }
-    if (!MapTips::ShowAbove(unlocktips, kTipsPath, node->Position(), false)) return;
+    // Over the middle of the cloud, inside the view and clear of the HUD.
+    if (!MapTips::ShowAbove(unlocktips, kTipsPath, Centre(), true)) return;
     if (auto* tips = unlocktips->GetComponent<UnLockCloudTips>()) {
         tips->needNum = _cloudconfig->need_dikuai;
         tips->ShowRewards(_cloudconfig->reward);

@@ -2,12 +2,15 @@
 // cells opened, the tips of the current cloud and the text tip of a later one, draw order.
 #include "MapSceneSupport.h"
 
+#include "map/IMapHud.h"
 #include "map/MapCloud.h"
 #include "map/UnLockCloudTips.h"
 
 #include "framework/CommonUtils.h"
 #include "framework/UIManager.h"
 
+#include "engine/core/Screen.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/world/SpriteRenderer.h"
 
@@ -180,6 +183,45 @@ TEST_F(CloudTest, ALockedObjectUnderACloudShowsNoTapLabelUntilTheCloudLifts)
     ASSERT_EQ(Scene().openclouds, std::vector<int>{1});
     EXPECT_TRUE(hidden->tapObj->ActiveSelf()) << "uncovered by the lift";
     EXPECT_TRUE(shown->tapObj->ActiveSelf());
+}
+
+// Wherever the view stands, the current cloud's tips open whole on the screen and clear of the
+// HUD's bars and buttons (which draw over the map).
+TEST_F(CloudTest, TheCloudTipsOpenInsideTheScreenAndClearOfTheHud)
+{
+    LoadMap();
+    engine::Camera* camera = engine::Camera::Main();
+    const IMapHud* hud = FindMapHud();
+    ASSERT_TRUE(camera && hud);
+    ASSERT_FALSE(hud->CoveredScreenRects().empty());
+    const glm::vec3 middle = Cloud(1)->Centre();
+    const glm::vec2 screen = engine::Screen::Size();
+    for (const glm::vec2 offset : {glm::vec2(0.0f), glm::vec2(-3.0f, -5.0f), glm::vec2(3.0f, -5.0f), glm::vec2(0.0f, 5.0f)}) {
+        const std::string where = std::to_string(offset.x) + "," + std::to_string(offset.y);
+        camera->GetNode()->SetPosition(glm::vec3(middle.x + offset.x, middle.y + offset.y, camera->GetNode()->Position().z));
+        StepFrames(1);
+        if (Cloud(1)->unlocktips) Cloud(1)->unlocktips->SetActive(false);
+        Cloud(1)->ClickCloud();
+        StepFrames(1);
+        ASSERT_TRUE(Cloud(1)->unlocktips) << where;
+        const auto* rect = engine::RectTransform::Of(Cloud(1)->unlocktips->Find("tipobj"));
+        ASSERT_NE(rect, nullptr);
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (const glm::vec3& corner : rect->GetWorldCorners()) {
+            const glm::vec2 p(camera->WorldToScreenPoint(corner));
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        EXPECT_GE(lo.x, 0.0f) << where;
+        EXPECT_GE(lo.y, 0.0f) << where;
+        EXPECT_LE(hi.x, screen.x) << where;
+        EXPECT_LE(hi.y, screen.y) << where;
+        for (const IMapHud::ScreenRect& r : hud->CoveredScreenRects()) {
+            const bool overlaps = hi.x > r.min.x && lo.x < r.max.x && hi.y > r.min.y && lo.y < r.max.y;
+            EXPECT_FALSE(overlaps) << where << ": tips [" << lo.x << "," << lo.y << "]-[" << hi.x << "," << hi.y
+                                   << "] under HUD [" << r.min.x << "," << r.min.y << "]-[" << r.max.x << "," << r.max.y << "]";
+        }
+    }
 }
 
 TEST_F(CloudTest, TapsShowTheCurrentCloudsTipsAndALaterCloudsTextTip)
