@@ -14,6 +14,7 @@
 #include "framework/TimeUtil.h"
 #include "framework/UIManager.h"
 #include "level_popups/PopupHost.h"
+#include "map/SceneItem.h"
 #include "meta/StarBoxPanel.h"
 #include "online/NetManager.h"
 
@@ -358,20 +359,23 @@ void MainUI::ClickLevelBoxEvent()
     }
     SoundManager::PlaySound("drop_object");
     engine::Node* box = FindChild("levelbox");
+    engine::Ref<engine::Node> dropped;
     // The counter and the box on the map in one commit: a restart finds the box in one place.
-    PlayerActions::TakeLevelBox([this, box] {
+    PlayerActions::TakeLevelBox([box, &dropped] {
         if (box && MapLink::Current().CreateItemById) {
-            MapLink::Current().CreateItemById(kLevelBoxItem, CanvasToMap(box->Position(), engine::Canvas::Of(box)));
+            dropped = MapLink::Current().CreateItemById(kLevelBoxItem, CanvasToMap(box->Position(), engine::Canvas::Of(box)));
         }
     });
     if (engine::Node* guide = FindChild("guide")) guide->SetActive(false);
 
-    if (_playerdata->guidindex == 2) {
-        engine::Node* obj = MapLink::Current().GetObjByItemId ? MapLink::Current().GetObjByItemId(kLevelBoxItem) : nullptr;
-        if (obj) {
-            EventManager::Dispatch<EventType::MOVECAMERAEVENT>(obj->Position());
-            StartCoroutine(ShowBoxGuid(obj));
-        }
+    if (_playerdata->guidindex == 2 && dropped) {
+        // The camera goes to where the box lands (it is still flying there from the HUD).
+        const SceneItem* item = dropped->GetComponent<SceneItem>();
+        const glm::vec3 landing = item && item->GetSceneItemData()
+                                      ? item->GetWorldPos() + glm::vec3(0.0f, SceneItem::kLiftY, 0.0f)
+                                      : dropped->Position();
+        EventManager::Dispatch<EventType::MOVECAMERAEVENT>(landing);
+        StartCoroutine(ShowBoxGuid(dropped));
     }
     ShowLevelBox();
 }
@@ -482,7 +486,8 @@ engine::Routine MainUI::HideArrowLater()
 
 engine::Routine MainUI::ShowBoxGuid(engine::Ref<engine::Node> obj)
 {
-    co_await engine::wait(0.5f);
+    // Once the camera's glide and the box's flight have ended.
+    co_await engine::wait(kBoxGuideDelay);
     if (!obj) co_return;
     engine::Node* mask = MapLink::Current().FindMapNode ? MapLink::Current().FindMapNode("guidemask") : nullptr;
     engine::Node* guide = mask ? mask->Find("guide") : nullptr;

@@ -304,16 +304,33 @@ BundleRelease ReleaseBundle(SceneData& scene, const SceneFloatData& bundle)
     return result;
 }
 
-std::optional<Cell> PlaceItem(SceneData& scene, int itemid)
+std::optional<Cell> PlaceItem(SceneData& scene, int itemid, std::optional<Cell> near)
 {
     const std::vector<Cell> empty = SceneDataOps::GetEmptyItemLocals(scene);
     if (empty.empty()) {
         engine::Log::Info("没有空位置");
         return std::nullopt;
     }
+    Cell chosen = empty.front();
+    if (near) {
+        // The open empty cell nearest `near` (record order between equals); a locked one only
+        // when no open cell is empty.
+        long best = -1;
+        for (const Cell& cell : empty) {
+            const SceneItemData* record = SceneDataOps::GetSceneItemDataByLocal(scene, cell);
+            if (!record || !record->isopen) continue;
+            const long dx = cell.x - near->x;
+            const long dy = cell.y - near->y;
+            const long d = dx * dx + dy * dy;
+            if (best < 0 || d < best) {
+                best = d;
+                chosen = cell;
+            }
+        }
+    }
     PlayerAction action;
-    PutOn(scene, empty.front(), itemid);
-    return empty.front();
+    PutOn(scene, chosen, itemid);
+    return chosen;
 }
 
 void StoreInBundle(SceneData& scene, Cell cell, const SceneFloatData& bundle)

@@ -135,9 +135,9 @@ BoxDrop LiftCloud(SceneData& scene, int cloudId, const std::vector<int>& reward,
 // cell is empty.
 BundleRelease ReleaseBundle(SceneData& scene, const SceneFloatData& bundle);
 
-// The first empty cell in record order takes a new object of `itemid`; nothing (one log line)
-// when no cell is empty.
-std::optional<Cell> PlaceItem(SceneData& scene, int itemid);
+// A new object of `itemid` on the first empty cell in record order, or, given `near`, on the open
+// empty cell nearest it; nothing (one log line) when no cell is empty.
+std::optional<Cell> PlaceItem(SceneData& scene, int itemid, std::optional<Cell> near = std::nullopt);
 // An object put away into a bundle of its own.
 void StoreInBundle(SceneData& scene, Cell cell, const SceneFloatData& bundle);
 void RemoveBundle(SceneData& scene, const SceneFloatData& bundle);

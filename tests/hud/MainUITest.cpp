@@ -215,7 +215,10 @@ TEST_F(MainUITest, EmptyLevelBoxOnlyClicks)
 {
     player().levelboxnum = 0;
     int created = 0;
-    MapLink::Current().CreateItemById = [&created](int, const glm::vec3&) { ++created; };
+    MapLink::Current().CreateItemById = [&created](int, const glm::vec3&) -> engine::Node* {
+        ++created;
+        return nullptr;
+    };
     MainUI* hud = MakeHud();
     ASSERT_NE(hud, nullptr);
     EXPECT_FALSE(Shown(hud, "levelbox/numbg"));
@@ -231,7 +234,10 @@ TEST_F(MainUITest, FullLevelBoxDropsItsItemAndCountsDown)
 {
     player().levelboxnum = 2;
     std::optional<int> created;
-    MapLink::Current().CreateItemById = [&created](int item, const glm::vec3&) { created = item; };
+    MapLink::Current().CreateItemById = [&created](int item, const glm::vec3&) -> engine::Node* {
+        created = item;
+        return nullptr;
+    };
     MainUI* hud = MakeHud();
     ASSERT_NE(hud, nullptr);
     EXPECT_TRUE(Shown(hud, "levelbox/numbg"));
