@@ -37,10 +37,22 @@ protected:
     }
     std::unique_ptr<GameRun> StartGame()
     {
-        return std::make_unique<GameRun>(
-            dir_, std::vector<std::string>{"--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir",
-                                           (dir_ / "data").string(), "--server", server_.BaseUrl(), "--settings",
-                                           GameServerProcess::kSettings, "--seed", "7", "--dt", "0.05"});
+        std::vector<std::string> arguments{"--headless",
+                                           "--assets",
+                                           SHELFTOWN_TEST_ASSETS,
+                                           "--data-dir",
+                                           (dir_ / "data").string(),
+                                           "--server",
+                                           server_.BaseUrl(),
+                                           "--settings",
+                                           GameServerProcess::kSettings,
+                                           "--seed",
+                                           "7",
+                                           "--dt",
+                                           "0.05"};
+        // SHELFTOWN_E2E_LANG plays the road in another language, to look at its pictures (tools only).
+        if (const char* lang = std::getenv("SHELFTOWN_E2E_LANG")) arguments.insert(arguments.end(), {"--lang", lang});
+        return std::make_unique<GameRun>(dir_, std::move(arguments));
     }
 
     static const nlohmann::json& SceneState(const nlohmann::json& dump)
