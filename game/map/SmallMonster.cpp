@@ -35,7 +35,7 @@ void SmallMonster::OnDestroy()
 
 void SmallMonster::OnKillMonsterEvent(SceneItem* tapped)
 {
-    if (!tapped || tapped->IsBusy()) return;
+    if (!tapped || tapped->IsBusy() || busy_) return;
     const SceneData* scene = story::LiveScene("SmallMonster");
     if (!scene || monsterid != scene->currentkillid + 1) return;
     Kill(*tapped);
@@ -51,10 +51,12 @@ void SmallMonster::Kill(SceneItem& item)
     step.monsterId = monsterid;
     step.changes = ItemType::KILLMONSTER;
     step.changesAtKill = kFormChangeAt;
+    busy_ = true;
     const engine::Ref<SmallMonster> self(this);
     story::FlyInAndTakeStep(*this, item, at, kFlySeconds, step, "SmallMonster", [self] {
         SmallMonster* monster = self.Get();
         if (!monster) return;
+        monster->busy_ = false;
         if (monster->fairyanimation) {
             monster->fairyanimation->GetNode()->SetActive(true);
             story::PlayOnce(monster->fairyanimation.Get(), "a3", nullptr);

@@ -42,4 +42,7 @@ private:
     void StartDefeat();
 
     bool subscribed_ = false;
+    // An item is on its way in: the monster still stands for a second one, which would count it
+    // twice and skip the next monster, so that one waits for the first to land.
+    bool busy_ = false;
 };
