@@ -26,10 +26,16 @@ std::uint64_t gTexturesMade = 0;
 // Test builds plant faults on purpose, to prove the GPU picture test catches them:
 //   SHELFTOWN_RENDER_FAULT=skip-upload:TEXT  pictures whose name holds TEXT get no pixels
 //   SHELFTOWN_RENDER_FAULT=swap-rb           pictures uploaded with red and blue swapped
-// Only uploads to a GPU renderer are touched; software drawing copies the pixels it keeps.
+//   SHELFTOWN_RENDER_FAULT=lose-targets      after each picture read back, the target textures'
+//                                            pictures are lost (SDL_RENDER_TARGETS_RESET)
+//   SHELFTOWN_RENDER_FAULT=lose-device       after each picture read back, every GL texture and
+//                                            frame buffer is gone (SDL_RENDER_DEVICE_RESET)
+// Only a GPU renderer is touched; software drawing copies the pixels it keeps.
 struct PlantedFault {
     std::string skipUpload;
     bool swapRedBlue = false;
+    bool loseTargets = false;
+    bool loseDevice = false;
 };
 const PlantedFault& Fault()
 {
@@ -39,6 +45,8 @@ const PlantedFault& Fault()
         const std::string text = env ? env : "";
         if (text.rfind("skip-upload:", 0) == 0) f.skipUpload = text.substr(12);
         f.swapRedBlue = text == "swap-rb";
+        f.loseTargets = text == "lose-targets";
+        f.loseDevice = text == "lose-device";
         if (!text.empty()) Log::Warning("render fault planted: {}", text);
         return f;
     }();
@@ -110,15 +118,21 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height)
 
 bool SdlRenderer::Setup()
 {
+    if (!ConfigureSdlRenderer()) return false;
+    text_ = std::make_unique<TextCache>(*this);
+    SetActive(this);
+    TextureCache::RegisterLoader();
+    return true;
+}
+
+bool SdlRenderer::ConfigureSdlRenderer()
+{
     if (SDL_RenderSetLogicalSize(renderer_, kCanvasWidth, kCanvasHeight) != 0) {
         Log::Error("SDL_RenderSetLogicalSize failed: {}", SDL_GetError());
         return false;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    text_ = std::make_unique<TextCache>(*this);
     OnOutputResized();
-    SetActive(this);
-    TextureCache::RegisterLoader();
     return true;
 }
 
@@ -180,6 +194,7 @@ void SdlRenderer::Present()
         text_->EndFrame();
         return;
     }
+    const bool pictureAsked = window_ && keepNextFrame_;
     if (window_) {
         // A kept copy stands for the frame just presented, never for an older one.
         lastFrame_ = keepLastFrame_ || keepNextFrame_ ? ReadOutput() : PixelImage{};
@@ -187,6 +202,11 @@ void SdlRenderer::Present()
     }
     SDL_RenderPresent(renderer_);
     text_->EndFrame();
+#ifdef SHELFTOWN_RENDER_FAULTS
+    if (pictureAsked && !software_ && (Fault().loseTargets || Fault().loseDevice)) PlantContextLoss(Fault().loseDevice);
+#else
+    (void)pictureAsked;
+#endif
 }
 
 namespace {
