@@ -222,13 +222,21 @@ private:
     // target a software renderer on the target's own pixels.
     SDL_Renderer* Shapes();
     void FlushShapes();
-    // GPU targets: draws counted when the bound one was begun, and whether its first draw was an
-    // opaque fill of all of it. Off when the renderer cannot blend premultiplied pictures.
+    // GPU targets: draws counted when the bound one was begun. Off when the renderer cannot blend
+    // premultiplied pictures.
     std::uint64_t targetDrawsAtStart_ = 0;
-    bool targetCoveredOpaque_ = false;
     bool gpuTargetsWork_ = true;
     std::shared_ptr<Texture> CreateGpuTarget(int width, int height, std::string name);
-    void NoteTargetFill(const RectF& rect, const SDL_Color& color);
+    // GPU targets, nothing read back: the pixels of the bound target known to be opaque, a bit
+    // each (rows of 64-bit words). A draw at full alpha adds what it covers with opaque pixels: a
+    // fill (`picture` null) or an upright picture's opaque part (`stored` pixels of it, as
+    // mirrored), landing on `lands` (target pixels; the GPU fills the pixels whose centres lie
+    // inside).
+    std::vector<std::uint64_t> targetCover_;
+    void NoteTargetCover(const SDL_FRect& lands, std::uint8_t alpha, const Texture* picture = nullptr,
+                         const SDL_Rect& stored = {}, bool flipX = false, bool flipY = false);
+    void CoverTargetRow(int y, float from, float to);
+    bool TargetCovered(const Texture& target) const;
     static SDL_BlendMode PremultipliedOver();
     PixelImage ReadOutput();
 };
