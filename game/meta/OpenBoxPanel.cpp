@@ -4,7 +4,9 @@
 
 #include "level_popups/PopupHost.h"
 
-#include "data/GameDataManager.h"
+#include "meta/MetaData.h"
+
+#include "config/PropConfig.h"
 #include "data/PlayerActions.h"
 #include "framework/CommonUtils.h"
 #include "framework/LoadingManager.h"
@@ -125,8 +127,8 @@ void OpenBoxPanel::FillSlots()
     }
     propSlot->SetActive(true);
     if (engine::Node* icon = propSlot->Find("Image")) {
-        const GameDataManager* data = GameDataManager::Instance();
-        const PropConfigInfo* row = data ? data->propConfig.GetPropConfigInfo(boxReard.propType) : nullptr;
+        const PropConfig* props = MetaData::Props();
+        const PropConfigInfo* row = props ? props->GetPropConfigInfo(boxReard.propType) : nullptr;
         if (row) LoadingManager::LoadUIImage(row->iconname, icon->GetComponent<engine::Image>());
     }
     SetChildText(propSlot, "num", "x" + std::to_string(ShownProps()));
