@@ -2,6 +2,9 @@
 // the choice between this device's progress and the cloud copy, sign-out and the data wipe.
 #include "tests/support/AccountFixture.h"
 
+#include "data/PlayerActions.h"
+#include "framework/GlobalData.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,8 +102,10 @@ TEST_F(AccountPanelsTest, EachFailingStepIsRetriedAlone)
     panel->ClickGoogleLogin();
     ASSERT_TRUE(SignInEnds());
     ASSERT_TRUE(Panel("LoginFaile"));
-    EXPECT_EQ(TextAt(Panel("LoginFaile"), "view/tmp_desc"), LoginFaile::kFailText);
+    // The player reads why, in the player's language (English here, German below).
+    EXPECT_EQ(TextAt(Panel("LoginFaile"), "view/tmp_desc"), "Google sign-in did not finish. Please try again.");
     EXPECT_EQ(host_->CountOf("GoogleLogin"), 1);
+    GlobalData::gameLanguage = "dy";
     HostSignsIn("g-retry");
     CommonUtils::SetNetConnectUrl("http://127.0.0.1:1/");  // the token request will fail
     Open<LoginFaile>("LoginFaile")->ClickReTryEvent();
@@ -110,6 +115,9 @@ TEST_F(AccountPanelsTest, EachFailingStepIsRetriedAlone)
     // The token request fails: retry sends it again without asking the host.
     ASSERT_TRUE(StepUntil([] { return Panel("LoginFaile") != nullptr; }));
     EXPECT_FALSE(Panel(SaveDataPanel::kLoadingMask)) << "the mask goes before the failure shows";
+    EXPECT_EQ(TextAt(Panel("LoginFaile"), "view/tmp_desc"),
+              "Server nicht erreichbar. Prüfe deine Verbindung und versuche es erneut.");
+    GlobalData::gameLanguage = "en";
     CommonUtils::SetNetConnectUrl(server_.BaseUrl());
     Open<LoginFaile>("LoginFaile")->ClickReTryEvent();
     Frame();
