@@ -220,7 +220,7 @@ void MainUI::SetHeadImg(const EventData&)
 void MainUI::OnShowVersionPanel(const EventData&)
 {
     const NetManager* net = NetManager::Instance();
-    if (net && net->needupdate == 1) OpenPanel("AppVersionUpdate");
+    if (net && net->IsUpdateNeeded()) OpenPanel("AppVersionUpdate");
 }
 
 void MainUI::UpdateTaskBtn(const EventData&)
