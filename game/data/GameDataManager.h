@@ -150,8 +150,9 @@ public:
     // A downloaded cloud copy waits for the player's choice (the upload holds back meanwhile).
     static bool IsCloudChoicePending();
     // The sign-in answer (JSON text of a LoginInfo) becomes the sign-in record with loginstate,
-    // is saved and the host is told. False, with nothing changed, when the text is not a
-    // sign-in record.
+    // is saved and the host is told; a name the player chose stays, the answer's name only
+    // fills a record without one. False, with nothing changed, when the text is not a sign-in
+    // record.
     bool SetLoginInfo(const std::string& loginstr, LoginState loginstate);
     // Both act on the sign-in record; without one they log and change nothing.
     void SetPlayerName(const std::string& name);

@@ -123,8 +123,9 @@ TEST(PlayerRecords, EveryRecordReadsBackEqualWithItsKeysInOrder)
 
     LoginInfo login{42,      "Player", "https://a/b.png", 3,       0,         1700000000,           "key", "uuid-1",
                     "token", 86400,    "pixel",           "1.0.0", "android", LoginState::USERLOGIN};
-    ExpectRoundTrip(login, {"userid", "nickname", "avatar", "level", "app_svip_level_dateline", "last_login_time", "appkey",
-                            "uuid", "accesstoken", "expires", "drivers", "version", "platformOS", "loginState"});
+    ExpectRoundTrip(login,
+                    {"userid", "nickname", "avatar", "level", "app_svip_level_dateline", "last_login_time", "appkey", "uuid",
+                     "accesstoken", "expires", "drivers", "version", "platformOS", "loginState", "nicknameFromAccount"});
     EXPECT_NE(ToJsonText(login).find("\"loginState\":2"), std::string::npos);
 
     SceneData scene;

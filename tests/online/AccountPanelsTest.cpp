@@ -149,6 +149,41 @@ TEST_F(AccountPanelsTest, WithoutAGuestAccountTheMaskGoesAndRetryGetsOneFirst)
     EXPECT_EQ(data_->GetLoginState(), LoginState::USERLOGIN);
 }
 
+// The account's name (the guest's from the server, then the Google account's) names a player who
+// chose none; a name the player chose is kept through a Google sign-in and a new guest account.
+TEST_F(AccountPanelsTest, TheNameThePlayerChoseOutlivesEverySignIn)
+{
+    const auto googleSignIn = [this](const char* googleId, const char* device) {
+        HostSignsIn(googleId, device);
+        OpenSaveData()->ClickGoogleLogin();
+        ASSERT_TRUE(SignInEnds());
+        ASSERT_TRUE(Panel("LoginSuccess"));
+        Open<LoginSuccess>("LoginSuccess")->ClickContinue();
+        Frame();
+    };
+    SignInAsGuest();
+    ASSERT_NE(data_->loginInfo->nickname, "Tester");
+    googleSignIn("g-named", "device-1");
+    EXPECT_EQ(data_->loginInfo->nickname, "Tester") << "no name chosen: the account's";
+
+    // Another phone, whose player chooses a name.
+    ASSERT_TRUE(engine::PlayerPrefs::DeleteAll());
+    data_->InitGameData();
+    UseDevice("device-2");
+    SignInAsGuest();
+    PlayerActions::SaveProfile(data_->playerData.useHeadImg, data_->playerData.useHeadkImg, "Mika ミカ");
+    googleSignIn("g-chosen", "device-2");
+    EXPECT_EQ(data_->GetLoginState(), LoginState::USERLOGIN);
+    EXPECT_EQ(data_->loginInfo->nickname, "Mika ミカ");
+    const auto stored = engine::json::FromJsonText<LoginInfo>(engine::PlayerPrefs::GetString(SaveDataKey::loginInfoKey));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->nickname, "Mika ミカ");
+    // Signed out, the next start makes a new guest: the name stays too.
+    UIManager::Instance()->OpenPopup("LoginOut")->GetComponent<LoginOut>()->ClickOkBtn();
+    SignInAsGuest();
+    EXPECT_EQ(data_->loginInfo->nickname, "Mika ミカ");
+}
+
 TEST_F(AccountPanelsTest, SignOutKeepsProgressAndWipeForgetsEverything)
 {
     SignInAsGuest();
