@@ -2,6 +2,7 @@
 
 #include "data/ChapterTasks.h"
 #include "data/PlayerAction.h"
+#include "data/PlayerActions.h"
 #include "data/SaveDataKey.h"
 #include "data/SavedRecord.h"
 
@@ -148,6 +149,8 @@ void GameDataManager::InitGameData()
 
     SetLanguageDic();
     InitHeadList();
+    // A level the last session left running (killed, or closed, in the level) is given up now.
+    PlayerActions::GiveUpRunLeftRunning();
 }
 
 bool GameDataManager::SetGameConfig()

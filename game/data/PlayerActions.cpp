@@ -72,12 +72,20 @@ bool PlayerActions::TakeFreeGift(int gold)
 
 // --- Level ----------------------------------------------------------------------------------
 
+void PlayerActions::StartLevelRun(int level)
+{
+    if (!Data("StartLevelRun")) return;
+    PlayerAction action;
+    engine::PlayerPrefs::SetInt(SaveDataKey::levelInProgress, level);
+}
+
 bool PlayerActions::WinLevel(int addstar, int winsPerBox)
 {
     GameDataManager* data = Data("WinLevel");
     if (!data) return false;
     PlayerAction action;
     data->AddLevel(addstar);
+    engine::PlayerPrefs::DeleteKey(SaveDataKey::levelInProgress);
     PlayerData& player = data->playerData;
     if (player.guidindex == 0) data->AddGuide();
     if (winsPerBox <= 0 || player.chestprogress < winsPerBox) return false;
@@ -92,7 +100,33 @@ void PlayerActions::EndLostRun(bool takeLife)
     if (!data) return;
     PlayerAction action;
     data->playerData.victories = 0;
-    if (takeLife) data->DeduceLife();
+    if (!takeLife) return;
+    data->DeduceLife();
+    engine::PlayerPrefs::DeleteKey(SaveDataKey::levelInProgress);
+}
+
+void PlayerActions::QuitLevelRun()
+{
+    GameDataManager* data = Data("QuitLevelRun");
+    if (!data) return;
+    PlayerAction action;
+    data->DeduceLife();
+    engine::PlayerPrefs::DeleteKey(SaveDataKey::levelInProgress);
+}
+
+bool PlayerActions::GiveUpRunLeftRunning()
+{
+    if (!engine::PlayerPrefs::HasKey(SaveDataKey::levelInProgress)) return false;
+    GameDataManager* data = Data("GiveUpRunLeftRunning");
+    if (!data) return false;
+    PlayerAction action;
+    const int level = engine::PlayerPrefs::GetInt(SaveDataKey::levelInProgress);
+    engine::Log::Info(
+        "level {} was still being played when the game last stopped: it counts as given up (a life and the win streak)", level);
+    data->playerData.victories = 0;
+    data->DeduceLife();
+    engine::PlayerPrefs::DeleteKey(SaveDataKey::levelInProgress);
+    return true;
 }
 
 void PlayerActions::BuyLife(int gold)

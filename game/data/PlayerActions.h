@@ -34,12 +34,20 @@ public:
 
     // --- Level ----------------------------------------------------------------------------
 
+    // A level run begins: until it is won or given up, it is the run in progress, and a start of
+    // the game that finds it counts it as given up (GiveUpRunLeftRunning).
+    static void StartLevelRun(int level);
     // A won level: AddLevel with the run's stars, the first guide step after the very first win,
-    // and the win chest when it is full (its counter goes down by winsPerBox). True when the
-    // chest was full: the caller opens its box.
+    // the run no longer in progress, and the win chest when it is full (its counter goes down by
+    // winsPerBox). True when the chest was full: the caller opens its box.
     static bool WinLevel(int addstar, int winsPerBox);
-    // A lost run given up: the win streak ends, and a life goes when takeLife.
+    // A lost run given up: the win streak ends; with takeLife a life goes and the run is over.
     static void EndLostRun(bool takeLife);
+    // The run quit from its pause pop-up: a life goes and the run is over.
+    static void QuitLevelRun();
+    // At start-up: the run a kill (or a quit) left in progress counts as given up, as the fail
+    // pop-up charges it: a life and the win streak, with one line. False when there was none.
+    static bool GiveUpRunLeftRunning();
     // One life for gold (the caller checked the gold).
     static void BuyLife(int gold);
     // One more use of a booster, for gold (0: an advertisement paid for it).

@@ -133,3 +133,45 @@ TEST_F(PlayerActionTest, ALevelBoxGoesOnTheMapInsideItsAction)
     EXPECT_EQ(stored.guidindex, 2) << "the box guide's step goes with it";
     EXPECT_EQ(Stored<SceneData>(SaveDataKey::SceneKey(0))->unlocktileenergies, 7);
 }
+
+// A run the game stopped in (killed, or closed) is given up at the next start, as the fail
+// pop-up's give-up charges it; a run that ended on its own leaves nothing to charge.
+TEST_F(PlayerActionTest, ALevelLeftRunningCountsAsGivenUpAtTheNextStart)
+{
+    const struct {
+        const char* name;
+        std::function<void()> end;
+        int lifeLost;  // by the end itself and the next start together
+        bool streakLost;
+        bool chargedAtStart;
+    } cases[] = {
+        {"left running", [] {}, 1, true, true},
+        {"won", [] { PlayerActions::WinLevel(10, 5); }, 0, false, false},
+        {"given up from the fail pop-up", [] { PlayerActions::EndLostRun(true); }, 1, true, false},
+        {"quit from the pause pop-up", [] { PlayerActions::QuitLevelRun(); }, 1, false, false},
+        {"lost, the streak's confirmation open", [] { PlayerActions::EndLostRun(false); }, 1, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::DeleteAll();
+        engine::SceneManager::Reset();
+        GameDataManager& manager = StartedManager();
+        manager.playerData.victories = 3;
+        ASSERT_TRUE(manager.SaveRecords());
+        const int life = manager.playerData.life;
+        PlayerActions::StartLevelRun(12);
+        EXPECT_EQ(PlayerPrefs::GetInt(SaveDataKey::levelInProgress), 12);
+        c.end();
+
+        engine::LogCapture log;
+        manager.InitGameData();
+        EXPECT_EQ(log.Contains("level 12 was still being played") ? 1u : 0u, c.chargedAtStart ? 1u : 0u);
+        EXPECT_EQ(manager.playerData.life, life - c.lifeLost);
+        EXPECT_EQ(manager.playerData.victories, c.streakLost ? 0 : 3);
+        EXPECT_EQ(StoredPlayer(), manager.playerData) << "charged in the start-up's commit";
+        EXPECT_FALSE(PlayerPrefs::HasKey(SaveDataKey::levelInProgress));
+        // Charged once: the start after it finds nothing.
+        manager.InitGameData();
+        EXPECT_EQ(manager.playerData.life, life - c.lifeLost);
+    }
+}
