@@ -11,6 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 
+#include <algorithm>
+
 namespace {
 
 GameDataManager* Data(const char* action)
@@ -89,8 +91,10 @@ bool PlayerActions::WinLevel(int addstar, int winsPerBox)
     PlayerData& player = data->playerData;
     if (player.guidindex == 0) data->AddGuide();
     if (winsPerBox <= 0 || player.chestprogress < winsPerBox) return false;
-    // Counted off with the win that fills it: a box handed out never opens again after a restart.
+    // Counted off with the win that fills it, and its box owed until it is taken: a box never
+    // opens twice, and a kill before it is taken does not lose it.
     player.chestprogress -= winsPerBox;
+    player.owedboxes.push_back(OwedBox::Roll(OwedBox::kLevelBox));
     return true;
 }
 
@@ -206,13 +210,31 @@ bool PlayerActions::TakeTujianReward(int itemId)
     return true;
 }
 
-void PlayerActions::TakeBoxReward(int gold, PropType booster, int count)
+bool PlayerActions::PayOutStarBox()
+{
+    GameDataManager* data = Data("PayOutStarBox");
+    if (!data) return false;
+    PlayerAction action;
+    data->UpdateTotalstar();
+    data->playerData.owedboxes.push_back(OwedBox::Roll(OwedBox::kStarBox));
+    return true;
+}
+
+bool PlayerActions::TakeBoxReward(const std::optional<OwedBox>& owed, int gold, PropType booster, int count)
 {
     GameDataManager* data = Data("TakeBoxReward");
-    if (!data) return;
+    if (!data) return false;
+    std::vector<OwedBox>& boxes = data->playerData.owedboxes;
+    const auto entry = owed ? std::find(boxes.begin(), boxes.end(), *owed) : boxes.end();
+    if (owed && entry == boxes.end()) {
+        engine::Log::Warning("TakeBoxReward: the box is no longer owed (taken already); nothing is paid");
+        return false;
+    }
     PlayerAction action;
+    if (entry != boxes.end()) boxes.erase(entry);
     data->AddGold(gold);
     if (count > 0) data->AddPropNum(booster, count);
+    return true;
 }
 
 bool PlayerActions::TakeLevelBox(const std::function<void()>& place)

@@ -3,6 +3,7 @@
 #include "meta/OpenBoxPanel.h"
 
 #include "data/GameDataManager.h"
+#include "data/PlayerActions.h"
 #include "framework/CommonUtils.h"
 #include "framework/UIManager.h"
 
@@ -70,6 +71,8 @@ void StarBoxPanel::InitPanel()
 engine::Routine StarBoxPanel::PayOut()
 {
     co_await engine::wait(kPayoutDelaySeconds);
+    // The target advances and the box is owed until it is taken: one commit.
+    PlayerActions::PayOutStarBox();
     UIManager* ui = UIManager::Instance();
     if (ui) {
         ui->ShowPopup("OpenBoxPanel", true);
@@ -77,7 +80,6 @@ engine::Routine StarBoxPanel::PayOut()
             if (auto* panel = box->GetComponent<OpenBoxPanel>()) panel->SetPanel(kStarBoxKind);
         }
     }
-    if (GameDataManager* data = GameDataManager::Instance()) data->UpdateTotalstar();
     if (IMainScreenHud* hud = IMainScreenHud::Find()) hud->UpdateStarBoxBtn();
     if (ui) ui->RemovePopup(GetNode()->Name(), true);
 }
