@@ -133,6 +133,7 @@ void GameDataManager::InitGameData()
     stored_.clear();
     heldBack_.clear();
     wiped_ = false;
+    owedBoxesOffered.clear();
     // Every record read, the missing ones made, all stored in one commit.
     PlayerAction startUp;
 

@@ -61,6 +61,9 @@ public:
     std::optional<GameServerData> gameServerData;
     // Good replacements of the level being played (set by the level controller); not saved.
     std::map<int, int> levelGoodChangeDic;
+    // The owed reward boxes this start has offered on the map (meta/OwedBoxOffer); not saved,
+    // emptied by every start-up load.
+    std::vector<OwedBox> owedBoxesOffered;
 
     // --- Loading and saving -------------------------------------------------------------
 
