@@ -305,7 +305,7 @@ TEST(BakedTree, SkeletonsHaveTheAnimationsTheGamePlays)
 TEST(BakedTree, StoryPortraitsShowTheirSpeakersAsTheMapDoes)
 {
     std::map<std::string, std::string> subject;
-    for (const bake::SkeletonSpec& spec : bake::Skeletons({})) subject[spec.name] = spec.emoji;
+    for (const bake::SkeletonSpec& skeleton : bake::Skeletons({})) subject[skeleton.name] = skeleton.emoji;
     EXPECT_EQ(subject["speekid_1"], subject["fairy"]);
     EXPECT_EQ(subject["speekid_3"], subject["captive"]);
     EXPECT_EQ(subject["speekid_4"], subject["boss"]);

@@ -9,7 +9,7 @@
 // level and closes the pause pop-up again, a picture of the board is kept for the comparison
 // with the native game (web/test/picture_pair.py), and the level is won by drags sent as pointer
 // events (each cleared shelf vibrates through navigator.vibrate). After a reload the win is still there for the same player; hiding the page pauses the
-// game (a progress upload) and showing it resumes; "花子" typed through an input method (the
+// game (a progress upload) and showing it resumes (a comparison with the cloud copy); "花子" typed through an input method (the
 // devtools protocol's Input.imeSetComposition / insertText) reaches the name field; the host's
 // store dialog opens and closes; the terms and privacy pages open; and with the network cut, a
 // third visit starts the game from the service worker's copy.
@@ -291,9 +291,14 @@ try {
   console.log(`after the win: level ${won.level}, gold ${gold}`);
   check(won.level === 1, `the level counter reads ${won.level} after winning level 1`);
 
-  // --- A hidden tab pauses the game, which uploads the progress; shown again, it resumes -------
+  // --- A hidden tab pauses the game, which uploads the progress; shown again, it resumes and ---
+  // --- compares its progress with the cloud copy (an unchanged record is not uploaded again) ---
   const uploads = [];
-  page.on("request", (r) => { if (r.url().includes("/v1/UserGameProgress/add")) uploads.push(r.url()); });
+  const comparisons = [];
+  page.on("request", (r) => {
+    if (r.url().includes("/v1/UserGameProgress/add")) uploads.push(r.url());
+    if (r.url().includes("/v1/UserGameProgress/index")) comparisons.push(r.url());
+  });
   const setHidden = (hidden) => page.evaluate((h) => {
     Object.defineProperty(document, "hidden", { value: h, configurable: true });
     Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
@@ -302,11 +307,11 @@ try {
   await setHidden(true);
   await page.waitForTimeout(1500);
   check(uploads.length >= 1, "hiding the page did not pause the game (no progress upload)");
-  const hiddenUploads = uploads.length;
+  const hiddenComparisons = comparisons.length;
   await setHidden(false);
   await page.waitForTimeout(1500);
-  check(uploads.length > hiddenUploads, "showing the page again did not resume the game (no progress upload)");
-  console.log(`hidden and shown again: ${uploads.length} progress uploads`);
+  check(comparisons.length > hiddenComparisons, "showing the page again did not resume the game (no comparison with the cloud copy)");
+  console.log(`hidden and shown again: ${uploads.length} progress uploads, ${comparisons.length} comparisons`);
 
   // --- The first-time guides, followed: the level box, the box it puts on the map, a merge ------
   // (Until then they hold every other tap; from the next start on the HUD is free.)
