@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 namespace engine {
@@ -24,10 +25,6 @@ using Json = nlohmann::json;
 constexpr double kDefaultTimeout = 10.0;
 constexpr double kDefaultDrag = 0.5;
 constexpr double kEpsilon = 1e-6;
-
-const std::set<std::string> kCommands = {"wait", "tap",       "tapNode",   "drag",     "dragNode",        "key",
-                                         "text", "loadScene", "waitScene", "waitNode", "screenshot",      "dump",
-                                         "quit", "pinch",     "wheel",     "release",  "killBeforeCommit"};
 
 bool IsPoint(const Json& v) { return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number(); }
 
@@ -118,7 +115,7 @@ std::optional<ScriptRunner::Command> ScriptRunner::Parse(const std::string& text
     }
     std::vector<std::string> names;
     for (auto it = obj.begin(); it != obj.end(); ++it) {
-        if (kCommands.count(it.key())) names.push_back(it.key());
+        if (HandlerOf(it.key())) names.push_back(it.key());
     }
     if (names.empty()) {
         const std::string first = obj.empty() ? std::string("{}") : obj.begin().key();
@@ -235,201 +232,235 @@ std::optional<glm::vec2> ScriptRunner::NodeCentre(const std::string& path)
     return rect->Center();
 }
 
+// --- The commands: one handler each, stepped once per gap between frames -------------------
+
+// Every command's handler, by name: the one list of what a script may say.
+const ScriptRunner::Handler* ScriptRunner::HandlerOf(const std::string& name)
+{
+    static const std::map<std::string, Handler, std::less<>> handlers = {
+        {"wait", &ScriptRunner::RunWait},           {"text", &ScriptRunner::RunText},
+        {"tap", &ScriptRunner::RunPress},           {"tapNode", &ScriptRunner::RunPress},
+        {"key", &ScriptRunner::RunPress},           {"drag", &ScriptRunner::RunDrag},
+        {"dragNode", &ScriptRunner::RunDrag},       {"release", &ScriptRunner::RunRelease},
+        {"pinch", &ScriptRunner::RunPinch},         {"wheel", &ScriptRunner::RunWheel},
+        {"loadScene", &ScriptRunner::RunLoadScene}, {"waitScene", &ScriptRunner::RunWaitFor},
+        {"waitNode", &ScriptRunner::RunWaitFor},    {"screenshot", &ScriptRunner::RunScreenshot},
+        {"dump", &ScriptRunner::RunDump},           {"killBeforeCommit", &ScriptRunner::RunKillBeforeCommit},
+        {"quit", &ScriptRunner::RunQuit},
+    };
+    const auto it = handlers.find(name);
+    return it == handlers.end() ? nullptr : &it->second;
+}
+
 ScriptRunner::Status ScriptRunner::Continue()
 {
     const Command& c = *current_;
-    const Json& v = c.args.at(c.name);
-    const double elapsed = RoutineScheduler::RealClock() - startClock_;
+    const Handler* handler = HandlerOf(c.name);
+    if (!handler) return Fail(fmt::format("unknown command '{}'", c.name));
+    return (this->*(*handler))(c, c.args.at(c.name), RoutineScheduler::RealClock() - startClock_);
+}
 
-    if (c.name == "wait") return elapsed + kEpsilon >= v.get<double>() ? Status::Finished : Status::RunFrame;
+ScriptRunner::Status ScriptRunner::RunWait(const Command&, const Json& v, double elapsed)
+{
+    return elapsed + kEpsilon >= v.get<double>() ? Status::Finished : Status::RunFrame;
+}
 
-    if (c.name == "text") {
-        if (stage_++ == 0) {
-            Input::InjectText(v.get<std::string>());
-            return Status::RunFrame;
+ScriptRunner::Status ScriptRunner::RunText(const Command&, const Json& v, double)
+{
+    if (stage_++ == 0) {
+        Input::InjectText(v.get<std::string>());
+        return Status::RunFrame;
+    }
+    return Status::Finished;
+}
+
+// tap, tapNode, key: down one frame, up the next.
+ScriptRunner::Status ScriptRunner::RunPress(const Command& c, const Json& v, double)
+{
+    if (stage_ == 0) {
+        if (c.name == "tap") {
+            from_ = Point(v);
+        } else if (c.name == "tapNode") {
+            const auto centre = NodeCentre(v.get<std::string>());
+            if (!centre) return Status::Failed;
+            from_ = *centre;
         }
+    }
+    const KeyCode key = c.name == "key" ? KeyCodeFromName(v.get<std::string>()) : KeyCode::None;
+    switch (stage_++) {
+    case 0:
+        if (key != KeyCode::None)
+            Input::InjectKeyDown(key);
+        else
+            Input::InjectPointerDown(from_);
+        return Status::RunFrame;
+    case 1:
+        if (key != KeyCode::None)
+            Input::InjectKeyUp(key);
+        else
+            Input::InjectPointerUp(from_);
+        return Status::RunFrame;
+    default:
         return Status::Finished;
     }
+}
 
-    if (c.name == "tap" || c.name == "tapNode" || c.name == "key") {
-        if (stage_ == 0) {
-            if (c.name == "tap") {
-                from_ = Point(v);
-            } else if (c.name == "tapNode") {
-                const auto centre = NodeCentre(v.get<std::string>());
-                if (!centre) return Status::Failed;
-                from_ = *centre;
-            }
+// drag, dragNode: press, move every frame for the drag's seconds, release (unless held).
+ScriptRunner::Status ScriptRunner::RunDrag(const Command& c, const Json& v, double elapsed)
+{
+    switch (stage_) {
+    case 0: {
+        if (c.name == "drag") {
+            from_ = Point(v[0]);
+            to_ = Point(v[1]);
+        } else {
+            const auto a = NodeCentre(v[0].get<std::string>());
+            if (!a) return Status::Failed;
+            const auto b = NodeCentre(v[1].get<std::string>());
+            if (!b) return Status::Failed;
+            from_ = *a;
+            to_ = *b;
         }
-        const KeyCode key = c.name == "key" ? KeyCodeFromName(v.get<std::string>()) : KeyCode::None;
-        switch (stage_++) {
-        case 0:
-            if (key != KeyCode::None)
-                Input::InjectKeyDown(key);
-            else
-                Input::InjectPointerDown(from_);
-            return Status::RunFrame;
-        case 1:
-            if (key != KeyCode::None)
-                Input::InjectKeyUp(key);
-            else
-                Input::InjectPointerUp(from_);
-            return Status::RunFrame;
-        default:
-            return Status::Finished;
-        }
-    }
-
-    if (c.name == "drag" || c.name == "dragNode") {
-        switch (stage_) {
-        case 0: {
-            if (c.name == "drag") {
-                from_ = Point(v[0]);
-                to_ = Point(v[1]);
-            } else {
-                const auto a = NodeCentre(v[0].get<std::string>());
-                if (!a) return Status::Failed;
-                const auto b = NodeCentre(v[1].get<std::string>());
-                if (!b) return Status::Failed;
-                from_ = *a;
-                to_ = *b;
-            }
-            seconds_ = c.args.contains("seconds") ? c.args["seconds"].get<double>() : kDefaultDrag;
-            Input::InjectPointerDown(from_);
-            startClock_ = RoutineScheduler::RealClock();
-            stage_ = 1;
-            return Status::RunFrame;
-        }
-        case 1: {
-            const double t = seconds_ <= 0.0 ? 1.0 : std::min(1.0, (elapsed + kEpsilon) / seconds_);
-            Input::InjectPointerMove(from_ + (to_ - from_) * static_cast<float>(t));
-            if (t >= 1.0) stage_ = 2;
-            return Status::RunFrame;
-        }
-        case 2:
-            // A held drag keeps the pointer down at the end; "release" lets it go.
-            if (c.args.value("hold", false)) return Status::Finished;
-            Input::InjectPointerUp(to_);
-            stage_ = 3;
-            return Status::RunFrame;
-        default:
-            return Status::Finished;
-        }
-    }
-
-    if (c.name == "release") {
-        if (stage_ != 0) return Status::Finished;
-        Input::InjectPointerUp(Point(v));
+        seconds_ = c.args.contains("seconds") ? c.args["seconds"].get<double>() : kDefaultDrag;
+        Input::InjectPointerDown(from_);
+        startClock_ = RoutineScheduler::RealClock();
         stage_ = 1;
         return Status::RunFrame;
     }
-
-    if (c.name == "pinch") {
-        // Fingers 1 and 2 (never the mouse), level on either side of the centre.
-        const glm::vec2 centre = Point(v);
-        const auto fingers = [&](double distance) {
-            const glm::vec2 half(static_cast<float>(distance) * 0.5f, 0.0f);
-            return std::pair{centre - half, centre + half};
-        };
-        const double from = c.args["from"].get<double>();
-        const double to = c.args["to"].get<double>();
-        switch (stage_) {
-        case 0: {
-            seconds_ = c.args.contains("seconds") ? c.args["seconds"].get<double>() : kDefaultDrag;
-            const auto [a, b] = fingers(from);
-            Input::InjectPointerDown(a, 1);
-            Input::InjectPointerDown(b, 2);
-            startClock_ = RoutineScheduler::RealClock();
-            stage_ = 1;
-            return Status::RunFrame;
-        }
-        case 1: {
-            const double t = seconds_ <= 0.0 ? 1.0 : std::min(1.0, (elapsed + kEpsilon) / seconds_);
-            const auto [a, b] = fingers(from + (to - from) * t);
-            Input::InjectPointerMove(a, 1);
-            Input::InjectPointerMove(b, 2);
-            if (t >= 1.0) stage_ = 2;
-            return Status::RunFrame;
-        }
-        case 2: {
-            const auto [a, b] = fingers(to);
-            Input::InjectPointerUp(a, 1);
-            Input::InjectPointerUp(b, 2);
-            stage_ = 3;
-            return Status::RunFrame;
-        }
-        default:
-            return Status::Finished;
-        }
-    }
-
-    if (c.name == "wheel") {
-        if (stage_++ == 0) {
-            if (c.args.contains("at")) Input::InjectPointerMove(Point(c.args["at"]), 0);
-            Input::InjectScroll(v.get<float>());
-            return Status::RunFrame;
-        }
-        return Status::Finished;
-    }
-
-    if (c.name == "loadScene") {
-        const std::string name = v.get<std::string>();
-        if (stage_++ == 0) {
-            SceneManager::LoadScene(name);
-            return Status::RunFrame;
-        }
-        if (SceneManager::GetActiveScene().Name() != name) return Fail(fmt::format("scene {} could not be loaded", name));
-        return Status::Finished;
-    }
-
-    if (c.name == "waitScene" || c.name == "waitNode") {
-        const std::string target = v.get<std::string>();
-        bool reached = false;
-        if (c.name == "waitScene") {
-            reached = SceneManager::GetActiveScene().Name() == target;
-        } else {
-            const Node* node = SceneManager::FindNode(target);
-            reached = node && node->ActiveInHierarchy();
-        }
-        if (reached) return Status::Finished;
-        const double timeout = c.args.contains("timeout") ? c.args["timeout"].get<double>() : kDefaultTimeout;
-        if (elapsed + kEpsilon >= timeout) {
-            if (c.name == "waitScene") {
-                return Fail(fmt::format("timed out after {} s waiting for scene {} (active: {})", timeout, target,
-                                        SceneManager::GetActiveScene().Name()));
-            }
-            return Fail(fmt::format("timed out after {} s waiting for node {}", timeout, target));
-        }
+    case 1: {
+        const double t = seconds_ <= 0.0 ? 1.0 : std::min(1.0, (elapsed + kEpsilon) / seconds_);
+        Input::InjectPointerMove(from_ + (to_ - from_) * static_cast<float>(t));
+        if (t >= 1.0) stage_ = 2;
         return Status::RunFrame;
     }
-
-    if (c.name == "screenshot") {
-        const std::string file = v.get<std::string>();
-        if (const std::string problem = RegularFileTargetProblem(file); !problem.empty()) {
-            return Fail("screenshot " + problem);
-        }
-        if (!screenshot_) return Fail("no renderer to take a screenshot with");
-        if (!screenshot_(file)) return Fail(fmt::format("screenshot {} could not be written", file));
+    case 2:
+        // A held drag keeps the pointer down at the end; "release" lets it go.
+        if (c.args.value("hold", false)) return Status::Finished;
+        Input::InjectPointerUp(to_);
+        stage_ = 3;
+        return Status::RunFrame;
+    default:
         return Status::Finished;
     }
+}
 
-    if (c.name == "dump") {
-        std::string problem;
-        if (!WriteStateDump(v.get<std::string>(), problem)) return Fail(problem);
+ScriptRunner::Status ScriptRunner::RunRelease(const Command&, const Json& v, double)
+{
+    if (stage_ != 0) return Status::Finished;
+    Input::InjectPointerUp(Point(v));
+    stage_ = 1;
+    return Status::RunFrame;
+}
+
+// Fingers 1 and 2 (never the mouse), level on either side of the centre.
+ScriptRunner::Status ScriptRunner::RunPinch(const Command& c, const Json& v, double elapsed)
+{
+    const glm::vec2 centre = Point(v);
+    const auto fingers = [&](double distance) {
+        const glm::vec2 half(static_cast<float>(distance) * 0.5f, 0.0f);
+        return std::pair{centre - half, centre + half};
+    };
+    const double from = c.args["from"].get<double>();
+    const double to = c.args["to"].get<double>();
+    switch (stage_) {
+    case 0: {
+        seconds_ = c.args.contains("seconds") ? c.args["seconds"].get<double>() : kDefaultDrag;
+        const auto [a, b] = fingers(from);
+        Input::InjectPointerDown(a, 1);
+        Input::InjectPointerDown(b, 2);
+        startClock_ = RoutineScheduler::RealClock();
+        stage_ = 1;
+        return Status::RunFrame;
+    }
+    case 1: {
+        const double t = seconds_ <= 0.0 ? 1.0 : std::min(1.0, (elapsed + kEpsilon) / seconds_);
+        const auto [a, b] = fingers(from + (to - from) * t);
+        Input::InjectPointerMove(a, 1);
+        Input::InjectPointerMove(b, 2);
+        if (t >= 1.0) stage_ = 2;
+        return Status::RunFrame;
+    }
+    case 2: {
+        const auto [a, b] = fingers(to);
+        Input::InjectPointerUp(a, 1);
+        Input::InjectPointerUp(b, 2);
+        stage_ = 3;
+        return Status::RunFrame;
+    }
+    default:
         return Status::Finished;
     }
+}
 
-    if (c.name == "killBeforeCommit") {
-        PlayerPrefs::KillBeforeCommit(v.get<int>());
-        return Status::Finished;
+ScriptRunner::Status ScriptRunner::RunWheel(const Command& c, const Json& v, double)
+{
+    if (stage_++ == 0) {
+        if (c.args.contains("at")) Input::InjectPointerMove(Point(c.args["at"]), 0);
+        Input::InjectScroll(v.get<float>());
+        return Status::RunFrame;
     }
+    return Status::Finished;
+}
 
-    if (c.name == "quit") {
-        quit_ = true;
-        exitCode_ = v.get<int>();
-        return Status::Finished;
+ScriptRunner::Status ScriptRunner::RunLoadScene(const Command&, const Json& v, double)
+{
+    const std::string name = v.get<std::string>();
+    if (stage_++ == 0) {
+        SceneManager::LoadScene(name);
+        return Status::RunFrame;
     }
-    return Fail(fmt::format("unknown command '{}'", c.name));
+    if (SceneManager::GetActiveScene().Name() != name) return Fail(fmt::format("scene {} could not be loaded", name));
+    return Status::Finished;
+}
+
+// waitScene, waitNode: frames until the scene is active or the node is shown, or the timeout.
+ScriptRunner::Status ScriptRunner::RunWaitFor(const Command& c, const Json& v, double elapsed)
+{
+    const std::string target = v.get<std::string>();
+    bool reached = false;
+    if (c.name == "waitScene") {
+        reached = SceneManager::GetActiveScene().Name() == target;
+    } else {
+        const Node* node = SceneManager::FindNode(target);
+        reached = node && node->ActiveInHierarchy();
+    }
+    if (reached) return Status::Finished;
+    const double timeout = c.args.contains("timeout") ? c.args["timeout"].get<double>() : kDefaultTimeout;
+    if (elapsed + kEpsilon < timeout) return Status::RunFrame;
+    if (c.name == "waitScene") {
+        return Fail(fmt::format("timed out after {} s waiting for scene {} (active: {})", timeout, target,
+                                SceneManager::GetActiveScene().Name()));
+    }
+    return Fail(fmt::format("timed out after {} s waiting for node {}", timeout, target));
+}
+
+ScriptRunner::Status ScriptRunner::RunScreenshot(const Command&, const Json& v, double)
+{
+    const std::string file = v.get<std::string>();
+    if (const std::string problem = RegularFileTargetProblem(file); !problem.empty()) return Fail("screenshot " + problem);
+    if (!screenshot_) return Fail("no renderer to take a screenshot with");
+    if (!screenshot_(file)) return Fail(fmt::format("screenshot {} could not be written", file));
+    return Status::Finished;
+}
+
+ScriptRunner::Status ScriptRunner::RunDump(const Command&, const Json& v, double)
+{
+    std::string problem;
+    if (!WriteStateDump(v.get<std::string>(), problem)) return Fail(problem);
+    return Status::Finished;
+}
+
+ScriptRunner::Status ScriptRunner::RunKillBeforeCommit(const Command&, const Json& v, double)
+{
+    PlayerPrefs::KillBeforeCommit(v.get<int>());
+    return Status::Finished;
+}
+
+ScriptRunner::Status ScriptRunner::RunQuit(const Command&, const Json& v, double)
+{
+    quit_ = true;
+    exitCode_ = v.get<int>();
+    return Status::Finished;
 }
 
 }  // namespace engine

@@ -73,7 +73,26 @@ private:
     bool NextCommand();
     std::optional<glm::vec2> NodeCentre(const std::string& path);
     Status Fail(const std::string& message);
+    // Steps the current command through its handler.
     Status Continue();
+
+    // One command's step: called once per gap between frames until it no longer asks for a
+    // frame. `v` is the command's value, `elapsed` the real seconds since it (or its stage) began.
+    using Handler = Status (ScriptRunner::*)(const Command& c, const nlohmann::json& v, double elapsed);
+    static const Handler* HandlerOf(const std::string& name);
+    Status RunWait(const Command& c, const nlohmann::json& v, double elapsed);
+    Status RunText(const Command& c, const nlohmann::json& v, double elapsed);
+    Status RunPress(const Command& c, const nlohmann::json& v, double elapsed);
+    Status RunDrag(const Command& c, const nlohmann::json& v, double elapsed);
+    Status RunRelease(const Command& c, const nlohmann::json& v, double elapsed);
+    Status RunPinch(const Command& c, const nlohmann::json& v, double elapsed);
+    Status RunWheel(const Command& c, const nlohmann::json& v, double elapsed);
+    Status RunLoadScene(const Command& c, const nlohmann::json& v, double elapsed);
+    Status RunWaitFor(const Command& c, const nlohmann::json& v, double elapsed);
+    Status RunScreenshot(const Command& c, const nlohmann::json& v, double elapsed);
+    Status RunDump(const Command& c, const nlohmann::json& v, double elapsed);
+    Status RunKillBeforeCommit(const Command& c, const nlohmann::json& v, double elapsed);
+    Status RunQuit(const Command& c, const nlohmann::json& v, double elapsed);
 
     std::vector<Command> commands_;
     std::size_t next_ = 0;

@@ -1,6 +1,7 @@
 #include "boot/GameComponents.h"
 
 #include "boot/BootComponents.h"
+#include "boot/GameServices.h"
 #include "data/DataComponents.h"
 #include "framework/FrameworkComponents.h"
 #include "host/HostComponents.h"
@@ -29,4 +30,5 @@ void RegisterGameComponents()
     RegisterMapComponents();
     RegisterHudComponents();
     RegisterBootComponents();
+    GameServices::Link();
 }

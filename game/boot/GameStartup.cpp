@@ -1,19 +1,16 @@
 #include "boot/GameStartup.h"
 
 #include "boot/GameComponents.h"
+#include "boot/GameServices.h"
 #include "boot/GameSettings.h"
 #include "boot/SceneSwitcher.h"
 #include "boot/StartScene.h"
 
-#include "host/AdManager.h"
 #include "host/PlatformHost.h"
 #include "online/NetManager.h"
 
 #include "framework/CommonUtils.h"
-#include "framework/LoadingManager.h"
-#include "level_popups/PopupHost.h"
 
-#include "engine/assets/Preloader.h"
 #include "engine/assets/SceneSource.h"
 #include "engine/core/Log.h"
 #include "engine/platform/App.h"
@@ -27,19 +24,6 @@
 #define SHELFTOWN_APP_VERSION "1.0.0"
 #endif
 
-void GameStartup::InstallGameHooks()
-{
-    LoadingManager::SetSceneSwitcher([](const std::string& sceneName) { SceneSwitcher::SwitchScene(sceneName); });
-    engine::Preloader::SetSceneExtras(&LoadingManager::PreloadForScene);
-    PopupHost::SetAdPlayer([](PopupHost::AdCallback success, PopupHost::AdCallback failure) {
-        if (AdManager* bridge = AdManager::Instance()) {
-            bridge->PlayRewardAds(std::move(success), std::move(failure));
-        } else if (failure) {
-            failure();
-        }
-    });
-}
-
 std::unique_ptr<HostQueryChannel> GameStartup::Start(const engine::AppOptions& options, engine::App* app)
 {
     RegisterGameComponents();
@@ -50,7 +34,6 @@ std::unique_ptr<HostQueryChannel> GameStartup::Start(const engine::AppOptions& o
     } else if (std::optional<GameSettings> loaded = GameSettings::Load(settingsFile)) {
         settings = *loaded;
     }
-    settings.Apply(options.serverUrl);
 
     engine::PlayerPrefs::Open(engine::Device::DataDirectory());
 
@@ -65,7 +48,7 @@ std::unique_ptr<HostQueryChannel> GameStartup::Start(const engine::AppOptions& o
     std::unique_ptr<HostQueryChannel> host = MakePlatformHost(std::move(hostSettings));
     engine::HostChannel::SetCurrent(host.get());
 
-    InstallGameHooks();
+    GameServices::Register(settings, options.serverUrl);
     engine::InstallSceneSource();
     engine::EventSystem::Install();
     if (app) {
@@ -79,6 +62,7 @@ std::unique_ptr<HostQueryChannel> GameStartup::Start(const engine::AppOptions& o
 void GameStartup::ShutDown(std::unique_ptr<HostQueryChannel> host)
 {
     if (NetManager* net = NetManager::Instance()) net->OnApplicationQuit();
+    GameServices::Unregister();
     if (engine::HostChannel::Current() == host.get()) engine::HostChannel::SetCurrent(nullptr);
     host.reset();
 }

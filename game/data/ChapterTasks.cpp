@@ -38,7 +38,7 @@ void ChapterTasks::CompleteTaskById(SceneData& data, int id)
         task.completenum += 1;
         if (task.completenum >= task.neednum) {
             task.state = 1;
-            EventManager::dispatchEvent(EventType::COMPLETETASKEVENT);
+            EventManager::Dispatch<EventType::COMPLETETASKEVENT>();
         }
     }
 }
@@ -48,7 +48,7 @@ void ChapterTasks::UpdateTaskState(SceneData& data, int id, int state)
     for (ChapterTaskData& task : data.chapterTaskDatas) {
         if (task.taskId != id) continue;
         task.state = state;
-        EventManager::dispatchEvent(EventType::COMPLETETASKEVENT);
+        EventManager::Dispatch<EventType::COMPLETETASKEVENT>();
     }
 }
 
@@ -64,7 +64,7 @@ void ChapterTasks::CountMadeItem(SceneData& data, const std::vector<const Chapte
         task->completenum = std::min(task->neednum, task->completenum + count);
         if (task->completenum >= task->neednum) {
             task->state = 1;
-            EventManager::dispatchEvent(EventType::COMPLETETASKEVENT);
+            EventManager::Dispatch<EventType::COMPLETETASKEVENT>();
         }
     }
 }

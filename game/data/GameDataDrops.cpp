@@ -1,5 +1,7 @@
 #include "data/GameDataManager.h"
 
+#include "config/ItemType.h"
+
 #include "engine/core/Log.h"
 
 #include <charconv>
@@ -32,16 +34,17 @@ std::vector<int> GameDataManager::GetDropList(int dropid) const
         const ItemChangConfig* change = item ? gameConfig.GetItemChangConfig(id) : nullptr;
         if (!change) continue;
         int replaced = 0;
-        if (item->type == 7) {
+        const ItemType type = TypeOf(*item);
+        if (type == ItemType::REPAIRPART) {
             replaced = change->GetRepairChangId(repairLine);
-        } else if (item->type == 9) {
+        } else if (type == ItemType::REPAIRCROSSBOW) {
             if (sceneData.crossbowstate == 2)
                 replaced = ParseId(change->change1());
             else if (sceneData.crossbowstate == 1)
                 replaced = ParseId(change->change());
             else
                 continue;
-        } else if (item->type == 2) {
+        } else if (type == ItemType::KILLMONSTER) {
             if (sceneData.currentkillid != 2) continue;
             replaced = ParseId(change->change());
         } else {

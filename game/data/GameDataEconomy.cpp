@@ -56,7 +56,7 @@ void GameDataManager::AddGold(int gold)
     PlayerAction action;
     playerData.gold = AddClamped(playerData.gold, gold);
     action.Commit();
-    EventManager::dispatchEvent(EventType::UPDATEGOLDEVENT);
+    EventManager::Dispatch<EventType::UPDATEGOLDEVENT>();
 }
 
 bool GameDataManager::GetGoldIsEnough(int neednum)
@@ -77,7 +77,7 @@ void GameDataManager::AddLife()
     PlayerAction action;
     playerData.life = AddClamped(playerData.life, 1);
     // The main screen redraws before the save here (it reads the record in memory).
-    EventManager::dispatchEvent(EventType::UPDATEGOLDEVENT);
+    EventManager::Dispatch<EventType::UPDATEGOLDEVENT>();
 }
 
 void GameDataManager::UpdateLifeNum(int num)
@@ -85,7 +85,7 @@ void GameDataManager::UpdateLifeNum(int num)
     PlayerAction action;
     playerData.life = std::max(0, AddClamped(playerData.life, num));
     action.Commit();
-    EventManager::dispatchEvent(EventType::UPDATELIFEEVENT);
+    EventManager::Dispatch<EventType::UPDATELIFEEVENT>();
 }
 
 void GameDataManager::DeduceLife()
@@ -239,7 +239,7 @@ void GameDataManager::UpdateItemTujianStatue(int itemId, int statue)
     PlayerAction action;
     tujianData.ApplyTujianStatue(itemId, statue, gameConfig.GeTujianById(itemId) != nullptr);
     action.Commit();
-    EventManager::dispatchEvent(EventType::UPDATETUJIANRED);
+    EventManager::Dispatch<EventType::UPDATETUJIANRED>();
 }
 
 void GameDataManager::AddGuide()

@@ -6,9 +6,6 @@
 #include "data/SaveDataKey.h"
 #include "data/SavedRecord.h"
 
-#include "framework/CommonUtils.h"
-#include "framework/SoundManager.h"
-
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -16,18 +13,9 @@
 
 void GameDataManager::Awake()
 {
+    // The framework reads the language rows and the sound switches from here through the links
+    // game/boot's GameServices installs.
     RegisterInstance(this);
-    // Both read through Instance(), so they stay safe when this manager is gone and follow the
-    // one that takes over; installing them again is harmless.
-    SoundManager::SetSwitchesSource([] {
-        const GameDataManager* data = Instance();
-        return data ? SoundManager::Switches{data->playerData.isOpenBgMusic, data->playerData.isOpenMusicEffect}
-                    : SoundManager::Switches{};
-    });
-    CommonUtils::SetLanguageSource([](int id) -> const LanguageInfo* {
-        const GameDataManager* data = Instance();
-        return data ? data->GetLanguageById(id) : nullptr;
-    });
 }
 
 void GameDataManager::OnDestroy() { UnregisterInstance(this); }

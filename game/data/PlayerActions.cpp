@@ -305,7 +305,7 @@ bool PlayerActions::ChooseCloudProgress(const PlayerData& cloud)
     engine::PlayerPrefs::DeleteKey(SaveDataKey::cloudChoicePending);
     action.Commit();
     // The top bar shows the new gold, lives and stars at once rather than after the next scene.
-    EventManager::dispatchEvent(EventType::UPDATEGOLDEVENT);
+    EventManager::Dispatch<EventType::UPDATEGOLDEVENT>();
     return true;
 }
 

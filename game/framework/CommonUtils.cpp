@@ -14,10 +14,9 @@ CommonUtils::LanguageLookup& LanguageSource()
     return lookup;
 }
 
-// The development server on loopback, until the settings name another.
 std::string& NetConnectUrl()
 {
-    static std::string url = "http://127.0.0.1:18080/";
+    static std::string url = CommonUtils::kDevServerUrl;
     return url;
 }
 

@@ -69,6 +69,8 @@ public:
     }
 
     // The game server's base URL, always ending in "/". Set from the settings file at start-up.
+    // The development server on loopback: the base URL until the settings name another.
+    static constexpr const char* kDevServerUrl = "http://127.0.0.1:18080/";
     static std::string GetNetConnectUrl();
     static void SetNetConnectUrl(std::string url);
     // The content site's base URL (user agreement and privacy pages), always ending in "/".

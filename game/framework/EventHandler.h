@@ -1,8 +1,12 @@
 #pragma once
-// A bus handler: one operation of one receiver, called with the dispatch's EventData.
+// A bus handler: one operation of one receiver. Components listen through EventManager::Listen,
+// which builds the handler of a kind from an operation taking that kind's payload:
 //
-//   EventManager::addEventListener(EventType::UPDATEGOLDEVENT, EventHandler(this, &MainUI::UpdatePlayerData));
-//   EventManager::removeEventListener(EventType::UPDATEGOLDEVENT, EventHandler(this, &MainUI::UpdatePlayerData));
+//   EventManager::Listen<EventType::BUYPROPEVENT>(this, &PropScript::OnBuyProp);    // (const PropData&)
+//   EventManager::Unlisten<EventType::BUYPROPEVENT>(this, &PropScript::OnBuyProp);
+//
+// An operation taking the whole record, void T::Method(const EventData&), hears any kind (a
+// recorder of every dispatch); it reads a payload only through EventData::Payload<E>().
 //
 // Two handlers are equal when they name the same receiver and the same operation, so a
 // component removes a handler by building it again. When the receiver is a scene object (node
@@ -16,6 +20,26 @@
 #include <cstring>
 #include <type_traits>
 
+// The operation of class T that listens to kind E: void T::Method(PayloadArg<E>), or
+// void T::Method() for a kind without payload.
+template <class Arg, class T>
+struct ListenerMethodOf {
+    using type = void (T::*)(Arg);
+};
+template <class T>
+struct ListenerMethodOf<void, T> {
+    using type = void (T::*)();
+};
+template <EventType E, class T>
+using ListenerMethod = typename ListenerMethodOf<PayloadArg<E>, T>::type;
+
+template <class M>
+struct MemberClassOf;
+template <class T, class... Args>
+struct MemberClassOf<void (T::*)(Args...)> {
+    using type = T;
+};
+
 class EventHandler {
 public:
     // The empty handler: calls nothing, equal only to other empty handlers.
@@ -24,7 +48,7 @@ public:
     // A member operation of `receiver`: void T::Method(const EventData&).
     template <class T>
     EventHandler(T* receiver, void (T::*method)(const EventData&))
-        : receiver_(receiver), call_(&CallMember<T>), equalMethod_(&EqualMember<T>)
+        : receiver_(receiver), call_(&CallMember<T>), equalMethod_(&EqualMember<void (T::*)(const EventData&)>)
     {
         static_assert(sizeof(method) <= sizeof(MethodStorage), "member pointer too large for EventHandler");
         if (!receiver || !method) {
@@ -36,6 +60,30 @@ public:
             tracked_ = engine::Ref<engine::Object>(static_cast<engine::Object*>(receiver));
             isTracked_ = true;
         }
+    }
+
+    // The handler of kind E: `method` must take exactly E's payload (PayloadArg<E>), or nothing
+    // when E has none. `receiver` may be of a class derived from the method's.
+    template <EventType E, class R, class M>
+    static EventHandler Of(R* receiver, M method)
+    {
+        using T = typename MemberClassOf<M>::type;
+        static_assert(std::is_same_v<M, ListenerMethod<E, T>>,
+                      "the listener must take this event kind's payload type, as EventPayload.h gives it");
+        static_assert(std::is_base_of_v<T, R>, "the receiver must be of the listener's class");
+        static_assert(sizeof(method) <= sizeof(MethodStorage), "member pointer too large for EventHandler");
+        T* self = receiver;
+        EventHandler handler;
+        if (!self || !method) return handler;
+        handler.receiver_ = self;
+        handler.call_ = &CallTyped<E, T>;
+        handler.equalMethod_ = &EqualMember<M>;
+        std::memcpy(handler.method_.bytes, &method, sizeof(method));
+        if constexpr (std::is_base_of_v<engine::Object, T>) {
+            handler.tracked_ = engine::Ref<engine::Object>(static_cast<engine::Object*>(self));
+            handler.isTracked_ = true;
+        }
+        return handler;
     }
 
     // A free function (no receiver).
@@ -77,11 +125,26 @@ private:
         std::memcpy(&method, self.method_.bytes, sizeof(method));
         (static_cast<T*>(const_cast<void*>(self.receiver_))->*method)(event);
     }
-    template <class T>
+    template <EventType E, class T>
+    static void CallTyped(const EventHandler& self, const EventData& event)
+    {
+        ListenerMethod<E, T> method = nullptr;
+        std::memcpy(&method, self.method_.bytes, sizeof(method));
+        T* receiver = static_cast<T*>(const_cast<void*>(self.receiver_));
+        if constexpr (kHasPayload<E>) {
+            // Listen<E> lists the handler under E only, and a record of E always has its payload.
+            const PayloadOf<E>* payload = event.Payload<E>();
+            if (!payload) return;
+            (receiver->*method)(*payload);
+        } else {
+            (receiver->*method)();
+        }
+    }
+    template <class M>
     static bool EqualMember(const MethodStorage& a, const MethodStorage& b)
     {
-        void (T::*ma)(const EventData&) = nullptr;
-        void (T::*mb)(const EventData&) = nullptr;
+        M ma = nullptr;
+        M mb = nullptr;
         std::memcpy(&ma, a.bytes, sizeof(ma));
         std::memcpy(&mb, b.bytes, sizeof(mb));
         return ma == mb;

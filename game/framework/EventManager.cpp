@@ -4,6 +4,18 @@
 
 #include <utility>
 
+namespace {
+
+// Every kind has its entry in the payload table.
+template <int... Kinds>
+constexpr bool EveryKindHasAPayloadType(std::integer_sequence<int, Kinds...>)
+{
+    return ((sizeof(EventPayload<static_cast<EventType>(Kinds)>) > 0) && ...);
+}
+static_assert(EveryKindHasAPayloadType(std::make_integer_sequence<int, kEventTypeCount>()));
+
+}  // namespace
+
 std::array<EventManager::Entry, kEventTypeCount>& EventManager::eventTypeListeners()
 {
     static std::array<Entry, kEventTypeCount> listeners;
@@ -36,11 +48,10 @@ void EventManager::removeEventListener(EventType type, const EventHandler& liste
     entry->listeners.removeListener(listenerFunc);
 }
 
-void EventManager::dispatchEvent(EventType type, std::any data)
+void EventManager::Raise(const EventData& event)
 {
-    Entry* entry = Slot(type);
+    Entry* entry = Slot(event.type);
     if (!entry || !entry->exists) return;
-    const EventData event{type, std::move(data)};
     entry->listeners.Handle(event);
 }
 

@@ -1,33 +1,43 @@
 #pragma once
-// The "one live instance" rule of the game's services (pools, sound, panels): the first one
-// created while none is registered becomes Instance; a later one takes over only once the earlier
-// one is gone (when asked for Instance, the first live one found in the loaded scenes).
+// The "one live instance" rule of the game's services (data, panels, pools, sound, host bridge,
+// HTTP client): each instance registers in Awake and unregisters in OnDestroy, and Instance is
+// the earliest registered one still alive. A later one (the next scene's panels) takes over once
+// the earlier one is gone. Nothing is searched for: an instance that never registered is none.
 #include "engine/core/Ref.h"
-#include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <vector>
 
 template <class T>
 class SingleInstance {
 public:
     static T* Instance()
     {
-        if (T* live = registered_.Get(); live && !live->IsDestroying()) return live;
-        registered_ = engine::FindObjectOfType<T>();
-        return registered_.Get();
+        for (const engine::Ref<T>& registered : registered_) {
+            if (T* live = registered.Get(); live && !live->IsDestroying()) return live;
+        }
+        return nullptr;
     }
 
 protected:
     // From Awake.
     static void RegisterInstance(T* self)
     {
-        T* live = registered_.Get();
-        if (!live || live->IsDestroying()) registered_ = self;
+        DropGone();
+        if (std::find(registered_.begin(), registered_.end(), self) == registered_.end()) registered_.emplace_back(self);
     }
     // From OnDestroy.
     static void UnregisterInstance(T* self)
     {
-        if (registered_ == self) registered_.Reset();
+        std::erase_if(registered_, [self](const engine::Ref<T>& registered) { return registered == self; });
+        DropGone();
     }
 
 private:
-    static inline engine::Ref<T> registered_;
+    static void DropGone()
+    {
+        std::erase_if(registered_, [](const engine::Ref<T>& registered) { return !registered; });
+    }
+
+    static inline std::vector<engine::Ref<T>> registered_;
 };

@@ -1,10 +1,6 @@
 #include "framework/SoundManager.h"
 
-#include "engine/assets/Resources.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
-#include "engine/core/Scene.h"
 
 namespace {
 
@@ -14,14 +10,12 @@ std::function<SoundManager::Switches()>& SwitchesSource()
     return source;
 }
 
-// Installed by SetOutput; when empty the scene's AudioSource is used.
-SoundManager::Output& RoutedOutput()
+// Installed by SetOutput; null: each manager's own device output.
+SoundOutput*& InstalledOutput()
 {
-    static SoundManager::Output output;
+    static SoundOutput* output = nullptr;
     return output;
 }
-
-bool IsRouted() { return static_cast<bool>(RoutedOutput().playOneShot); }
 
 }  // namespace
 
@@ -29,87 +23,39 @@ void SoundManager::SetSwitchesSource(std::function<Switches()> source) { Switche
 
 SoundManager::Switches SoundManager::CurrentSwitches() { return SwitchesSource() ? SwitchesSource()() : Switches{}; }
 
-void SoundManager::SetOutput(Output output) { RoutedOutput() = std::move(output); }
+void SoundManager::SetOutput(SoundOutput* output) { InstalledOutput() = output; }
 
-engine::AudioSource* SoundManager::Source()
-{
-    if (engine::AudioSource* held = _hechengSound.Get(); held && !held->IsDestroying()) return held;
-    _hechengSound = engine::FindObjectOfType<engine::AudioSource>();
-    return _hechengSound.Get();
-}
-
-bool SoundManager::SourcePlaying()
-{
-    if (IsRouted()) return RoutedOutput().isPlaying && RoutedOutput().isPlaying();
-    engine::AudioSource* source = Source();
-    return source && source->IsPlaying();
-}
-
-void SoundManager::SourcePlayMusic()
-{
-    if (IsRouted()) {
-        if (RoutedOutput().playMusic) RoutedOutput().playMusic();
-        return;
-    }
-    if (engine::AudioSource* source = Source()) source->Play();
-}
-
-void SoundManager::SourceStop()
-{
-    if (IsRouted()) {
-        if (RoutedOutput().stop) RoutedOutput().stop();
-        return;
-    }
-    if (engine::AudioSource* source = Source()) source->Stop();
-}
-
-SoundManager::Clip SoundManager::LoadClip(const std::string& path)
-{
-    if (IsRouted()) return RoutedOutput().loadClip ? RoutedOutput().loadClip(path) : nullptr;
-    return engine::Resources::Load<engine::AudioClip>(path);
-}
-
-void SoundManager::SourcePlayOneShot(const Clip& clip)
-{
-    if (IsRouted()) {
-        RoutedOutput().playOneShot(clip);
-        return;
-    }
-    engine::AudioSource* source = Source();
-    if (!source) return;
-    // Clips in the cache came from LoadClip above, so they are AudioClips.
-    source->PlayOneShot(std::const_pointer_cast<engine::AudioClip>(std::static_pointer_cast<const engine::AudioClip>(clip)));
-}
+SoundOutput& SoundManager::Output() { return InstalledOutput() ? *InstalledOutput() : device_; }
 
 void SoundManager::PlaySoundEffect(const std::string& name, bool loop)
 {
     if (!CurrentSwitches().isOpenMusicEffect) return;
-    if (loop && SourcePlaying()) return;
+    if (loop && Output().IsPlaying()) return;
     const std::string path = std::string(kMusicFolder) + name;
     Clip clip = GetClipBuyUrl(path);
     if (!clip) {
-        clip = LoadClip(path);
+        clip = Output().LoadClip(path);
         // A missing clip is not cached: the next request tries again.
         if (!clip) return;
         clipDic[path] = clip;
     }
-    SourcePlayOneShot(clip);
+    Output().PlayOneShot(clip);
 }
 
 void SoundManager::PlayBgMusic()
 {
     if (CurrentSwitches().isOpenBgMusic) {
-        SourcePlayMusic();
+        Output().PlayMusic();
     } else {
-        SourceStop();
+        Output().Stop();
     }
 }
 
 void SoundManager::StopSoundEffect()
 {
-    if (!SourcePlaying()) return;
+    if (!Output().IsPlaying()) return;
     engine::Log::Info("停止播放");
-    SourceStop();
+    Output().Stop();
 }
 
 SoundManager::Clip SoundManager::GetClipBuyUrl(const std::string& path) const

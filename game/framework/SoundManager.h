@@ -2,16 +2,16 @@
 // Background music and short effects through the scene's one sound source, honouring the
 // player's music and effect switches. Clips are loaded once per path ("Music/" + name) and cached.
 //
-// The sound source is the first AudioSource found in the loaded scenes (found again whenever the
-// one held is gone); its own clip is the background music. Tests and tools may route the sound
-// elsewhere with SetOutput.
+// The sound goes to an output (SoundOutput.h): the scene's sound source (SceneSoundOutput) unless
+// another is installed with SetOutput (a test's recorder).
+#include "framework/SceneSoundOutput.h"
 #include "framework/SingleInstance.h"
+#include "framework/SoundOutput.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,22 +36,10 @@ public:
     static void SetSwitchesSource(std::function<Switches()> source);
     static Switches CurrentSwitches();
 
-    // A loaded clip, opaque to the game.
-    using Clip = std::shared_ptr<const void>;
-    struct Output {
-        // Whether the source is sounding (music or an effect).
-        std::function<bool()> isPlaying;
-        // Starts the source's own clip, the background music.
-        std::function<void()> playMusic;
-        // Stops everything the source plays.
-        std::function<void()> stop;
-        // The clip at a full path ("Music/button0"), or null (the loader logs the miss).
-        std::function<Clip(const std::string& path)> loadClip;
-        // Plays a clip once over what the source already plays.
-        std::function<void(const Clip& clip)> playOneShot;
-    };
-    // Replaces the scene's sound source; an empty Output restores it.
-    static void SetOutput(Output output);
+    using Clip = SoundOutput::Clip;
+    // Sends the sound to `output` (not owned; it must stay until replaced); null: the scene's
+    // sound source.
+    static void SetOutput(SoundOutput* output);
 
     // Nothing with the effects switch off, or when loop is asked and the source is playing.
     void PlaySoundEffect(const std::string& name, bool loop);
@@ -73,10 +61,7 @@ protected:
     void OnDestroy() override { UnregisterInstance(this); }
 
 private:
-    engine::AudioSource* Source();
-    bool SourcePlaying();
-    void SourcePlayMusic();
-    void SourceStop();
-    Clip LoadClip(const std::string& path);
-    void SourcePlayOneShot(const Clip& clip);
+    SoundOutput& Output();
+
+    SceneSoundOutput device_{_hechengSound};
 };

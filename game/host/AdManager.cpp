@@ -4,7 +4,6 @@
 #include "host/HostQueryChannel.h"
 
 #include "data/GameDataManager.h"
-#include "data/LoginHost.h"
 #include "framework/CommonUtils.h"
 #include "framework/GlobalData.h"
 #include "framework/UIManager.h"
@@ -58,20 +57,11 @@ void AdManager::Awake()
     RegisterInstance(this);
     jc = engine::HostChannel::Current();
     jo = jc;
-    if (Instance() == this) {
-        LoginHost::SetLoginBackCallNative([] {
-            if (AdManager* bridge = AdManager::Instance()) bridge->LoginBackCallNative();
-        });
-    }
 }
 
 void AdManager::Start() { HideSplash(); }
 
-void AdManager::OnDestroy()
-{
-    if (Instance() == this) LoginHost::SetLoginBackCallNative(nullptr);
-    UnregisterInstance(this);
-}
+void AdManager::OnDestroy() { UnregisterInstance(this); }
 
 void AdManager::CallHost(std::string_view method, std::vector<std::string> args, bool guarded)
 {

@@ -37,10 +37,6 @@
 
 namespace {
 
-constexpr std::array<EventType, 6> kHandledEvents = {EventType::UPDATEAPPVERSION,  EventType::SETHEADEVENT,
-                                                     EventType::UPDATEGOLDEVENT,   EventType::UPDATELIFEEVENT,
-                                                     EventType::COMPLETETASKEVENT, EventType::UPDATETUJIANRED};
-
 bool ParseWholeInt(const std::string& text, int& value)
 {
     if (text.empty()) return false;
@@ -61,22 +57,6 @@ UIManager* Ui() { return UIManager::Instance(); }
 void OpenPanel(const std::string& name)
 {
     if (UIManager* ui = Ui()) ui->ShowPopup(name, true);
-}
-
-EventHandler HandlerFor(MainUI* self, EventType type)
-{
-    switch (type) {
-    case EventType::UPDATEAPPVERSION:
-        return EventHandler(self, &MainUI::OnShowVersionPanel);
-    case EventType::SETHEADEVENT:
-        return EventHandler(self, &MainUI::SetHeadImg);
-    case EventType::COMPLETETASKEVENT:
-        return EventHandler(self, &MainUI::UpdateTaskBtn);
-    case EventType::UPDATETUJIANRED:
-        return EventHandler(self, &MainUI::UpdateTujianRed);
-    default:
-        return EventHandler(self, &MainUI::UpdatePlayerData);
-    }
 }
 
 // A world point of the map as a world point of a UI canvas (the same point on screen).
@@ -119,12 +99,22 @@ const engine::OperationTable& MainUI::Operations() const
 
 void MainUI::Awake()
 {
-    for (EventType type : kHandledEvents) EventManager::addEventListener(type, HandlerFor(this, type));
+    EventManager::Listen<EventType::UPDATEAPPVERSION>(this, &MainUI::OnShowVersionPanel);
+    EventManager::Listen<EventType::SETHEADEVENT>(this, &MainUI::SetHeadImg);
+    EventManager::Listen<EventType::UPDATEGOLDEVENT>(this, &MainUI::UpdatePlayerData);
+    EventManager::Listen<EventType::UPDATELIFEEVENT>(this, &MainUI::UpdatePlayerData);
+    EventManager::Listen<EventType::COMPLETETASKEVENT>(this, &MainUI::UpdateTaskBtn);
+    EventManager::Listen<EventType::UPDATETUJIANRED>(this, &MainUI::UpdateTujianRed);
 }
 
 void MainUI::OnDestroy()
 {
-    for (EventType type : kHandledEvents) EventManager::removeEventListener(type, HandlerFor(this, type));
+    EventManager::Unlisten<EventType::UPDATEAPPVERSION>(this, &MainUI::OnShowVersionPanel);
+    EventManager::Unlisten<EventType::SETHEADEVENT>(this, &MainUI::SetHeadImg);
+    EventManager::Unlisten<EventType::UPDATEGOLDEVENT>(this, &MainUI::UpdatePlayerData);
+    EventManager::Unlisten<EventType::UPDATELIFEEVENT>(this, &MainUI::UpdatePlayerData);
+    EventManager::Unlisten<EventType::COMPLETETASKEVENT>(this, &MainUI::UpdateTaskBtn);
+    EventManager::Unlisten<EventType::UPDATETUJIANRED>(this, &MainUI::UpdateTujianRed);
 }
 
 engine::Node* MainUI::FindChild(std::string_view path) const { return GetNode()->Find(path); }
@@ -197,11 +187,11 @@ void MainUI::UpdateLifeNum()
     }
     const int now = TimeUtil::GetNowTime();
     GameDataManager* data = GameDataManager::Instance();
-    if (data && data->TickLife(now)) EventManager::dispatchEvent(EventType::UPDATELIFEEVENT);
+    if (data && data->TickLife(now)) EventManager::Dispatch<EventType::UPDATELIFEEVENT>();
     CommonUtils::SetText(tmp_life.Get(), TimeUtil::FormatTime(_playerdata->GetFreshTime(now)));
 }
 
-void MainUI::UpdatePlayerData(const EventData&)
+void MainUI::UpdatePlayerData()
 {
     if (!_playerdata) return;
     // A count below zero (a spend nobody checked) shows as none, never as a minus.
@@ -210,26 +200,26 @@ void MainUI::UpdatePlayerData(const EventData&)
     CommonUtils::SetText(tmp_star.Get(), std::to_string(std::max(0, _playerdata->star)));
 }
 
-void MainUI::SetHeadImg(const EventData&)
+void MainUI::SetHeadImg()
 {
     if (!_playerdata) return;
     LoadingManager::LoadUIImage(_playerdata->useHeadImg, headImg.Get());
     LoadingManager::LoadUIImage(_playerdata->useHeadkImg, headkImg.Get());
 }
 
-void MainUI::OnShowVersionPanel(const EventData&)
+void MainUI::OnShowVersionPanel()
 {
     const NetManager* net = NetManager::Instance();
     if (net && net->IsUpdateNeeded()) OpenPanel("AppVersionUpdate");
 }
 
-void MainUI::UpdateTaskBtn(const EventData&)
+void MainUI::UpdateTaskBtn()
 {
     const GameDataManager* data = GameDataManager::Instance();
     if (taskRed && data) taskRed->SetActive(ChapterTasks::IsHaveTaskReward(data->sceneData));
 }
 
-void MainUI::UpdateTujianRed(const EventData&)
+void MainUI::UpdateTujianRed()
 {
     const GameDataManager* data = GameDataManager::Instance();
     if (tujianRed && data) tujianRed->SetActive(data->tujianData.IsHaveReward());
@@ -358,7 +348,7 @@ void MainUI::ClickLevelBoxEvent()
     if (_playerdata->guidindex == 2) {
         engine::Node* obj = MapLink::Current().GetObjByItemId ? MapLink::Current().GetObjByItemId(kLevelBoxItem) : nullptr;
         if (obj) {
-            EventManager::dispatchEvent(EventType::MOVECAMERAEVENT, obj->Position());
+            EventManager::Dispatch<EventType::MOVECAMERAEVENT>(obj->Position());
             StartCoroutine(ShowBoxGuid(obj));
         }
     }

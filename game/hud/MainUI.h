@@ -4,7 +4,6 @@
 // button of the next level's difficulty, the level box, the red dots, the first-time guides and
 // the reward icons that fly home to the counters.
 #include "data/PlayerData.h"
-#include "framework/EventData.h"
 #include "map/IMapHud.h"
 #include "map/MapLink.h"
 #include "meta/StarBoxPanel.h"
@@ -62,11 +61,11 @@ public:
     float dttime = 0.0f;
 
     // Event handlers.
-    void OnShowVersionPanel(const EventData& = {});
-    void SetHeadImg(const EventData& = {});
-    void UpdatePlayerData(const EventData& = {});
-    void UpdateTaskBtn(const EventData& = {});
-    void UpdateTujianRed(const EventData& = {});
+    void OnShowVersionPanel();
+    void SetHeadImg();
+    void UpdatePlayerData();
+    void UpdateTaskBtn();
+    void UpdateTujianRed();
 
     void UpdateLifeNum();
     void ShowLevelBtn();

@@ -375,7 +375,7 @@ engine::Routine CupBoard::ClearLayer()
         SetCurentLayer(_curlayer + 1);
     }
     UpdateLayerText();
-    EventManager::dispatchEvent(EventType::MERGECOMPLETE, this);
+    EventManager::Dispatch<EventType::MERGECOMPLETE>(this);
 }
 
 // --- Boosters ------------------------------------------------------------------------------

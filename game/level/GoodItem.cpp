@@ -139,7 +139,7 @@ void GoodItem::OnEndDrag(const engine::PointerEventData& /*event*/)
 {
     if (_ismask || !dragging_) return;
     dragging_ = false;
-    EventManager::dispatchEvent(EventType::ONDRAGEGOODITEM, GetNode());
+    EventManager::Dispatch<EventType::ONDRAGEGOODITEM>(GetNode());
     if (carried_.Get() == this) carried_.Reset();
     SoundManager::PlaySound("PutDownGood");
 }

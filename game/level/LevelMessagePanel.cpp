@@ -163,17 +163,7 @@ void LevelMessagePanel::ClickBtnEvent(PropScript* script)
 void LevelMessagePanel::ClickPauseBtnEvent()
 {
     if (_panelInfo) _panelInfo->ispausch = true;
-    UIManager* ui = UIManager::Instance();
-    if (!ui) return;
-    ui->ShowPopup("PausePanel", true);
-    engine::Node* panel = ui->GetPanelByName("PausePanel");
-    if (!panel) return;
-    for (const auto& component : panel->Components()) {
-        if (auto* receiver = dynamic_cast<ILevelRunPanel*>(component.get())) {
-            receiver->SetPanelInfo(_panelInfo);
-            return;
-        }
-    }
+    ILevelRunPanel::ShowRunPanel("PausePanel", _panelInfo);
 }
 
 void LevelMessagePanel::DumpState(nlohmann::ordered_json& out) const

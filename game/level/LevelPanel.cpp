@@ -209,18 +209,18 @@ void LevelPanel::Subscribe()
 {
     if (subscribed_) return;
     subscribed_ = true;
-    EventManager::addEventListener(EventType::ONDRAGEGOODITEM, EventHandler(this, &LevelPanel::OnDragEvent));
-    EventManager::addEventListener(EventType::MERGECOMPLETE, EventHandler(this, &LevelPanel::OnMergeEvent));
-    EventManager::addEventListener(EventType::BUYPROPEVENT, EventHandler(this, &LevelPanel::OnPropEvent));
+    EventManager::Listen<EventType::ONDRAGEGOODITEM>(this, &LevelPanel::OnDragItemEvent);
+    EventManager::Listen<EventType::MERGECOMPLETE>(this, &LevelPanel::OnMergeEvent);
+    EventManager::Listen<EventType::BUYPROPEVENT>(this, &LevelPanel::OnUpdatePropEvent);
 }
 
 void LevelPanel::Unsubscribe()
 {
     if (!subscribed_) return;
     subscribed_ = false;
-    EventManager::removeEventListener(EventType::ONDRAGEGOODITEM, EventHandler(this, &LevelPanel::OnDragEvent));
-    EventManager::removeEventListener(EventType::MERGECOMPLETE, EventHandler(this, &LevelPanel::OnMergeEvent));
-    EventManager::removeEventListener(EventType::BUYPROPEVENT, EventHandler(this, &LevelPanel::OnPropEvent));
+    EventManager::Unlisten<EventType::ONDRAGEGOODITEM>(this, &LevelPanel::OnDragItemEvent);
+    EventManager::Unlisten<EventType::MERGECOMPLETE>(this, &LevelPanel::OnMergeEvent);
+    EventManager::Unlisten<EventType::BUYPROPEVENT>(this, &LevelPanel::OnUpdatePropEvent);
 }
 
 void LevelPanel::OnDestroy()
@@ -229,26 +229,10 @@ void LevelPanel::OnDestroy()
     BasePanel::OnDestroy();
 }
 
-void LevelPanel::OnDragEvent(const EventData& event)
+void LevelPanel::OnMergeEvent(CupBoard* shelf)
 {
-    if (engine::Node* const* good = event.Get<engine::Node*>()) OnDragItemEvent(*good);
-}
-
-void LevelPanel::OnMergeEvent(const EventData& event)
-{
-    CupBoard* const* shelf = event.Get<CupBoard*>();
-    if (!shelf) return;
-    if (*shelf && (*shelf)->GetNode()->IsChildOf(GetNode())) ++clearedsets;
-    OnMergeCompleteEvent(*shelf);
-}
-
-void LevelPanel::OnPropEvent(const EventData& event)
-{
-    if (const PropData* prop = event.Get<PropData>()) {
-        OnUpdatePropEvent(*prop);
-    } else if (PropData* const* pointer = event.Get<PropData*>(); pointer && *pointer) {
-        OnUpdatePropEvent(**pointer);
-    }
+    if (shelf && shelf->GetNode()->IsChildOf(GetNode())) ++clearedsets;
+    OnMergeCompleteEvent(shelf);
 }
 
 void LevelPanel::OnUpdatePropEvent(const PropData& prop)
@@ -472,23 +456,7 @@ void LevelPanel::CheckComplete()
 
 void LevelPanel::GameFaile() { ShowRunPanel("LevelFailePanel"); }
 
-void LevelPanel::ShowRunPanel(const std::string& name)
-{
-    UIManager* ui = UIManager::Instance();
-    if (!ui) {
-        engine::Log::Error("{}: no UIManager to show {}", GetNode()->Name(), name);
-        return;
-    }
-    ui->ShowPopup(name, true);
-    engine::Node* panel = ui->GetPanelByName(name);
-    if (!panel) return;
-    for (const auto& component : panel->Components()) {
-        if (auto* receiver = dynamic_cast<ILevelRunPanel*>(component.get())) {
-            receiver->SetPanelInfo(_panelinfo);
-            return;
-        }
-    }
-}
+void LevelPanel::ShowRunPanel(const std::string& name) { ILevelRunPanel::ShowRunPanel(name, _panelinfo); }
 
 // Through the loading scene, like every other switch.
 void LevelPanel::BackToMap() { LoadingManager::SwitchScene("MainScene"); }

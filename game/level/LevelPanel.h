@@ -6,7 +6,6 @@
 
 #include "config/PropType.h"
 #include "framework/BasePanel.h"
-#include "framework/EventData.h"
 
 #include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
@@ -135,9 +134,8 @@ protected:
     engine::Routine WinLater();
 
 private:
-    void OnDragEvent(const EventData& event);
-    void OnMergeEvent(const EventData& event);
-    void OnPropEvent(const EventData& event);
+    // MERGECOMPLETE: counts a set cleared on this panel's shelves, then OnMergeCompleteEvent.
+    void OnMergeEvent(CupBoard* shelf);
     void Subscribe();
     void Unsubscribe();
     void PlaceShelves(const char* contentPath, std::vector<CupboardData*> datas, bool fixed);

@@ -1,5 +1,6 @@
 #pragma once
 // The record of one level run, shared by the level controller, the bar and the result pop-ups.
+#include "level/ILevelRunPanel.h"
 #include "rules/LevelRewards.h"
 
 #include "engine/json/JsonRecord.h"
@@ -25,10 +26,3 @@ struct LevelPanelInfo {
 };
 ST_JSON_RECORD(LevelPanelInfo, level, remaining_time, add_star, combos_number, combos_remainingtime, difficult, isfaile,
                haswatchad, ispausch, iscomplte, totaladdgold, nandu)
-
-// What a pop-up that reads or changes the run (win, fail, pause) implements to receive it.
-class ILevelRunPanel {
-public:
-    virtual ~ILevelRunPanel() = default;
-    virtual void SetPanelInfo(std::shared_ptr<LevelPanelInfo> info) = 0;
-};

@@ -38,17 +38,14 @@ void PropScript::Awake()
     Show(addobj, false);
     Show(lockobj, false);
     CommonUtils::SetTextLanguageId(tmp_free.Get(), kFreeTextId);
-    EventManager::addEventListener(EventType::BUYPROPEVENT, EventHandler(this, &PropScript::OnBuyProp));
+    EventManager::Listen<EventType::BUYPROPEVENT>(this, &PropScript::OnBuyProp);
 }
 
 void PropScript::Start() { CommonUtils::SetTextLanguageId(tmp_free.Get(), kFreeTextId); }
 
-void PropScript::OnDestroy()
-{
-    EventManager::removeEventListener(EventType::BUYPROPEVENT, EventHandler(this, &PropScript::OnBuyProp));
-}
+void PropScript::OnDestroy() { EventManager::Unlisten<EventType::BUYPROPEVENT>(this, &PropScript::OnBuyProp); }
 
-void PropScript::OnBuyProp(const EventData& /*event*/) { UpdateObj(); }
+void PropScript::OnBuyProp(const PropData& /*changed*/) { UpdateObj(); }
 
 void PropScript::propData(PropData* record)
 {
@@ -144,7 +141,7 @@ bool PropScript::IsCanUse()
         OpenGetMorePanel();
         return false;
     }
-    EventManager::dispatchEvent(EventType::BUYPROPEVENT, *r);
+    EventManager::Dispatch<EventType::BUYPROPEVENT>(*r);
     return true;
 }
 

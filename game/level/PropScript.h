@@ -3,7 +3,6 @@
 // and opens the get-more pop-up when the stock is empty. Serves the pre-level choice and the
 // in-level bar alike.
 #include "config/PropType.h"
-#include "framework/EventData.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -72,6 +71,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    void OnBuyProp(const EventData& event);
+    void OnBuyProp(const PropData& changed);
     static void Show(const engine::Ref<engine::Node>& node, bool shown);
 };

@@ -55,7 +55,7 @@ void GetMorePropPanel::ClickGoldBtn()
     GameDataManager* data = PopupUtils::Data("GetMorePropPanel");
     if (!data || !_propData || !data->GetGoldIsEnough(propConfigInfo.buycoin)) return;
     PlayerActions::AddBooster(*_propData, propConfigInfo.buycoin);
-    EventManager::dispatchEvent(EventType::BUYPROPEVENT, *_propData);
+    EventManager::Dispatch<EventType::BUYPROPEVENT>(*_propData);
     PopupUtils::ClosePanel(*this);
 }
 
@@ -67,7 +67,7 @@ void GetMorePropPanel::ClickVideoBtn()
         GetMorePropPanel* me = self.Get();
         if (!me || !me->_propData) return;
         PlayerActions::AddBooster(*me->_propData, 0);
-        EventManager::dispatchEvent(EventType::BUYPROPEVENT, *me->_propData);
+        EventManager::Dispatch<EventType::BUYPROPEVENT>(*me->_propData);
         PopupUtils::ClosePanel(*me);
     });
 }

@@ -79,9 +79,9 @@ void LevelFailePanel::ClickGuanBiEvent(int type)
     // The streak ends, and without a confirmation a life goes with it: one commit.
     PlayerActions::EndLostRun(!confirmFirst);
     if (type == 2 && streak > 0) {
-        PopupUtils::ShowRunPanel("LevelComboConfirmPanel", _panelInfo);
+        ILevelRunPanel::ShowRunPanel("LevelComboConfirmPanel", _panelInfo);
     } else if (type == 1) {
-        PopupUtils::ShowRunPanel("LevelStarConfirmPanel", _panelInfo);
+        ILevelRunPanel::ShowRunPanel("LevelStarConfirmPanel", _panelInfo);
     } else {
         PopupUtils::ShowPanel("LevelReplayPanel");
     }

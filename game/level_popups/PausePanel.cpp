@@ -68,7 +68,7 @@ void PausePanel::ClickContinueBtnEvent()
     PopupUtils::ClosePanel(*this);
 }
 
-void PausePanel::ClickBackEvent() { PopupUtils::ShowRunPanel("QuitPanel", _panelInfo); }
+void PausePanel::ClickBackEvent() { ILevelRunPanel::ShowRunPanel("QuitPanel", _panelInfo); }
 
 void PausePanel::DumpState(nlohmann::ordered_json& out) const
 {

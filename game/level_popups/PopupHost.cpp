@@ -11,11 +11,6 @@ PopupHost::AdPlayer& Player()
     static PopupHost::AdPlayer player;
     return player;
 }
-PopupHost::PanelInfoSink& Sink()
-{
-    static PopupHost::PanelInfoSink sink;
-    return sink;
-}
 std::shared_ptr<LevelPanelInfo>& LastRun()
 {
     static std::shared_ptr<LevelPanelInfo> info;
@@ -37,18 +32,12 @@ void PopupHost::PlayRewardAds(AdCallback success, AdCallback failure)
     Player()(std::move(success), std::move(failure));
 }
 
-void PopupHost::SetPanelInfo(std::shared_ptr<LevelPanelInfo> info)
-{
-    LastRun() = info;
-    if (Sink()) Sink()(std::move(info));
-}
+void PopupHost::SetPanelInfo(std::shared_ptr<LevelPanelInfo> info) { LastRun() = std::move(info); }
 
 std::shared_ptr<LevelPanelInfo> PopupHost::PanelInfo() { return LastRun(); }
-void PopupHost::SetPanelInfoSink(PanelInfoSink sink) { Sink() = std::move(sink); }
 
 void PopupHost::Reset()
 {
     Player() = {};
-    Sink() = {};
     LastRun().reset();
 }

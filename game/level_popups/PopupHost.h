@@ -1,8 +1,8 @@
 #pragma once
 // What the level pop-ups and the reward box ask of the world around them: a rewarded
 // advertisement from the host and the place where a finished run waits for the main screen
-// (the switch to another scene is LoadingManager::SwitchScene). Each is a replaceable hook so the host bridge and the scene flow
-// plug in at start-up and tests script the answers.
+// (the switch to another scene is LoadingManager::SwitchScene). The advertisement is a hook the
+// host bridge plugs in at start-up (game/boot's GameServices) and tests script.
 //
 // An advertisement never grants anything by itself: the reward runs only from the host's
 // success answer. Without a host (no player installed) nothing is played and nothing is granted.
@@ -25,9 +25,6 @@ public:
     // The run just finished, for the main screen to fly its rewards (GlobalData.panelInfo).
     static void SetPanelInfo(std::shared_ptr<LevelPanelInfo> info);
     static std::shared_ptr<LevelPanelInfo> PanelInfo();
-    using PanelInfoSink = std::function<void(std::shared_ptr<LevelPanelInfo>)>;
-    // Where SetPanelInfo hands the record when the scene flow keeps it elsewhere.
-    static void SetPanelInfoSink(PanelInfoSink sink);
 
     // Back to the defaults (tests).
     static void Reset();

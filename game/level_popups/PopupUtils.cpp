@@ -33,16 +33,6 @@ engine::Node* ShowPanel(const std::string& name)
     return ui->GetPanelByName(name);
 }
 
-engine::Node* ShowRunPanel(const std::string& name, const std::shared_ptr<LevelPanelInfo>& info)
-{
-    engine::Node* panel = ShowPanel(name);
-    if (!panel) return nullptr;
-    for (const auto& component : panel->Components()) {
-        if (auto* receiver = dynamic_cast<ILevelRunPanel*>(component.get())) receiver->SetPanelInfo(info);
-    }
-    return panel;
-}
-
 void ClosePanel(const std::string& name)
 {
     if (UIManager* ui = UIManager::Instance()) ui->RemovePopup(name, true);

@@ -1,6 +1,7 @@
 #pragma once
-// Small steps every level pop-up repeats: reach the player's data, open a panel and hand it the
-// run record, close a panel by its own name, fill "|param1|" into a language text.
+// Small steps every level pop-up repeats: reach the player's data, open a panel (a run's panel
+// through ILevelRunPanel::ShowRunPanel), close a panel by its own name, fill "|param1|" into a
+// language text.
 #include "level/LevelPanelInfo.h"
 
 #include <memory>
@@ -22,8 +23,6 @@ PlayerData* Player(const char* who);
 
 // Opens the panel at once; null when there is no panel system or no template.
 engine::Node* ShowPanel(const std::string& name);
-// Opens the panel and hands it the run record (every ILevelRunPanel of its root).
-engine::Node* ShowRunPanel(const std::string& name, const std::shared_ptr<LevelPanelInfo>& info);
 // Destroys the panel the component sits on, by the panel's own name.
 void ClosePanel(const engine::Component& panel);
 void ClosePanel(const std::string& name);

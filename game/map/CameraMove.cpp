@@ -33,7 +33,7 @@ void CameraMove::Start()
         halfWidth = camera->orthographicSize * camera->Aspect();
         m_othrSize = camera->orthographicSize;
     }
-    EventManager::addEventListener(EventType::MOVECAMERAEVENT, EventHandler(this, &CameraMove::OnMoveCameraEvent));
+    EventManager::Listen<EventType::MOVECAMERAEVENT>(this, &CameraMove::OnMoveCameraEvent);
     subscribed_ = true;
     if (engine::Collider2D* bound = boundaryCollider.Get()) {
         const engine::Bounds2D box = bound->Bounds();
@@ -49,8 +49,7 @@ void CameraMove::Start()
 
 void CameraMove::OnDestroy()
 {
-    if (subscribed_)
-        EventManager::removeEventListener(EventType::MOVECAMERAEVENT, EventHandler(this, &CameraMove::OnMoveCameraEvent));
+    if (subscribed_) EventManager::Unlisten<EventType::MOVECAMERAEVENT>(this, &CameraMove::OnMoveCameraEvent);
     subscribed_ = false;
 }
 
@@ -193,14 +192,13 @@ void CameraMove::PanWithKeys()
 
 // --- Asked for by others --------------------------------------------------------------------
 
-void CameraMove::OnMoveCameraEvent(const EventData& event)
+void CameraMove::OnMoveCameraEvent(const glm::vec3& to)
 {
-    const glm::vec3* to = event.Get<glm::vec3>();
     engine::Camera* camera = MainCamera();
-    if (!to || !camera) return;
+    if (!camera) return;
     engine::Node* node = camera->GetNode();
     engine::DOKill(node);
-    engine::DOMove(node, glm::vec3(to->x, to->y, kGlideZ), kGlideSeconds).SetEase(engine::Ease::Linear);
+    engine::DOMove(node, glm::vec3(to.x, to.y, kGlideZ), kGlideSeconds).SetEase(engine::Ease::Linear);
 }
 
 void CameraMove::SetDragItemPos(engine::Node* node) const

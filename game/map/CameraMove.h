@@ -10,8 +10,6 @@
 
 #include <glm/glm.hpp>
 
-struct EventData;
-
 namespace engine {
 class Camera;
 class Collider2D;
@@ -59,7 +57,7 @@ public:
     glm::vec3 ClamepedCameraPos(const glm::vec3& position) const;
     // Moves a dragged map object to the pointer and scrolls the view by what sticks out of it.
     void SetDragItemPos(engine::Node* node) const;
-    void OnMoveCameraEvent(const EventData& event);
+    void OnMoveCameraEvent(const glm::vec3& to);
     void ZoomOnPhone();
     // The mouse wheel: back zooms out, forward zooms in, about the point under the pointer.
     void ZoomOnPlayer();

@@ -6,7 +6,6 @@
 #include "map/StoryObject.h"
 
 #include "data/ChapterTasks.h"
-#include "data/PlayerAction.h"
 #include "framework/EventManager.h"
 #include "framework/SoundManager.h"
 
@@ -22,7 +21,7 @@ engine::Node* NodeOf(const engine::Ref<engine::SkeletonAnimation>& ani) { return
 
 void Crossbow::Start()
 {
-    EventManager::addEventListener(EventType::REPAIRANDUSECROSSBOWEVENT, EventHandler(this, &Crossbow::OnReapirUseEvent));
+    EventManager::Listen<EventType::REPAIRANDUSECROSSBOWEVENT>(this, &Crossbow::OnReapirUseEvent);
     subscribed_ = true;
     const SceneData* scene = story::LiveScene("Crossbow");
     _state = scene ? scene->crossbowstate : 0;
@@ -44,43 +43,37 @@ void Crossbow::Start()
 void Crossbow::OnDestroy()
 {
     if (subscribed_) {
-        EventManager::removeEventListener(EventType::REPAIRANDUSECROSSBOWEVENT, EventHandler(this, &Crossbow::OnReapirUseEvent));
+        EventManager::Unlisten<EventType::REPAIRANDUSECROSSBOWEVENT>(this, &Crossbow::OnReapirUseEvent);
     }
     subscribed_ = false;
 }
 
-void Crossbow::OnReapirUseEvent(const EventData& event)
+void Crossbow::OnReapirUseEvent(SceneItem* tapped)
 {
-    SceneItem* const* tapped = event.Get<SceneItem*>();
-    if (!tapped || !*tapped || (*tapped)->IsBusy() || busy_) return;
+    if (!tapped || tapped->IsBusy() || busy_) return;
     const SceneData* scene = story::LiveScene("Crossbow");
     if (_state != 0 && scene && scene->monsterbosskilled) return;  // nothing left to shoot
     story::MoveCameraTo(GetNode()->Position());
     if (_state == 0) {
-        Repair(**tapped);
+        Repair(*tapped);
     } else {
-        Attack(**tapped);
+        Attack(*tapped);
     }
 }
 
 void Crossbow::Repair(SceneItem& item)
 {
     busy_ = true;
+    MapData::StoryStep step;
+    step.progress = MapData::StoryProgress::CrossbowRepaired;
+    step.taskId = completerepair;
+    step.changes = ItemType::REPAIRCROSSBOW;
     const engine::Ref<Crossbow> self(this);
-    const engine::Ref<SceneItem> flying(&item);
-    story::FlyInto(item, GetNode()->Position(), kFlySeconds, [self, flying] {
+    story::FlyInAndTakeStep(*this, item, GetNode()->Position(), kFlySeconds, step, "Crossbow", [self] {
         Crossbow* bow = self.Get();
-        SceneData* scene = story::LiveScene("Crossbow");
-        if (!bow || !scene) return;
-        // The task, the story progress and the item gone: one action.
-        PlayerAction action;
+        if (!bow) return;
         bow->busy_ = false;
         bow->_state = 1;
-        scene->crossbowstate = 1;
-        ChapterTasks::CompleteTaskById(*scene, bow->completerepair);
-        MainSceneView* view = story::MapView();
-        if (view && flying) view->RemoveSceneObj(flying->GetNode());
-        if (view) view->RepairComplete(9);
         bow->PlayRepairShow();
     });
 }
@@ -107,20 +100,15 @@ void Crossbow::PlayRepairShow()
 void Crossbow::Attack(SceneItem& item)
 {
     busy_ = true;
+    MapData::StoryStep step;
+    step.progress = MapData::StoryProgress::BossDefeated;
+    step.taskId = completekillid;
+    step.changes = ItemType::KILLBOSS;
     const engine::Ref<Crossbow> self(this);
-    const engine::Ref<SceneItem> flying(&item);
-    story::FlyInto(item, GetNode()->Position(), kFlySeconds, [self, flying] {
+    story::FlyInAndTakeStep(*this, item, GetNode()->Position(), kFlySeconds, step, "Crossbow", [self] {
         Crossbow* bow = self.Get();
-        SceneData* scene = story::LiveScene("Crossbow");
-        if (!bow || !scene) return;
-        // The task, the story progress and the item gone: one action.
-        PlayerAction action;
+        if (!bow) return;
         bow->busy_ = false;
-        ChapterTasks::CompleteTaskById(*scene, bow->completekillid);
-        scene->monsterbosskilled = true;
-        MainSceneView* view = story::MapView();
-        if (view && flying) view->RemoveSceneObj(flying->GetNode());
-        if (view) view->RepairComplete(8);
         SoundManager::PlaySound("shaguai1");
         story::PlayOnce(bow->skeleton.Get(), "stand-a2", [self] {
             Crossbow* fired = self.Get();

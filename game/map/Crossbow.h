@@ -6,7 +6,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
-struct EventData;
 class SceneItem;
 
 namespace engine {
@@ -37,7 +36,7 @@ public:
     int completekillid = 0;
     int _state = 0;
 
-    void OnReapirUseEvent(const EventData& event);
+    void OnReapirUseEvent(SceneItem* tapped);
     void Repair(SceneItem& item);
     void Attack(SceneItem& item);
     void PlayTaskComplete(int taskid);

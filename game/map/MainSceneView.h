@@ -1,23 +1,30 @@
 #pragma once
 // The merge map's scene controller, on the root node of "MainScene": builds the map from the
-// configuration and the stored state, keeps the table of objects standing on cells, turns the
-// pointer into taps and drags of map objects, moves and swaps objects, merges them, shows the
-// idle merge hint and the two tutorial guides, and offers the operations the map's other parts
-// call (create and remove objects and bundles, find objects by item id).
+// configuration and the stored state and offers the operations the map's other parts and the HUD
+// call. It is a facade over its parts, each with one job:
+//   MapObjectTable  the objects standing on cells ("objdics") and the bundles, their nodes
+//   MapInput        the pointer: presses, taps, drags, moves and swaps, the idle timer
+//   MapMerge        merge target and group, merges in threes, the chain and its combo tips
+//   MapDrops        boxes opened and bundles released
+//   MapUnlock       energy into locked cells, the tiles' pictures and the clouds
+//   MapGuides       the box and drag guides and the idle merge hint
+// The records change only through MapData's named operations; the parts move the nodes after.
 #include "config/ConfigRows.h"
 #include "data/SceneData.h"
-#include "map/ObjDics.h"
+#include "map/MapDrops.h"
+#include "map/MapGuides.h"
+#include "map/MapInput.h"
+#include "map/MapMerge.h"
+#include "map/MapObjectTable.h"
+#include "map/MapUnlock.h"
 #include "map/SceneDataOps.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/routine/Routine.h"
 
 #include <glm/glm.hpp>
 
-#include <functional>
-#include <optional>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -37,20 +44,11 @@ public:
     const engine::OperationTable& Operations() const override;
     void DumpState(nlohmann::ordered_json& out) const override;
 
-    static constexpr float kIdleHintSeconds = 5.0f;
-    static constexpr float kDragThreshold = 0.2f;  // world units before a press is a drag
-    static constexpr float kComposeMoveSeconds = 0.3f;
-    static constexpr float kChainDelaySeconds = 0.6f;
-    static constexpr int kGuideItemId = 1010;
-    static constexpr const char* kComboTipPath = "prefab/sceneuiprefab/prefab_combo";
-    static constexpr const char* kUnlockFlyPath = "prefab/sceneuiprefab/prefab_unlockfly";
-    static constexpr const char* kDragTag = "scenedragitem";
-    static constexpr const char* kBoundName = "bound";
-
-    // Where the roll of a box's drop table comes from; without one set, GameDataManager's
-    // GetDropList.
-    using DropListSource = std::function<std::vector<int>(int dropid)>;
-    static void SetDropListSource(DropListSource source);
+    static constexpr float kIdleHintSeconds = MapInput::kIdleHintSeconds;
+    static constexpr float kDragThreshold = MapInput::kDragThreshold;
+    static constexpr float kComposeMoveSeconds = MapMerge::kComposeMoveSeconds;
+    static constexpr float kChainDelaySeconds = MapMerge::kChainDelaySeconds;
+    static constexpr int kGuideItemId = MapGuides::kGuideItemId;
 
     // Scene settings.
     engine::Ref<CameraMove> camermove;
@@ -59,72 +57,82 @@ public:
     engine::Ref<engine::Grid> gridLayout;
     engine::Ref<engine::Tilemap> tilemap;
 
-    // Live state.
+    // The rows of this scene and the live map record (GameDataManager's, through MapData).
     std::vector<const MapTileConfig*> mapTileConfigs;
     std::vector<const MapCloudOpenConfig*> mapCloudOpenConfigs;
-    SceneData* sceneData = nullptr;  // GameDataManager's live record (MapData::Scene)
-    ObjDics<engine::Ref<engine::Node>> objdics;
-    std::optional<Cell> curunlcoktile;
-    engine::Ref<engine::Node> selectobj;
-    bool ismouseclickdown = false;
-    glm::vec3 lastmousepos{0.0f};
-    bool mouseismove = false;
-    bool islongclick = false;
-    float clicktime = 0.0f;
-    float dttime = 0.0f;
-    engine::Ref<engine::Node> composeObj;
-    std::vector<engine::Ref<engine::Node>> composeList;
-    int composTime = 0;
+    SceneData* sceneData = nullptr;
+
+    // The parts.
+    MapObjectTable& Objects() { return objects_; }
+    const MapObjectTable& Objects() const { return objects_; }
+    MapInput& Input() { return input_; }
+    MapMerge& Merging() { return merge_; }
+    const MapMerge& Merging() const { return merge_; }
+    MapUnlock& Unlocking() { return unlock_; }
+    const MapUnlock& Unlocking() const { return unlock_; }
+    MapGuides& Guides() { return guides_; }
 
     // --- Object table -------------------------------------------------------------------
-    engine::Node* GetItemByLocalPos(Cell cell) const;
+    engine::Node* GetItemByLocalPos(Cell cell) const { return objects_.GetItemByLocalPos(cell); }
+    // A new object of `composeid` on the record's cell (the record takes the id and the item is
+    // discovered), flying in from `startpos`. Part of the caller's action.
     engine::Node* CreateComposeObj(SceneItemData& itemdata, const glm::vec3& startpos, int composeid, bool isShowEffect);
+    // The object off the map: its cell emptied, its node back to the pool. Part of the caller's
+    // action.
     void RemoveSceneObj(engine::Node* node);
-    engine::Node* CreateFloatObj(const SceneFloatData& bundle);
+    engine::Node* CreateFloatObj(const SceneFloatData& bundle) { return objects_.CreateFloatObj(bundle); }
     void RmoveFloatItem(SceneFloatItem* item);
-    engine::Node* GetObjByItemId(int itemid) const;
-    std::vector<engine::Node*> GetObjs(int itemId, int num) const;
+    engine::Node* GetObjByItemId(int itemid) const { return objects_.GetObjByItemId(itemid); }
+    std::vector<engine::Node*> GetObjs(int itemId, int num) const { return objects_.GetObjs(itemId, num); }
+    // The level box from the HUD (item 501) on the first empty cell, flying from `pos`.
     void CreateItemById(int itemid, const glm::vec3& pos);
-    void HideAllUiTips();
-    void HideAllOpenTips();
-    void ShowMaskBg(const glm::vec3& pos);
-    void HideGuideMask();
+    void HideAllUiTips() { objects_.HideAllUiTips(input_.selectobj.Get()); }
+    void HideAllOpenTips() { objects_.HideAllOpenTips(input_.selectobj.Get()); }
+    std::vector<engine::Node*> ObjectsInTableOrder() const { return objects_.ObjectsInTableOrder(); }
+
+    // --- Guides -------------------------------------------------------------------------
+    void ShowMaskBg(const glm::vec3& pos) { guides_.ShowMaskBg(pos); }
+    void HideGuideMask() { guides_.HideGuideMask(); }
+    void ShowMergeTips() { guides_.ShowMergeTips(); }
+
+    // --- The developer panel ------------------------------------------------------------
     void ClickAddTestObj();
     void ClickPlayStory();
 
     // --- Entered by the map's other parts -----------------------------------------------
     // Every object and bundle item of that item type changes to its next form.
     void RepairComplete(int itemtype);
+    // The objects and bundles of a form change (MapData::ChangeForms) show their new items.
+    void ShowFormChange(const MapData::FormChange& change);
     int GetNewItemId(int oid, int type) const;
     // Energy from a merge at worldpos flows into the current unlock tile.
-    void AddUnLockEnergies(int addvalue, const glm::vec3& worldpos);
+    void AddUnLockEnergies(int addvalue, const glm::vec3& worldpos) { unlock_.AddUnLockEnergies(addvalue, worldpos); }
     // Opens a box (a tapped type-5 object).
-    void ClickObjCallBack(SceneItem* box);
+    void ClickObjCallBack(SceneItem* box) { drops_.ClickObjCallBack(box); }
     // Releases a floating bundle's items into empty cells.
-    void ReleaseFloatItem(SceneFloatItem* item);
-    void InitSceneCloud();
-    void SortYunOrder(engine::Node* cloud);
+    void ReleaseFloatItem(SceneFloatItem* item) { drops_.ReleaseFloatItem(item); }
+    void InitSceneCloud() { unlock_.InitSceneCloud(); }
+    void SortYunOrder(engine::Node* cloud) { unlock_.SortYunOrder(cloud); }
 
     // --- Merging ------------------------------------------------------------------------
-    void CheckCanCompos(Cell cell);
-    void GetAllSameIdObj(engine::Node* target);
-    void RemoveCheckList();
-    std::vector<engine::Node*> GetSameComposeObjs(int composetype) const;
-    void ComposAction();
-    std::vector<Cell> GetNearVectorInt(Cell nvecint, int totalnum) const;
-    void ContinueNextCompse(Cell cell);
-    void ShowComboImg(const glm::vec3& pos, int time);
+    void CheckCanCompos(Cell cell) { merge_.CheckCanCompos(cell); }
+    void GetAllSameIdObj(engine::Node* target) { merge_.GetAllSameIdObj(target); }
+    void RemoveCheckList() { merge_.RemoveCheckList(); }
+    std::vector<engine::Node*> GetSameComposeObjs(int composetype) const { return merge_.GetSameComposeObjs(composetype); }
+    void ComposAction() { merge_.ComposAction(); }
+    std::vector<Cell> GetNearVectorInt(Cell nvecint, int totalnum) const { return merge_.GetNearVectorInt(nvecint, totalnum); }
+    void ContinueNextCompse(Cell cell) { merge_.ContinueNextCompse(cell); }
+    void ShowComboImg(const glm::vec3& pos, int time) { merge_.ShowComboImg(pos, time); }
 
     // --- Input --------------------------------------------------------------------------
-    void ClickItemEvent();
-    void MoveSceneItem();
-    void ShowMergeTips();
+    void ClickItemEvent() { input_.ClickItemEvent(); }
+    void MoveSceneItem() { input_.MoveSceneItem(); }
 
     // The world point of a cell (its record's position is this, stored as text).
     glm::vec3 CellToWorld(Cell cell) const;
     Cell WorldToCell(const glm::vec3& world) const;
-    // Objects in table order.
-    std::vector<engine::Node*> ObjectsInTableOrder() const;
+    // A node of the map scene by its path below this node.
+    engine::Node* FindNode(std::string_view path) const;
 
 protected:
     void Awake() override;
@@ -134,16 +142,12 @@ protected:
 
 private:
     void InitMap();
-    void PlaceCellObject(SceneItemData& record);
-    engine::Node* TakeSceneObject();
-    engine::Node* DraggedObject() const;
-    void HandleInput();
-    void StartDrag(engine::Node* node);
-    void FinishCompose(std::vector<engine::Ref<engine::Node>> group, std::vector<engine::Ref<engine::Node>> family, Cell cell,
-                       glm::vec3 pos, int resultId);
-    engine::Node* FindNode(std::string_view path) const;
-    engine::Routine DelayCompose(Cell cell);
-    engine::Routine ShowDragGuide();
 
+    MapObjectTable objects_{*this};
+    MapInput input_{*this};
+    MapMerge merge_{*this};
+    MapDrops drops_{*this};
+    MapUnlock unlock_{*this};
+    MapGuides guides_{*this};
     bool started_ = false;
 };

@@ -27,14 +27,14 @@ SceneData* Scene() { return MapData::Scene(); }
 
 void MapCloud::Awake()
 {
-    EventManager::addEventListener(EventType::OPENYUNEVENT, EventHandler(this, &MapCloud::UpdateCloudState));
-    EventManager::addEventListener(EventType::OPENTILEEVENT, EventHandler(this, &MapCloud::OnOpenTileEvent));
+    EventManager::Listen<EventType::OPENYUNEVENT>(this, &MapCloud::UpdateCloudState);
+    EventManager::Listen<EventType::OPENTILEEVENT>(this, &MapCloud::OnOpenTileEvent);
 }
 
 void MapCloud::OnDestroy()
 {
-    EventManager::removeEventListener(EventType::OPENYUNEVENT, EventHandler(this, &MapCloud::UpdateCloudState));
-    EventManager::removeEventListener(EventType::OPENTILEEVENT, EventHandler(this, &MapCloud::OnOpenTileEvent));
+    EventManager::Unlisten<EventType::OPENYUNEVENT>(this, &MapCloud::UpdateCloudState);
+    EventManager::Unlisten<EventType::OPENTILEEVENT>(this, &MapCloud::OnOpenTileEvent);
     if (unlocktips) engine::Destroy(unlocktips.Get());
 }
 
@@ -50,7 +50,7 @@ void MapCloud::SetCloudConfig(const MapCloudOpenConfig* row)
     UpdateCloudState();
 }
 
-void MapCloud::UpdateCloudState(const EventData&)
+void MapCloud::UpdateCloudState()
 {
     engine::Node* counter = tmp_unlock ? tmp_unlock->GetNode()->Parent() : nullptr;
     const bool current = IsCurrent();
@@ -61,15 +61,15 @@ void MapCloud::UpdateCloudState(const EventData&)
     }
 }
 
-void MapCloud::OnOpenTileEvent(const EventData&)
+void MapCloud::OnOpenTileEvent()
 {
     if (!IsCurrent()) return;
     SceneData* scene = Scene();
     CommonUtils::SetText(tmp_unlock.Get(), std::to_string(scene->opentilenum) + "/" + std::to_string(_cloudconfig->need_dikuai));
     if (scene->opentilenum < _cloudconfig->need_dikuai) return;
     Lift();
-    SceneDataOps::AddOpenCloud(*scene, _cloudconfig->quyu);
-    EventManager::dispatchEvent(EventType::OPENYUNEVENT);
+    MapData::AddOpenCloud(*scene, _cloudconfig->quyu);
+    EventManager::Dispatch<EventType::OPENYUNEVENT>();
 }
 
 void MapCloud::Lift()
@@ -105,18 +105,7 @@ void MapCloud::ClickCloud()
         if (UIManager* ui = UIManager::Instance()) ui->ShowTextTips(kNotCurrentText);
         return;
     }
-    if (!unlocktips) {
-        engine::Node* tips = engine::Instantiate(kTipsPath, nullptr);
-        if (!tips) return;
-        if (auto* canvas = tips->GetComponent<engine::Canvas>()) canvas->worldCamera = engine::Camera::Main();
-        unlocktips = tips;
-    } else {
-        unlocktips->SetActive(true);
-    }
-    if (engine::Node* tipobj = unlocktips->Find("tipobj")) {
-        const engine::Node* space = tipobj->Parent() ? tipobj->Parent() : unlocktips.Get();
-        tipobj->SetLocalPosition(space->InverseTransformPoint(node->Position()) + glm::vec3(0.0f, 100.0f, 0.0f));
-    }
+    if (!MapTips::ShowAbove(unlocktips, kTipsPath, node->Position(), false)) return;
     if (auto* tips = unlocktips->GetComponent<UnLockCloudTips>()) {
         tips->needNum = _cloudconfig->need_dikuai;
         tips->ShowRewards(_cloudconfig->reward);

@@ -3,7 +3,6 @@
 // since the previous cloud lifted while it is the current cloud, lifts itself when its count is
 // reached, and answers a tap with its tips (current cloud) or a text tip (a later one).
 #include "config/ConfigRows.h"
-#include "framework/EventData.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -31,9 +30,9 @@ public:
 
     void SetCloudConfig(const MapCloudOpenConfig* row);
     // Shows the counter only on the current cloud: opentilenum + "/" + need_dikuai.
-    void UpdateCloudState(const EventData& = {});
+    void UpdateCloudState();
     // A cell opened: the current cloud counts it and lifts when its count is reached.
-    void OnOpenTileEvent(const EventData& = {});
+    void OnOpenTileEvent();
     void ClickCloud();
 
     bool IsCurrent() const;

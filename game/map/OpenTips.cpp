@@ -3,6 +3,7 @@
 #include "map/MapData.h"
 
 #include "config/GlobalGameConfig.h"
+#include "config/ItemType.h"
 #include "framework/CommonUtils.h"
 
 #include "engine/core/Node.h"
@@ -34,15 +35,15 @@ void OpenTips::SetPanel(const ItemConfig& row)
     const GlobalGameConfig* config = MapData::Config();
     const TujianInfo* book = config ? config->GeTujianById(row.id) : nullptr;
     CommonUtils::SetText(leveltf.Get(), "Lv." + std::to_string((book ? book->paixu : 0) + 1));
-    const int type = row.type;
+    const ItemType type = TypeOf(row);
     const struct {
         const char* path;
         bool show;
     } actions[] = {
-        {"cont/shiqu", type == 6},
-        {"cont/xiufu", type == 7 || type == 9},
-        {"cont/jisha", type == 2 || type == 8},
-        {"cont/chakan", type == 3 || type == 4},
+        {"cont/shiqu", type == ItemType::GOLD},
+        {"cont/xiufu", type == ItemType::REPAIRPART || type == ItemType::REPAIRCROSSBOW},
+        {"cont/jisha", type == ItemType::KILLMONSTER || type == ItemType::KILLBOSS},
+        {"cont/chakan", type == ItemType::HAMMERTOOL || type == ItemType::TIMEUPTOOL},
     };
     for (const auto& action : actions) {
         if (engine::Node* node = GetNode()->Find(action.path)) node->SetActive(action.show);

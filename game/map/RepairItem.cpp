@@ -6,7 +6,6 @@
 #include "map/StoryObject.h"
 
 #include "data/ChapterTasks.h"
-#include "data/PlayerAction.h"
 #include "framework/EventManager.h"
 #include "framework/SoundManager.h"
 
@@ -29,7 +28,7 @@ engine::SkeletonAnimation* RepairItem::Ani() const
 
 void RepairItem::Start()
 {
-    EventManager::addEventListener(EventType::REPAIRITEMEVENT, EventHandler(this, &RepairItem::OnRepairEvent));
+    EventManager::Listen<EventType::REPAIRITEMEVENT>(this, &RepairItem::OnRepairEvent);
     subscribed_ = true;
     const SceneData* scene = story::LiveScene("RepairItem");
     const int repaired = scene ? scene->repairLine : 0;
@@ -44,37 +43,26 @@ void RepairItem::Start()
 
 void RepairItem::OnDestroy()
 {
-    if (subscribed_)
-        EventManager::removeEventListener(EventType::REPAIRITEMEVENT, EventHandler(this, &RepairItem::OnRepairEvent));
+    if (subscribed_) EventManager::Unlisten<EventType::REPAIRITEMEVENT>(this, &RepairItem::OnRepairEvent);
     subscribed_ = false;
 }
 
-void RepairItem::OnRepairEvent(const EventData& event)
+void RepairItem::OnRepairEvent(SceneItem* tapped)
 {
-    SceneItem* const* tapped = event.Get<SceneItem*>();
-    if (!tapped || !*tapped) return;
-    SceneItem& item = **tapped;
-    if (item.IsBusy() || item.GetItemId() != repairneedid) return;
-    Repair(item);
+    if (!tapped || tapped->IsBusy() || tapped->GetItemId() != repairneedid) return;
+    Repair(*tapped);
 }
 
 void RepairItem::Repair(SceneItem& item)
 {
     story::MoveCameraTo(GetNode()->Position());
+    MapData::StoryStep step;
+    step.progress = MapData::StoryProgress::RepairLine;
+    step.taskId = completetask;
+    step.changes = ItemType::REPAIRPART;
     const engine::Ref<RepairItem> self(this);
-    const engine::Ref<SceneItem> flying(&item);
-    story::FlyInto(item, GetNode()->Position(), kFlySeconds, [self, flying] {
-        RepairItem* repair = self.Get();
-        SceneData* scene = story::LiveScene("RepairItem");
-        if (!repair || !scene) return;
-        // The task, the story progress and the item gone: one action.
-        PlayerAction action;
-        ChapterTasks::CompleteTaskById(*scene, repair->completetask);
-        repair->PlayRepairShow();
-        scene->repairLine += 1;
-        MainSceneView* view = story::MapView();
-        if (view && flying) view->RemoveSceneObj(flying->GetNode());
-        if (view) view->RepairComplete(7);
+    story::FlyInAndTakeStep(*this, item, GetNode()->Position(), kFlySeconds, step, "RepairItem", [self] {
+        if (RepairItem* repair = self.Get()) repair->PlayRepairShow();
     });
 }
 

@@ -7,7 +7,6 @@
 
 #include <glm/glm.hpp>
 
-struct EventData;
 class SceneItem;
 
 namespace engine {
@@ -27,7 +26,7 @@ public:
     engine::Ref<engine::SkeletonAnimation> fairyskeleton;
     int completetask = 0;
 
-    void OnRepairEvent(const EventData& event);
+    void OnRepairEvent(SceneItem* tapped);
     // Repairs with the tapped item (which must carry repairneedid).
     void Repair(SceneItem& item);
     void PlayTaskComplete();

@@ -187,7 +187,7 @@ std::optional<Cell> SceneDataOps::GetNextOpenTile(const SceneData& data)
 void SceneDataOps::AddOpenTileNunm(SceneData& data)
 {
     data.opentilenum += 1;
-    EventManager::dispatchEvent(EventType::OPENTILEEVENT);
+    EventManager::Dispatch<EventType::OPENTILEEVENT>();
 }
 
 bool SceneDataOps::MapTileIsOpen(const SceneData& data, const std::string& localpos)

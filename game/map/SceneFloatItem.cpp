@@ -1,5 +1,7 @@
 #include "map/SceneFloatItem.h"
 
+#include "map/MapData.h"
+
 #include "map/SceneDataOps.h"
 
 #include "engine/core/Node.h"
@@ -28,7 +30,7 @@ void SceneFloatItem::ChangFloatDataPos(SceneData& scene)
 void SceneFloatItem::ReplaceFloatData(SceneData& scene, const SceneFloatData& bundle)
 {
     if (_sceneFloatData) {
-        if (SceneFloatData* stored = SceneDataOps::FindSceneFloatData(scene, *_sceneFloatData)) *stored = bundle;
+        MapData::ReplaceBundle(scene, *_sceneFloatData, bundle);
     }
     SetFloatData(bundle);
 }

@@ -9,7 +9,7 @@
 #include "map/UnLockTileTips.h"
 
 #include "config/GlobalGameConfig.h"
-#include "data/PlayerAction.h"
+#include "config/ItemType.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
 #include "framework/SoundManager.h"
@@ -32,8 +32,23 @@
 
 namespace {
 
-bool PulsesWhenFinal(int type) { return type == 2 || type == 3 || type == 4 || type == 7 || type == 8 || type == 9; }
-bool HasItemTips(int type) { return type == 2 || type == 3 || type == 4 || type == 6 || type == 7 || type == 8 || type == 9; }
+// The objects a tap uses up once they no longer merge: they pulse and show "tap".
+bool PulsesWhenFinal(ItemType type)
+{
+    switch (type) {
+    case ItemType::KILLMONSTER:
+    case ItemType::HAMMERTOOL:
+    case ItemType::TIMEUPTOOL:
+    case ItemType::REPAIRPART:
+    case ItemType::KILLBOSS:
+    case ItemType::REPAIRCROSSBOW:
+        return true;
+    default:
+        return false;
+    }
+}
+// The objects whose tap, while they still merge, opens their item tips.
+bool HasItemTips(ItemType type) { return PulsesWhenFinal(type) || type == ItemType::GOLD; }
 
 MainSceneView* View() { return engine::FindObjectOfType<MainSceneView>(); }
 
@@ -132,7 +147,7 @@ void SceneItem::UpdateSceneItem()
         iconNode->SetLocalScale(glm::vec3(1.0f));
     }
     if (iconsp) iconsp->SetSprite("ItemIcon/" + std::to_string(id));
-    const int type = _itemconfig ? _itemconfig->type : 0;
+    const ItemType type = TypeOf(_itemconfig);
     bool showTap = false;
 
     if (IsOpen()) {
@@ -149,7 +164,7 @@ void SceneItem::UpdateSceneItem()
             }
             if (aniItemNode) aniItemNode->SetEnabled(false);
         }
-        showTap = type == 5;
+        showTap = type == ItemType::BOX;
     } else {
         if (iconsp) {
             iconsp->SetEnabled(true);
@@ -283,10 +298,10 @@ void SceneItem::ClickObjEvent(const std::function<void(SceneItem*)>& boxCallback
     if (!row || !_sceneitemdata) return;
     // The object may leave the map during the tap (collected, opened): keep what the end needs.
     const std::function<void()> callback = ClickCallBack;
-    const int type = row->type;
+    const ItemType type = TypeOf(row);
     const bool open = IsOpen();
 
-    if (type != 1 && type != 5 && open) {
+    if (type != ItemType::PLAIN && type != ItemType::BOX && open) {
         SetComposeSelect(true);
         SoundManager::PlaySound("object_tap");
     }
@@ -303,22 +318,22 @@ void SceneItem::ClickObjEvent(const std::function<void(SceneItem*)>& boxCallback
     }
     if (row->can_compose == 0) {
         switch (type) {
-        case 2:
-            EventManager::dispatchEvent(EventType::KILLSMALLMONSTEREVENT, this);
+        case ItemType::KILLMONSTER:
+            EventManager::Dispatch<EventType::KILLSMALLMONSTEREVENT>(this);
             break;
-        case 3:
-        case 4:
+        case ItemType::HAMMERTOOL:
+        case ItemType::TIMEUPTOOL:
             GetTool();
             break;
-        case 6:
+        case ItemType::GOLD:
             CollectGold();
             break;
-        case 7:
-            EventManager::dispatchEvent(EventType::REPAIRITEMEVENT, this);
+        case ItemType::REPAIRPART:
+            EventManager::Dispatch<EventType::REPAIRITEMEVENT>(this);
             break;
-        case 8:
-        case 9:
-            EventManager::dispatchEvent(EventType::REPAIRANDUSECROSSBOWEVENT, this);
+        case ItemType::KILLBOSS:
+        case ItemType::REPAIRCROSSBOW:
+            EventManager::Dispatch<EventType::REPAIRANDUSECROSSBOWEVENT>(this);
             break;
         default:
             break;
@@ -326,7 +341,7 @@ void SceneItem::ClickObjEvent(const std::function<void(SceneItem*)>& boxCallback
     } else if (HasItemTips(type)) {
         ShowOpenTips();
     }
-    if (type == 5 && boxCallback) boxCallback(this);
+    if (type == ItemType::BOX && boxCallback) boxCallback(this);
     if (callback) callback();
 }
 
@@ -376,11 +391,10 @@ void SceneItem::CreateFloatItem()
     MainSceneView* view = View();
     if (!view || !view->sceneData || !_sceneitemdata) return;
     // The object leaves its cell for a bundle of its own: one action.
-    PlayerAction action;
     const SceneFloatData bundle{{GetItemId()}, SceneDataOps::PositionText(GetNode()->Position())};
-    view->RemoveSceneObj(GetNode());
+    MapData::StoreInBundle(*view->sceneData, GetLocalPos(), bundle);
+    view->Objects().TakeOff(GetNode());
     view->CreateFloatObj(bundle);
-    SceneDataOps::AddSceneFloatData(*view->sceneData, bundle);
 }
 
 void SceneItem::CollectGold()
@@ -390,22 +404,21 @@ void SceneItem::CollectGold()
     HideOpenTips();
     const int coin = _itemconfig->add_coin;
     // The gold and the object leaving its cell: one action, so it cannot be collected twice.
-    PlayerAction action;
-    MapData::AddGold(coin);
+    if (SceneData* scene = MapData::Scene(); scene && _sceneitemdata) MapData::CollectGold(*scene, GetLocalPos(), coin);
     if (IMapHud* hud = FindMapHud()) hud->FlyGoldItem("gold", GetNode()->Position(), coin);
-    if (MainSceneView* view = View()) view->RemoveSceneObj(GetNode());
+    if (MainSceneView* view = View()) view->Objects().TakeOff(GetNode());
 }
 
 void SceneItem::GetTool()
 {
     if (!_itemconfig) return;
-    const int type = _itemconfig->type;
+    const ItemType type = TypeOf(_itemconfig);
     const int id = _itemconfig->id;
-    PlayerAction action;
-    if (type == 4) MapData::AddBooster(PropType::TIMEUP, 1);
-    if (type == 3) MapData::AddBooster(PropType::HAMMER, 1);
+    if (SceneData* scene = MapData::Scene(); scene && _sceneitemdata) {
+        MapData::CollectTool(*scene, GetLocalPos(), type == ItemType::TIMEUPTOOL ? PropType::TIMEUP : PropType::HAMMER);
+    }
     if (IMapHud* hud = FindMapHud()) hud->FlyGoldItem(std::to_string(id), GetNode()->Position(), 1);
-    if (MainSceneView* view = View()) view->RemoveSceneObj(GetNode());
+    if (MainSceneView* view = View()) view->Objects().TakeOff(GetNode());
 }
 
 void SceneItem::ShowTypeItems()
@@ -430,19 +443,7 @@ void SceneItem::ShowTypeItems()
 
 void SceneItem::ShowUnLockTileTips()
 {
-    if (!unlockTips) {
-        engine::Node* tips = engine::Instantiate(kUnlockTipsPath, nullptr);
-        if (!tips) return;
-        SetCanvasCamera(tips);
-        unlockTips = tips;
-    } else {
-        unlockTips->SetActive(true);
-    }
-    if (engine::Node* tipobj = unlockTips->Find("tipobj")) {
-        const engine::Node* space = tipobj->Parent() ? tipobj->Parent() : unlockTips.Get();
-        tipobj->SetLocalPosition(space->InverseTransformPoint(GetNode()->Position()) + glm::vec3(0.0f, 100.0f, 0.0f));
-        if (const engine::Camera* camera = engine::Camera::Main()) TipPlacement::KeepInsideView(*tipobj, *camera);
-    }
+    if (!MapTips::ShowAbove(unlockTips, kUnlockTipsPath, GetNode()->Position(), true)) return;
     if (auto* tips = unlockTips->GetComponent<UnLockTileTips>()) tips->ShowTips(GetUnLockTileNum(), nullptr);
 }
 

@@ -6,7 +6,6 @@
 #include "map/StoryObject.h"
 
 #include "data/ChapterTasks.h"
-#include "data/PlayerAction.h"
 #include "framework/EventManager.h"
 #include "framework/SoundManager.h"
 
@@ -18,7 +17,7 @@
 
 void SmallMonster::Start()
 {
-    EventManager::addEventListener(EventType::KILLSMALLMONSTEREVENT, EventHandler(this, &SmallMonster::OnKillMonsterEvent));
+    EventManager::Listen<EventType::KILLSMALLMONSTEREVENT>(this, &SmallMonster::OnKillMonsterEvent);
     subscribed_ = true;
     const SceneData* scene = story::LiveScene("SmallMonster");
     const bool defeated = scene && SceneDataOps::MonsterIsKill(*scene, monsterid);
@@ -29,43 +28,39 @@ void SmallMonster::Start()
 void SmallMonster::OnDestroy()
 {
     if (subscribed_) {
-        EventManager::removeEventListener(EventType::KILLSMALLMONSTEREVENT,
-                                          EventHandler(this, &SmallMonster::OnKillMonsterEvent));
+        EventManager::Unlisten<EventType::KILLSMALLMONSTEREVENT>(this, &SmallMonster::OnKillMonsterEvent);
     }
     subscribed_ = false;
 }
 
-void SmallMonster::OnKillMonsterEvent(const EventData& event)
+void SmallMonster::OnKillMonsterEvent(SceneItem* tapped)
 {
-    SceneItem* const* tapped = event.Get<SceneItem*>();
-    if (!tapped || !*tapped || (*tapped)->IsBusy()) return;
+    if (!tapped || tapped->IsBusy() || busy_) return;
     const SceneData* scene = story::LiveScene("SmallMonster");
     if (!scene || monsterid != scene->currentkillid + 1) return;
-    Kill(**tapped);
+    Kill(*tapped);
 }
 
 void SmallMonster::Kill(SceneItem& item)
 {
     const glm::vec3 at = monstertran ? monstertran->Position() : GetNode()->Position();
     story::MoveCameraTo(at);
+    MapData::StoryStep step;
+    step.progress = MapData::StoryProgress::SmallMonster;
+    step.taskId = completetaskid;
+    step.monsterId = monsterid;
+    step.changes = ItemType::KILLMONSTER;
+    step.changesAtKill = kFormChangeAt;
+    busy_ = true;
     const engine::Ref<SmallMonster> self(this);
-    const engine::Ref<SceneItem> flying(&item);
-    story::FlyInto(item, at, kFlySeconds, [self, flying] {
+    story::FlyInAndTakeStep(*this, item, at, kFlySeconds, step, "SmallMonster", [self] {
         SmallMonster* monster = self.Get();
-        SceneData* scene = story::LiveScene("SmallMonster");
-        if (!monster || !scene) return;
-        // The task, the story progress and the item gone: one action.
-        PlayerAction action;
+        if (!monster) return;
+        monster->busy_ = false;
         if (monster->fairyanimation) {
             monster->fairyanimation->GetNode()->SetActive(true);
             story::PlayOnce(monster->fairyanimation.Get(), "a3", nullptr);
         }
-        ChapterTasks::CompleteTaskById(*scene, monster->completetaskid);
-        SceneDataOps::AddKillSmallMonster(*scene, monster->monsterid);
-        scene->currentkillid += 1;
-        MainSceneView* view = story::MapView();
-        if (view && flying) view->RemoveSceneObj(flying->GetNode());
-        if (view && scene->currentkillid == kFormChangeAt) view->RepairComplete(2);
         monster->StartDefeat();
     });
 }

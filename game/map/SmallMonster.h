@@ -5,7 +5,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
-struct EventData;
 class SceneItem;
 
 namespace engine {
@@ -31,7 +30,7 @@ public:
     engine::Ref<engine::Node> monstertran;
     int completetaskid = 0;
 
-    void OnKillMonsterEvent(const EventData& event);
+    void OnKillMonsterEvent(SceneItem* tapped);
     void Kill(SceneItem& item);
     void PlayTaskComplete();
 
@@ -43,4 +42,7 @@ private:
     void StartDefeat();
 
     bool subscribed_ = false;
+    // An item is on its way in: the monster still stands for a second one, which would count it
+    // twice and skip the next monster, so that one waits for the first to land.
+    bool busy_ = false;
 };

@@ -9,8 +9,10 @@
 #include "framework/EventManager.h"
 #include "framework/UIManager.h"
 
+#include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
 #include "engine/world/SkeletonAnimation.h"
 
@@ -30,7 +32,7 @@ SceneData* LiveScene(const char* who)
 
 MainSceneView* MapView() { return engine::FindObjectOfType<MainSceneView>(); }
 
-void MoveCameraTo(const glm::vec3& world) { EventManager::dispatchEvent(EventType::MOVECAMERAEVENT, world); }
+void MoveCameraTo(const glm::vec3& world) { EventManager::Dispatch<EventType::MOVECAMERAEVENT>(world); }
 
 void FlyInto(SceneItem& item, const glm::vec3& target, float moveSeconds, std::function<void()> done)
 {
@@ -43,6 +45,23 @@ void FlyInto(SceneItem& item, const glm::vec3& target, float moveSeconds, std::f
         .Append(engine::DOScale(node, 0.0f, kShrinkSeconds))
         .AppendCallback(std::move(done))
         .SetTarget(node);
+}
+
+void FlyInAndTakeStep(const engine::Component& owner, SceneItem& item, const glm::vec3& target, float moveSeconds,
+                      MapData::StoryStep step, const char* who, std::function<void()> then)
+{
+    const engine::Ref<engine::Component> self(const_cast<engine::Component*>(&owner));
+    const engine::Ref<SceneItem> flying(&item);
+    FlyInto(item, target, moveSeconds, [self, flying, step, who, then = std::move(then)]() mutable {
+        SceneData* scene = LiveScene(who);
+        if (!self || !scene) return;
+        step.item = flying ? flying->GetLocalPos() : SceneDataOps::kNoCell;
+        const MapData::FormChange change = MapData::TakeStoryStep(*scene, step);
+        MainSceneView* view = MapView();
+        if (view && flying) view->Objects().TakeOff(flying->GetNode());
+        if (view) view->ShowFormChange(change);
+        if (then) then();
+    });
 }
 
 void PlayTaskComplete(int taskid)

@@ -1,5 +1,7 @@
 #include "map/TypeItems.h"
 
+#include "config/ItemType.h"
+
 #include "map/MapData.h"
 
 #include "config/GlobalGameConfig.h"
@@ -31,9 +33,10 @@ void TypeItems::UpdateItems(int type, int itemType)
         show("di", !last);
         show("lastdi", last);
         show("jt", !last);
-        show("js", last && (itemType == 2 || itemType == 8));
-        show("xf", last && (itemType == 7 || itemType == 9));
-        show("ck", last && (itemType == 3 || itemType == 4));
+        const ItemType kind = static_cast<ItemType>(itemType);
+        show("js", last && (kind == ItemType::KILLMONSTER || kind == ItemType::KILLBOSS));
+        show("xf", last && (kind == ItemType::REPAIRPART || kind == ItemType::REPAIRCROSSBOW));
+        show("ck", last && (kind == ItemType::HAMMERTOOL || kind == ItemType::TIMEUPTOOL));
         if (engine::Node* iconNode = cell->Find("icon")) {
             if (auto* icon = iconNode->GetComponent<engine::Image>()) {
                 icon->SetSprite("ItemIcon/" + std::to_string(rows[i]->itemId));

@@ -14,8 +14,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
-#include <charconv>
-
 namespace {
 
 std::vector<std::string> Split(const std::string& text, char separator)
@@ -30,12 +28,6 @@ std::vector<std::string> Split(const std::string& text, char separator)
     }
 }
 
-bool IsInteger(const std::string& text, int& value)
-{
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && failure == std::errc() && end == text.data() + text.size();
-}
-
 void ReplaceAll(std::string& text, std::string_view what, const std::string& with)
 {
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
@@ -44,14 +36,6 @@ void ReplaceAll(std::string& text, std::string_view what, const std::string& wit
 }
 
 }  // namespace
-
-void UnLockCloudTips::Awake()
-{
-    for (const engine::Ref<engine::Text>& label : tmp_languages) {
-        int id = 0;
-        if (label && IsInteger(label->text, id)) CommonUtils::SetTextLanguageId(label.Get(), id);
-    }
-}
 
 void UnLockCloudTips::ShowRewards(const std::string& rewardstr)
 {
@@ -95,13 +79,6 @@ void UnLockCloudTips::ClickPlayBtn()
     Hide();
     SoundManager::PlaySound("button1");
     if (IMapHud* hud = FindMapHud()) hud->ClickLevelBtnEvent();
-}
-
-void UnLockCloudTips::Hide() { GetNode()->SetActive(false); }
-
-void UnLockCloudTips::Update()
-{
-    if (dismiss_.ShouldHide()) Hide();
 }
 
 const engine::OperationTable& UnLockCloudTips::Operations() const

@@ -1,10 +1,8 @@
 #pragma once
 // The current cloud's tips: what lifting it shows as rewards, how many cells are still to open,
-// and a play button that starts the next level. Made once per cloud and shown again; a tap
-// beside it or any drag hides it.
-#include "map/OpenTips.h"
+// and a play button that starts the next level (the rest, MapTips).
+#include "map/MapTips.h"
 
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
 #include <string>
@@ -15,7 +13,7 @@ class Node;
 class Text;
 }  // namespace engine
 
-class UnLockCloudTips : public engine::Component {
+class UnLockCloudTips : public MapTips {
 public:
     static constexpr std::string_view kTypeName = "UnLockCloudTips";
     std::string_view TypeName() const override { return kTypeName; }
@@ -23,7 +21,6 @@ public:
 
     static constexpr int kTitleText = 1100;
 
-    std::vector<engine::Ref<engine::Text>> tmp_languages;
     engine::Ref<engine::Text> title;
     engine::Ref<engine::Node> rewardcontent;
     int needNum = 0;
@@ -32,12 +29,4 @@ public:
     // The reward cells are built the first time; the title counts the cells still to open.
     void ShowRewards(const std::string& rewardstr);
     void ClickPlayBtn();
-    void Hide();
-
-protected:
-    void Awake() override;
-    void Update() override;
-
-private:
-    PopupDismissTracker dismiss_;
 };

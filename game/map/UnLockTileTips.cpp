@@ -15,15 +15,8 @@
 
 void UnLockTileTips::Awake()
 {
+    MapTips::Awake();
     if (sliderRect) rectw = sliderRect->Size().x;
-    // Labels written as a text id in the template show that text in the player's language.
-    for (const engine::Ref<engine::Text>& label : tmp_languages) {
-        engine::Text* text = label.Get();
-        if (!text || text->GetText().empty()) continue;
-        const std::string& written = text->GetText();
-        if (!std::all_of(written.begin(), written.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
-        CommonUtils::SetTextLanguageId(text, std::stoi(written));
-    }
 }
 
 void UnLockTileTips::ShowTips(int needenergies, std::function<void()> callback)
@@ -43,13 +36,6 @@ void UnLockTileTips::ClickBtnEvent()
     SoundManager::PlaySound("button1");
     if (IMapHud* hud = FindMapHud()) hud->ShowEnterLevelArrow();
     if (clickcallback) clickcallback();
-}
-
-void UnLockTileTips::Hide() { GetNode()->SetActive(false); }
-
-void UnLockTileTips::Update()
-{
-    if (dismiss_.ShouldHide()) Hide();
 }
 
 const engine::OperationTable& UnLockTileTips::Operations() const

@@ -1,9 +1,9 @@
 #pragma once
 // The locked-cell tips: how much of the cell's energy cost is collected, and a button that points
-// the player at the level button. Made once per object and shown again.
-#include "engine/core/Component.h"
+// the player at the level button (the rest, MapTips).
+#include "map/MapTips.h"
+
 #include "engine/core/Ref.h"
-#include "map/OpenTips.h"
 
 #include <functional>
 #include <vector>
@@ -13,13 +13,12 @@ class RectTransform;
 class Text;
 }  // namespace engine
 
-class UnLockTileTips : public engine::Component {
+class UnLockTileTips : public MapTips {
 public:
     static constexpr std::string_view kTypeName = "UnLockTileTips";
     std::string_view TypeName() const override { return kTypeName; }
     const engine::OperationTable& Operations() const override;
 
-    std::vector<engine::Ref<engine::Text>> tmp_languages;
     engine::Ref<engine::Text> tmp_slider;
     engine::Ref<engine::RectTransform> sliderRect;
     float rectw = 0.0f;
@@ -28,12 +27,7 @@ public:
 
     void ShowTips(int needenergies, std::function<void()> callback);
     void ClickBtnEvent();
-    void Hide();
 
 protected:
     void Awake() override;
-    void Update() override;
-
-private:
-    PopupDismissTracker dismiss_;
 };

@@ -1,7 +1,10 @@
 #include "meta/AreaPanel.h"
 
 #include "data/ChapterTasks.h"
-#include "data/GameDataManager.h"
+#include "meta/MetaData.h"
+
+#include "config/GlobalGameConfig.h"
+#include "data/SceneData.h"
 #include "framework/CommonUtils.h"
 #include "framework/LoadingManager.h"
 #include "framework/UIManager.h"
@@ -34,12 +37,12 @@ int AreaPanel::Percent(int completed, int total)
 
 void AreaPanel::InitPanel()
 {
-    GameDataManager* data = GameDataManager::Instance();
-    if (!data || !areaItem || !content) {
+    const GlobalGameConfig* config = MetaData::Config();
+    if (!config || !areaItem || !content) {
         engine::Log::Error("AreaPanel: no data, row template or list");
         return;
     }
-    _areaList = data->gameConfig.GetAreaList();
+    _areaList = config->GetAreaList();
     for (const engine::Ref<engine::Node>& row : rows_) engine::Destroy(row.Get());
     rows_.clear();
     const int shown = std::min<int>(kShownAreas, static_cast<int>(_areaList.size()));
@@ -94,9 +97,9 @@ void AreaPanel::FillRow(engine::Node* row, const ChapterTaskInfo& area)
     if (changjing == 1 && slider) {
         int completed = 0;
         int total = 0;
-        if (GameDataManager* data = GameDataManager::Instance()) {
-            completed = ChapterTasks::GetCompleteTask(data->sceneData);
-            total = static_cast<int>(data->sceneData.chapterTaskDatas.size());
+        if (const SceneData* scene = MetaData::Scene()) {
+            completed = ChapterTasks::GetCompleteTask(*scene);
+            total = static_cast<int>(scene->chapterTaskDatas.size());
         }
         if (engine::Slider* bar = slider->GetComponent<engine::Slider>()) {
             bar->SetValue(total > 0 ? static_cast<float>(completed) / static_cast<float>(total) : 0.0f, false);

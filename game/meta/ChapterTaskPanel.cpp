@@ -4,8 +4,12 @@
 
 #include "config/ConfigRows.h"
 #include "data/ChapterTasks.h"
-#include "data/GameDataManager.h"
+#include "meta/MetaData.h"
+
+#include "config/GlobalGameConfig.h"
 #include "data/PlayerActions.h"
+#include "data/PlayerData.h"
+#include "data/SceneData.h"
 #include "framework/CommonUtils.h"
 #include "framework/LoadingManager.h"
 #include "framework/SoundManager.h"
@@ -42,19 +46,21 @@ void Show(engine::Node* root, const char* path, bool shown)
 void ChapterTaskPanel::InitPanel()
 {
     BasePanel::InitPanel();
-    GameDataManager* data = GameDataManager::Instance();
-    if (!data) {
+    const GlobalGameConfig* config = MetaData::Config();
+    const PlayerData* player = MetaData::Player();
+    SceneData* scene = MetaData::Scene();
+    if (!config || !player || !scene) {
         engine::Log::Error("ChapterTaskPanel: no GameDataManager");
         return;
     }
-    chapterTaskInfos = data->gameConfig.GetChapterTaskByScene(data->playerData.sceneid + 1);
-    _taskList = &data->sceneData.chapterTaskDatas;
+    chapterTaskInfos = config->GetChapterTaskByScene(player->sceneid + 1);
+    _taskList = &scene->chapterTaskDatas;
     if (!chapterTaskInfos.empty()) {
         const ChapterTaskInfo& first = *chapterTaskInfos.front();
         CommonUtils::SetTextLanguageId(titleTf.Get(), first.bigName);
         CommonUtils::SetText(chapterTf.Get(), CommonUtils::GetLanguageText(500) + " " + std::to_string(first.changjing));
     } else {
-        engine::Log::Warning("ChapterTaskPanel: no tasks for scene {}", data->playerData.sceneid + 1);
+        engine::Log::Warning("ChapterTaskPanel: no tasks for scene {}", player->sceneid + 1);
     }
     InitList();
     UpdateCount();
@@ -123,11 +129,11 @@ engine::Node* ChapterTaskPanel::RowOf(int taskId) const
 
 void ChapterTaskPanel::UpdateItem(engine::Node* row, int taskId)
 {
-    GameDataManager* data = GameDataManager::Instance();
+    const GlobalGameConfig* config = MetaData::Config();
     ChapterTaskData* task = Task(taskId);
-    if (!row || !data || !task) return;
+    if (!row || !config || !task) return;
     const ChapterTaskInfo* info = nullptr;
-    for (const ChapterTaskInfo& candidate : data->gameConfig.chapterTaskInfos) {
+    for (const ChapterTaskInfo& candidate : config->chapterTaskInfos) {
         if (candidate.id == taskId) {
             info = &candidate;
             break;
@@ -213,8 +219,8 @@ void ChapterTaskPanel::ClickCollectBtn(engine::Node* row, int taskId)
 void ChapterTaskPanel::UpdateCount()
 {
     if (!_taskList) return;
-    GameDataManager* data = GameDataManager::Instance();
-    const int completed = data ? ChapterTasks::GetCompleteTask(data->sceneData) : 0;
+    const SceneData* scene = MetaData::Scene();
+    const int completed = scene ? ChapterTasks::GetCompleteTask(*scene) : 0;
     CommonUtils::SetText(numTf.Get(), std::to_string(completed) + "/" + std::to_string(_taskList->size()));
 }
 

@@ -1,10 +1,10 @@
 #include "meta/ChoseLanguage.h"
 
-#include "data/GameDataManager.h"
 #include "framework/CommonUtils.h"
 #include "framework/GlobalData.h"
 #include "framework/LoadingManager.h"
 #include "framework/SoundManager.h"
+#include "meta/MetaData.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -91,7 +91,7 @@ void ChoseLanguage::ClickBtnEvent(int index)
     }
     SoundManager::PlaySound("button0");
     GlobalData::gameLanguage = languages[static_cast<std::size_t>(index)];
-    GameDataManager::SaveLanguage(GlobalData::gameLanguage);
+    MetaData::SaveLanguage(GlobalData::gameLanguage);
     UpdateMarks();
     // The scene comes back through "LoadingScene", drawn in the new language.
     LoadingManager::SwitchScene(engine::SceneManager::GetActiveScene().Name());

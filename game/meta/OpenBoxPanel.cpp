@@ -4,8 +4,11 @@
 
 #include "level_popups/PopupHost.h"
 
-#include "data/GameDataManager.h"
+#include "meta/MetaData.h"
+
+#include "config/PropConfig.h"
 #include "data/PlayerActions.h"
+#include "data/PlayerData.h"
 #include "framework/CommonUtils.h"
 #include "framework/LoadingManager.h"
 #include "framework/UIManager.h"
@@ -80,14 +83,21 @@ void OpenBoxPanel::SetPanel(int index)
         if (mine) box->SetAnimation(0, "stand2", false);
     }
     owed_.reset();
-    if (const GameDataManager* data = GameDataManager::Instance()) {
-        for (const OwedBox& box : data->playerData.owedboxes) {
+    if (const PlayerData* player = MetaData::Player()) {
+        for (const OwedBox& box : player->owedboxes) {
             if (box.boxIndex != index) continue;
             owed_ = box;
             break;
         }
     }
     boxReard = owed_ ? RewardOf(*owed_) : Roll(index);
+}
+
+void OpenBoxPanel::ShowOwedBox(const OwedBox& box)
+{
+    SetPanel(box.boxIndex);
+    owed_ = box;
+    boxReard = RewardOf(box);
 }
 
 int OpenBoxPanel::ShownGold() const { return isGet && isDouble ? 2 * boxReard.gold : boxReard.gold; }
@@ -118,8 +128,8 @@ void OpenBoxPanel::FillSlots()
     }
     propSlot->SetActive(true);
     if (engine::Node* icon = propSlot->Find("Image")) {
-        const GameDataManager* data = GameDataManager::Instance();
-        const PropConfigInfo* row = data ? data->propConfig.GetPropConfigInfo(boxReard.propType) : nullptr;
+        const PropConfig* props = MetaData::Props();
+        const PropConfigInfo* row = props ? props->GetPropConfigInfo(boxReard.propType) : nullptr;
         if (row) LoadingManager::LoadUIImage(row->iconname, icon->GetComponent<engine::Image>());
     }
     SetChildText(propSlot, "num", "x" + std::to_string(ShownProps()));

@@ -54,6 +54,8 @@ public:
     // The oldest box of that kind the player is owed, with its reward as it was rolled when it
     // was earned; a box nobody owes (none of that kind) rolls its reward here.
     void SetPanel(int index);
+    // That owed box, with its reward.
+    void ShowOwedBox(const OwedBox& box);
     void ClickGetBtn();
     void ClickAdBtn();
 

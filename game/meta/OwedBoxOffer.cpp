@@ -3,7 +3,9 @@
 #include "meta/OpenBoxPanel.h"
 #include "meta/StarBoxPanel.h"
 
-#include "data/GameDataManager.h"
+#include "meta/MetaData.h"
+
+#include "data/PlayerData.h"
 #include "framework/UIManager.h"
 
 #include "engine/core/Log.h"
@@ -33,11 +35,14 @@ bool OwedBoxOffer::IsSomethingOpen()
     return hud && hud->IsGuideShowing();
 }
 
-const OwedBox* OwedBoxOffer::NextBox(const GameDataManager& data)
+const OwedBox* OwedBoxOffer::NextBox()
 {
+    const PlayerData* player = MetaData::Player();
+    const std::vector<OwedBox>* offeredSoFar = MetaData::OwedBoxesOffered();
+    if (!player || !offeredSoFar) return nullptr;
     // Each owed box once a start: one left untaken is not pressed on the player again.
-    std::vector<OwedBox> offered = data.owedBoxesOffered;
-    for (const OwedBox& box : data.playerData.owedboxes) {
+    std::vector<OwedBox> offered = *offeredSoFar;
+    for (const OwedBox& box : player->owedboxes) {
         const auto seen = std::find(offered.begin(), offered.end(), box);
         if (seen == offered.end()) return &box;
         offered.erase(seen);
@@ -47,8 +52,7 @@ const OwedBox* OwedBoxOffer::NextBox(const GameDataManager& data)
 
 void OwedBoxOffer::Update()
 {
-    GameDataManager* data = GameDataManager::Instance();
-    const OwedBox* next = data ? NextBox(*data) : nullptr;
+    const OwedBox* next = NextBox();
     if (!next) return;
     if (settled_ < kSettleSeconds) {
         settled_ += engine::Time::deltaTime;
@@ -56,7 +60,7 @@ void OwedBoxOffer::Update()
     }
     if (IsSomethingOpen()) return;
     const OwedBox box = *next;
-    data->owedBoxesOffered.push_back(box);
+    MetaData::OwedBoxesOffered()->push_back(box);
     UIManager* ui = UIManager::Instance();
     ui->ShowPopup(kBoxPanel, true);
     engine::Node* node = ui->GetPanelByName(kBoxPanel);
@@ -66,12 +70,13 @@ void OwedBoxOffer::Update()
         return;
     }
     engine::Log::Info("offering a reward box earned before the game last stopped (kind {})", box.boxIndex);
-    panel->SetPanel(box.boxIndex);
+    panel->ShowOwedBox(box);
 }
 
 void OwedBoxOffer::DumpState(nlohmann::ordered_json& out) const
 {
-    const GameDataManager* data = GameDataManager::Instance();
-    out["owed"] = data ? data->playerData.owedboxes.size() : 0;
-    out["offered"] = data ? data->owedBoxesOffered.size() : 0;
+    const PlayerData* player = MetaData::Player();
+    const std::vector<OwedBox>* offered = MetaData::OwedBoxesOffered();
+    out["owed"] = player ? player->owedboxes.size() : 0;
+    out["offered"] = offered ? offered->size() : 0;
 }

@@ -6,7 +6,6 @@
 // next one follows. A box still owed when this start has offered each one waits for the next.
 #include "engine/core/Component.h"
 
-class GameDataManager;
 struct OwedBox;
 
 class OwedBoxOffer : public engine::Component {
@@ -24,8 +23,8 @@ protected:
 private:
     // Whether a panel other than the bottom bar is open, or a guide runs.
     static bool IsSomethingOpen();
-    // The oldest owed box this start has not offered yet; null when there is none.
-    static const OwedBox* NextBox(const GameDataManager& data);
+    // The oldest owed box this start has not offered yet; null when there is none (or no records).
+    static const OwedBox* NextBox();
 
     float settled_ = 0.0f;
 };

@@ -3,8 +3,12 @@
 #include "level_popups/PopupHost.h"
 #include "level_popups/PopupUtils.h"
 
-#include "data/GameDataManager.h"
+#include "meta/MetaData.h"
+
+#include "data/HeadData.h"
+#include "data/LoginInfo.h"
 #include "data/PlayerActions.h"
+#include "data/PlayerData.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
 #include "framework/LoadingManager.h"
@@ -80,8 +84,13 @@ SetHeadPanel::Side SetHeadPanel::SideOf(int typeBig)
 void SetHeadPanel::InitPanel()
 {
     BasePanel::InitPanel();
-    GameDataManager* data = PopupUtils::Data("SetHeadPanel");
-    if (!data) return;
+    const PlayerData* player = MetaData::Player();
+    HeadData* heads = MetaData::Heads();
+    if (!player || !heads) {
+        engine::Log::Error("SetHeadPanel: no GameDataManager");
+        return;
+    }
+    const LoginInfo* login = MetaData::Login();
     engine::Ref<SetHeadPanel> self(this);
     if (!built_) {
         for (std::size_t i = 0; i < toggleList.size(); ++i) {
@@ -104,10 +113,10 @@ void SetHeadPanel::InitPanel()
         if (toggleList[i]) ShowTab(toggleList[i]->isOn, static_cast<int>(i));
     }
 
-    choseHeadPic = data->playerData.useHeadImg;
-    choseHeadkPic = data->playerData.useHeadkImg;
-    headlist = data->headData.GetHeadListByType(kPictures);
-    headklist = data->headData.GetHeadListByType(kFrames);
+    choseHeadPic = player->useHeadImg;
+    choseHeadkPic = player->useHeadkImg;
+    headlist = heads->GetHeadListByType(kPictures);
+    headklist = heads->GetHeadListByType(kFrames);
     ShowPreview();
 
     BuildList(kPictures, headItem.Get(), headCont.Get());
@@ -116,8 +125,8 @@ void SetHeadPanel::InitPanel()
 
     // Without a sign-in record there is nowhere to keep a name: the field stays read-only.
     if (engine::InputField* field = nameTf.Get()) {
-        field->interactable = data->loginInfo.has_value();
-        if (data->loginInfo && !data->loginInfo->nickname.empty()) field->SetText(data->loginInfo->nickname);
+        field->interactable = login != nullptr;
+        if (login && !login->nickname.empty()) field->SetText(login->nickname);
     }
 }
 
@@ -237,11 +246,10 @@ void SetHeadPanel::WatchAd(int typeBig, int index)
 void SetHeadPanel::Buy(int typeBig, int index)
 {
     Side side = SideOf(typeBig);
-    GameDataManager* data = PopupUtils::Data("SetHeadPanel");
-    if (!data || static_cast<std::size_t>(index) >= side.list.size()) return;
+    if (!MetaData::Player() || static_cast<std::size_t>(index) >= side.list.size()) return;
     const HeadInfo& info = *side.list[static_cast<std::size_t>(index)];
     if (info.state == 2) return;
-    if (!data->GetGoldIsEnough(info.canshu)) {
+    if (!MetaData::GetGoldIsEnough(info.canshu)) {
         if (UIManager* ui = UIManager::Instance()) ui->ShowTextTips(kNotEnoughGoldTextId);
         return;
     }
@@ -283,12 +291,11 @@ void SetHeadPanel::ConfirmBuy()
     HideConfirm();
     if (asked.typeBig == 0) return;
     Side side = SideOf(asked.typeBig);
-    GameDataManager* data = PopupUtils::Data("SetHeadPanel");
-    if (!data || asked.index < 0 || static_cast<std::size_t>(asked.index) >= side.list.size()) return;
+    if (!MetaData::Player() || asked.index < 0 || static_cast<std::size_t>(asked.index) >= side.list.size()) return;
     HeadInfo& info = *side.list[static_cast<std::size_t>(asked.index)];
     // The gold may have gone meanwhile (the question waits for the player).
     if (info.state == 2) return;
-    if (!data->GetGoldIsEnough(info.canshu)) {
+    if (!MetaData::GetGoldIsEnough(info.canshu)) {
         if (UIManager* ui = UIManager::Instance()) ui->ShowTextTips(kNotEnoughGoldTextId);
         return;
     }
@@ -314,11 +321,14 @@ void SetHeadPanel::End_Value(const std::string& text)
 
 void SetHeadPanel::ClickSaveBtn()
 {
-    if (!PopupUtils::Data("SetHeadPanel")) return;
+    if (!MetaData::Player()) {
+        engine::Log::Error("SetHeadPanel: no GameDataManager");
+        return;
+    }
     // A name still being typed counts as entered.
     if (engine::InputField* field = nameTf.Get(); field && field->IsFocused()) field->EndEdit();
     PlayerActions::SaveProfile(choseHeadPic, choseHeadkPic, newName);
-    EventManager::dispatchEvent(EventType::SETHEADEVENT);
+    EventManager::Dispatch<EventType::SETHEADEVENT>();
     PopupUtils::ClosePanel(*this);
 }
 

@@ -4,7 +4,10 @@
 #include "host/NativeDriverInfo.h"
 #include "level_popups/PopupUtils.h"
 
-#include "data/GameDataManager.h"
+#include "meta/MetaData.h"
+
+#include "data/LoginInfo.h"
+#include "data/PlayerData.h"
 #include "framework/CommonUtils.h"
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
@@ -43,8 +46,8 @@ void SettingPanel::InitPanel()
 {
     BasePanel::InitPanel();
     UpdateSwitches();
-    const GameDataManager* data = GameDataManager::Instance();
-    const int userid = data && data->loginInfo ? data->loginInfo->userid : 0;
+    const LoginInfo* login = MetaData::Login();
+    const int userid = login ? login->userid : 0;
     CommonUtils::SetText(tmp_version.Get(), VersionLine(userid, HostGlobals::driverInfo.version));
     if (engine::Node* button = saveDataBtn.Get()) button->SetActive(UIManager::HasPopup(kSaveDataPanel));
     if (engine::Node* button = deleteBtn.Get()) button->SetActive(UIManager::HasPopup(kDeleteDataPanel));
@@ -60,8 +63,11 @@ void SettingPanel::ShowSwitch(engine::Image* image, bool on) const
 
 void SettingPanel::UpdateSwitches()
 {
-    const PlayerData* player = PopupUtils::Player("SettingPanel");
-    if (!player) return;
+    const PlayerData* player = MetaData::Player();
+    if (!player) {
+        engine::Log::Error("SettingPanel: no GameDataManager");
+        return;
+    }
     ShowSwitch(musicBtn.Get(), player->isOpenBgMusic);
     ShowSwitch(effectBtn.Get(), player->isOpenMusicEffect);
     ShowSwitch(shakeBtn.Get(), player->isOpenShake);
@@ -70,21 +76,21 @@ void SettingPanel::UpdateSwitches()
 void SettingPanel::ClickMusicBtn()
 {
     SoundManager::PlaySound("button0");
-    if (GameDataManager* data = PopupUtils::Data("SettingPanel")) data->UpdateMusicStatue();
+    MetaData::UpdateMusicStatue();
     UpdateSwitches();
 }
 
 void SettingPanel::ClickEffectBtn()
 {
     SoundManager::PlaySound("button0");
-    if (GameDataManager* data = PopupUtils::Data("SettingPanel")) data->UpdateEffectStatue();
+    MetaData::UpdateEffectStatue();
     UpdateSwitches();
 }
 
 void SettingPanel::ClickShakeBtn()
 {
     SoundManager::PlaySound("button0");
-    if (GameDataManager* data = PopupUtils::Data("SettingPanel")) data->UpdateShakeStatue();
+    MetaData::UpdateShakeStatue();
     UpdateSwitches();
 }
 

@@ -2,8 +2,10 @@
 
 #include "meta/ShopPanel.h"
 
-#include "data/GameDataManager.h"
+#include "meta/MetaData.h"
+
 #include "data/PlayerActions.h"
+#include "data/PlayerData.h"
 #include "framework/CommonUtils.h"
 #include "framework/LoadingManager.h"
 #include "framework/SoundManager.h"
@@ -52,9 +54,9 @@ void ShopNormalItem::UpdateItem()
 
 void ShopNormalItem::RefreshFreeBtn()
 {
-    const GameDataManager* data = GameDataManager::Instance();
-    if (!data || !freebtn) return;
-    const int remaining = RemainingSeconds(data->playerData.playAdTime, TimeUtil::GetNowTime());
+    const PlayerData* player = MetaData::Player();
+    if (!player || !freebtn) return;
+    const int remaining = RemainingSeconds(player->playAdTime, TimeUtil::GetNowTime());
     engine::Node* entry = GetNode();
     engine::Node* list = entry->Parent();
     const int before = entry->GetSiblingIndex();
@@ -91,16 +93,16 @@ void ShopNormalItem::Update()
 
 void ShopNormalItem::ClickFreeBtn()
 {
-    const GameDataManager* data = GameDataManager::Instance();
-    if (!data || m_info.type != kFreeType) return;
-    if (RemainingSeconds(data->playerData.playAdTime, TimeUtil::GetNowTime()) >= 0) return;
+    const PlayerData* player = MetaData::Player();
+    if (!player || m_info.type != kFreeType) return;
+    if (RemainingSeconds(player->playAdTime, TimeUtil::GetNowTime()) >= 0) return;
     engine::Ref<ShopNormalItem> self(this);
     const int reward = gold;
     PopupHost::PlayRewardAds([self, reward] {
-        const GameDataManager* manager = GameDataManager::Instance();
-        if (!manager) return;
+        const PlayerData* now = MetaData::Player();
+        if (!now) return;
         // The gift is granted once per ready period, however often the host repeats its answer.
-        if (RemainingSeconds(manager->playerData.playAdTime, TimeUtil::GetNowTime()) >= 0) return;
+        if (RemainingSeconds(now->playAdTime, TimeUtil::GetNowTime()) >= 0) return;
         PlayerActions::TakeFreeGift(reward);
         if (ShopNormalItem* item = self.Get()) {
             item->FlyReward();

@@ -5,10 +5,12 @@
 #include "meta/ShopNormalItem.h"
 
 #include "config/ConfigRows.h"
-#include "data/GameDataManager.h"
+#include "meta/MetaData.h"
+
+#include "config/GlobalGameConfig.h"
 #include "data/PlayerActions.h"
+#include "data/PlayerData.h"
 #include "framework/CommonUtils.h"
-#include "framework/EventData.h"
 #include "framework/EventManager.h"
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
@@ -96,10 +98,10 @@ std::string ShopPanel::GoodsPositionIcon(int position, std::size_t count)
 
 bool ShopPanel::IsBoughtOnce(int id)
 {
-    const GameDataManager* data = GameDataManager::Instance();
-    if (!data) return false;
-    if (id == kNewPlayerPack) return data->playerData.isBuyNewPlayerPay;
-    if (id == kLimitedPack) return data->playerData.isBuyXiangouPay;
+    const PlayerData* player = MetaData::Player();
+    if (!player) return false;
+    if (id == kNewPlayerPack) return player->isBuyNewPlayerPay;
+    if (id == kLimitedPack) return player->isBuyXiangouPay;
     return false;
 }
 
@@ -121,11 +123,12 @@ void ShopPanel::GrantProduct(const ShopProduct& product)
         TellPurchaseDone();
         return;
     }
-    const GameDataManager* data = GameDataManager::Instance();
-    const PlayerData& player = data->playerData;
+    const PlayerData* granted = MetaData::Player();
+    if (!granted) return;
+    const PlayerData& player = *granted;
     for (const PropData* record : {&player.hammmerprop, &player.timeupprop, &player.starbuffprop, &player.levelhammerprop,
                                    &player.magicprop, &player.timestopprop, &player.shfuffleorderprop}) {
-        EventManager::dispatchEvent(EventType::BUYPROPEVENT, *record);
+        EventManager::Dispatch<EventType::BUYPROPEVENT>(*record);
     }
     TellPurchaseDone();
 }
@@ -142,12 +145,12 @@ void ShopPanel::InitPanel()
 {
     BasePanel::InitPanel();
     if (engine::Node* close = GetNode()->Find("closebtn")) close->SetActive(!IsPage());
-    const GameDataManager* data = GameDataManager::Instance();
-    if (!data) {
+    const GlobalGameConfig* config = MetaData::Config();
+    if (!config) {
         engine::Log::Error("ShopPanel: no GameDataManager");
         return;
     }
-    _infoList = data->gameConfig.shopInfos;
+    _infoList = config->shopInfos;
     InitList();
     UpdateGold();
 }
@@ -214,18 +217,16 @@ void ShopPanel::LayoutList()
     }
 }
 
-void ShopPanel::UpdateGold(const EventData&)
+void ShopPanel::UpdateGold()
 {
-    if (const GameDataManager* data = GameDataManager::Instance()) {
-        CommonUtils::SetText(goldTf.Get(), std::to_string(data->playerData.gold));
-    }
+    if (const PlayerData* player = MetaData::Player()) CommonUtils::SetText(goldTf.Get(), std::to_string(player->gold));
 }
 
 void ShopPanel::OnEnable()
 {
     BasePanel::OnEnable();
     if (!listening_) {
-        EventManager::addEventListener(EventType::UPDATEGOLDEVENT, EventHandler(this, &ShopPanel::UpdateGold));
+        EventManager::Listen<EventType::UPDATEGOLDEVENT>(this, &ShopPanel::UpdateGold);
         listening_ = true;
     }
     UpdateGold();
@@ -233,7 +234,7 @@ void ShopPanel::OnEnable()
 
 void ShopPanel::OnDisable()
 {
-    if (listening_) EventManager::removeEventListener(EventType::UPDATEGOLDEVENT, EventHandler(this, &ShopPanel::UpdateGold));
+    if (listening_) EventManager::Unlisten<EventType::UPDATEGOLDEVENT>(this, &ShopPanel::UpdateGold);
     listening_ = false;
 }
 

@@ -4,7 +4,6 @@
 // host bridge; the goods are granted only when the host reports the purchase paid. It is the
 // first page of the navigation bar, and a pop-up of its own where gold runs short in a level.
 #include "framework/BasePanel.h"
-#include "framework/EventData.h"
 
 #include "engine/core/Ref.h"
 
@@ -51,7 +50,7 @@ public:
     void InitList();
     // Stacks the entries of the list in their sibling order and sizes the list to hold them.
     void LayoutList();
-    void UpdateGold(const EventData& = {});
+    void UpdateGold();
 
     // The product table; nullopt for an id the shop does not sell.
     static std::optional<ShopProduct> Product(int id);

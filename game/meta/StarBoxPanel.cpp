@@ -2,8 +2,10 @@
 
 #include "meta/OpenBoxPanel.h"
 
-#include "data/GameDataManager.h"
+#include "meta/MetaData.h"
+
 #include "data/PlayerActions.h"
+#include "data/PlayerData.h"
 #include "framework/CommonUtils.h"
 #include "framework/UIManager.h"
 
@@ -46,14 +48,14 @@ int StarBoxPanel::Progress(int star, int totalstars)
 void StarBoxPanel::InitPanel()
 {
     BasePanel::InitPanel();
-    GameDataManager* data = GameDataManager::Instance();
-    if (!data) {
+    PlayerData* record = MetaData::Player();
+    if (!record) {
         engine::Log::Error("StarBoxPanel: no GameDataManager");
         return;
     }
-    PlayerData& player = data->playerData;
+    PlayerData& player = *record;
     // A record whose first box was never set up gets it now, not a free box.
-    if (player.totalstars <= 0) data->UpdateTotalstar();
+    if (player.totalstars <= 0) MetaData::UpdateTotalstar();
     const int target = std::max(1, player.totalstars);
     const int progress = Progress(player.star, player.totalstars);
     CommonUtils::SetText(numTf.Get(), std::to_string(progress) + "/" + std::to_string(player.totalstars));

@@ -1,6 +1,8 @@
 #include "meta/StoryPanel.h"
 
-#include "data/GameDataManager.h"
+#include "meta/MetaData.h"
+
+#include "config/GlobalGameConfig.h"
 #include "framework/CommonUtils.h"
 #include "framework/TimeUtil.h"
 #include "framework/UIManager.h"
@@ -80,8 +82,8 @@ void StoryPanel::SetStoryId(int storyid)
 {
     _storyId = storyid;
     storyConfigs.clear();
-    if (GameDataManager* data = GameDataManager::Instance()) {
-        for (const StoryConfig* row : data->gameConfig.GetStoryConfigs(storyid)) storyConfigs.push_back(*row);
+    if (const GlobalGameConfig* config = MetaData::Config()) {
+        for (const StoryConfig* row : config->GetStoryConfigs(storyid)) storyConfigs.push_back(*row);
     }
     if (storyConfigs.empty()) engine::Log::Error("story {} has no lines", storyid);
 

@@ -2,8 +2,11 @@
 
 #include "meta/StarBoxPanel.h"
 
-#include "data/GameDataManager.h"
+#include "meta/MetaData.h"
+
+#include "config/GlobalGameConfig.h"
 #include "data/PlayerActions.h"
+#include "data/TujianData.h"
 #include "framework/CommonUtils.h"
 #include "framework/SoundManager.h"
 
@@ -37,8 +40,8 @@ void Show(engine::Node* node, const char* path, bool shown)
 void TujianPanel::InitPanel()
 {
     BasePanel::InitPanel();
-    const GameDataManager* data = GameDataManager::Instance();
-    if (!data) {
+    const GlobalGameConfig* config = MetaData::Config();
+    if (!config) {
         engine::Log::Error("TujianPanel: no GameDataManager; the book stays empty");
         return;
     }
@@ -49,7 +52,7 @@ void TujianPanel::InitPanel()
     typeItem->SetActive(false);
     prefabItem->SetActive(false);
     _tujianList.clear();
-    for (const std::vector<const TujianInfo*>& rows : data->gameConfig.GetTujianByScene(kSceneId)) {
+    for (const std::vector<const TujianInfo*>& rows : config->GetTujianByScene(kSceneId)) {
         std::vector<TujianInfo>& chain = _tujianList.emplace_back();
         for (const TujianInfo* row : rows) chain.push_back(*row);
     }
@@ -107,9 +110,10 @@ void TujianPanel::UpdateTypeObj(engine::Node* block, const std::vector<TujianInf
 
 void TujianPanel::UpdateItem(engine::Node* entry, const TujianInfo& info)
 {
-    const GameDataManager* data = GameDataManager::Instance();
-    if (!entry || !data) return;
-    const int statue = data->tujianData.GetTujianStatue(info.itemId);
+    const TujianData* collection = MetaData::Collection();
+    const GlobalGameConfig* config = MetaData::Config();
+    if (!entry || !collection || !config) return;
+    const int statue = collection->GetTujianStatue(info.itemId);
     Show(entry, "libao", statue == 1);
     if (engine::Node* iconNode = Child(entry, "icon")) {
         iconNode->SetActive(statue != 1);
@@ -124,7 +128,7 @@ void TujianPanel::UpdateItem(engine::Node* entry, const TujianInfo& info)
     }
     // The item's name under its card, whatever its state: the grey picture already shows it.
     if (engine::Node* name = Child(entry, "name")) {
-        const ItemConfig* item = data->gameConfig.FindItemConfig(info.itemId);
+        const ItemConfig* item = config->FindItemConfig(info.itemId);
         CommonUtils::SetText(name->GetComponent<engine::Text>(), item ? CommonUtils::GetLanguageText(item->itemname) : "");
     }
 }

@@ -320,7 +320,7 @@ void NetManager::GetAppVersion()
                 Json holder = {{"error", *statue}};
                 needupdate = static_cast<int>(EnvelopeCode(holder).value_or(0));
             }
-            EventManager::dispatchEvent(EventType::UPDATEAPPVERSION);
+            EventManager::Dispatch<EventType::UPDATEAPPVERSION>();
         },
         [](const std::string& message) { engine::Log::Error("version check failed: {}", message); });
 }

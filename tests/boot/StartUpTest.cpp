@@ -6,6 +6,7 @@
 #include "tests/support/ScriptedHost.h"
 
 #include "boot/ConnectFailePanel.h"
+#include "boot/GameServices.h"
 #include "boot/GameSettings.h"
 #include "boot/GameStartup.h"
 #include "boot/LoadingScene.h"
@@ -113,7 +114,7 @@ TEST_F(StartUpTest, LaterPassesThroughTheLoadingSceneOnlyLoadTheTarget)
     ASSERT_TRUE(RunStartUp());
     ASSERT_TRUE(StepUntil([] { return Login().has_value(); }));
     const std::size_t calls = host_->Calls().size();
-    GameStartup::InstallGameHooks();
+    GameServices::Register(*GameSettings::Load(GameServerProcess::kSettings), server_.BaseUrl());
     LoadingManager::SwitchScene(SceneName::LevelScene);  // as the level entry pop-up does
     Frame();
     EXPECT_EQ(ActiveScene(), SceneName::LoadingScene);

@@ -1,5 +1,6 @@
 // The player economy: each operation's change, its save and its event, on a real store.
 #include "GameDataFixture.h"
+#include "tests/support/RecordingSoundOutput.h"
 
 #include "data/LoginHost.h"
 #include "framework/SoundManager.h"
@@ -170,20 +171,9 @@ TEST_F(GameDataTest, GoldCheckOpensTheBuyPanelOnlyInsideALevel)
 
 TEST_F(GameDataTest, MusicSwitchStartsAndStopsTheMusic)
 {
-    std::vector<std::string> calls;
-    bool isPlaying = true;
-    SoundManager::Output output;
-    output.isPlaying = [&] { return isPlaying; };
-    output.playMusic = [&] {
-        calls.push_back("play");
-        isPlaying = true;
-    };
-    output.stop = [&] {
-        calls.push_back("stop");
-        isPlaying = false;
-    };
-    output.playOneShot = [](const SoundManager::Clip&) {};
-    SoundManager::SetOutput(output);
+    RecordingSoundOutput output;
+    output.playing = true;
+    output.Install();
     GameDataManager& manager = StartedManager();
     engine::Node::Create("SoundManager")->AddComponent<SoundManager>();
 
@@ -192,11 +182,10 @@ TEST_F(GameDataTest, MusicSwitchStartsAndStopsTheMusic)
     EXPECT_FALSE(SoundManager::CurrentSwitches().isOpenBgMusic);
     manager.UpdateMusicStatue();
     EXPECT_TRUE(StoredPlayer().isOpenBgMusic);
-    EXPECT_EQ(calls, (std::vector<std::string>{"stop", "play"}));
+    EXPECT_EQ(output.calls, (std::vector<std::string>{"stop", "music"}));
 
     manager.UpdateEffectStatue();
     EXPECT_FALSE(SoundManager::CurrentSwitches().isOpenMusicEffect);
-    SoundManager::SetOutput({});
 }
 
 TEST_F(GameDataTest, LosingTheFifthLifeStartsTheClock)

@@ -65,7 +65,7 @@ TEST_F(EventManagerTest, EventTypeValuesAreFixed)
 
 TEST_F(EventManagerTest, DispatchOfKindNeverRegisteredDoesNothingAndMakesNoEntry)
 {
-    EventManager::dispatchEvent(EventType::OPENTILEEVENT);
+    EventManager::Dispatch<EventType::OPENTILEEVENT>();
     EXPECT_EQ(EventManager::Find(EventType::OPENTILEEVENT), nullptr);
     // Removing from a kind that was never registered does not create it either.
     Listener a = Make("a");
@@ -78,41 +78,73 @@ TEST_F(EventManagerTest, HandlersRunInRegistrationOrderWithOneSharedRecord)
     Listener a = Make("a");
     Listener b = Make("b");
     std::vector<const EventData*> seen;
-    int payloadSeen = 0;
+    float payloadSeen = 0.0f;
     a.onEvent = [&](const EventData& e) {
         seen.push_back(&e);
-        payloadSeen += *e.Get<int>();
+        payloadSeen += e.Payload<EventType::MOVECAMERAEVENT>()->x;
     };
     b.onEvent = a.onEvent;
-    EventManager::addEventListener(EventType::UPDATEGOLDEVENT, a.Handler());
-    EventManager::addEventListener(EventType::UPDATEGOLDEVENT, b.Handler());
+    EventManager::addEventListener(EventType::MOVECAMERAEVENT, a.Handler());
+    EventManager::addEventListener(EventType::MOVECAMERAEVENT, b.Handler());
 
-    EventManager::dispatchEvent(EventType::UPDATEGOLDEVENT, 7);
+    EventManager::Dispatch<EventType::MOVECAMERAEVENT>(glm::vec3(7.0f, 0.0f, 0.0f));
 
-    EXPECT_EQ(journal, (std::vector<std::string>{"a:10", "b:10"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:2", "b:2"}));
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], seen[1]);
-    EXPECT_EQ(payloadSeen, 14);
+    EXPECT_EQ(payloadSeen, 14.0f);
 }
 
-TEST_F(EventManagerTest, PayloadOfAnotherTypeReadsAsNull)
+TEST_F(EventManagerTest, PayloadReadsOnlyAsTheKindItWasDispatchedAs)
 {
     Listener a = Make("a");
     const glm::vec3* position = nullptr;
-    const int* wrong = nullptr;
+    bool otherKindIsNull = false;
     bool hadData = false;
     glm::vec3 copy{0.0f};
     a.onEvent = [&](const EventData& e) {
-        position = e.Get<glm::vec3>();
-        wrong = e.Get<int>();
+        position = e.Payload<EventType::MOVECAMERAEVENT>();
+        otherKindIsNull = e.Payload<EventType::MERGECOMPLETE>() == nullptr;
         hadData = e.HasData();
         if (position) copy = *position;
     };
     EventManager::addEventListener(EventType::MOVECAMERAEVENT, a.Handler());
-    EventManager::dispatchEvent(EventType::MOVECAMERAEVENT, glm::vec3(1.0f, 2.0f, 3.0f));
+    EventManager::Dispatch<EventType::MOVECAMERAEVENT>(glm::vec3(1.0f, 2.0f, 3.0f));
     EXPECT_TRUE(hadData);
-    EXPECT_EQ(wrong, nullptr);
+    EXPECT_TRUE(otherKindIsNull);
     EXPECT_EQ(copy, glm::vec3(1.0f, 2.0f, 3.0f));
+}
+
+// Listeners of one kind's payload, as the game's components listen.
+struct Camera {
+    std::vector<glm::vec3> glides;
+    int refreshes = 0;
+    void Glide(const glm::vec3& to) { glides.push_back(to); }
+    void Refresh() { ++refreshes; }
+};
+struct FollowingCamera : Camera {};
+
+TEST_F(EventManagerTest, TypedListenersGetThePayloadAndAreRemovedByBuildingThemAgain)
+{
+    FollowingCamera camera;  // a receiver of a class derived from the listener's
+    EventManager::Listen<EventType::MOVECAMERAEVENT>(&camera, &Camera::Glide);
+    EventManager::Listen<EventType::OPENYUNEVENT>(&camera, &Camera::Refresh);
+    EventManager::Listen<EventType::OPENTILEEVENT>(&camera, &Camera::Refresh);
+
+    EventManager::Dispatch<EventType::MOVECAMERAEVENT>(glm::vec3(3.0f, 4.0f, 0.0f));
+    EventManager::Dispatch<EventType::OPENYUNEVENT>();
+    EXPECT_EQ(camera.glides, (std::vector<glm::vec3>{glm::vec3(3.0f, 4.0f, 0.0f)}));
+    EXPECT_EQ(camera.refreshes, 1);
+
+    // The same operation under two kinds: removing it from one leaves the other.
+    EventManager::Unlisten<EventType::MOVECAMERAEVENT>(&camera, &Camera::Glide);
+    EventManager::Unlisten<EventType::OPENYUNEVENT>(&camera, &Camera::Refresh);
+    EventManager::Dispatch<EventType::MOVECAMERAEVENT>(glm::vec3(9.0f));
+    EventManager::Dispatch<EventType::OPENYUNEVENT>();
+    EventManager::Dispatch<EventType::OPENTILEEVENT>();
+    EXPECT_EQ(camera.glides.size(), 1u);
+    EXPECT_EQ(camera.refreshes, 2);
+    EXPECT_TRUE(EventManager::Find(EventType::MOVECAMERAEVENT)->IsEmpty());
 }
 
 TEST_F(EventManagerTest, AfterOnlyHandlerIsRemovedDispatchCallsNothingAndEntryStays)
@@ -120,7 +152,7 @@ TEST_F(EventManagerTest, AfterOnlyHandlerIsRemovedDispatchCallsNothingAndEntrySt
     Listener a = Make("a");
     EventManager::addEventListener(EventType::SETHEADEVENT, a.Handler());
     EventManager::removeEventListener(EventType::SETHEADEVENT, a.Handler());
-    EventManager::dispatchEvent(EventType::SETHEADEVENT);
+    EventManager::Dispatch<EventType::SETHEADEVENT>();
     EXPECT_TRUE(journal.empty());
     ASSERT_NE(EventManager::Find(EventType::SETHEADEVENT), nullptr);
     EXPECT_TRUE(EventManager::Find(EventType::SETHEADEVENT)->IsEmpty());
@@ -133,22 +165,22 @@ TEST_F(EventManagerTest, SameOperationUnderTwoKindsIsRemovedFromOneOnly)
     EventManager::addEventListener(EventType::UPDATELIFEEVENT, ui.Handler());
     EventManager::removeEventListener(EventType::UPDATEGOLDEVENT, ui.Handler());
 
-    EventManager::dispatchEvent(EventType::UPDATEGOLDEVENT);
-    EventManager::dispatchEvent(EventType::UPDATELIFEEVENT);
+    EventManager::Dispatch<EventType::UPDATEGOLDEVENT>();
+    EventManager::Dispatch<EventType::UPDATELIFEEVENT>();
     EXPECT_EQ(journal, (std::vector<std::string>{"ui:11"}));
 }
 
 TEST_F(EventManagerTest, HandlerRegisteredTwiceRunsTwiceAndOneRemovalLeavesOne)
 {
     Listener a = Make("a");
-    EventManager::addEventListener(EventType::BUYPROPEVENT, a.Handler());
-    EventManager::addEventListener(EventType::BUYPROPEVENT, a.Handler());
-    EventManager::dispatchEvent(EventType::BUYPROPEVENT);
+    EventManager::addEventListener(EventType::UPDATELIFEEVENT, a.Handler());
+    EventManager::addEventListener(EventType::UPDATELIFEEVENT, a.Handler());
+    EventManager::Dispatch<EventType::UPDATELIFEEVENT>();
     EXPECT_EQ(journal.size(), 2u);
 
     journal.clear();
-    EventManager::removeEventListener(EventType::BUYPROPEVENT, a.Handler());
-    EventManager::dispatchEvent(EventType::BUYPROPEVENT);
+    EventManager::removeEventListener(EventType::UPDATELIFEEVENT, a.Handler());
+    EventManager::Dispatch<EventType::UPDATELIFEEVENT>();
     EXPECT_EQ(journal.size(), 1u);
 }
 
@@ -165,7 +197,7 @@ TEST_F(EventManagerTest, RemovalMatchesReceiverAndOperationAndTakesTheLatestRegi
     EventManager::removeEventListener(EventType::OPENYUNEVENT, a.Handler());
     EventManager::removeEventListener(EventType::OPENYUNEVENT, EventHandler());  // empty: ignored
 
-    EventManager::dispatchEvent(EventType::OPENYUNEVENT);
+    EventManager::Dispatch<EventType::OPENYUNEVENT>();
     EXPECT_EQ(journal, (std::vector<std::string>{"a:12", "b:12", "a:other"}));
 
     // Not registered: nothing changes.
@@ -182,10 +214,10 @@ TEST_F(EventManagerTest, HandlerRemovingItselfStillLetsTheOthersRunAndIsNotCalle
     b.onEvent = [&](const EventData&) { EventManager::removeEventListener(EventType::OPENTILEEVENT, b.Handler()); };
     for (Listener* l : {&a, &b, &c}) EventManager::addEventListener(EventType::OPENTILEEVENT, l->Handler());
 
-    EventManager::dispatchEvent(EventType::OPENTILEEVENT);
+    EventManager::Dispatch<EventType::OPENTILEEVENT>();
     EXPECT_EQ(journal, (std::vector<std::string>{"a:3", "b:3", "c:3"}));
     journal.clear();
-    EventManager::dispatchEvent(EventType::OPENTILEEVENT);
+    EventManager::Dispatch<EventType::OPENTILEEVENT>();
     EXPECT_EQ(journal, (std::vector<std::string>{"a:3", "c:3"}));
 }
 
@@ -202,11 +234,11 @@ TEST_F(EventManagerTest, ChangesDuringDispatchApplyToLaterDispatchesOnly)
     EventManager::addEventListener(EventType::COMPLETETASKEVENT, a.Handler());
     EventManager::addEventListener(EventType::COMPLETETASKEVENT, b.Handler());
 
-    EventManager::dispatchEvent(EventType::COMPLETETASKEVENT);
+    EventManager::Dispatch<EventType::COMPLETETASKEVENT>();
     EXPECT_EQ(journal, (std::vector<std::string>{"a:9", "b:9"}));
     journal.clear();
     a.onEvent = nullptr;
-    EventManager::dispatchEvent(EventType::COMPLETETASKEVENT);
+    EventManager::Dispatch<EventType::COMPLETETASKEVENT>();
     EXPECT_EQ(journal, (std::vector<std::string>{"a:9", "late:9"}));
 }
 
@@ -217,13 +249,13 @@ TEST_F(EventManagerTest, NestedDispatchCompletesBeforeTheOuterContinues)
     Listener cloud2 = Make("cloud2");
     Listener yun1 = Make("yun1");
     Listener yun2 = Make("yun2");
-    cloud1.onEvent = [&](const EventData&) { EventManager::dispatchEvent(EventType::OPENYUNEVENT); };
+    cloud1.onEvent = [&](const EventData&) { EventManager::Dispatch<EventType::OPENYUNEVENT>(); };
     EventManager::addEventListener(EventType::OPENTILEEVENT, cloud1.Handler());
     EventManager::addEventListener(EventType::OPENTILEEVENT, cloud2.Handler());
     EventManager::addEventListener(EventType::OPENYUNEVENT, yun1.Handler());
     EventManager::addEventListener(EventType::OPENYUNEVENT, yun2.Handler());
 
-    EventManager::dispatchEvent(EventType::OPENTILEEVENT);
+    EventManager::Dispatch<EventType::OPENTILEEVENT>();
     EXPECT_EQ(journal, (std::vector<std::string>{"cloud1:3", "yun1:12", "yun2:12", "cloud2:3"}));
 }
 
@@ -233,11 +265,11 @@ TEST_F(EventManagerTest, NestedDispatchOfTheSameKindIsDepthFirst)
     Listener b = Make("b");
     int depth = 0;
     a.onEvent = [&](const EventData&) {
-        if (depth++ == 0) EventManager::dispatchEvent(EventType::MERGECOMPLETE);
+        if (depth++ == 0) EventManager::Dispatch<EventType::MERGECOMPLETE>(nullptr);
     };
     EventManager::addEventListener(EventType::MERGECOMPLETE, a.Handler());
     EventManager::addEventListener(EventType::MERGECOMPLETE, b.Handler());
-    EventManager::dispatchEvent(EventType::MERGECOMPLETE);
+    EventManager::Dispatch<EventType::MERGECOMPLETE>(nullptr);
     EXPECT_EQ(journal, (std::vector<std::string>{"a:1", "a:1", "b:1", "b:1"}));
 }
 
@@ -248,12 +280,12 @@ TEST_F(EventManagerTest, ErrorInHandlerReachesTheDispatcherAndStopsThatDispatch)
     a.onEvent = [](const EventData&) { throw std::runtime_error("boom"); };
     EventManager::addEventListener(EventType::UPDATETUJIANRED, a.Handler());
     EventManager::addEventListener(EventType::UPDATETUJIANRED, b.Handler());
-    EXPECT_THROW(EventManager::dispatchEvent(EventType::UPDATETUJIANRED), std::runtime_error);
+    EXPECT_THROW(EventManager::Dispatch<EventType::UPDATETUJIANRED>(), std::runtime_error);
     EXPECT_EQ(journal, (std::vector<std::string>{"a:13"}));
     // The bus is intact afterwards.
     a.onEvent = nullptr;
     journal.clear();
-    EventManager::dispatchEvent(EventType::UPDATETUJIANRED);
+    EventManager::Dispatch<EventType::UPDATETUJIANRED>();
     EXPECT_EQ(journal, (std::vector<std::string>{"a:13", "b:13"}));
 }
 
@@ -268,7 +300,7 @@ TEST_F(EventManagerTest, FreeFunctionHandlersCompareByFunction)
     EventManager::addEventListener(EventType::UPDATEAPPVERSION, EventHandler(&F::One));
     EventManager::addEventListener(EventType::UPDATEAPPVERSION, EventHandler(&F::Two));
     EventManager::removeEventListener(EventType::UPDATEAPPVERSION, EventHandler(&F::One));
-    EventManager::dispatchEvent(EventType::UPDATEAPPVERSION);
+    EventManager::Dispatch<EventType::UPDATEAPPVERSION>();
     EXPECT_EQ(calls, 10);
 }
 
@@ -288,14 +320,14 @@ TEST_F(EventManagerTest, DestroyedReceiverIsSkippedLoggedAndDropped)
     Listener other = Make("other");
     EventManager::addEventListener(EventType::UPDATEGOLDEVENT, EventHandler(listener, &ForgetfulListener::Hear));
     EventManager::addEventListener(EventType::UPDATEGOLDEVENT, other.Handler());
-    EventManager::dispatchEvent(EventType::UPDATEGOLDEVENT);
+    EventManager::Dispatch<EventType::UPDATEGOLDEVENT>();
     EXPECT_EQ(ForgetfulListener::heard, 1);
 
     engine::Destroy(node);
     engine::Engine::FlushDestroyed();
     engine::LogCapture log;
-    EventManager::dispatchEvent(EventType::UPDATEGOLDEVENT);
-    EventManager::dispatchEvent(EventType::UPDATEGOLDEVENT);
+    EventManager::Dispatch<EventType::UPDATEGOLDEVENT>();
+    EventManager::Dispatch<EventType::UPDATEGOLDEVENT>();
     EXPECT_EQ(ForgetfulListener::heard, 1);
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(EventManager::Find(EventType::UPDATEGOLDEVENT)->Count(), 1u);

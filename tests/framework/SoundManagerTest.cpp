@@ -1,4 +1,5 @@
 #include "tests/support/GameTestSupport.h"
+#include "tests/support/RecordingSoundOutput.h"
 
 #include "framework/SoundManager.h"
 
@@ -17,51 +18,19 @@
 
 namespace {
 
-// The sound source as the audio binding drives it, recording what was asked of it.
-struct RecordingSource {
-    bool playing = false;
-    std::vector<std::string> calls;
-    std::map<std::string, int> loads;
-    std::vector<std::string> available{"Music/button0", "Music/openJiemian"};
-
-    SoundManager::Output Output()
-    {
-        SoundManager::Output out;
-        out.isPlaying = [this] { return playing; };
-        out.playMusic = [this] {
-            calls.push_back("music");
-            playing = true;
-        };
-        out.stop = [this] {
-            calls.push_back("stop");
-            playing = false;
-        };
-        out.loadClip = [this](const std::string& path) -> SoundManager::Clip {
-            ++loads[path];
-            for (const auto& name : available) {
-                if (name == path) return std::make_shared<const std::string>(path);
-            }
-            return nullptr;
-        };
-        out.playOneShot = [this](const SoundManager::Clip& clip) {
-            calls.push_back("shot:" + *static_cast<const std::string*>(clip.get()));
-        };
-        return out;
-    }
-};
-
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         test_support::ResetGame("SoundTest");
-        SoundManager::SetOutput(source.Output());
+        source.available = std::vector<std::string>{"Music/button0", "Music/openJiemian"};
+        source.Install();
         SoundManager::SetSwitchesSource([this] { return switches; });
         sound = engine::Node::Create("sound")->AddComponent<SoundManager>();
     }
     void TearDown() override { test_support::ResetGame(); }
 
-    RecordingSource source;
+    RecordingSoundOutput source;
     SoundManager::Switches switches;
     SoundManager* sound = nullptr;
 };
@@ -130,7 +99,7 @@ TEST_F(SoundManagerTest, StopLogsAndStopsOnlyAPlayingSource)
 
 TEST_F(SoundManagerTest, WithoutAnInstanceOrOutputNothingBreaks)
 {
-    SoundManager::SetOutput({});
+    SoundManager::SetOutput(nullptr);
     sound->PlaySoundEffect("button0", false);
     sound->PlayBgMusic();
     sound->StopSoundEffect();
@@ -139,7 +108,7 @@ TEST_F(SoundManagerTest, WithoutAnInstanceOrOutputNothingBreaks)
     EXPECT_EQ(SoundManager::Instance(), nullptr);
 }
 
-// Without a routed output the scene's own sound source plays, with the packaged clips.
+// Without an installed output the scene's own sound source plays, with the packaged clips.
 TEST(SoundManagerSceneTest, PlaysThroughTheScenesSoundSource)
 {
     engine::SceneManager::Reset("SoundScene");

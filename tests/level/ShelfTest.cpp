@@ -15,7 +15,7 @@ std::vector<CupBoard*> gMerged;
 int gDrops = 0;
 void OnMerge(const EventData& event)
 {
-    if (CupBoard* const* shelf = event.Get<CupBoard*>()) gMerged.push_back(*shelf);
+    if (CupBoard* const* shelf = event.Payload<EventType::MERGECOMPLETE>()) gMerged.push_back(*shelf);
 }
 void OnDrop(const EventData&) { ++gDrops; }
 

@@ -33,12 +33,12 @@ class LevelResultsTest : public PopupTest {
 protected:
     LevelWinPanel* Win(const std::shared_ptr<LevelPanelInfo>& run)
     {
-        engine::Node* node = PopupUtils::ShowRunPanel("LevelWinPanel", run);
+        engine::Node* node = ILevelRunPanel::ShowRunPanel("LevelWinPanel", run);
         return node ? node->GetComponent<LevelWinPanel>() : nullptr;
     }
     LevelFailePanel* Fail(const std::shared_ptr<LevelPanelInfo>& run, const std::string& name = "LevelFailePanel")
     {
-        engine::Node* node = PopupUtils::ShowRunPanel(name, run);
+        engine::Node* node = ILevelRunPanel::ShowRunPanel(name, run);
         return node ? node->GetComponent<LevelFailePanel>() : nullptr;
     }
     static PlayerData Stored()
@@ -330,7 +330,7 @@ TEST_F(LevelResultsTest, FailLabelsReadTheirTextsInOrder)
 TEST_F(LevelResultsTest, PauseLeaveButtonSaysWhereItGoesInGerman)
 {
     GlobalData::gameLanguage = "dy";
-    engine::Node* node = PopupUtils::ShowRunPanel("PausePanel", MakeRun(5, 60, 1));
+    engine::Node* node = ILevelRunPanel::ShowRunPanel("PausePanel", MakeRun(5, 60, 1));
     Frame();
     EXPECT_EQ(TextAt(node, "popupview/content/backbtn/text"), "Zur Stadt");
 }
@@ -342,7 +342,7 @@ TEST_F(LevelResultsTest, PauseShowsAndTogglesTheSwitches)
     Player().isOpenShake = true;
     auto run = MakeRun(5, 60, 1, 3);
     run->ispausch = true;
-    engine::Node* node = PopupUtils::ShowRunPanel("PausePanel", run);
+    engine::Node* node = ILevelRunPanel::ShowRunPanel("PausePanel", run);
     PausePanel* pause = node->GetComponent<PausePanel>();
     Frame();
     EXPECT_FALSE(pause->trans_music->IsGrey());
@@ -374,7 +374,7 @@ TEST_F(LevelResultsTest, QuittingCostsALifeAndOffersAReplay)
     Player().life = 4;
     auto run = MakeRun(5, 60, 1, 6);
     run->ispausch = true;
-    engine::Node* pause = PopupUtils::ShowRunPanel("PausePanel", run);
+    engine::Node* pause = ILevelRunPanel::ShowRunPanel("PausePanel", run);
     Frame();
     Press(pause, "popupview/content/backbtn");
     ASSERT_TRUE(IsOpen("QuitPanel"));

@@ -221,7 +221,7 @@ TEST_F(CameraMoveTest, AGlideRequestReachesItsPointInHalfASecondUnclamped)
 {
     Load();
     const glm::vec3 start = Eye();
-    EventManager::dispatchEvent(EventType::MOVECAMERAEVENT, glm::vec3(30.0f, 40.0f, 0.0f));
+    EventManager::Dispatch<EventType::MOVECAMERAEVENT>(glm::vec3(30.0f, 40.0f, 0.0f));
     StepSeconds(0.25f);
     EXPECT_NEAR(Eye().x, (start.x + 30.0f) * 0.5f, 0.3f) << "linear";
     StepSeconds(0.3f);

@@ -22,7 +22,7 @@ protected:
     // Opens the current unlock cell with energy enough for it.
     void OpenNextCell()
     {
-        ASSERT_TRUE(view_->curunlcoktile.has_value());
+        ASSERT_TRUE(view_->Unlocking().curunlcoktile.has_value());
         view_->AddUnLockEnergies(1000 - Scene().unlocktileenergies, glm::vec3(0.0f));
         Scene().unlocktileenergies = 0;
     }

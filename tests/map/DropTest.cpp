@@ -158,8 +158,7 @@ protected:
 TEST_F(DropMapTest, ABoxFillsTheFreeCellsAndLeavesTheRestInOneBundle)
 {
     LoadMap();
-    const std::vector<int> five{1010, 1020, 1030, 1010, 1020};
-    MainSceneView::SetDropListSource([&](int) { return five; });
+    SetBoxDrops(501, {1010, 1020, 1030, 1010, 1020});
 
     // Two free cells plus the box's own: three drops land, two float.
     const Cell boxCell{0, 0, 0};
@@ -181,8 +180,7 @@ TEST_F(DropMapTest, ABoxFillsTheFreeCellsAndLeavesTheRestInOneBundle)
 TEST_F(DropMapTest, ABoxOnAFullMapBecomesOneBundleOfAllItsDrops)
 {
     LoadMap();
-    const std::vector<int> five{1010, 1020, 1030, 1010, 1020};
-    MainSceneView::SetDropListSource([&](int) { return five; });
+    SetBoxDrops(501, {1010, 1020, 1030, 1010, 1020});
     FillAllBut({});
     // The box's own cell frees when it opens, so a map with no other cell still places one.
     SceneItem* box = Place({0, 0, 0}, 501);
@@ -237,7 +235,7 @@ TEST_F(DropMapTest, TheShippedLevelBoxOpensAndABrokenTableKeepsTheBox)
     EXPECT_EQ(CountOnMap(501), 0);
     EXPECT_GT(view_->ObjectsInTableOrder().size(), 0u);
 
-    MainSceneView::SetDropListSource([](int) { return std::vector<int>{}; });
+    SetBoxDrops(501, {});
     box = Place({2, 0, 0}, 501);
     view_->ClickObjCallBack(box);
     EXPECT_EQ(IdAt({2, 0, 0}), 501);

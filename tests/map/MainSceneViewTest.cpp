@@ -1,6 +1,7 @@
 // The map scene controller on the real "MainScene": start, the object table, taps and drags,
 // moves and swaps, and the idle hint.
 #include "MapSceneSupport.h"
+#include "tests/support/RecordingSoundOutput.h"
 
 #include "framework/ObjectPoolManager.h"
 #include "framework/SoundManager.h"
@@ -40,8 +41,8 @@ TEST_F(MapSceneTest, FirstStartMakesOneRecordPerTileAndPlacesTheirObjects)
         EXPECT_EQ(node->Tag(), "scenedragitem");
         EXPECT_EQ(node->GetComponent<SceneItem>()->GetSceneItemData(), &record);
     }
-    EXPECT_EQ(static_cast<int>(view.objdics.Count()), objects);
-    EXPECT_EQ(view.curunlcoktile, firstLocked);
+    EXPECT_EQ(static_cast<int>(view.Objects().objdics.Count()), objects);
+    EXPECT_EQ(view.Unlocking().curunlcoktile, firstLocked);
     // The first cloud became current and was saved.
     EXPECT_EQ(Scene().openmaxclound, 1);
     ASSERT_TRUE(StoredScene().has_value());
@@ -68,7 +69,7 @@ TEST_F(MapSceneTest, ARestartKeepsTheStoredRecordsAndBundles)
     StepFrames(2);
     view_ = engine::FindObjectOfType<MainSceneView>();
     EXPECT_EQ(Scene().sceneItemDatas, before.sceneItemDatas);
-    EXPECT_EQ(view_->objdics.Count(), 1u);
+    EXPECT_EQ(view_->Objects().objdics.Count(), 1u);
     EXPECT_EQ(IdAt({1, 0, 0}), 1030);
     auto bundles = view_->GetNode()->Find("itemparent")->GetComponentsInChildren<SceneFloatItem>();
     ASSERT_EQ(bundles.size(), 1u);
@@ -177,7 +178,7 @@ TEST_F(MapSceneTest, ReleasingMovesSwapsOrReturnsAndSavesOnlyRealChanges)
 TEST_F(MapSceneTest, ALockedObjectIsNotDragged)
 {
     LoadMap();
-    const Cell locked = *view_->curunlcoktile;
+    const Cell locked = *view_->Unlocking().curunlcoktile;
     SceneItem* item = ItemAt(locked);
     ASSERT_NE(item, nullptr);
     const glm::vec3 home = item->GetNode()->Position();
@@ -230,18 +231,11 @@ TEST_F(MapSceneTest, CreateItemByIdUsesTheFirstEmptyRecordAndLogsAFullMap)
 TEST_F(MapSceneTest, TheMapStartsItsMusicUnlessTheMusicSwitchIsOff)
 {
     for (const bool musicOn : {true, false}) {
-        int started = 0;
-        int stopped = 0;
-        SoundManager::Output output;
-        output.isPlaying = [] { return false; };
-        output.playMusic = [&started] { ++started; };
-        output.stop = [&stopped] { ++stopped; };
-        output.loadClip = [](const std::string&) { return SoundManager::Clip(); };
-        output.playOneShot = [](const SoundManager::Clip&) {};
-        SoundManager::SetOutput(output);
+        RecordingSoundOutput output;
+        output.available = std::vector<std::string>{};
+        output.Install();
         data_->playerData.isOpenBgMusic = musicOn;
         LoadMap();
-        EXPECT_EQ(started, musicOn ? 1 : 0) << musicOn;
-        SoundManager::SetOutput({});
+        EXPECT_EQ(std::count(output.calls.begin(), output.calls.end(), "music"), musicOn ? 1 : 0) << musicOn;
     }
 }

@@ -136,8 +136,8 @@ TEST_F(MapPictureTest, OpeningACellAndLiftingACloudRedrawTheCachedMapWhereTheyAr
     };
 
     // A cell opens: its tile changes from the locked to the open picture, and only there.
-    ASSERT_TRUE(view_->curunlcoktile.has_value());
-    const Cell cell = *view_->curunlcoktile;
+    ASSERT_TRUE(view_->Unlocking().curunlcoktile.has_value());
+    const Cell cell = *view_->Unlocking().curunlcoktile;
     const glm::vec3 cellCentre = view_->gridLayout->GetCellCenterWorld(cell);
     const std::string lockedTile = view_->tilemap->GetTile(cell);
     LookAt(cellCentre);

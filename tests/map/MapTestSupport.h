@@ -57,6 +57,24 @@ protected:
 
     SceneData& Scene() { return data_->sceneData; }
 
+    // The box whose item has `itemid` rolls exactly `drops` from now on (its drop table's fixed
+    // entries; no random part).
+    void SetBoxDrops(int itemid, const std::vector<int>& drops)
+    {
+        const ItemConfig* box = data_->GetItemConfig(itemid);
+        ASSERT_NE(box, nullptr);
+        std::string fixed;
+        for (int id : drops) fixed += (fixed.empty() ? "" : ";") + std::to_string(id) + ",1";
+        for (DropConfig& row : data_->gameConfig.dropConfigs) {
+            if (row.dropid != box->drop_id) continue;
+            row.fixeddrop = fixed;
+            row.randomdropnum.clear();
+            row.randomdrop.clear();
+            return;
+        }
+        data_->gameConfig.dropConfigs.push_back(DropConfig{box->drop_id, fixed, "", ""});
+    }
+
     static std::optional<SceneData> StoredScene()
     {
         return ParseSavedRecord<SceneData>(engine::PlayerPrefs::GetString(SaveDataKey::SceneKey(0))).record;

@@ -25,14 +25,14 @@ TEST_F(MapSceneTest, DraggingBuildsKeepsAndClearsTheGroup)
         StepFrames(1);
     }
     lastPointer_ = CellPoint(b);
-    ASSERT_EQ(view_->composeList.size(), 3u);
-    EXPECT_EQ(view_->composeList[0].Get(), ItemAt(b)->GetNode());  // the target first, then the dragged one
-    EXPECT_EQ(view_->composeList[1].Get(), ItemAt(a)->GetNode());
+    ASSERT_EQ(view_->Merging().composeList.size(), 3u);
+    EXPECT_EQ(view_->Merging().composeList[0].Get(), ItemAt(b)->GetNode());  // the target first, then the dragged one
+    EXPECT_EQ(view_->Merging().composeList[1].Get(), ItemAt(a)->GetNode());
     EXPECT_TRUE(ItemAt(c)->IsFrameShown());
     MoveTo(CellPoint(other));  // another id: the group stays
-    EXPECT_EQ(view_->composeList.size(), 3u);
+    EXPECT_EQ(view_->Merging().composeList.size(), 3u);
     MoveTo(CellPoint({0, 0, 0}));  // an empty cell: cleared
-    EXPECT_TRUE(view_->composeList.empty());
+    EXPECT_TRUE(view_->Merging().composeList.empty());
     EXPECT_FALSE(ItemAt(c)->IsFrameShown());
     Release(CellPoint({0, 0, 0}));
     StepSeconds(1.0f);
@@ -68,7 +68,7 @@ TEST_F(MapSceneTest, MergesInThreesPlaceResultsNearTheTargetAndChain)
         bool sawCountOnTip = false;
         for (int f = 0; f < 200; ++f) {
             StepFrames(1);
-            maxCombo = std::max(maxCombo, view_->composTime);
+            maxCombo = std::max(maxCombo, view_->Merging().composTime);
             for (ComboTips* tip : engine::FindObjectsOfType<ComboTips>()) {
                 if (tip->numTf && tip->numTf->GetText() == "x" + std::to_string(c.maxCombo)) sawCountOnTip = true;
             }
@@ -78,7 +78,7 @@ TEST_F(MapSceneTest, MergesInThreesPlaceResultsNearTheTargetAndChain)
         }
         EXPECT_EQ(maxCombo, c.maxCombo) << c.objects;
         EXPECT_TRUE(sawCountOnTip) << c.objects;
-        EXPECT_EQ(view_->composTime, 0) << c.objects;  // the chain ended
+        EXPECT_EQ(view_->Merging().composTime, 0) << c.objects;  // the chain ended
         EXPECT_EQ(CountOnMap(1011), c.finalOf1011) << c.objects;
         EXPECT_EQ(CountOnMap(1012), c.finalOf1012) << c.objects;
         EXPECT_EQ(CountOnMap(1010), c.staying1010) << c.objects;
@@ -113,7 +113,7 @@ TEST_F(MapSceneTest, EnergyOfEveryResultFlowsInOneAddition)
     LoadMap();
     ClearMap();
     // Put something on the current unlock tile so energy has somewhere to go.
-    const Cell unlock = *view_->curunlcoktile;
+    const Cell unlock = *view_->Unlocking().curunlcoktile;
     Place(unlock, 1030);
     const std::vector<Cell> cells = OpenCells();
     for (std::size_t i = 1; i <= 6; ++i) Place(cells[i], 1011);  // two 1012 results, 4 energy each
@@ -128,7 +128,7 @@ TEST_F(MapSceneTest, EnergyOfEveryResultFlowsInOneAddition)
         EXPECT_EQ(Scene().unlocktileenergies, total - cost);
         EXPECT_EQ(Scene().opentilenum, 1);
         EXPECT_EQ(CountEvents(EventType::OPENTILEEVENT), 1);
-        EXPECT_NE(view_->curunlcoktile, unlock);
+        EXPECT_NE(view_->Unlocking().curunlcoktile, unlock);
     } else {
         EXPECT_EQ(Scene().unlocktileenergies, total);
     }
@@ -164,7 +164,7 @@ TEST_F(MapSceneTest, AGroupOfTwoMovesInsteadOfMerging)
     Drag(CellPoint({1, 0, 0}), CellPoint({0, 1, 0}));
     StepSeconds(1.0f);
     EXPECT_EQ(CountOnMap(1071), 2);  // swapped, not merged
-    EXPECT_EQ(view_->composTime, 0);
+    EXPECT_EQ(view_->Merging().composTime, 0);
 }
 
 TEST_F(MapSceneTest, TheGuidedMergeAdvancesTheGuideFromFourToSix)

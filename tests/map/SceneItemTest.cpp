@@ -60,7 +60,9 @@ protected:
 
     static void OnStoryEvent(const EventData& event)
     {
-        SceneItem* const* item = event.Get<SceneItem*>();
+        SceneItem* const* item = event.Payload<EventType::KILLSMALLMONSTEREVENT>();
+        if (!item) item = event.Payload<EventType::REPAIRITEMEVENT>();
+        if (!item) item = event.Payload<EventType::REPAIRANDUSECROSSBOWEVENT>();
         payloads_.push_back({event.type, item ? *item : nullptr});
     }
 
@@ -166,20 +168,16 @@ TEST_F(SceneItemTest, TapOnABoxHandsItToTheDropsWithoutAFrame)
     box->ClickCallBack = [&callbacks] { ++callbacks; };
 
     // A box whose table rolls nothing stays where it is; a box never shows the frame.
-    MainSceneView::SetDropListSource([](int) { return std::vector<int>{}; });
+    SetBoxDrops(502, {});
     Tap(StoodAt(cell));
     EXPECT_EQ(IdAt(cell), 502);
     EXPECT_FALSE(box->IsFrameShown());
     EXPECT_EQ(box->OpenTipsNode(), nullptr);
     EXPECT_EQ(callbacks, 1) << "the tap's callback runs at the end of every tap";
 
-    std::vector<int> asked;
-    MainSceneView::SetDropListSource([&asked](int dropid) {
-        asked.push_back(dropid);
-        return std::vector<int>{1010, 1020};
-    });
+    // The box's own drop table is rolled.
+    SetBoxDrops(502, {1010, 1020});
     Tap(StoodAt(cell));
-    EXPECT_EQ(asked, (std::vector<int>{502}));
     EXPECT_EQ(callbacks, 2);
     // The drops land on the box's own cell first, then on the nearest empty one.
     EXPECT_EQ(IdAt(cell), 1010);
@@ -402,7 +400,7 @@ TEST_F(SceneItemTest, ViewShowsTheChainStripForTwoSeconds)
 TEST_F(SceneItemTest, EnergyFillsTheSliderAndOpensTheCellWhenItsCostIsReached)
 {
     LoadMapWithHud();
-    const Cell unlock = *view_->curunlcoktile;
+    const Cell unlock = *view_->Unlocking().curunlcoktile;
     const int need = SceneDataOps::GetSceneItemDataByLocal(Scene(), unlock)->unlockenergies;
     ASSERT_GE(need, 2);
     ASSERT_EQ(Scene().unlocktileenergies, 0);
@@ -445,8 +443,8 @@ TEST_F(SceneItemTest, EnergyFillsTheSliderAndOpensTheCellWhenItsCostIsReached)
     EXPECT_TRUE(SceneDataOps::GetSceneItemDataByLocal(Scene(), unlock)->isopen);
     EXPECT_EQ(CountEvents(EventType::OPENTILEEVENT), 1);
     EXPECT_EQ(Scene().opentilenum, 1);
-    EXPECT_EQ(view_->curunlcoktile, SceneDataOps::GetNextOpenTile(Scene()));
-    EXPECT_NE(view_->curunlcoktile, unlock);
+    EXPECT_EQ(view_->Unlocking().curunlcoktile, SceneDataOps::GetNextOpenTile(Scene()));
+    EXPECT_NE(view_->Unlocking().curunlcoktile, unlock);
     EXPECT_EQ(view_->tilemap->GetTile(unlock), "maptile/tile_grass");
     EXPECT_TRUE(StoredScene()->sceneItemDatas == Scene().sceneItemDatas);
     EXPECT_TRUE(item->iconsp->IsGrey()) << "still grey while the energy flies";
@@ -457,7 +455,7 @@ TEST_F(SceneItemTest, EnergyFillsTheSliderAndOpensTheCellWhenItsCostIsReached)
 
     // No object on the current tile: the energy is not added.
     const int pool = Scene().unlocktileenergies;
-    if (engine::Node* standing = view_->GetItemByLocalPos(*view_->curunlcoktile)) view_->RemoveSceneObj(standing);
+    if (engine::Node* standing = view_->GetItemByLocalPos(*view_->Unlocking().curunlcoktile)) view_->RemoveSceneObj(standing);
     view_->AddUnLockEnergies(5, from);
     EXPECT_EQ(Scene().unlocktileenergies, pool);
 }

@@ -195,14 +195,37 @@ TEST_F(StoryObjectTest, ASecondMonsterIsNotDefeatedBeforeTheFirst)
     ASSERT_NE(second, nullptr);
     ASSERT_NE(first, nullptr);
     SceneItem* item = Place({1, 0, 0}, 2001);
-    EventData event{EventType::KILLSMALLMONSTEREVENT, item};
-    second->OnKillMonsterEvent(event);
+    second->OnKillMonsterEvent(item);
     StepSeconds(1.0f);
     EXPECT_EQ(Scene().currentkillid, 0);
     EXPECT_EQ(IdAt({1, 0, 0}), 2001);
-    first->OnKillMonsterEvent(event);
+    first->OnKillMonsterEvent(item);
     StepSeconds(1.0f);
     EXPECT_EQ(Scene().currentkillid, 1);
+}
+
+TEST_F(StoryObjectTest, AnItemTappedWhileAnotherFliesToTheMonsterWaitsForItToLand)
+{
+    Load();
+    Place({1, 0, 0}, 2001);
+    Place({-1, 0, 0}, 2001);
+
+    TapCell({1, 0, 0});
+    StepSeconds(0.1f);
+    TapCell({-1, 0, 0});  // the first monster is still standing: the second item is not sent after it
+    StepSeconds(0.6f);
+    EXPECT_EQ(Scene().currentkillid, 1);
+    EXPECT_EQ(Scene().killsmallmonsters, std::vector<int>{1});
+    EXPECT_EQ(Task(102).completenum, 1);
+    EXPECT_EQ(IdAt({-1, 0, 0}), 2001) << "the second item stays on its cell";
+    StepSeconds(2.0f);
+    CloseStory();
+
+    TapCell({-1, 0, 0});  // landed: the next tap goes to the second monster
+    StepSeconds(3.0f);
+    EXPECT_EQ(Scene().currentkillid, 2);
+    EXPECT_EQ(Scene().killsmallmonsters, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(Shown("SmallMonster2/monster"));
 }
 
 TEST_F(StoryObjectTest, TheCrossbowIsRepairedThenFiredAtTheBoss)

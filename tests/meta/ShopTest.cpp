@@ -28,7 +28,7 @@ protected:
         std::vector<int> types;
         void On(const EventData& e)
         {
-            if (const PropData* prop = e.Get<PropData>()) types.push_back(static_cast<int>(prop->type));
+            if (const PropData* prop = e.Payload<EventType::BUYPROPEVENT>()) types.push_back(static_cast<int>(prop->type));
         }
     } counter_;
 

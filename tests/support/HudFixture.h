@@ -3,6 +3,7 @@
 // start-up load on a fresh preference store, a "UIManager" canvas, the sound output captured,
 // a fixed server clock and a clean event bus.
 #include "tests/support/GameTestSupport.h"
+#include "tests/support/RecordingSoundOutput.h"
 
 #include "data/GameDataManager.h"
 
@@ -42,10 +43,7 @@ protected:
         GlobalData::gameLanguage = "en";
         GlobalData::servertime = kServerTime;
         sounds_.clear();
-        SoundManager::SetOutput(SoundManager::Output{
-            [] { return false; }, [] {}, [] {},
-            [](const std::string& path) { return SoundManager::Clip(std::make_shared<std::string>(path)); },
-            [this](const SoundManager::Clip& clip) { sounds_.push_back(*static_cast<const std::string*>(clip.get())); }});
+        soundOutput_.Install();
         engine::Node* services = engine::Node::Create("GameManager");
         data_ = services->AddComponent<GameDataManager>();
         data_->InitGameData();
@@ -77,5 +75,6 @@ protected:
     test_support::TempDir dir_{"hud"};
     GameDataManager* data_ = nullptr;
     UIManager* ui_ = nullptr;
-    std::vector<std::string> sounds_;
+    RecordingSoundOutput soundOutput_;
+    std::vector<std::string>& sounds_ = soundOutput_.shots;
 };

@@ -4,6 +4,7 @@
 // preference store, a GameDataManager on the shipped tables, the main camera at z = -10 with a
 // camera-space UI canvas, the pool, sound (recorded) and the panel system. Frames are fixed 1/64 s.
 #include "tests/support/GameTestSupport.h"
+#include "tests/support/RecordingSoundOutput.h"
 
 #include "level/CupBoard.h"
 #include "level/GoodItem.h"
@@ -62,10 +63,7 @@ protected:
 
         engine::Random::Seed(7);
         sounds_.clear();
-        SoundManager::SetOutput(SoundManager::Output{
-            [] { return false; }, [] {}, [] {},
-            [](const std::string& path) -> SoundManager::Clip { return std::make_shared<std::string>(path); },
-            [this](const SoundManager::Clip& clip) { sounds_.push_back(*static_cast<const std::string*>(clip.get())); }});
+        soundOutput_.Install();
 
         engine::Node* cameraNode = engine::Node::Create("Main Camera");
         cameraNode->SetTag("MainCamera");
@@ -154,5 +152,6 @@ protected:
     engine::Camera* camera_ = nullptr;
     GameDataManager* data_ = nullptr;
     UIManager* ui_ = nullptr;
-    std::vector<std::string> sounds_;
+    RecordingSoundOutput soundOutput_;
+    std::vector<std::string>& sounds_ = soundOutput_.shots;
 };

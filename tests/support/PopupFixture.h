@@ -3,6 +3,7 @@
 // shipped tables and language texts, a UI manager on a canvas, the packaged templates, a sound
 // output that records what plays, and scripted host answers (advertisements, scene switches).
 #include "tests/support/GameTestSupport.h"
+#include "tests/support/RecordingSoundOutput.h"
 
 #include "level_popups/PopupHost.h"
 
@@ -60,9 +61,7 @@ protected:
 
         engine::Node* soundNode = engine::Node::Create("SoundManager");
         soundNode->AddComponent<SoundManager>();
-        SoundManager::SetOutput(SoundManager::Output{
-            [] { return false; }, [] {}, [] {}, [](const std::string& path) { return std::make_shared<const std::string>(path); },
-            [this](const SoundManager::Clip& clip) { sounds_.push_back(*static_cast<const std::string*>(clip.get())); }});
+        soundOutput_.Install();
 
         engine::Node* canvas = engine::Node::Create("UIManager");
         canvas->AddComponent<engine::RectTransform>();
@@ -135,7 +134,8 @@ protected:
     std::unique_ptr<engine::SdlRenderer> renderer_;
     GameDataManager* data_ = nullptr;
     UIManager* ui_ = nullptr;
-    std::vector<std::string> sounds_;
+    RecordingSoundOutput soundOutput_;
+    std::vector<std::string>& sounds_ = soundOutput_.shots;
     std::vector<std::string> switches_;
     AdAnswer adAnswer_ = AdAnswer::Success;
     int adsPlayed_ = 0;

@@ -1,5 +1,5 @@
-// Merging on the map: the target and group while dragging, merges in threes into the next item of
-// the chain, the results on the nearest empty cells, energy, combo tips and the 0.6 s chain.
+#include "map/MapMerge.h"
+
 #include "map/ComboTips.h"
 #include "map/IMapHud.h"
 #include "map/MainSceneView.h"
@@ -7,8 +7,6 @@
 #include "map/SceneItem.h"
 
 #include "config/GlobalGameConfig.h"
-#include "data/ChapterTasks.h"
-#include "data/PlayerAction.h"
 #include "data/PlayerData.h"
 
 #include "engine/assets/Instantiate.h"
@@ -18,16 +16,10 @@
 #include "engine/tween/Tween.h"
 #include "engine/world/Collider2D.h"
 
-namespace {
-
-SceneItem* ItemOf(const engine::Node* node) { return node ? node->GetComponent<SceneItem>() : nullptr; }
-
-}  // namespace
-
-void MainSceneView::CheckCanCompos(Cell cell)
+void MapMerge::CheckCanCompos(Cell cell)
 {
-    engine::Node* obj = GetItemByLocalPos(cell);
-    engine::Node* dragged = DraggedObject();
+    engine::Node* obj = view_.GetItemByLocalPos(cell);
+    engine::Node* dragged = view_.Input().DraggedObject();
     if (!obj || obj == dragged) {
         composeObj = nullptr;
         RemoveCheckList();
@@ -44,16 +36,16 @@ void MainSceneView::CheckCanCompos(Cell cell)
     }
 }
 
-void MainSceneView::GetAllSameIdObj(engine::Node* target)
+void MapMerge::GetAllSameIdObj(engine::Node* target)
 {
     const SceneItem* targetItem = ItemOf(target);
     if (!targetItem) return;
-    engine::Node* dragged = DraggedObject();
+    engine::Node* dragged = view_.Input().DraggedObject();
     composeList.clear();
     composeList.emplace_back(target);
     if (dragged && dragged != target) composeList.emplace_back(dragged);
     const int id = targetItem->GetItemId();
-    for (engine::Node* node : ObjectsInTableOrder()) {
+    for (engine::Node* node : view_.ObjectsInTableOrder()) {
         if (node == target || node == dragged) continue;
         const SceneItem* item = ItemOf(node);
         if (item && item->GetSceneItemData() && item->IsCanCompos() && item->GetItemId() == id) {
@@ -67,7 +59,7 @@ void MainSceneView::GetAllSameIdObj(engine::Node* target)
     }
 }
 
-void MainSceneView::RemoveCheckList()
+void MapMerge::RemoveCheckList()
 {
     for (const auto& member : composeList) {
         if (SceneItem* item = ItemOf(member.Get())) item->SetComposeSelect(false);
@@ -75,27 +67,27 @@ void MainSceneView::RemoveCheckList()
     composeList.clear();
 }
 
-std::vector<engine::Node*> MainSceneView::GetSameComposeObjs(int composetype) const
+std::vector<engine::Node*> MapMerge::GetSameComposeObjs(int composetype) const
 {
     std::vector<engine::Node*> family;
-    for (engine::Node* node : ObjectsInTableOrder()) {
+    for (engine::Node* node : view_.ObjectsInTableOrder()) {
         const SceneItem* item = ItemOf(node);
         if (item && item->GetSceneItemData() && item->GetComposeType() == composetype) family.push_back(node);
     }
     return family;
 }
 
-std::vector<Cell> MainSceneView::GetNearVectorInt(Cell nvecint, int totalnum) const
+std::vector<Cell> MapMerge::GetNearVectorInt(Cell nvecint, int totalnum) const
 {
-    if (!sceneData) return {};
-    return NearestEmptySearch(*sceneData, nvecint, totalnum).Run();
+    if (!view_.sceneData) return {};
+    return NearestEmptySearch(*view_.sceneData, nvecint, totalnum).Run();
 }
 
-void MainSceneView::ComposAction()
+void MapMerge::ComposAction()
 {
     if (composeList.size() <= 2) return;
     const PlayerData* player = MapData::Player();
-    if (player && player->guidindex == 4) HideGuideMask();
+    if (player && player->guidindex == 4) view_.HideGuideMask();
 
     engine::Node* targetNode = composeList.front().Get();
     SceneItem* t = ItemOf(targetNode);
@@ -130,39 +122,34 @@ void MainSceneView::ComposAction()
             sequence.Join(move);
         }
     }
-    sequence.SetTarget(GetNode());
+    sequence.SetTarget(view_.GetNode());
     sequence.OnComplete([this, group, family, cell, pos, resultId] { FinishCompose(group, family, cell, pos, resultId); });
 }
 
-void MainSceneView::FinishCompose(std::vector<engine::Ref<engine::Node>> group, std::vector<engine::Ref<engine::Node>> family,
-                                  Cell cell, glm::vec3 pos, int resultId)
+void MapMerge::FinishCompose(std::vector<engine::Ref<engine::Node>> group, std::vector<engine::Ref<engine::Node>> family,
+                             Cell cell, glm::vec3 pos, int resultId)
 {
-    // The merge as the store sees it: the group gone, the results on their cells, their energy
-    // and the cells and clouds it opens, the collection and the chapter tasks: one action.
-    PlayerAction action;
-    const PlayerData* player = MapData::Player();
-    const GlobalGameConfig* config = MapData::Config();
     const std::size_t merging = group.size() / 3 * 3;
-    const int results = static_cast<int>(group.size() / 3);
+    SceneData* scene = view_.sceneData;
 
     composTime += 1;
     ShowComboImg(pos, composTime);
 
+    // The merge as the store sees it: one action (MapData::Merge), then the nodes follow it.
+    std::vector<engine::Node*> leaving;
     for (std::size_t i = 0; i < merging; ++i) {
-        if (engine::Node* node = group[i].Get()) RemoveSceneObj(node);
+        if (ItemOf(group[i].Get())) leaving.push_back(group[i].Get());
     }
-
-    const ItemConfig* resultRow = MapData::Item(resultId);
-    int energy = 0;
-    if (sceneData) {
-        for (const Cell& at : GetNearVectorInt(cell, results)) {
-            SceneItemData* record = SceneDataOps::GetSceneItemDataByLocal(*sceneData, at);
-            if (!record) continue;
-            CreateComposeObj(*record, pos, resultId, true);
-            if (resultRow) energy += resultRow->add_yangguang;
+    const MapData::MergeResult made =
+        scene ? MapData::Merge(*scene, OrderOf(leaving, cell, resultId, static_cast<int>(group.size() / 3)))
+              : MapData::MergeResult{};
+    for (engine::Node* node : leaving) view_.Objects().TakeOff(node);
+    for (const Cell& at : made.results) {
+        if (SceneItemData* record = SceneDataOps::GetSceneItemDataByLocal(*scene, at)) {
+            view_.Objects().PlaceArriving(*record, pos, true);
         }
     }
-    if (resultRow && resultRow->add_yangguang > 0) AddUnLockEnergies(energy, pos);
+    view_.Unlocking().ShowEnergy(made.unlock, made.energy, pos);
 
     for (const auto& member : family) {
         if (SceneItem* item = ItemOf(member.Get())) item->SetItemLocked(false);
@@ -173,28 +160,39 @@ void MainSceneView::FinishCompose(std::vector<engine::Ref<engine::Node>> group, 
 
     composeList.clear();
     composeObj = nullptr;
-    selectobj = nullptr;
+    view_.Input().selectobj = nullptr;
+    const PlayerData* player = MapData::Player();
     if (player && player->isOpenShake) engine::Device::Vibrate();
-    if (config && sceneData) {
-        ChapterTasks::CountMadeItem(*sceneData, config->GetChapterTaskByScene(sceneid + 1), resultId, results);
-    }
-    StartCoroutine(DelayCompose(cell));
+    view_.StartCoroutine(DelayCompose(cell));
 
-    if (player && player->guidindex == 5) {
-        MapData::AddGuide();
+    if (made.guideAdvanced) {
         if (IMapHud* hud = FindMapHud()) hud->ShowGuide(1280);
     }
 }
 
-engine::Routine MainSceneView::DelayCompose(Cell cell)
+MapData::MergeOrder MapMerge::OrderOf(const std::vector<engine::Node*>& leaving, Cell cell, int resultId, int results) const
+{
+    MapData::MergeOrder order;
+    for (engine::Node* node : leaving) {
+        if (const SceneItem* item = ItemOf(node); item && item->GetSceneItemData()) order.merging.push_back(item->GetLocalPos());
+    }
+    order.cell = cell;
+    order.resultId = resultId;
+    order.results = results;
+    if (const GlobalGameConfig* config = MapData::Config()) order.tasks = config->GetChapterTaskByScene(view_.sceneid + 1);
+    order.unlock = view_.Unlocking().CurrentTile();
+    return order;
+}
+
+engine::Routine MapMerge::DelayCompose(Cell cell)
 {
     co_await engine::wait(kChainDelaySeconds);
     ContinueNextCompse(cell);
 }
 
-void MainSceneView::ContinueNextCompse(Cell cell)
+void MapMerge::ContinueNextCompse(Cell cell)
 {
-    engine::Node* obj = GetItemByLocalPos(cell);
+    engine::Node* obj = view_.GetItemByLocalPos(cell);
     SceneItem* item = ItemOf(obj);
     if (item && item->GetSceneItemData()) {
         if (item->GetComposeId() != 0) CheckCanCompos(cell);
@@ -211,9 +209,9 @@ void MainSceneView::ContinueNextCompse(Cell cell)
     for (engine::Node* node : GetSameComposeObjs(item->GetComposeType())) ItemOf(node)->SetItemLocked(false);
 }
 
-void MainSceneView::ShowComboImg(const glm::vec3& pos, int time)
+void MapMerge::ShowComboImg(const glm::vec3& pos, int time)
 {
-    engine::Node* tip = engine::Instantiate(kComboTipPath, FindNode("itemparent"));
+    engine::Node* tip = engine::Instantiate(kComboTipPath, view_.FindNode("itemparent"));
     if (!tip) return;
     tip->SetPosition(glm::vec3(pos.x, pos.y + 1.0f, 0.0f));
     if (ComboTips* combo = tip->GetComponent<ComboTips>()) combo->ShowCombo(time);
