@@ -177,6 +177,14 @@ void App::PumpEvents()
         case SDL_APP_DIDENTERFOREGROUND:
             NotifyPause(false);
             break;
+        case SDL_RENDER_TARGETS_RESET:
+            // A phone's GPU let the target textures' pictures go (the app was in the background).
+            renderer_->OnTargetsReset();
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            // ... or every texture, with the GL context: the renderer uploads them all again.
+            if (!renderer_->OnDeviceReset()) Quit(1);
+            break;
         case SDL_APP_LOWMEMORY:
             // What is kept only to be quick later goes first.
             Log::Warning("the system is low on memory: kept map pictures released");

@@ -141,6 +141,9 @@ public:
     // A target stretched with linear filtering onto `size` output pixels at `topLeft` (a cached
     // layer shown at another zoom until it is composed again at this one).
     virtual void DrawRenderTargetScaled(const Texture& /*target*/, glm::ivec2 /*topLeft*/, glm::ivec2 /*size*/) {}
+    // Moves on whenever the pictures in render targets are lost (a phone's GPU reset while the
+    // app was in the background): what was composed into them must be composed again.
+    virtual std::uint64_t TargetGeneration() const { return 0; }
 
 protected:
     static void SetActive(Renderer* renderer);

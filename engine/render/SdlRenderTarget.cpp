@@ -5,8 +5,9 @@
 // colours multiplied by their alpha (each layer adds colour × alpha and keeps (1 − alpha) of what
 // is below) while alpha itself is right, so the target is drawn back with premultiplied "over"
 // (one, one − source alpha): the same as drawing each part directly. What the pass may cull
-// behind a target is known without reading it: a target whose first draw covers all of it with
-// opaque pixels (a fill, an opaque picture upright) stays opaque, one with no draw is blank.
+// behind a target is known without reading it: the draws at full alpha mark the pixels they
+// cover with opaque pixels (fills, the opaque parts of upright pictures), and a target all of
+// whose pixels were marked is opaque; one with no draw is blank.
 //
 // Software drawing: the engine composes a target itself, straight into the target's pixels with
 // its own copies (shapes through SDL's software renderer on those pixels). "Over" blending into a
@@ -21,7 +22,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
+#include <tuple>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -191,7 +196,7 @@ bool SdlRenderer::BeginRenderTarget(Texture& target)
         clips_.clear();
         boundTarget_ = &target;
         targetDrawsAtStart_ = drawCalls_;
-        targetCoveredOpaque_ = false;
+        targetCover_.assign(static_cast<std::size_t>(target.Height()) * static_cast<std::size_t>((target.Width() + 63) / 64), 0);
         ApplyClip();
         return true;
     }
@@ -204,14 +209,82 @@ bool SdlRenderer::BeginRenderTarget(Texture& target)
     return true;
 }
 
-void SdlRenderer::NoteTargetFill(const RectF& rect, const SDL_Color& color)
+void SdlRenderer::CoverTargetRow(int y, float from, float to)
 {
-    // Only the first draw counts: later ones blend over it, and over opaque stays opaque.
-    // `rect` is what the draw covers in canvas pixels, `color` its colour or tint.
-    if (!boundTarget_ || software_ || drawCalls_ != targetDrawsAtStart_ || !clips_.empty() || color.a != 255) return;
-    const float w = static_cast<float>(boundTarget_->Width()) / scale_;
-    const float h = static_cast<float>(boundTarget_->Height()) / scale_;
-    targetCoveredOpaque_ = rect.x <= 0.0f && rect.y <= 0.0f && rect.x + rect.w >= w && rect.y + rect.h >= h;
+    // The pixels whose centres lie inside [from, to), a hundredth of a pixel in: a centre on an
+    // edge the GPU may take or leave.
+    constexpr float kIn = 0.01f;
+    const int x0 = std::max(0, static_cast<int>(std::ceil(from + kIn - 0.5f)));
+    const int x1 = std::min(boundTarget_->Width(), static_cast<int>(std::ceil(to - kIn - 0.5f)));
+    if (y < 0 || y >= boundTarget_->Height() || x0 >= x1) return;
+    const int words = (boundTarget_->Width() + 63) / 64;
+    std::uint64_t* row = &targetCover_[static_cast<std::size_t>(y * words)];
+    for (int w = x0 / 64; w <= (x1 - 1) / 64; ++w) {
+        const int a = std::max(x0 - w * 64, 0);
+        const int b = std::min(x1 - w * 64, 64);
+        const std::uint64_t upToB = b >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << b) - 1;
+        row[w] |= upToB & ~((std::uint64_t{1} << a) - 1);
+    }
+}
+
+void SdlRenderer::NoteTargetCover(const SDL_FRect& lands, std::uint8_t alpha, const Texture* picture, const SDL_Rect& stored,
+                                  bool flipX, bool flipY)
+{
+    // "Over" leaves an opaque pixel opaque whatever is drawn on it later: the pixels known to be
+    // opaque only grow while the target is drawn into. Software targets are read at the end.
+    if (!boundTarget_ || software_ || !clips_.empty() || alpha != 255) return;
+    if (lands.w <= 0.0f || lands.h <= 0.0f) return;
+    // The rows whose pixel centres the draw covers.
+    constexpr float kIn = 0.01f;
+    const int rowFirst = std::max(0, static_cast<int>(std::ceil(lands.y + kIn - 0.5f)));
+    const int rowEnd = std::min(boundTarget_->Height(), static_cast<int>(std::ceil(lands.y + lands.h - kIn - 0.5f)));
+    if (!picture || picture->IsOpaque()) {
+        for (int y = rowFirst; y < rowEnd; ++y) CoverTargetRow(y, lands.x, lands.x + lands.w);
+        return;
+    }
+    // A picture with clear parts: per target row, the blocks of its opaque mask that are opaque
+    // in every picture row the row's centre samples (a stored pixel either way, for filtering),
+    // and the runs of those blocks mapped back onto the row, a stored pixel in at each end.
+    const float sw = static_cast<float>(picture->Width()) * picture->TexelScaleX();
+    const float sh = static_cast<float>(picture->Height()) * picture->TexelScaleY();
+    if (sw <= 0.0f || sh <= 0.0f || stored.w <= 0 || stored.h <= 0) return;
+    const float n = static_cast<float>(kOpaqueBlocks);
+    for (int y = rowFirst; y < rowEnd; ++y) {
+        float v = (static_cast<float>(y) + 0.5f - lands.y) / lands.h;
+        if (flipY) v = 1.0f - v;
+        const float at = static_cast<float>(stored.y) + v * static_cast<float>(stored.h);
+        const int m0 = std::max(0, static_cast<int>(std::floor((at - 1.0f) / sh * n)));
+        const int m1 = std::min(kOpaqueBlocks, static_cast<int>(std::ceil((at + 1.0f) / sh * n)));
+        std::uint64_t bits = m0 < m1 ? ~std::uint64_t{0} : 0;
+        for (int m = m0; m < m1; ++m) bits &= picture->opaqueBlocks_[static_cast<std::size_t>(m)];
+        while (bits) {
+            const int b0 = std::countr_zero(bits);
+            const int b1 = b0 + std::countr_one(bits >> b0);
+            bits = b1 >= 64 ? 0 : bits & ~((std::uint64_t{1} << b1) - 1);
+            float u0 = (static_cast<float>(b0) / n * sw + 1.0f - static_cast<float>(stored.x)) / static_cast<float>(stored.w);
+            float u1 = (static_cast<float>(b1) / n * sw - 1.0f - static_cast<float>(stored.x)) / static_cast<float>(stored.w);
+            if (flipX) std::tie(u0, u1) = std::pair{1.0f - u1, 1.0f - u0};
+            u0 = std::max(u0, 0.0f);
+            u1 = std::min(u1, 1.0f);
+            if (u0 < u1) CoverTargetRow(y, lands.x + u0 * lands.w, lands.x + u1 * lands.w);
+        }
+    }
+}
+
+bool SdlRenderer::TargetCovered(const Texture& target) const
+{
+    const int words = (target.Width() + 63) / 64;
+    if (targetCover_.size() != static_cast<std::size_t>(target.Height()) * static_cast<std::size_t>(words)) return false;
+    const int tail = target.Width() - (words - 1) * 64;
+    const std::uint64_t last = tail >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << tail) - 1;
+    for (int y = 0; y < target.Height(); ++y) {
+        const std::uint64_t* row = &targetCover_[static_cast<std::size_t>(y * words)];
+        for (int w = 0; w + 1 < words; ++w) {
+            if (row[w] != ~std::uint64_t{0}) return false;
+        }
+        if ((row[words - 1] & last) != last) return false;
+    }
+    return true;
 }
 
 void SdlRenderer::EndRenderTarget()
@@ -227,8 +300,8 @@ void SdlRenderer::EndRenderTarget()
         clips_ = std::move(outputClips_);
         outputClips_.clear();
         ApplyClip();
-        target.opaque_ = targetCoveredOpaque_;
         target.blank_ = drawCalls_ == targetDrawsAtStart_;
+        target.opaque_ = !target.blank_ && TargetCovered(target);
         return;
     }
     FlushShapes();

@@ -22,14 +22,26 @@ namespace {
 Renderer* gActive = nullptr;
 std::uint64_t gTexturesMade = 0;
 
+// Within a pixel of the stored size, a picture is copied 1:1 with no filtering.
+bool CopiedOneToOne(const SDL_Rect& src, float w, float h)
+{
+    return std::abs(w - static_cast<float>(src.w)) < 1.0f && std::abs(h - static_cast<float>(src.h)) < 1.0f;
+}
+
 #ifdef SHELFTOWN_RENDER_FAULTS
 // Test builds plant faults on purpose, to prove the GPU picture test catches them:
 //   SHELFTOWN_RENDER_FAULT=skip-upload:TEXT  pictures whose name holds TEXT get no pixels
 //   SHELFTOWN_RENDER_FAULT=swap-rb           pictures uploaded with red and blue swapped
-// Only uploads to a GPU renderer are touched; software drawing copies the pixels it keeps.
+//   SHELFTOWN_RENDER_FAULT=lose-targets      after each picture read back, the target textures'
+//                                            pictures are lost (SDL_RENDER_TARGETS_RESET)
+//   SHELFTOWN_RENDER_FAULT=lose-device       after each picture read back, every GL texture and
+//                                            frame buffer is gone (SDL_RENDER_DEVICE_RESET)
+// Only a GPU renderer is touched; software drawing copies the pixels it keeps.
 struct PlantedFault {
     std::string skipUpload;
     bool swapRedBlue = false;
+    bool loseTargets = false;
+    bool loseDevice = false;
 };
 const PlantedFault& Fault()
 {
@@ -39,6 +51,8 @@ const PlantedFault& Fault()
         const std::string text = env ? env : "";
         if (text.rfind("skip-upload:", 0) == 0) f.skipUpload = text.substr(12);
         f.swapRedBlue = text == "swap-rb";
+        f.loseTargets = text == "lose-targets";
+        f.loseDevice = text == "lose-device";
         if (!text.empty()) Log::Warning("render fault planted: {}", text);
         return f;
     }();
@@ -110,15 +124,21 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height)
 
 bool SdlRenderer::Setup()
 {
+    if (!ConfigureSdlRenderer()) return false;
+    text_ = std::make_unique<TextCache>(*this);
+    SetActive(this);
+    TextureCache::RegisterLoader();
+    return true;
+}
+
+bool SdlRenderer::ConfigureSdlRenderer()
+{
     if (SDL_RenderSetLogicalSize(renderer_, kCanvasWidth, kCanvasHeight) != 0) {
         Log::Error("SDL_RenderSetLogicalSize failed: {}", SDL_GetError());
         return false;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    text_ = std::make_unique<TextCache>(*this);
     OnOutputResized();
-    SetActive(this);
-    TextureCache::RegisterLoader();
     return true;
 }
 
@@ -180,6 +200,7 @@ void SdlRenderer::Present()
         text_->EndFrame();
         return;
     }
+    const bool pictureAsked = window_ && keepNextFrame_;
     if (window_) {
         // A kept copy stands for the frame just presented, never for an older one.
         lastFrame_ = keepLastFrame_ || keepNextFrame_ ? ReadOutput() : PixelImage{};
@@ -187,6 +208,11 @@ void SdlRenderer::Present()
     }
     SDL_RenderPresent(renderer_);
     text_->EndFrame();
+#ifdef SHELFTOWN_RENDER_FAULTS
+    if (pictureAsked && !software_ && (Fault().loseTargets || Fault().loseDevice)) PlantContextLoss(Fault().loseDevice);
+#else
+    (void)pictureAsked;
+#endif
 }
 
 namespace {
@@ -343,8 +369,7 @@ void SdlRenderer::CopyToCanvasRect(const Draw& d, const SDL_Rect& src, const SDL
     const int y = static_cast<int>(std::floor(dst.y * scale_));
     const float w = dst.w * scale_;
     const float h = dst.h * scale_;
-    // Within a pixel of the stored size: copied 1:1, with no filtering.
-    if (std::abs(w - static_cast<float>(src.w)) < 1.0f && std::abs(h - static_cast<float>(src.h)) < 1.0f) {
+    if (CopiedOneToOne(src, w, h)) {
         CopyOutputRect(d, src, x, y, src.w, src.h);
         return;
     }
@@ -369,8 +394,14 @@ void SdlRenderer::DrawTexture(const Texture& texture, const SpriteDraw& d)
         texels = {0.0f, 0.0f, static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
     const SDL_Rect src = StoredRect(texture, texels);
     const SDL_FRect dst{d.center.x - d.size.x * 0.5f, d.center.y - d.size.y * 0.5f, d.size.x, d.size.y};
+    if (d.angleDegrees == 0.0f && boundTarget_) {
+        // Where CopyToCanvasRect (or SDL, mirrored) puts it, in target pixels.
+        SDL_FRect lands{dst.x * scale_, dst.y * scale_, dst.w * scale_, dst.h * scale_};
+        if (upright && CopiedOneToOne(src, lands.w, lands.h))
+            lands = {std::floor(lands.x), std::floor(lands.y), static_cast<float>(src.w), static_cast<float>(src.h)};
+        NoteTargetCover(lands, draw.mod.a, &texture, src, d.flipX, d.flipY);
+    }
     if (upright) {
-        if (texture.IsOpaque()) NoteTargetFill({dst.x, dst.y, dst.w, dst.h}, draw.mod);
         CopyToCanvasRect(draw, src, dst);
         return;
     }
@@ -413,7 +444,7 @@ void SdlRenderer::FillRect(const RectF& rect, const Color& color)
     if (ClipIsEmpty(clips_) || color.a <= 0.0f) return;
     FlushClear();
     const SDL_Color c = ToSdl(color);
-    NoteTargetFill(rect, c);
+    if (boundTarget_) NoteTargetCover({rect.x * scale_, rect.y * scale_, rect.w * scale_, rect.h * scale_}, c.a);
     ++drawCalls_;
     if (SDL_Surface* dest = DestSurface()) {
         // Placed as SDL's software renderer places it: corner and size each truncated.
@@ -663,8 +694,8 @@ std::shared_ptr<Texture> SdlRenderer::FromSurface(SDL_Surface* surface, std::str
     // Drawn by the engine's blitter, SDL's copy of the picture is made only if SDL draws it.
     SDL_Texture* tex = target_ ? nullptr : Upload(stored, name);
     const bool opaque = IsOpaque(stored);
-    // What the world pass may cull behind it; software drawing is where covered pixels cost.
-    const OpaqueBlockMask opaqueBlocks = opaque || !software_ ? OpaqueBlockMask{} : OpaqueBlocks(stored);
+    // What the world pass may cull behind it, and what a GPU target composed of it covers.
+    const OpaqueBlockMask opaqueBlocks = opaque ? OpaqueBlockMask{} : OpaqueBlocks(stored);
     const int storedW = stored->w;
     const int storedH = stored->h;
     // Software drawing copies pictures itself (always offscreen, and into render targets on a

@@ -68,6 +68,20 @@ public:
     void DrawRenderTarget(const Texture& target, glm::ivec2 topLeft) override;
     void DrawRenderTargetScaled(const Texture& target, glm::ivec2 topLeft, glm::ivec2 size) override;
 
+    std::uint64_t TargetGeneration() const override { return targetGeneration_; }
+
+    // A phone's GPU loses pictures while the app is in the background (SdlContextLoss.cpp); the
+    // App calls these on SDL's events, before the next frame is drawn.
+    // SDL_RENDER_TARGETS_RESET: the target textures' pictures are gone (the textures stay), so
+    // TargetGeneration moves on and the layer caches compose their chunks again.
+    void OnTargetsReset();
+    // SDL_RENDER_DEVICE_RESET: every SDL texture went with the GL context. SDL's renderer of the
+    // window is made again and every live picture uploaded again from the pixels it keeps or,
+    // for pictures loaded from a file, from the file (text included); grey looks are made again
+    // when next drawn; targets come back blank and TargetGeneration moves on. False, with an
+    // error line, when the window has no renderer any more (nothing can be drawn).
+    bool OnDeviceReset();
+
     // Window backend: call after the window changed size (the App does on SDL_WINDOWEVENT).
     void OnOutputResized();
     bool IsWindowed() const { return window_ != nullptr; }
@@ -112,6 +126,18 @@ public:
 private:
     SdlRenderer() = default;
     bool Setup();
+    // Logical size and drawing state of a (new) SDL renderer.
+    bool ConfigureSdlRenderer();
+    // The GPU reset: a picture's SDL texture made again on the new SDL renderer.
+    bool Restore(Texture& texture);
+    bool RestorePresenter();
+    // The test build's planted loss of the GPU's pictures (or, `device`, of all its textures),
+    // with SDL's event pushed as a phone's SDL would.
+    void PlantContextLoss(bool device);
+    std::uint64_t targetGeneration_ = 0;
+    // How SDL's renderers of the window were asked for (made the same way again after a reset).
+    std::uint32_t rendererFlags_ = 0;
+    std::uint32_t presenterFlags_ = 0;
     void ApplyClip();
     void FlushClear();
     // `shrinkToOutput`: a loaded picture, kept at the output's scale on a software renderer.
@@ -155,7 +181,8 @@ private:
     // Frames presented.
     std::uint64_t frame_ = 0;
 
-    bool SetupPresenter(SDL_Renderer* presenter);
+    bool SetupPresenter(SDL_Renderer* presenter, std::uint32_t flags);
+    bool MakePresentedTexture();
     void PresentPicture();
 
     SDL_Window* window_ = nullptr;
@@ -195,13 +222,21 @@ private:
     // target a software renderer on the target's own pixels.
     SDL_Renderer* Shapes();
     void FlushShapes();
-    // GPU targets: draws counted when the bound one was begun, and whether its first draw was an
-    // opaque fill of all of it. Off when the renderer cannot blend premultiplied pictures.
+    // GPU targets: draws counted when the bound one was begun. Off when the renderer cannot blend
+    // premultiplied pictures.
     std::uint64_t targetDrawsAtStart_ = 0;
-    bool targetCoveredOpaque_ = false;
     bool gpuTargetsWork_ = true;
     std::shared_ptr<Texture> CreateGpuTarget(int width, int height, std::string name);
-    void NoteTargetFill(const RectF& rect, const SDL_Color& color);
+    // GPU targets, nothing read back: the pixels of the bound target known to be opaque, a bit
+    // each (rows of 64-bit words). A draw at full alpha adds what it covers with opaque pixels: a
+    // fill (`picture` null) or an upright picture's opaque part (`stored` pixels of it, as
+    // mirrored), landing on `lands` (target pixels; the GPU fills the pixels whose centres lie
+    // inside).
+    std::vector<std::uint64_t> targetCover_;
+    void NoteTargetCover(const SDL_FRect& lands, std::uint8_t alpha, const Texture* picture = nullptr,
+                         const SDL_Rect& stored = {}, bool flipX = false, bool flipY = false);
+    void CoverTargetRow(int y, float from, float to);
+    bool TargetCovered(const Texture& target) const;
     static SDL_BlendMode PremultipliedOver();
     PixelImage ReadOutput();
 };

@@ -66,7 +66,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(const std::string& titl
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (driver && *driver) {
         // Chosen from outside (the GPU picture tests pick their driver): SDL draws, as asked.
-        r->renderer_ = SDL_CreateRenderer(r->window_, -1, 0);
+        r->rendererFlags_ = 0;
+        r->renderer_ = SDL_CreateRenderer(r->window_, -1, r->rendererFlags_);
         if (!r->renderer_) {
             Log::Error("SDL_CreateRenderer with driver {} failed: {}", driver, SDL_GetError());
             return nullptr;
@@ -81,8 +82,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(const std::string& titl
     }
     SDL_Renderer* accelerated = nullptr;
     std::string why;
+    constexpr std::uint32_t kAccelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     if (path != WindowPath::Software) {
-        accelerated = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        accelerated = SDL_CreateRenderer(r->window_, -1, kAccelerated);
         if (!accelerated) why = std::string("no accelerated renderer: ") + SDL_GetError();
     } else {
         why = "asked for";
@@ -91,6 +93,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(const std::string& titl
         const std::string gl = GlRendererName(accelerated);
         if (path == WindowPath::Gpu || !IsSoftwareGl(gl)) {
             r->renderer_ = accelerated;
+            r->rendererFlags_ = kAccelerated;
             r->name_ = RendererName(accelerated);
             Log::Info("renderer: {} (accelerated)", r->name_);
             Log::Info("window: SDL's {} renderer{}{}", r->name_, gl.empty() ? "" : " on ", gl);
@@ -106,16 +109,17 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(const std::string& titl
         return nullptr;
     }
     r->name_ = "software";
-    if (!r->SetupPresenter(presenter)) return nullptr;
+    if (!r->SetupPresenter(presenter, accelerated ? kAccelerated : std::uint32_t{SDL_RENDERER_SOFTWARE})) return nullptr;
     Log::Info("renderer: software (the engine's blitter)");
     Log::Info("window: the engine's blitter ({}), presented by SDL's {} renderer{}", why, RendererName(presenter),
               r->presentVsync_ ? " with vsync" : "");
     return r;
 }
 
-bool SdlRenderer::SetupPresenter(SDL_Renderer* presenter)
+bool SdlRenderer::SetupPresenter(SDL_Renderer* presenter, std::uint32_t flags)
 {
     presenter_ = presenter;
+    presenterFlags_ = flags;
     // The canvas letterboxed in the window: SDL scales the picture and the pointer's events to it.
     if (SDL_RenderSetLogicalSize(presenter_, kCanvasWidth, kCanvasHeight) != 0) {
         Log::Error("SDL_RenderSetLogicalSize failed: {}", SDL_GetError());
@@ -137,6 +141,17 @@ bool SdlRenderer::SetupPresenter(SDL_Renderer* presenter)
         Log::Error("SDL_CreateSoftwareRenderer failed: {}", SDL_GetError());
         return false;
     }
+    if (!MakePresentedTexture()) return false;
+    SDL_RendererInfo info{};
+    presentVsync_ = SDL_GetRendererInfo(presenter_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    software_ = true;
+    return Setup();
+}
+
+bool SdlRenderer::MakePresentedTexture()
+{
+    const int w = target_->w;
+    const int h = target_->h;
     presented_ = SDL_CreateTexture(presenter_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!presented_) {
         Log::Error("window texture {}x{} could not be made: {}", w, h, SDL_GetError());
@@ -144,11 +159,12 @@ bool SdlRenderer::SetupPresenter(SDL_Renderer* presenter)
     }
     SDL_SetTextureBlendMode(presented_, SDL_BLENDMODE_NONE);
     // Drawn at its own size the picture lands on whole pixels; a resized window scales it.
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(presenter_, &outW, &outH);
+    const float fit = std::min(static_cast<float>(outW) / kCanvasWidth, static_cast<float>(outH) / kCanvasHeight);
     SDL_SetTextureScaleMode(presented_, fit == 1.0f ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    SDL_RendererInfo info{};
-    presentVsync_ = SDL_GetRendererInfo(presenter_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    software_ = true;
-    return Setup();
+    return true;
 }
 
 void SdlRenderer::PresentPicture()

@@ -17,9 +17,9 @@ namespace engine {
 
 namespace {
 
-std::unordered_set<const Texture*>& LiveTextures()
+std::unordered_set<Texture*>& LiveTextures()
 {
-    static std::unordered_set<const Texture*> live;
+    static std::unordered_set<Texture*> live;
     return live;
 }
 
@@ -39,6 +39,15 @@ std::size_t SdlTextureBytes(SDL_Texture* t)
 }  // namespace
 
 Texture::Texture() { LiveTextures().insert(this); }
+
+std::vector<Texture*> Texture::MadeBy(const Renderer& maker)
+{
+    std::vector<Texture*> made;
+    for (Texture* t : LiveTextures()) {
+        if (t->maker_ == &maker) made.push_back(t);
+    }
+    return made;
+}
 
 Texture::Memory Texture::LiveMemory()
 {

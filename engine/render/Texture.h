@@ -72,6 +72,8 @@ private:
     friend class SdlRenderer;
     friend class RecordingRenderer;
     Texture();
+    // Every live picture `maker` made (the GPU reset uploads them again).
+    static std::vector<Texture*> MadeBy(const Renderer& maker);
 
     std::string name_;
     int width_ = 0;

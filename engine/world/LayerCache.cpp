@@ -325,9 +325,18 @@ bool LayerCache::PrepareRun(std::size_t index, Renderer& renderer, const std::ve
     Run& run = runs_[index];
     const float scale = renderer.OutputScale();
     const glm::vec2 now = map.pixelsPerUnit * scale;
-    if (run.renderer != &renderer) {
+    if (run.renderer != &renderer || run.targets != renderer.TargetGeneration()) {
+        // Chunks of another renderer, or whose pictures the GPU lost (a phone's app back from
+        // the background): all composed again. The same renderer's targets are still there to
+        // compose into.
+        if (run.renderer == &renderer) {
+            for (ChunkSet* set : {&run.current, &run.previous}) {
+                for (auto& [key, chunk] : set->chunks) Spare(std::move(chunk.texture));
+            }
+        }
         run = Run{};
         run.renderer = &renderer;
+        run.targets = renderer.TargetGeneration();
     }
     if (now != run.lastOutPerUnit) {
         // The zoom a run starts at is no change.

@@ -23,8 +23,9 @@
 // at once and nothing leaves the cache. Chunks not drawn lately are dropped beyond a bound; when
 // the cache goes (its scene is unloaded) its chunks are kept for a cache of the same node path in
 // a scene loaded later — the map coming back from a level — within kKeptChunkBytes, until the
-// system runs low on memory (ReleaseKept). On a renderer without render targets the pass draws the
-// quads one by one as without a cache.
+// system runs low on memory (ReleaseKept). When the renderer's TargetGeneration moves on (a
+// phone's GPU lost the targets' pictures) every chunk is composed again. On a renderer without
+// render targets the pass draws the quads one by one as without a cache.
 #include "engine/core/Component.h"
 #include "engine/world/WorldDrawable.h"
 
@@ -155,6 +156,8 @@ private:
     };
     struct Run {
         const Renderer* renderer = nullptr;
+        // The renderer's TargetGeneration the chunks were composed in.
+        std::uint64_t targets = 0;
         ChunkSet current;
         ChunkSet previous;  // the zoom before, shown scaled until `current` is ready
         glm::vec2 lastOutPerUnit{0.0f};

@@ -2,7 +2,8 @@
 // headless (software pictures) while its commands are kept, then played again with the same
 // seed and fixed step in a window under Xvfb through SDL's OpenGL ES 2 renderer and through its
 // OpenGL renderer (Mesa's llvmpipe). The pictures of each moment must match within the
-// tolerance PictureCompare.h documents; a still frame must make no texture.
+// tolerance PictureCompare.h documents; a still frame must make no texture, and a GPU that lost
+// its pictures (a phone's app back from the background) must show the same moments again.
 #include "tests/e2e/MapBot.h"
 #include "tests/render/PictureCompare.h"
 #include "tests/render/XvfbServer.h"
@@ -147,6 +148,7 @@ bool VeteranRoad(Recorder& road, std::string& why)
     road.Mark("still_begin");
     road.Send({{"wait", 2.0}});
     road.Mark("still_end");
+    road.Shot("map_still");
     road.Send({{"tapNode", "UIManager/mainpanel/rightcontent/settingbtn"}});
     road.Send({{"waitNode", "UIManager/SettingPanel"}, {"timeout", 10}});
     road.Send({{"wait", 1.0}});
@@ -349,3 +351,47 @@ TEST_F(GpuPictureTest, PlantedFaultsFailTheComparison)
 }
 
 }  // namespace
+
+namespace {
+
+std::size_t Occurrences(const std::string& text, const std::string& word)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size())) ++n;
+    return n;
+}
+
+}  // namespace
+
+// A phone's GPU may lose its pictures while the app is in the background, and SDL says so with an
+// event on return. After each picture of the road the test build loses them for real — every
+// target texture's picture overwritten, or every GL texture and frame buffer deleted — and pushes
+// SDL's event, as a phone's SDL would: each moment after must look as before, on the map (its
+// cached layers), in the pop-ups (text) and in a level.
+TEST_F(GpuPictureTest, MomentsAfterTheGpuLostItsPicturesLookTheSame)
+{
+    const Road road{"lost", 24, "ja", VeteranRoad};
+    std::vector<Json> commands;
+    std::vector<std::string> shots;
+    ASSERT_NO_FATAL_FAILURE(PlayHeadless(road, commands, shots));
+    struct Loss {
+        const char* plant;
+        const char* handled;  // the game's line when it took SDL's event
+    };
+    const Loss losses[] = {{"lose-targets", "render targets lost their pictures"},
+                           {"lose-device", "the GPU was reset: opengles2 renderer made again"}};
+    for (const Loss& loss : losses) {
+        const std::map<std::string, std::string> logs = PlayInWindows(road, commands, loss.plant);
+        const std::string& log = logs.at("opengles2");
+        if (log.find("render fault planted") == std::string::npos) GTEST_SKIP() << "this build has no planted render faults";
+        // One loss after each picture; the last one ends the run before it is taken.
+        EXPECT_GE(Occurrences(log, loss.handled), shots.size() - 1) << loss.plant;
+        for (const char* problem : {"has no picture on this renderer", "could not be uploaded again", "could not be made again"})
+            EXPECT_EQ(log.find(problem), std::string::npos) << loss.plant << ": " << problem;
+        for (const std::string& shot : shots) {
+            const Verdict v = CompareShot(road, "opengles2", shot);
+            EXPECT_TRUE(v.ok) << shot << " after " << loss.plant << ": " << v.problem;
+        }
+        fs::rename(dir_ / road.name / "opengles2", dir_ / road.name / loss.plant);
+    }
+}

@@ -1,6 +1,7 @@
 // The SDL backend on SDL's OpenGL ES 2 renderer (Mesa under Xvfb), the phone's path: nine-slice
 // pieces meet without gaps or overlaps, a layer drawn through a target texture looks like drawing it
-// directly, pictures are uploaded once, and colours keep their order from upload to read-back.
+// directly, a target is taken for opaque only when it is, pictures are uploaded once, and colours
+// keep their order from upload to read-back.
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
 #include "tests/render/XvfbServer.h"
@@ -137,6 +138,83 @@ TEST_F(GpuRendererTest, ALayerDrawnThroughATargetLooksLikeDrawingItDirectly)
     renderer->DrawTexture(*red, At({100, 100}, {100, 100}));
     renderer->EndRenderTarget();
     EXPECT_TRUE(target->IsOpaque());
+}
+
+TEST_F(GpuRendererTest, ATargetTiledWithOpaquePartsIsOpaqueOnlyWhenNothingShowsThrough)
+{
+    auto renderer = Make();
+    ASSERT_TRUE(renderer);
+    ASSERT_TRUE(renderer->SupportsRenderTargets());
+    auto solid = Picture(*renderer, 16, 16, {200, 120, 40, 255});
+    // Opaque inside, an eighth of each side clear.
+    std::vector<std::uint8_t> px(64 * 64 * 4, 0);
+    for (int y = 8; y < 56; ++y) {
+        for (int x = 8; x < 56; ++x) {
+            std::uint8_t* p = &px[static_cast<std::size_t>((y * 64 + x) * 4)];
+            p[0] = 40;
+            p[1] = 90;
+            p[2] = 220;
+            p[3] = 255;
+        }
+    }
+    auto rimmed = renderer->CreateTexture(64, 64, px.data(), "rimmed");
+    ASSERT_TRUE(solid && rimmed);
+    struct Case {
+        const char* what;
+        const Texture* picture;
+        float first;  // left and top edge of the first tile, canvas pixels from the target's corner
+        float size;
+        float step;
+        float alpha;
+        bool flip;
+        bool opaque;
+    };
+    // Sizes that put tile edges between output pixels (the output is half the canvas).
+    const Case cases[] = {
+        {"opaque tiles edge to edge", solid.get(), 0.0f, 93.3f, 93.3f, 1.0f, false, true},
+        {"opaque tiles a pixel apart", solid.get(), 0.0f, 91.3f, 93.3f, 1.0f, false, false},
+        {"opaque tiles a little see-through", solid.get(), 0.0f, 93.3f, 93.3f, 0.98f, false, false},
+        {"clear rims under the next tile", rimmed.get(), -20.3f, 120.7f, 70.3f, 1.0f, false, true},
+        {"clear rims under the next tile, mirrored", rimmed.get(), -20.3f, 120.7f, 70.3f, 1.0f, true, true},
+        {"clear rims side by side", rimmed.get(), -20.3f, 120.7f, 120.7f, 1.0f, false, false},
+    };
+    // 256 output pixels square at output (20, 30) = canvas (40, 60).
+    auto target = renderer->CreateRenderTarget(256, 256, "tiles");
+    ASSERT_TRUE(target);
+    const Color magenta{1.0f, 0.0f, 1.0f, 1.0f};
+    for (const Case& c : cases) {
+        auto drawTiles = [&](glm::vec2 corner) {
+            for (float y = c.first; y < 512.0f; y += c.step) {
+                for (float x = c.first; x < 512.0f; x += c.step) {
+                    SpriteDraw d = At(corner + glm::vec2{x, y} + 0.5f * c.size, {c.size, c.size}, {1.0f, 1.0f, 1.0f, c.alpha});
+                    d.flipX = d.flipY = c.flip;
+                    renderer->DrawTexture(*c.picture, d);
+                }
+            }
+        };
+        // Seen through the target's window only: what lies outside it is not in the target.
+        renderer->Clear(magenta);
+        renderer->PushClip({40, 60, 512, 512});
+        drawTiles({40, 60});
+        renderer->PopClip();
+        renderer->Present();
+        const PixelImage direct = renderer->ReadPixels();
+
+        renderer->Clear(magenta);
+        ASSERT_TRUE(renderer->BeginRenderTarget(*target));
+        drawTiles({0, 0});
+        renderer->EndRenderTarget();
+        EXPECT_EQ(target->IsOpaque(), c.opaque) << c.what;
+        // Taken for opaque, the target is copied without blending: a pixel that was not would
+        // hide the magenta.
+        renderer->DrawRenderTarget(*target, {20, 30});
+        renderer->Present();
+        const PixelImage cached = renderer->ReadPixels();
+        ASSERT_EQ(direct.rgba.size(), cached.rgba.size());
+        int worst = 0;
+        for (std::size_t i = 0; i < direct.rgba.size(); ++i) worst = std::max(worst, std::abs(direct.rgba[i] - cached.rgba[i]));
+        EXPECT_LE(worst, 3) << c.what;
+    }
 }
 
 TEST_F(GpuRendererTest, PicturesAreUploadedOnceAndKeepTheirColourOrder)

@@ -88,3 +88,43 @@ TEST_F(WindowPathTest, ARenderDriverSetFromOutsideIsUsedAsItIs)
     for (const std::string& line : log.Lines()) said = said || line.find("SDL_RENDER_DRIVER=software") != std::string::npos;
     EXPECT_TRUE(said);
 }
+
+// A phone's GPU reset (SDL_RENDER_DEVICE_RESET) takes SDL's renderer of the window with it: the
+// renderer is made again, and a picture, a label and the window's own texture come back the same,
+// whether the engine's blitter draws or SDL's software renderer does.
+TEST_F(WindowPathTest, AfterADeviceResetTheWindowShowsTheSamePicture)
+{
+    for (const bool sdlDraws : {false, true}) {
+        SCOPED_TRACE(sdlDraws ? "SDL's software renderer" : "the engine's blitter");
+        if (sdlDraws) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        auto r = SdlRenderer::CreateWindowed("device reset", 540, 960, SdlRenderer::WindowPath::Software);
+        ASSERT_TRUE(r);
+        r->SetKeepLastFrame(true);
+        std::vector<std::uint8_t> px(32 * 32 * 4);
+        for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>(i * 7 % 251);
+        auto texture = r->CreateTexture(32, 32, px.data(), "noise");
+        auto frame = [&] {
+            r->Clear({0.2f, 0.5f, 0.3f, 1.0f});
+            SpriteDraw d;
+            d.center = {540, 700};
+            d.size = {600, 500};
+            r->DrawTexture(*texture, d);
+            r->DrawText("after the reset", {100, 1300, 900, 200}, TextStyle{});
+            r->Present();
+            return r->ReadPixels();
+        };
+        const PixelImage before = frame();
+        ASSERT_TRUE(r->OnDeviceReset());
+        const PixelImage after = frame();
+        EXPECT_EQ(after.rgba, before.rgba);
+        if (!r->PresentsPicture()) continue;
+        // The window shows it through its new renderer.
+        std::vector<std::uint8_t> shown(static_cast<std::size_t>(540 * 960 * 4));
+        ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(r->Window()), nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(), 540 * 4), 0);
+        int worst = 0;
+        for (std::size_t i = 0; i < shown.size(); i += 4) {
+            for (std::size_t k = 0; k < 3; ++k) worst = std::max(worst, std::abs(shown[i + k] - after.rgba[i + k]));
+        }
+        EXPECT_EQ(worst, 0);
+    }
+}
