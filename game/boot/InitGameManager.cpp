@@ -104,6 +104,9 @@ void InitGameManager::RequestServerTime()
             }
             GlobalData::servertime = *now;
             RequestLoginInfo();
+            // Once per start-up, behind the time answer: the HUD shows the update notice when
+            // the server asks for a newer version.
+            if (NetManager* client = NetManager::Instance()) client->GetAppVersion();
             manager->RunInitCallBack();
         },
         [self](const std::string& message) {

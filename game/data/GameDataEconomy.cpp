@@ -258,8 +258,18 @@ bool GameDataManager::SetLoginInfo(const std::string& loginstr, LoginState login
                            answer.status == SavedRecordStatus::Missing ? "empty" : answer.error);
         return false;
     }
-    loginInfo = std::move(*answer.record);
-    loginInfo->loginState = loginstate;
+    LoginInfo next = std::move(*answer.record);
+    next.loginState = loginstate;
+    // A name the player chose outlives every sign-in (a Google account, a new guest); the
+    // account's name only fills a record without a name.
+    const bool keepName = loginInfo && !loginInfo->nickname.empty() && (!loginInfo->nicknameFromAccount || next.nickname.empty());
+    if (keepName) {
+        next.nickname = loginInfo->nickname;
+        next.nicknameFromAccount = loginInfo->nicknameFromAccount;
+    } else {
+        next.nicknameFromAccount = true;
+    }
+    loginInfo = std::move(next);
     action.Commit();
     LoginHost::LoginBackCallNative();
     return true;
@@ -273,6 +283,7 @@ void GameDataManager::SetPlayerName(const std::string& name)
         return;
     }
     loginInfo->nickname = name;
+    loginInfo->nicknameFromAccount = false;
 }
 
 void GameDataManager::LoginOut()

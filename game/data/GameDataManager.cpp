@@ -2,6 +2,7 @@
 
 #include "data/ChapterTasks.h"
 #include "data/PlayerAction.h"
+#include "data/PlayerActions.h"
 #include "data/SaveDataKey.h"
 #include "data/SavedRecord.h"
 
@@ -120,6 +121,7 @@ void GameDataManager::InitGameData()
     stored_.clear();
     heldBack_.clear();
     wiped_ = false;
+    owedBoxesOffered.clear();
     // Every record read, the missing ones made, all stored in one commit.
     PlayerAction startUp;
 
@@ -136,6 +138,8 @@ void GameDataManager::InitGameData()
 
     SetLanguageDic();
     InitHeadList();
+    // A level the last session left running (killed, or closed, in the level) is given up now.
+    PlayerActions::GiveUpRunLeftRunning();
 }
 
 bool GameDataManager::SetGameConfig()

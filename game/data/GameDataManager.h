@@ -61,6 +61,9 @@ public:
     std::optional<GameServerData> gameServerData;
     // Good replacements of the level being played (set by the level controller); not saved.
     std::map<int, int> levelGoodChangeDic;
+    // The owed reward boxes this start has offered on the map (meta/OwedBoxOffer); not saved,
+    // emptied by every start-up load.
+    std::vector<OwedBox> owedBoxesOffered;
 
     // --- Loading and saving -------------------------------------------------------------
 
@@ -150,8 +153,9 @@ public:
     // A downloaded cloud copy waits for the player's choice (the upload holds back meanwhile).
     static bool IsCloudChoicePending();
     // The sign-in answer (JSON text of a LoginInfo) becomes the sign-in record with loginstate,
-    // is saved and the host is told. False, with nothing changed, when the text is not a
-    // sign-in record.
+    // is saved and the host is told; a name the player chose stays, the answer's name only
+    // fills a record without one. False, with nothing changed, when the text is not a sign-in
+    // record.
     bool SetLoginInfo(const std::string& loginstr, LoginState loginstate);
     // Both act on the sign-in record; without one they log and change nothing.
     void SetPlayerName(const std::string& name);

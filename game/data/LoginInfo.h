@@ -26,8 +26,11 @@ struct LoginInfo {
     std::string version;
     std::string platformOS;
     LoginState loginState = LoginState::NOTLOGGEDIN;
+    // Whether `nickname` is the account's (a sign-in answer's) rather than one the player chose.
+    // A record stored before this was kept reads false: its name is kept as the player's.
+    bool nicknameFromAccount = false;
 
     bool operator==(const LoginInfo&) const = default;
 };
 ST_JSON_RECORD(LoginInfo, userid, nickname, avatar, level, app_svip_level_dateline, last_login_time, appkey, uuid, accesstoken,
-               expires, drivers, version, platformOS, loginState)
+               expires, drivers, version, platformOS, loginState, nicknameFromAccount)

@@ -11,6 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 
+#include <algorithm>
+
 namespace {
 
 GameDataManager* Data(const char* action)
@@ -72,17 +74,27 @@ bool PlayerActions::TakeFreeGift(int gold)
 
 // --- Level ----------------------------------------------------------------------------------
 
+void PlayerActions::StartLevelRun(int level)
+{
+    if (!Data("StartLevelRun")) return;
+    PlayerAction action;
+    engine::PlayerPrefs::SetInt(SaveDataKey::levelInProgress, level);
+}
+
 bool PlayerActions::WinLevel(int addstar, int winsPerBox)
 {
     GameDataManager* data = Data("WinLevel");
     if (!data) return false;
     PlayerAction action;
     data->AddLevel(addstar);
+    engine::PlayerPrefs::DeleteKey(SaveDataKey::levelInProgress);
     PlayerData& player = data->playerData;
     if (player.guidindex == 0) data->AddGuide();
     if (winsPerBox <= 0 || player.chestprogress < winsPerBox) return false;
-    // Counted off with the win that fills it: a box handed out never opens again after a restart.
+    // Counted off with the win that fills it, and its box owed until it is taken: a box never
+    // opens twice, and a kill before it is taken does not lose it.
     player.chestprogress -= winsPerBox;
+    player.owedboxes.push_back(OwedBox::Roll(OwedBox::kLevelBox));
     return true;
 }
 
@@ -92,7 +104,33 @@ void PlayerActions::EndLostRun(bool takeLife)
     if (!data) return;
     PlayerAction action;
     data->playerData.victories = 0;
-    if (takeLife) data->DeduceLife();
+    if (!takeLife) return;
+    data->DeduceLife();
+    engine::PlayerPrefs::DeleteKey(SaveDataKey::levelInProgress);
+}
+
+void PlayerActions::QuitLevelRun()
+{
+    GameDataManager* data = Data("QuitLevelRun");
+    if (!data) return;
+    PlayerAction action;
+    data->DeduceLife();
+    engine::PlayerPrefs::DeleteKey(SaveDataKey::levelInProgress);
+}
+
+bool PlayerActions::GiveUpRunLeftRunning()
+{
+    if (!engine::PlayerPrefs::HasKey(SaveDataKey::levelInProgress)) return false;
+    GameDataManager* data = Data("GiveUpRunLeftRunning");
+    if (!data) return false;
+    PlayerAction action;
+    const int level = engine::PlayerPrefs::GetInt(SaveDataKey::levelInProgress);
+    engine::Log::Info(
+        "level {} was still being played when the game last stopped: it counts as given up (a life and the win streak)", level);
+    data->playerData.victories = 0;
+    data->DeduceLife();
+    engine::PlayerPrefs::DeleteKey(SaveDataKey::levelInProgress);
+    return true;
 }
 
 void PlayerActions::BuyLife(int gold)
@@ -172,13 +210,31 @@ bool PlayerActions::TakeTujianReward(int itemId)
     return true;
 }
 
-void PlayerActions::TakeBoxReward(int gold, PropType booster, int count)
+bool PlayerActions::PayOutStarBox()
+{
+    GameDataManager* data = Data("PayOutStarBox");
+    if (!data) return false;
+    PlayerAction action;
+    data->UpdateTotalstar();
+    data->playerData.owedboxes.push_back(OwedBox::Roll(OwedBox::kStarBox));
+    return true;
+}
+
+bool PlayerActions::TakeBoxReward(const std::optional<OwedBox>& owed, int gold, PropType booster, int count)
 {
     GameDataManager* data = Data("TakeBoxReward");
-    if (!data) return;
+    if (!data) return false;
+    std::vector<OwedBox>& boxes = data->playerData.owedboxes;
+    const auto entry = owed ? std::find(boxes.begin(), boxes.end(), *owed) : boxes.end();
+    if (owed && entry == boxes.end()) {
+        engine::Log::Warning("TakeBoxReward: the box is no longer owed (taken already); nothing is paid");
+        return false;
+    }
     PlayerAction action;
+    if (entry != boxes.end()) boxes.erase(entry);
     data->AddGold(gold);
     if (count > 0) data->AddPropNum(booster, count);
+    return true;
 }
 
 bool PlayerActions::TakeLevelBox(const std::function<void()>& place)

@@ -7,6 +7,7 @@
 #include "config/HeadInfo.h"
 #include "config/PropType.h"
 #include "data/GameServerData.h"
+#include "data/OwedBox.h"
 #include "data/PropData.h"
 
 #include <functional>
@@ -34,12 +35,21 @@ public:
 
     // --- Level ----------------------------------------------------------------------------
 
+    // A level run begins: until it is won or given up, it is the run in progress, and a start of
+    // the game that finds it counts it as given up (GiveUpRunLeftRunning).
+    static void StartLevelRun(int level);
     // A won level: AddLevel with the run's stars, the first guide step after the very first win,
-    // and the win chest when it is full (its counter goes down by winsPerBox). True when the
-    // chest was full: the caller opens its box.
+    // the run no longer in progress, and the win chest when it is full (its counter goes down by
+    // winsPerBox and its box, rolled, is owed to the player until TakeBoxReward pays it). True
+    // when the chest was full: the caller opens its box.
     static bool WinLevel(int addstar, int winsPerBox);
-    // A lost run given up: the win streak ends, and a life goes when takeLife.
+    // A lost run given up: the win streak ends; with takeLife a life goes and the run is over.
     static void EndLostRun(bool takeLife);
+    // The run quit from its pause pop-up: a life goes and the run is over.
+    static void QuitLevelRun();
+    // At start-up: the run a kill (or a quit) left in progress counts as given up, as the fail
+    // pop-up charges it: a life and the win streak, with one line. False when there was none.
+    static bool GiveUpRunLeftRunning();
     // One life for gold (the caller checked the gold).
     static void BuyLife(int gold);
     // One more use of a booster, for gold (0: an advertisement paid for it).
@@ -62,8 +72,12 @@ public:
     // A collection entry's gift (entry discovered, gift waiting): its gold and the entry marked
     // taken. False, with nothing changed, when there is no gift waiting.
     static bool TakeTujianReward(int itemId);
-    // A reward box: its gold and its boosters (none when count is 0).
-    static void TakeBoxReward(int gold, PropType booster, int count);
+    // The star box pays out: its target advances and its box, rolled, is owed to the player.
+    static bool PayOutStarBox();
+    // A reward box taken: its gold and its boosters (none when count is 0), and, for an owed
+    // box, the box no longer owed. False, with nothing paid, for an owed box the records no
+    // longer owe (taken already).
+    static bool TakeBoxReward(const std::optional<OwedBox>& owed, int gold, PropType booster, int count);
     // The level box from the HUD: one box off the counter and onto the map, where `place` (the
     // map's part, it puts the box on an empty cell) puts it, in one commit. The guide's step
     // after the first box goes with it. False, with nothing changed, when the counter is empty.

@@ -92,6 +92,8 @@ constexpr int kMaxCount = 1'000'000'000;
 constexpr int kMinCount = -kMaxCount;
 constexpr int kMaxLevel = 100'000;
 constexpr int kMaxSceneId = 10'000;
+// Far more boxes than a player earns between two starts.
+constexpr std::size_t kMaxOwedBoxes = 100;
 
 bool InRange(int value, int lowest, int highest, const char* field, std::string& error)
 {
@@ -109,6 +111,26 @@ bool PropInRange(const PropData& prop, const char* field, std::string& error)
                    error) &&
            InRange(prop.propnum, kMinCount, kMaxCount, (name + ".propnum").c_str(), error) &&
            InRange(prop.propnum_free, kMinCount, kMaxCount, (name + ".propnum_free").c_str(), error);
+}
+
+// An owed box of an unknown kind or booster, a reward below zero, or more boxes than a player
+// could earn between two starts is no record of this game.
+bool OwedBoxesInRange(const std::vector<OwedBox>& boxes, std::string& error)
+{
+    if (boxes.size() > kMaxOwedBoxes) {
+        error = "owedboxes: " + std::to_string(boxes.size()) + " boxes, more than " + std::to_string(kMaxOwedBoxes);
+        return false;
+    }
+    for (const OwedBox& box : boxes) {
+        if (!InRange(box.boxIndex, OwedBox::kLevelBox, OwedBox::kStarBox, "owedboxes.boxIndex", error) ||
+            !InRange(box.gold, 0, kMaxCount, "owedboxes.gold", error) ||
+            !InRange(static_cast<int>(box.propType), static_cast<int>(PropType::HAMMER),
+                     static_cast<int>(PropType::SHFUFFLEORDER), "owedboxes.propType", error) ||
+            !InRange(box.propnum, 0, kMaxCount, "owedboxes.propnum", error)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -129,7 +151,7 @@ bool CheckRanges(const PlayerData& player, std::string& error)
            InRange(player.chestprogress, kMinCount, kMaxCount, "chestprogress", error) &&
            InRange(player.victories, kMinCount, kMaxCount, "victories", error) &&
            InRange(player.guidindex, kMinCount, kMaxCount, "guidindex", error) &&
-           InRange(player.levelboxnum, kMinCount, kMaxCount, "levelboxnum", error);
+           InRange(player.levelboxnum, kMinCount, kMaxCount, "levelboxnum", error) && OwedBoxesInRange(player.owedboxes, error);
 }
 
 namespace {

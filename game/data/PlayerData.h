@@ -3,10 +3,12 @@
 // Its JSON keys are the field names in this order; it also travels to the game server.
 // Times are seconds of TimeUtil::GetNowTime; the operations take "now" from their caller.
 #include "config/PropType.h"
+#include "data/OwedBox.h"
 #include "data/PropData.h"
 #include "engine/json/JsonRecord.h"
 
 #include <string>
+#include <vector>
 
 struct PlayerData {
     static constexpr int kLifeSeconds = 1800;  // one life regenerates in this time
@@ -38,6 +40,8 @@ struct PlayerData {
     std::string useHeadkImg = "headk_0";
     int guidindex = 0;
     int levelboxnum = 0;
+    // Reward boxes earned and not taken yet, oldest first (OwedBox.h).
+    std::vector<OwedBox> owedboxes;
 
     // Adds num to propnum of the booster record of that kind, when it has been created.
     // A slot that still holds the empty placeholder (type HAMMER in a non-hammer slot) is
@@ -61,7 +65,8 @@ struct PlayerData {
     bool operator==(const PlayerData&) const = default;
 };
 // Whether every value is one the game can count with (no counter near overflow, level and
-// scene within the game, booster kinds known); false names the first field that is not.
+// scene within the game, booster kinds known, owed boxes few and of a known kind and reward);
+// false names the first field that is not.
 // Saved and downloaded records are checked when read.
 bool CheckRanges(const PlayerData& player, std::string& error);
 // Counts that cannot be below zero (gold, lives, stars, the box and win counters, booster stock)
@@ -72,4 +77,4 @@ void ClampToValid(PlayerData& player, std::string& changes);
 ST_JSON_RECORD(PlayerData, freshLifetime, life, gold, star, totalstars, level, sceneid, hammmerprop, timeupprop, starbuffprop,
                levelhammerprop, magicprop, timestopprop, shfuffleorderprop, chestprogress, victories, isBuyNewPlayerPay,
                isBuyXiangouPay, playAdTime, isOpenBgMusic, isOpenMusicEffect, isOpenShake, useHeadImg, useHeadkImg, guidindex,
-               levelboxnum)
+               levelboxnum, owedboxes)

@@ -33,7 +33,29 @@ using MigrationStep = bool (*)(engine::json::Json& record, std::string& error);
 template <class T>
 struct RecordFormat;
 
-// Every record is at its first numbered form: no step yet.
+// The player record, version 2: the reward boxes owed to the player ("owedboxes"). A version 1
+// record owes none. The number went up although the new field has a default, so that a game
+// of version 1 holds a record that owes a box back instead of writing it over without it.
+namespace record_steps {
+inline bool AddOwedBoxes(engine::json::Json& record, std::string& error)
+{
+    if (!record.is_object()) return (error = "not an object", false);
+    if (!record.contains("owedboxes")) record["owedboxes"] = engine::json::Json::array();
+    return true;
+}
+}  // namespace record_steps
+
+template <>
+struct RecordFormat<PlayerData> {
+    static constexpr int kVersion = 2;
+    static std::span<const MigrationStep> Steps()
+    {
+        static constexpr MigrationStep steps[] = {&record_steps::AddOwedBoxes};
+        return steps;
+    }
+};
+
+// Every other record is at its first numbered form: no step yet.
 #define ST_RECORD_FORMAT(Type, version)                              \
     template <>                                                      \
     struct RecordFormat<Type> {                                      \
@@ -41,7 +63,6 @@ struct RecordFormat;
         static std::span<const MigrationStep> Steps() { return {}; } \
         static_assert(kVersion >= 1, "record versions start at 1");  \
     };
-ST_RECORD_FORMAT(PlayerData, 1)
 ST_RECORD_FORMAT(SceneData, 1)
 ST_RECORD_FORMAT(HeadData, 1)
 ST_RECORD_FORMAT(TujianData, 1)

@@ -232,7 +232,7 @@ void MainUI::SetHeadImg()
 void MainUI::OnShowVersionPanel()
 {
     const NetManager* net = NetManager::Instance();
-    if (net && net->needupdate == 1) OpenPanel("AppVersionUpdate");
+    if (net && net->IsUpdateNeeded()) OpenPanel("AppVersionUpdate");
 }
 
 void MainUI::UpdateTaskBtn()

@@ -2,6 +2,7 @@
 
 #include "data/GameDataManager.h"
 #include "data/PlayerAction.h"
+#include "data/PlayerActions.h"
 
 #include "engine/core/Log.h"
 
@@ -51,6 +52,11 @@ void SelectBooster(PropData& record, bool selected)
 {
     PlayerAction action;
     record.isselect = selected;
+}
+
+void RunStarted(int level)
+{
+    if (GameDataManager::Instance()) PlayerActions::StartLevelRun(level);
 }
 
 }  // namespace LevelData

@@ -25,5 +25,8 @@ int Relabel(int storedId);
 bool TakeOneUse(PropData& record);
 // Whether the booster is chosen for the next level, stored with the next action.
 void SelectBooster(PropData& record, bool selected);
+// A run of the level begins: until it is won or given up, a new start of the game counts it as
+// given up.
+void RunStarted(int level);
 
 }  // namespace LevelData

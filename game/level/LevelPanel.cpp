@@ -95,6 +95,7 @@ void LevelPanel::InitPanel()
 void LevelPanel::InitPanelData()
 {
     if (!InitLevelConfig()) return;
+    LevelData::RunStarted(level);
     InitStarUI();
     playerData = LevelData::Player();
     propDatas.clear();

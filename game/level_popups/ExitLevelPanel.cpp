@@ -3,6 +3,7 @@
 #include "level_popups/PopupUtils.h"
 
 #include "data/GameDataManager.h"
+#include "data/PlayerActions.h"
 #include "framework/CommonUtils.h"
 
 #include "engine/ui/Text.h"
@@ -26,9 +27,9 @@ void ExitLevelPanel::SetPanelInfo(std::shared_ptr<LevelPanelInfo> record)
 
 void ExitLevelPanel::ClickQuitBtnEvent()
 {
-    GameDataManager* data = PopupUtils::Data("ExitLevelPanel");
-    if (!data) return;
-    data->DeduceLife();
+    if (!PopupUtils::Data("ExitLevelPanel")) return;
+    // A life, and the run over: one commit.
+    PlayerActions::QuitLevelRun();
     PopupUtils::ShowPanel("LevelReplayPanel");
     // The run is over: the pause and quit dialogs of it go, so a new run starts with none open.
     PopupUtils::ClosePanel("PausePanel");

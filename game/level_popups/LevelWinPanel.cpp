@@ -91,12 +91,19 @@ engine::Routine LevelWinPanel::TimeBonusFlight(int bonus)
     copy->SetLocalScale(glm::vec3(0.8f));
     copy->SetPosition(time->GetNode()->Position());
     // The time has become stars: its row leaves with it (a row reading 00:00 would say the
-    // level was won with no time left).
+    // level was won with no time left), and the rows close up over the gap.
     time->GetNode()->SetActive(false);
-    if (engine::Node* row = GetNode()->Find(kTimeRow)) row->SetActive(false);
+    glm::vec3 counterTo = counter->Position();
+    if (engine::Node* row = GetNode()->Find(kTimeRow)) {
+        row->SetActive(false);
+        const float shift = CloseRowGap(*row);
+        if (const engine::Node* rows = counter->Parent()) {
+            counterTo = rows->TransformPoint(counter->LocalPosition() + glm::vec3(0.0f, shift, 0.0f));
+        }
+    }
 
     const glm::vec3 from = panel->InverseTransformPoint(copy->Position());
-    const glm::vec3 to = panel->InverseTransformPoint(counter->Position());
+    const glm::vec3 to = panel->InverseTransformPoint(counterTo);
     std::vector<glm::vec3> path = CommonUtils::GenerateBezierPath(from, to, 10, 1.0f);
     engine::Ref<LevelWinPanel> self(this);
     engine::Ref<engine::Node> flying(copy);
@@ -112,6 +119,32 @@ engine::Routine LevelWinPanel::TimeBonusFlight(int bonus)
             if (LevelMessagePanel* bar = engine::FindObjectOfType<LevelMessagePanel>()) bar->UpdateStar();
         })
         .SetTarget(copy);
+}
+
+float LevelWinPanel::CloseRowGap(const engine::Node& row)
+{
+    engine::Node* rows = row.Parent();
+    if (!rows) return 0.0f;
+    const float y = row.LocalPosition().y;
+    // The row's share of the column: from it to the next row below.
+    float below = y;
+    for (std::size_t i = 0; i < rows->ChildCount(); ++i) {
+        const engine::Node* other = rows->GetChild(i);
+        const float otherY = other->LocalPosition().y;
+        if (other != &row && other->ActiveSelf() && otherY < y && (below == y || otherY > below)) below = otherY;
+    }
+    // Half of it from above and half from below, so the column stays centred in the panel.
+    const float half = (y - below) * 0.5f;
+    float counterShift = 0.0f;
+    for (std::size_t i = 0; i < rows->ChildCount(); ++i) {
+        engine::Node* other = rows->GetChild(i);
+        if (other == &row) continue;
+        const float otherY = other->LocalPosition().y;
+        const float shift = otherY > y ? -half : half;
+        engine::DOLocalMoveY(other, otherY + shift, kCloseGapSeconds);
+        if (tmp_star && other == tmp_star->GetNode()->Parent()) counterShift = shift;
+    }
+    return counterShift;
 }
 
 int LevelWinPanel::Multiple() const

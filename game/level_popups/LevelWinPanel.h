@@ -35,6 +35,7 @@ public:
     static constexpr float kBoxBarHeight = 53.7f;
     static constexpr float kFlightDelaySeconds = 0.3f;
     static constexpr float kReturnDelaySeconds = 0.3f;
+    static constexpr float kCloseGapSeconds = 0.2f;
     // The row of the time left (its label and tmp_remainingtime), gone once the time is stars.
     static constexpr const char* kTimeRow = "popupview/content/timerow";
 
@@ -70,6 +71,9 @@ protected:
 
 private:
     engine::Routine TimeBonusFlight(int bonus);
+    // Moves the rows of the hidden row's column together over its place: those above down and
+    // those below up, by half its share each. The star counter's shift (0 when it is not there).
+    float CloseRowGap(const engine::Node& row);
     engine::Routine ReturnHome();
     void StopNeedle();
     // Pays once: a second tap while the pop-up leaves does nothing.

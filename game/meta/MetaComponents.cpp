@@ -6,6 +6,7 @@
 #include "meta/ChoseLanguage.h"
 #include "meta/ChosePanel.h"
 #include "meta/OpenBoxPanel.h"
+#include "meta/OwedBoxOffer.h"
 #include "meta/SetHeadPanel.h"
 #include "meta/SettingPanel.h"
 #include "meta/ShopActivityItem.h"
@@ -118,6 +119,7 @@ void RegisterMetaComponents()
         .Field("blueMaterial", &ChoseLanguage::blueMaterial)
         .Field("strs", &ChoseLanguage::strs)
         .Field("languages", &ChoseLanguage::languages);
+    engine::ComponentRegistry::Register<OwedBoxOffer>();
     engine::ComponentRegistry::Register<AppVersionUpdate>()
         .Extends("BasePanel")
         .Field("tmp_desctf", &AppVersionUpdate::tmp_desctf);

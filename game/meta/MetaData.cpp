@@ -36,6 +36,12 @@ HeadData* Heads()
     return data ? &data->headData : nullptr;
 }
 
+std::vector<OwedBox>* OwedBoxesOffered()
+{
+    GameDataManager* data = Manager();
+    return data ? &data->owedBoxesOffered : nullptr;
+}
+
 const LoginInfo* Login()
 {
     const GameDataManager* data = Manager();

@@ -5,12 +5,14 @@
 // level/LevelData.h is the level's door). A record change is a named operation: those of
 // data/PlayerActions.h, or one of the settings below; each is one player action.
 #include <string>
+#include <vector>
 
 struct PlayerData;
 struct SceneData;
 struct TujianData;
 struct HeadData;
 struct LoginInfo;
+struct OwedBox;
 class GlobalGameConfig;
 class PropConfig;
 
@@ -23,6 +25,9 @@ const TujianData* Collection();
 HeadData* Heads();
 // The sign-in record; null without one (or without a manager).
 const LoginInfo* Login();
+// The owed reward boxes this start has offered on the map (not saved, emptied by every
+// start-up load); null without a GameDataManager.
+std::vector<OwedBox>* OwedBoxesOffered();
 // The configuration tables; null without a GameDataManager.
 const GlobalGameConfig* Config();
 const PropConfig* Props();

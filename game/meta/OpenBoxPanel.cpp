@@ -8,6 +8,7 @@
 
 #include "config/PropConfig.h"
 #include "data/PlayerActions.h"
+#include "data/PlayerData.h"
 #include "framework/CommonUtils.h"
 #include "framework/LoadingManager.h"
 #include "framework/UIManager.h"
@@ -15,7 +16,6 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SkeletonGraphic.h"
@@ -34,29 +34,15 @@ const engine::OperationTable& OpenBoxPanel::Table()
     return table;
 }
 
-std::vector<PropType> OpenBoxPanel::Candidates(int index)
-{
-    if (index == kLevelBox) {
-        return {PropType::LEVELHAMMER, PropType::MAGICPROP, PropType::TIMESTOP, PropType::SHFUFFLEORDER};
-    }
-    return {PropType::HAMMER, PropType::TIMEUP, PropType::STARBUFF};
-}
+std::vector<PropType> OpenBoxPanel::Candidates(int index) { return OwedBox::Candidates(index); }
 
-BoxReard OpenBoxPanel::Roll(int index)
-{
-    const std::vector<PropType> candidates = Candidates(index);
-    const int n = static_cast<int>(candidates.size());
-    const int r = engine::Random::Range(0, n + 1);
-    BoxReard reward;
-    if (r < n) {
-        reward.gold = kBoosterGold;
-        reward.propType = candidates[static_cast<std::size_t>(r)];
-        reward.propnum = 1;
-    } else {
-        reward.gold = kGoldOnlyGold;
-    }
-    return reward;
-}
+namespace {
+
+BoxReard RewardOf(const OwedBox& box) { return BoxReard{box.gold, box.propType, box.propnum}; }
+
+}  // namespace
+
+BoxReard OpenBoxPanel::Roll(int index) { return RewardOf(OwedBox::Roll(index)); }
 
 void OpenBoxPanel::InitPanel()
 {
@@ -96,7 +82,22 @@ void OpenBoxPanel::SetPanel(int index)
         box->GetNode()->SetActive(mine);
         if (mine) box->SetAnimation(0, "stand2", false);
     }
-    boxReard = Roll(index);
+    owed_.reset();
+    if (const PlayerData* player = MetaData::Player()) {
+        for (const OwedBox& box : player->owedboxes) {
+            if (box.boxIndex != index) continue;
+            owed_ = box;
+            break;
+        }
+    }
+    boxReard = owed_ ? RewardOf(*owed_) : Roll(index);
+}
+
+void OpenBoxPanel::ShowOwedBox(const OwedBox& box)
+{
+    SetPanel(box.boxIndex);
+    owed_ = box;
+    boxReard = RewardOf(box);
 }
 
 int OpenBoxPanel::ShownGold() const { return isGet && isDouble ? 2 * boxReard.gold : boxReard.gold; }
@@ -138,8 +139,8 @@ void OpenBoxPanel::ClickGetBtn()
 {
     if (isGet) return;
     isGet = true;
-    // The gold and the boosters in one commit.
-    PlayerActions::TakeBoxReward(ShownGold(), boxReard.propType, boxReard.propnum > 0 ? ShownProps() : 0);
+    // The gold, the boosters and the box no longer owed: one commit.
+    PlayerActions::TakeBoxReward(owed_, ShownGold(), boxReard.propType, boxReard.propnum > 0 ? ShownProps() : 0);
 
     engine::Node* goldSlot = rewardlist.size() > 0 ? rewardlist[0].Get() : nullptr;
     SetChildText(goldSlot, "num", std::to_string(ShownGold()));
@@ -202,4 +203,5 @@ void OpenBoxPanel::DumpState(nlohmann::ordered_json& out) const
     out["propType"] = static_cast<int>(boxReard.propType);
     out["propnum"] = boxReard.propnum;
     out["isGet"] = isGet;
+    out["owed"] = owed_.has_value();
 }

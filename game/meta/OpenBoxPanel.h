@@ -1,12 +1,14 @@
 #pragma once
-// The reward box: plays the box opening, rolls the reward (gold, sometimes a booster), and lets
-// the player take it once, doubled after a rewarded advertisement.
+// The reward box: plays the box opening, shows the reward (gold, sometimes a booster) of the box
+// the player is owed, and lets the player take it once, doubled after a rewarded advertisement.
 #include "config/PropType.h"
+#include "data/OwedBox.h"
 #include "framework/BasePanel.h"
 
 #include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,11 +34,11 @@ public:
     const engine::OperationTable& Operations() const override { return Table(); }
     void DumpState(nlohmann::ordered_json& out) const override;
 
-    static constexpr int kLevelBox = 0;
-    static constexpr int kStarBox = 1;
+    static constexpr int kLevelBox = OwedBox::kLevelBox;
+    static constexpr int kStarBox = OwedBox::kStarBox;
     static constexpr int kGetTextId = 450;
-    static constexpr int kBoosterGold = 50;
-    static constexpr int kGoldOnlyGold = 100;
+    static constexpr int kBoosterGold = OwedBox::kBoosterGold;
+    static constexpr int kGoldOnlyGold = OwedBox::kGoldOnlyGold;
     static constexpr int kFlyGoldCount = 10;
     static constexpr float kCloseDelaySeconds = 0.5f;
 
@@ -49,7 +51,11 @@ public:
     bool isGet = false;
 
     void InitPanel() override;
+    // The oldest box of that kind the player is owed, with its reward as it was rolled when it
+    // was earned; a box nobody owes (none of that kind) rolls its reward here.
     void SetPanel(int index);
+    // That owed box, with its reward.
+    void ShowOwedBox(const OwedBox& box);
     void ClickGetBtn();
     void ClickAdBtn();
 
@@ -67,4 +73,6 @@ private:
     int ShownProps() const;
 
     bool listening_ = false;
+    // The owed box shown, paid off with the reward; none for a box rolled here.
+    std::optional<OwedBox> owed_;
 };

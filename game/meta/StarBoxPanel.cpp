@@ -4,6 +4,7 @@
 
 #include "meta/MetaData.h"
 
+#include "data/PlayerActions.h"
 #include "data/PlayerData.h"
 #include "framework/CommonUtils.h"
 #include "framework/UIManager.h"
@@ -72,6 +73,8 @@ void StarBoxPanel::InitPanel()
 engine::Routine StarBoxPanel::PayOut()
 {
     co_await engine::wait(kPayoutDelaySeconds);
+    // The target advances and the box is owed until it is taken: one commit.
+    PlayerActions::PayOutStarBox();
     UIManager* ui = UIManager::Instance();
     if (ui) {
         ui->ShowPopup("OpenBoxPanel", true);
@@ -79,7 +82,6 @@ engine::Routine StarBoxPanel::PayOut()
             if (auto* panel = box->GetComponent<OpenBoxPanel>()) panel->SetPanel(kStarBoxKind);
         }
     }
-    MetaData::UpdateTotalstar();
     if (IMainScreenHud* hud = IMainScreenHud::Find()) hud->UpdateStarBoxBtn();
     if (ui) ui->RemovePopup(GetNode()->Name(), true);
 }

@@ -110,9 +110,11 @@ void SaveDataPanel::ClickGoogleLogin()
     AdManager* host = AdManager::Instance();
     if (!host) {
         engine::Log::Error("Google sign-in: no host bridge");
-        OnLoginFaile([self = engine::Ref<SaveDataPanel>(this)] {
-            if (SaveDataPanel* me = self.Get()) me->ClickGoogleLogin();
-        });
+        OnLoginFaile(
+            [self = engine::Ref<SaveDataPanel>(this)] {
+                if (SaveDataPanel* me = self.Get()) me->ClickGoogleLogin();
+            },
+            FailReason::Host);
         return;
     }
     engine::Ref<SaveDataPanel> self(this);
@@ -124,9 +126,11 @@ void SaveDataPanel::ClickGoogleLogin()
             SaveDataPanel* me = self.Get();
             if (!me) return;
             engine::Log::Info("Google sign-in: the host reported a failure");
-            me->OnLoginFaile([self] {
-                if (SaveDataPanel* again = self.Get()) again->ClickGoogleLogin();
-            });
+            me->OnLoginFaile(
+                [self] {
+                    if (SaveDataPanel* again = self.Get()) again->ClickGoogleLogin();
+                },
+                FailReason::Host);
         });
 }
 
@@ -135,9 +139,11 @@ void SaveDataPanel::OnHostLoginSuccess(const GooGleUserInfo& info)
     engine::Ref<SaveDataPanel> self(this);
     if (info.google_id.empty()) {
         engine::Log::Error("Google sign-in: the host's answer has no google_id");
-        OnLoginFaile([self] {
-            if (SaveDataPanel* me = self.Get()) me->ClickGoogleLogin();
-        });
+        OnLoginFaile(
+            [self] {
+                if (SaveDataPanel* me = self.Get()) me->ClickGoogleLogin();
+            },
+            FailReason::Host);
         return;
     }
     androidLoginInfo.google_id = info.google_id;
@@ -164,7 +170,7 @@ void SaveDataPanel::AndroidLogin()
     };
     if (!net) {
         engine::Log::Error("Google sign-in: no HTTP client");
-        OnLoginFaile(retry);
+        OnLoginFaile(retry, FailReason::Server);
         return;
     }
     net->RemoveHeader("accesstoken");
@@ -178,7 +184,7 @@ void SaveDataPanel::AndroidLogin()
             SaveDataPanel* me = self.Get();
             if (!me) return;
             engine::Log::Error("Google sign-in: the token request failed: {}", message);
-            me->OnLoginFaile(retry);
+            me->OnLoginFaile(retry, FailReason::Server);
         });
 }
 
@@ -189,9 +195,11 @@ void SaveDataPanel::LoginAndroidSuccess(const nlohmann::ordered_json& data)
     if (!account || account->userid == 0) {
         engine::Log::Error("Google sign-in: the answer is not an account ({})", account ? "no userid" : error);
         engine::Ref<SaveDataPanel> self(this);
-        OnLoginFaile([self] {
-            if (SaveDataPanel* me = self.Get()) me->AndroidLogin();
-        });
+        OnLoginFaile(
+            [self] {
+                if (SaveDataPanel* me = self.Get()) me->AndroidLogin();
+            },
+            FailReason::Server);
         return;
     }
     tempLoginInfo = std::move(*account);
@@ -207,9 +215,11 @@ void SaveDataPanel::GetServerGameDatas()
         // No guest account to download for (the game started offline): the mask must not stay
         // up; the retry fetches the guest account first.
         engine::Log::Error("Google sign-in: no account of this device to download progress for");
-        OnLoginFaile([self] {
-            if (SaveDataPanel* me = self.Get()) me->RetryWithGuestAccount();
-        });
+        OnLoginFaile(
+            [self] {
+                if (SaveDataPanel* me = self.Get()) me->RetryWithGuestAccount();
+            },
+            FailReason::Server);
         return;
     }
     NetManager* net = NetManager::Instance();
@@ -217,7 +227,7 @@ void SaveDataPanel::GetServerGameDatas()
         if (SaveDataPanel* me = self.Get()) me->GetServerGameDatas();
     };
     if (!net) {
-        OnLoginFaile(retry);
+        OnLoginFaile(retry, FailReason::Server);
         return;
     }
     ShowLoadingMask(true);
@@ -232,7 +242,7 @@ void SaveDataPanel::GetServerGameDatas()
             SaveDataPanel* me = self.Get();
             if (!me) return;
             engine::Log::Error("Google sign-in: the progress download failed: {}", message);
-            me->OnLoginFaile(retry);
+            me->OnLoginFaile(retry, FailReason::Server);
         });
 }
 
@@ -244,7 +254,7 @@ void SaveDataPanel::RetryWithGuestAccount()
         if (SaveDataPanel* me = self.Get()) me->RetryWithGuestAccount();
     };
     if (!net) {
-        OnLoginFaile(retry);
+        OnLoginFaile(retry, FailReason::Server);
         return;
     }
     ShowLoadingMask(true);
@@ -255,7 +265,7 @@ void SaveDataPanel::RetryWithGuestAccount()
             GameDataManager* data = GameDataManager::Instance();
             if (!me) return;
             if (!data || !data->SetLoginInfo(answer.dump(), LoginState::VISITORLOGIN)) {
-                me->OnLoginFaile(retry);
+                me->OnLoginFaile(retry, FailReason::Server);
                 return;
             }
             // Signing in again links the new guest account to the Google account.
@@ -265,7 +275,7 @@ void SaveDataPanel::RetryWithGuestAccount()
             SaveDataPanel* me = self.Get();
             if (!me) return;
             engine::Log::Error("Google sign-in: the guest sign-in failed: {}", message);
-            me->OnLoginFaile(retry);
+            me->OnLoginFaile(retry, FailReason::Server);
         });
 }
 
@@ -301,10 +311,13 @@ void SaveDataPanel::OnGetServerDataSuccess(const nlohmann::ordered_json& data)
     OpenPanel<LoginSuccess>(kLoginSuccess);
 }
 
-void SaveDataPanel::OnLoginFaile(std::function<void()> retry)
+void SaveDataPanel::OnLoginFaile(std::function<void()> retry, FailReason reason)
 {
     ShowLoadingMask(false);
-    if (LoginFaile* panel = OpenPanel<LoginFaile>(kLoginFaile)) panel->retryrcall = std::move(retry);
+    LoginFaile* panel = OpenPanel<LoginFaile>(kLoginFaile);
+    if (!panel) return;
+    panel->retryrcall = std::move(retry);
+    panel->SetReason(reason);
 }
 
 void SaveDataPanel::ClickLoginOut()
@@ -375,7 +388,13 @@ void LoginFaile::InitPanel()
 {
     BasePanel::InitPanel();
     ShowGoogleIcon(GetNode());
-    CommonUtils::SetText(tmp_desc.Get(), kFailText);
+    SetReason(reason_);
+}
+
+void LoginFaile::SetReason(SaveDataPanel::FailReason reason)
+{
+    reason_ = reason;
+    CommonUtils::SetTextLanguageId(tmp_desc.Get(), reason == SaveDataPanel::FailReason::Host ? kHostFailText : kServerFailText);
 }
 
 void LoginFaile::ClickReTryEvent()

@@ -56,8 +56,10 @@ public:
     void GetServerGameDatas();
     // Step 9.
     void OnGetServerDataSuccess(const nlohmann::ordered_json& data);
-    // Removes the mask and opens "LoginFaile" with this retry.
-    void OnLoginFaile(std::function<void()> retry);
+    // Why a step failed, as the player is told: the host's sign-in, or the server's requests.
+    enum class FailReason { Host, Server };
+    // Removes the mask and opens "LoginFaile" with this retry and the reason's text.
+    void OnLoginFaile(std::function<void()> retry, FailReason reason);
 
 private:
     // Without a guest account there is no user id to download for: get the guest account of
@@ -90,16 +92,23 @@ public:
     const engine::OperationTable& Operations() const override { return Table(); }
     void DumpState(nlohmann::ordered_json& out) const override;
 
-    static constexpr const char* kFailText = "android 登录失败";
+    // What the player reads under the title, in the player's language.
+    static constexpr int kHostFailText = 2078;
+    static constexpr int kServerFailText = 2079;
 
     engine::Ref<engine::Text> tmp_desc;
     std::function<void()> retryrcall;
 
     void InitPanel() override;
+    // The text of a failure of the host's sign-in, or of the server's requests (the default).
+    void SetReason(SaveDataPanel::FailReason reason);
     void ClickReTryEvent();
 
 protected:
     std::string_view PopupViewPath() const override { return "view"; }
+
+private:
+    SaveDataPanel::FailReason reason_ = SaveDataPanel::FailReason::Server;
 };
 
 // The progress choice ("CoverData"): this device on the left, the cloud copy on the right.

@@ -324,3 +324,32 @@ void NetManager::GetAppVersion()
         },
         [](const std::string& message) { engine::Log::Error("version check failed: {}", message); });
 }
+
+bool NetManager::IsUpdateNeeded() const
+{
+    return needupdate == 1 && IsNewerVersion(serverVersion, HostGlobals::driverInfo.version);
+}
+
+bool NetManager::IsNewerVersion(std::string_view candidate, std::string_view current)
+{
+    // The next number of a version text, from `at` on; `at` moves past its dot.
+    const auto next = [](std::string_view text, std::size_t& at) {
+        long long value = 0;
+        bool digits = true;
+        for (; at < text.size() && text[at] != '.'; ++at) {
+            const char c = text[at];
+            digits = digits && c >= '0' && c <= '9';
+            if (digits && value < 1000000000) value = value * 10 + (c - '0');
+        }
+        ++at;
+        return value;
+    };
+    std::size_t a = 0;
+    std::size_t b = 0;
+    while (a < candidate.size() || b < current.size()) {
+        const long long mine = next(candidate, a);
+        const long long theirs = next(current, b);
+        if (mine != theirs) return mine > theirs;
+    }
+    return false;
+}

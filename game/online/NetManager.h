@@ -88,7 +88,14 @@ public:
     void UpLoadGameData();
     // Compares the account's cloud copy with this device's progress (start-up, resume).
     void CheckCloudProgress();
+    // The server's version answer: serverVersion, needupdate, then UPDATEAPPVERSION.
     void GetAppVersion();
+    // The update notice is due: the server asks for an update (needupdate 1) to a version newer
+    // than this app's (the device record's); a server still naming this version asks for none.
+    bool IsUpdateNeeded() const;
+    // Whether dotted version `candidate` is newer than `current`, number by number ("1.10" >
+    // "1.9"; a missing or non-numeric part counts 0, so "1.2" equals "1.2.0").
+    static bool IsNewerVersion(std::string_view candidate, std::string_view current);
     // The quit upload: sends it and waits up to kQuitUploadSeconds for the answer.
     void OnApplicationQuit();
 

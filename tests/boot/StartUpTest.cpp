@@ -18,6 +18,7 @@
 #include "data/SaveDataKey.h"
 #include "framework/LoadingManager.h"
 #include "framework/TimeUtil.h"
+#include "framework/UIManager.h"
 #include "level_popups/PopupHost.h"
 
 #include "engine/json/JsonCodec.h"
@@ -237,6 +238,35 @@ TEST_F(StartUpTest, EveryFailingServerTimeAnswerShowsThePanel)
 
         hostile.stop();
         serving.join();
+        TearDown();
+        SetUp();
+    }
+}
+
+// The version is asked once per start-up, after the time answer; the map shows the notice only
+// when the server asks for an update to a version newer than this app's (the device's "1.2").
+TEST_F(StartUpTest, TheUpdateNoticeShowsOnTheMapWhenTheServerHasANewerVersion)
+{
+    const struct {
+        const char* version;
+        const char* statue;
+        bool notice;
+    } cases[] = {{"1.3.0", "1", true}, {"1.2", "1", false}, {"1.3.0", "0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " statue " + c.statue);
+        GameServerProcess versioned(":memory:", {"--app-version", c.version, "--version-statue", c.statue});
+        ASSERT_TRUE(versioned.IsUp());
+        CommonUtils::SetNetConnectUrl(versioned.BaseUrl());
+        ASSERT_TRUE(RunStartUp());
+        const auto noticeShown = [] {
+            const UIManager* ui = UIManager::Instance();
+            const engine::Node* panel = ui ? ui->GetPanelByName("AppVersionUpdate") : nullptr;
+            return panel && panel->ActiveInHierarchy();
+        };
+        ASSERT_TRUE(StepUntil([] { return NetManager::Instance()->serverVersion != ""; }));
+        StepFrames(10);
+        EXPECT_EQ(noticeShown(), c.notice);
+        EXPECT_EQ(NetManager::Instance()->serverVersion, c.version);
         TearDown();
         SetUp();
     }

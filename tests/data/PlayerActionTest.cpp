@@ -133,3 +133,95 @@ TEST_F(PlayerActionTest, ALevelBoxGoesOnTheMapInsideItsAction)
     EXPECT_EQ(stored.guidindex, 2) << "the box guide's step goes with it";
     EXPECT_EQ(Stored<SceneData>(SaveDataKey::SceneKey(0))->unlocktileenergies, 7);
 }
+
+// The box a full level chest or star box earns is owed from the commit that counts the chest
+// off (or advances the star box) to the one that pays it: a kill between them loses nothing.
+TEST_F(PlayerActionTest, AnEarnedBoxIsOwedFromTheActionThatEarnsItToTheOneThatPaysIt)
+{
+    const struct {
+        const char* name;
+        int kind;
+        std::function<bool(GameDataManager&)> earn;
+        std::function<void(const PlayerData&)> check;
+    } cases[] = {
+        {"the win that fills the level chest", OwedBox::kLevelBox,
+         [](GameDataManager& m) {
+             m.playerData.chestprogress = 4;
+             return PlayerActions::WinLevel(10, 5);
+         },
+         [](const PlayerData& p) { EXPECT_EQ(p.chestprogress, 0); }},
+        {"a full star box paying out", OwedBox::kStarBox,
+         [](GameDataManager& m) {
+             m.playerData.star = 1000;
+             m.playerData.totalstars = 1000;
+             return PlayerActions::PayOutStarBox();
+         },
+         [](const PlayerData& p) { EXPECT_EQ(p.totalstars, 1500); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::DeleteAll();
+        engine::SceneManager::Reset();
+        GameDataManager& manager = StartedManager();
+        ASSERT_TRUE(c.earn(manager));
+        const PlayerData stored = StoredPlayer();
+        c.check(stored);
+        ASSERT_EQ(stored.owedboxes.size(), 1u) << "owed in the same commit";
+        const OwedBox box = stored.owedboxes.front();
+        EXPECT_EQ(box.boxIndex, c.kind);
+        EXPECT_TRUE(box.gold == OwedBox::kBoosterGold || box.gold == OwedBox::kGoldOnlyGold);
+
+        // A new start still owes it, with the same reward.
+        manager.InitGameData();
+        ASSERT_EQ(manager.playerData.owedboxes, stored.owedboxes);
+        const int gold = manager.playerData.gold;
+        EXPECT_TRUE(PlayerActions::TakeBoxReward(box, box.gold, box.propType, box.propnum));
+        EXPECT_TRUE(StoredPlayer().owedboxes.empty()) << "paid off in the commit that pays it";
+        EXPECT_EQ(StoredPlayer().gold, gold + box.gold);
+        // Taken once: the same box again pays nothing.
+        EXPECT_FALSE(PlayerActions::TakeBoxReward(box, box.gold, box.propType, box.propnum));
+        EXPECT_EQ(StoredPlayer().gold, gold + box.gold);
+    }
+}
+
+// A run the game stopped in (killed, or closed) is given up at the next start, as the fail
+// pop-up's give-up charges it; a run that ended on its own leaves nothing to charge.
+TEST_F(PlayerActionTest, ALevelLeftRunningCountsAsGivenUpAtTheNextStart)
+{
+    const struct {
+        const char* name;
+        std::function<void()> end;
+        int lifeLost;  // by the end itself and the next start together
+        bool streakLost;
+        bool chargedAtStart;
+    } cases[] = {
+        {"left running", [] {}, 1, true, true},
+        {"won", [] { PlayerActions::WinLevel(10, 5); }, 0, false, false},
+        {"given up from the fail pop-up", [] { PlayerActions::EndLostRun(true); }, 1, true, false},
+        {"quit from the pause pop-up", [] { PlayerActions::QuitLevelRun(); }, 1, false, false},
+        {"lost, the streak's confirmation open", [] { PlayerActions::EndLostRun(false); }, 1, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::DeleteAll();
+        engine::SceneManager::Reset();
+        GameDataManager& manager = StartedManager();
+        manager.playerData.victories = 3;
+        ASSERT_TRUE(manager.SaveRecords());
+        const int life = manager.playerData.life;
+        PlayerActions::StartLevelRun(12);
+        EXPECT_EQ(PlayerPrefs::GetInt(SaveDataKey::levelInProgress), 12);
+        c.end();
+
+        engine::LogCapture log;
+        manager.InitGameData();
+        EXPECT_EQ(log.Contains("level 12 was still being played") ? 1u : 0u, c.chargedAtStart ? 1u : 0u);
+        EXPECT_EQ(manager.playerData.life, life - c.lifeLost);
+        EXPECT_EQ(manager.playerData.victories, c.streakLost ? 0 : 3);
+        EXPECT_EQ(StoredPlayer(), manager.playerData) << "charged in the start-up's commit";
+        EXPECT_FALSE(PlayerPrefs::HasKey(SaveDataKey::levelInProgress));
+        // Charged once: the start after it finds nothing.
+        manager.InitGameData();
+        EXPECT_EQ(manager.playerData.life, life - c.lifeLost);
+    }
+}

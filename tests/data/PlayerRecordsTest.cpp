@@ -68,6 +68,7 @@ PlayerData SamplePlayer()
     player.useHeadkImg = "headk_2";
     player.guidindex = 7;
     player.levelboxnum = 3;
+    player.owedboxes = {{OwedBox::kStarBox, 50, PropType::TIMEUP, 1}, {OwedBox::kLevelBox, 100, PropType::HAMMER, 0}};
     return player;
 }
 
@@ -96,7 +97,8 @@ const std::vector<std::string> kPlayerKeys = {"freshLifetime",
                                               "useHeadImg",
                                               "useHeadkImg",
                                               "guidindex",
-                                              "levelboxnum"};
+                                              "levelboxnum",
+                                              "owedboxes"};
 
 const std::vector<std::string> kSceneKeys = {"sceneItemDatas",     "opentiles",         "openclouds",    "sceneFloatDatas",
                                              "unlocktileenergies", "killsmallmonsters", "currentkillid", "opentilenum",
@@ -109,6 +111,7 @@ TEST(PlayerRecords, EveryRecordReadsBackEqualWithItsKeysInOrder)
 {
     ExpectRoundTrip(SamplePlayer(), kPlayerKeys);
     ExpectRoundTrip(Booster(PropType::SHFUFFLEORDER, 1, 2, true), {"type", "propnum_free", "isopen", "propnum", "isselect"});
+    ExpectRoundTrip(SamplePlayer().owedboxes[0], {"boxIndex", "gold", "propType", "propnum"});
 
     HeadData heads;
     heads.headList = {{1, 1, 1, 0, "head_0", 2, 0}, {7, 2, 2, 3, "headk_4", 1, 2}};
@@ -123,8 +126,9 @@ TEST(PlayerRecords, EveryRecordReadsBackEqualWithItsKeysInOrder)
 
     LoginInfo login{42,      "Player", "https://a/b.png", 3,       0,         1700000000,           "key", "uuid-1",
                     "token", 86400,    "pixel",           "1.0.0", "android", LoginState::USERLOGIN};
-    ExpectRoundTrip(login, {"userid", "nickname", "avatar", "level", "app_svip_level_dateline", "last_login_time", "appkey",
-                            "uuid", "accesstoken", "expires", "drivers", "version", "platformOS", "loginState"});
+    ExpectRoundTrip(login,
+                    {"userid", "nickname", "avatar", "level", "app_svip_level_dateline", "last_login_time", "appkey", "uuid",
+                     "accesstoken", "expires", "drivers", "version", "platformOS", "loginState", "nicknameFromAccount"});
     EXPECT_NE(ToJsonText(login).find("\"loginState\":2"), std::string::npos);
 
     SceneData scene;
@@ -157,7 +161,7 @@ TEST(PlayerRecords, FreshPlayerIsWrittenWithItsDefaults)
     }
     expected += R"("chestprogress":0,"victories":0,"isBuyNewPlayerPay":false,"isBuyXiangouPay":false,)"
                 R"("playAdTime":0,"isOpenBgMusic":true,"isOpenMusicEffect":true,"isOpenShake":true,)"
-                R"("useHeadImg":"head_0","useHeadkImg":"headk_0","guidindex":0,"levelboxnum":0})";
+                R"("useHeadImg":"head_0","useHeadkImg":"headk_0","guidindex":0,"levelboxnum":0,"owedboxes":[]})";
     EXPECT_EQ(ToJsonText(PlayerData{}), expected);
 }
 

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -57,6 +58,10 @@ T Parsed(const std::vector<StoredKey>& keys, const std::string& key)
 
 class RecordMigrationTest : public GameDataTest {
 protected:
+    // The save loads as it was stored, in a store of today's layout and one from before
+    // versions were kept; its next change writes today's form.
+    void LoadsIntact(const std::vector<StoredKey>& save);
+
     // Writes the save into the store: as today's game writes it, or, with `layoutZero`, into a
     // file of the layout from before versions were kept (no version column at all).
     void Plant(const std::vector<StoredKey>& keys, bool layoutZero)
@@ -96,7 +101,14 @@ protected:
 
 TEST_F(RecordMigrationTest, AnHourOfPlayLoadsWithEveryValueIntactInEitherLayout)
 {
-    const std::vector<StoredKey> save = LoadFixture("save-v1.json");
+    for (const char* fixture : {"save-v1.json", "save-v2.json"}) {
+        SCOPED_TRACE(fixture);
+        LoadsIntact(LoadFixture(fixture));
+    }
+}
+
+void RecordMigrationTest::LoadsIntact(const std::vector<StoredKey>& save)
+{
     ASSERT_FALSE(save.empty()) << "the fixture does not read";
     const PlayerData player = Parsed<PlayerData>(save, SaveDataKey::playerDataKey);
     const SceneData scene = Parsed<SceneData>(save, SaveDataKey::SceneKey(0));
@@ -112,6 +124,7 @@ TEST_F(RecordMigrationTest, AnHourOfPlayLoadsWithEveryValueIntactInEitherLayout)
     ASSERT_FALSE(book.tujianRewardList.empty());
     ASSERT_NE(login.userid, 0);
 
+    engine::SceneManager::Reset();  // the manager of an earlier save goes
     GameDataManager* manager = CreateManager();
     for (const bool layoutZero : {false, true}) {
         SCOPED_TRACE(layoutZero ? "a store from before versions were kept" : "a store of today's layout");
@@ -124,9 +137,15 @@ TEST_F(RecordMigrationTest, AnHourOfPlayLoadsWithEveryValueIntactInEitherLayout)
         EXPECT_EQ(manager->headData, heads);
         EXPECT_EQ(manager->tujianData, book);
         EXPECT_EQ(manager->loginInfo, login);
-        // Nothing needed writing: every key holds its text as it was.
+        // Every key holds its text as it was, but a record whose form has grown since (its steps
+        // ran, or it gained a field with its default): that one is in today's form now, with the
+        // values it had.
+        const std::map<std::string, std::string> todays = {{SaveDataKey::playerDataKey, engine::json::ToJsonText(player)},
+                                                           {SaveDataKey::loginInfoKey, engine::json::ToJsonText(login)}};
         for (const StoredKey& key : save) {
-            EXPECT_EQ(PlayerPrefs::GetAny(key.key).value_or(engine::PrefsValue{}).text, key.value) << key.key;
+            const auto today = todays.find(key.key);
+            const std::string expected = today != todays.end() ? today->second : key.value;
+            EXPECT_EQ(PlayerPrefs::GetAny(key.key).value_or(engine::PrefsValue{}).text, expected) << key.key;
         }
         // The next change writes its record in today's form, with its version.
         manager->AddGold(1);

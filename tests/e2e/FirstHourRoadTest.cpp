@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kView = "MainSceneView";
 constexpr const char* kHud = "UIManager/mainpanel";
+// The levels the bot plays by the shortest road; later ones by a quick one.
+constexpr int kShortestRoadLevels = 12;
+constexpr const char* kTakeBox = "UIManager/OpenBoxPanel/popupview/content/getbtn";
 
 class FirstHourRoadTest : public ::testing::Test {
 protected:
@@ -82,10 +85,16 @@ protected:
     }
 
     // Closes any pop-up a stray tap opened over the map (its close button), so that the map and
-    // the level button take taps again. True when one was closed.
+    // the level button take taps again, and takes a reward box the map shows (a full star box
+    // pays one out). True when one was closed or taken.
     static bool ClosePopups(GameRun& game, e2e::LevelRoad& road)
     {
         bool closed = false;
+        if (road.IsActive(kTakeBox)) {
+            game.Send({{"tapNode", kTakeBox}});
+            game.Send({{"wait", 1.5}});
+            closed = true;
+        }
         for (const auto& node : road.Last()["nodes"]) {
             const std::string path = node.value("path", std::string());
             if (path.rfind("UIManager/", 0) != 0 || !node.value("activeInHierarchy", false)) continue;
@@ -100,8 +109,13 @@ protected:
 
     // Plays the next level from the map: its button, the start pop-up's play button when the
     // level has one, the solver to a win, back home.
-    bool PlayNextLevel(GameRun& game, e2e::LevelRoad& road, std::string& why)
+    bool PlayNextLevel(GameRun& game, e2e::LevelRoad& road, int level, std::string& why)
     {
+        // The level buttons are on the town page of the bottom bar.
+        const nlohmann::json* bar = e2e::Component(road.Last(), "UIManager/ChosePanel", "ChosePanel");
+        if (bar && bar->value("choseNum", 1) != 1) {
+            return (why = "the bottom bar shows page " + std::to_string(bar->value("choseNum", 1)) + ", not the town", false);
+        }
         for (const char* button : {"easylevelbtn", "hardlevelbtn", "superhardlevelbtn"}) {
             if (road.IsActive(std::string(kHud) + "/" + button)) {
                 road.TapLevelButton(button);
@@ -116,13 +130,14 @@ protected:
         }
         if (!road.WaitScene("LevelScene")) return (why = road.Error(), false);
         game.Send({{"wait", 0.5}});
-        if (!road.PlayToWin()) return (why = road.Error(), false);
+        // Past the first dozen levels the boards are big: the shortest road takes the solver
+        // tens of seconds a move in a sanitized build, a quick one a fraction of that.
+        if (!road.PlayToWin(80, level > kShortestRoadLevels)) return (why = road.Error(), false);
         game.Send({{"wait", 1.0}});
         // A win may open a reward box over the win pop-up: it is taken first.
         if (!road.DumpNow()) return (why = road.Error(), false);
-        const std::string take = "UIManager/OpenBoxPanel/popupview/content/getbtn";
-        if (road.IsActive(take)) {
-            game.Send({{"tapNode", take}});
+        if (road.IsActive(kTakeBox)) {
+            game.Send({{"tapNode", kTakeBox}});
             game.Send({{"wait", 2.0}});
         }
         game.Send({{"tapNode", std::string(e2e::LevelRoad::kWinPanel) + "/buttom/completebtn"}});
@@ -360,20 +375,22 @@ TEST_F(FirstHourRoadTest, ANewPlayerReachesTheFirstCloudWithoutADeadEnd)
             if (firstCellAt == 0 && locked < lockedAtStart) firstCellAt = levels;
             if (firstCloudAt == 0 && clouds > 0) firstCloudAt = levels;
             if (!goOn()) break;
-            // Any guide or box on the HUD is taken on the way to the next level.
-            if (Hud(road.Last(), "levelboxnum") > 0) {
+            // Any guide or box on the HUD is taken on the way to the next level (unless the map
+            // has no room for it: then the level comes first).
+            if (const int boxes = Hud(road.Last(), "levelboxnum"); boxes > 0) {
                 game->Send({{"tapNode", std::string(kHud) + "/levelbox"}});
                 game->Send({{"wait", 1.5}});
                 ASSERT_TRUE(road.DumpNow()) << road.Error();
-                continue;
+                if (Hud(road.Last(), "levelboxnum") < boxes) continue;
             }
             ClosePopups(*game, road);
             std::string why;
-            ASSERT_TRUE(PlayNextLevel(*game, road, why)) << "level " << levels + 1 << ": " << why;
+            ASSERT_TRUE(PlayNextLevel(*game, road, levels + 1, why)) << "level " << levels + 1 << ": " << why;
             ++levels;
         }
         const nlohmann::json& scene = SceneState(road.Last());
         ASSERT_GE(scene.value("openmaxclound", 1), 2) << "the first cloud lifted after " << levels << " levels";
+        EXPECT_GE(levels, measureTo) << "the road stopped at level " << levels;
         EXPECT_FALSE(road.IsActive("MainSceneView/Grid/Tilemap/yun1"));
         std::cout << "first-hour road: first cell after " << firstCellAt << " levels, first cloud after " << firstCloudAt
                   << " levels, " << bot.MergesTried() << " merges tried, " << bot.BoxesTapped() << " boxes, game time "

@@ -22,14 +22,41 @@ struct MapThing {
     std::string cell;
     bool isopen = false;
     bool busy = false;
+    bool underUi = false;    // the HUD, the bottom bar or a pop-up covers its centre
     glm::vec2 centre{0.0f};  // canvas pixels, top left
 };
+
+// The canvas rectangles (x, y, w, h) of the interface over the map: every active drawn or
+// pressable node of the UI canvas (the HUD's buttons and counters, the bottom bar, pop-ups). A
+// tap there reaches the interface, as a finger's would, never the map below.
+inline std::vector<glm::vec4> UiOverMap(const nlohmann::json& dump)
+{
+    std::vector<glm::vec4> rects;
+    for (const auto& node : dump["nodes"]) {
+        if (!node.value("activeInHierarchy", false) || !node.contains("rect") || !node.contains("components")) continue;
+        if (node.value("path", std::string()).rfind("UIManager/", 0) != 0) continue;
+        const auto& components = node["components"];
+        if (!components.contains("Image") && !components.contains("Text") && !components.contains("Button")) continue;
+        const auto& r = node["rect"];
+        rects.emplace_back(r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>());
+    }
+    return rects;
+}
+
+inline bool IsInside(const std::vector<glm::vec4>& rects, glm::vec2 point)
+{
+    for (const glm::vec4& r : rects) {
+        if (point.x >= r.x && point.x <= r.x + r.z && point.y >= r.y && point.y <= r.y + r.w) return true;
+    }
+    return false;
+}
 
 // Objects on cells (SceneItem) and, with bundles = true, floating bundles (SceneFloatItem),
 // active and with a rectangle inside the canvas.
 inline std::vector<MapThing> MapThings(const nlohmann::json& dump, bool bundles = false)
 {
     std::vector<MapThing> found;
+    const std::vector<glm::vec4> ui = UiOverMap(dump);
     glm::vec2 canvas(1e9f);
     if (const nlohmann::json* ui = FindNode(dump, "UIManager"); ui && ui->contains("rect")) {
         canvas = {(*ui)["rect"][2].get<float>(), (*ui)["rect"][3].get<float>()};
@@ -53,6 +80,7 @@ inline std::vector<MapThing> MapThings(const nlohmann::json& dump, bool bundles 
             t.isopen = c.value("isopen", false);
             t.busy = c.value("busy", false);
         }
+        t.underUi = IsInside(ui, t.centre);
         if (t.itemid != 0) found.push_back(t);
     }
     return found;
@@ -79,7 +107,8 @@ public:
 
     // The next thing to do on the map, as a script command: a merge of three alike, else a box
     // to open, else a bundle to release; nothing when none is left to try. A command that
-    // changed nothing is not tried again until the map changes.
+    // changed nothing is not tried again until the map changes. Things under the interface are
+    // left alone: a finger there presses the HUD or the bottom bar.
     std::optional<nlohmann::json> Next(const nlohmann::json& dump)
     {
         const std::vector<MapThing> things = MapThings(dump);
@@ -89,7 +118,7 @@ public:
 
         std::map<int, std::vector<const MapThing*>> alike;
         for (const MapThing& t : things) {
-            if (t.isopen && !t.busy && CanMerge(t.itemid)) alike[t.itemid].push_back(&t);
+            if (t.isopen && !t.busy && !t.underUi && CanMerge(t.itemid)) alike[t.itemid].push_back(&t);
         }
         // The lowest forms first: they come in threes from the boxes.
         for (const auto& [id, group] : alike) {
@@ -101,13 +130,14 @@ public:
                                   {"seconds", 0.5}};
         }
         for (const MapThing& t : things) {
-            if (!t.isopen || t.busy || !IsBox(t.itemid)) continue;
+            if (!t.isopen || t.busy || t.underUi || !IsBox(t.itemid)) continue;
             const std::string key = "box" + t.cell;
             if (!tried_.insert(key).second) continue;
             ++boxes_;
             return Tap(t.centre);
         }
         for (const MapThing& t : MapThings(dump, true)) {
+            if (t.underUi) continue;
             const std::string key =
                 "bundle" + std::to_string(static_cast<int>(t.centre.x)) + "," + std::to_string(static_cast<int>(t.centre.y));
             if (!tried_.insert(key).second) continue;

@@ -28,6 +28,7 @@ constexpr const char* kBar = "UIManager/ChosePanel";
 constexpr const char* kShopList = "UIManager/ChosePanel/content/page0/list/content";
 constexpr const char* kHud = "UIManager/mainpanel";
 constexpr int kBoxItem = 501;
+constexpr const char* kTakeBox = "UIManager/OpenBoxPanel/popupview/content/getbtn";
 
 // The stored records as the test compares them: every key's text, times that follow the clock
 // (when a life started regenerating, when the free gift was taken) reduced to "set or not", and
@@ -138,6 +139,9 @@ struct ActionUnderTest {
     std::function<bool(GameRun&, e2e::LevelRoad&, std::string& why)> reach;
     // The action itself, then its settling time. It may stop early when the game dies.
     std::function<void(GameRun&, e2e::LevelRoad&)> act;
+    // The action earns a reward box or takes one: a kill between the two (the box earned, not
+    // taken) must leave it owed, and the next start offers it again.
+    bool earnsOrTakesABox = false;
 };
 
 bool SetPlayer(const fs::path& dir, const std::function<void(PlayerData&)>& change)
@@ -296,12 +300,13 @@ std::vector<ActionUnderTest> Actions()
          },
          [](GameRun& game, e2e::LevelRoad& road, std::string& why) {
              game.Send({{"wait", 2.0}});  // the star box pays out on its own and its box opens
-             return road.WaitNode("UIManager/OpenBoxPanel/popupview/content/getbtn") || (why = road.Error(), false);
+             return road.WaitNode(kTakeBox) || (why = road.Error(), false);
          },
          [](GameRun& game, e2e::LevelRoad&) {
-             game.Send({{"tapNode", "UIManager/OpenBoxPanel/popupview/content/getbtn"}});
+             game.Send({{"tapNode", kTakeBox}});
              game.Send({{"wait", 1.0}});
-         }},
+         },
+         true},
         {"a won level that fills the win chest",
          [](const fs::path& dir) {
              return SetPlayer(dir, [](PlayerData& p) {
@@ -321,7 +326,8 @@ std::vector<ActionUnderTest> Actions()
          },
          [](GameRun& game, e2e::LevelRoad& road) {
              if (road.PlayToWin()) game.Send({{"wait", 1.0}});
-         }},
+         },
+         true},
         {"the cloud copy chosen over this device's progress",
          // The common start uploaded its progress on quit (before the gold was set): the server's
          // copy differs from the local record.
@@ -375,6 +381,33 @@ protected:
         if (!HasFailure()) fs::remove_all(dir_);
     }
 
+    // The game started again on a store that owes a reward box: the box panel comes up on the
+    // map by itself with the owed reward, and taking it pays the reward and owes nothing more.
+    void ExpectTheOwedBoxComesBack(const fs::path& run, const PlayerData& killed)
+    {
+        fs::remove(run / "data" / "prefs.lock");
+        const OwedBox box = killed.owedboxes.front();
+        std::unique_ptr<GameRun> game = faults::StartGame(run, server_, 1);
+        e2e::LevelRoad road(*game);
+        ASSERT_TRUE(faults::WaitForScene(*game, road, "MainScene")) << road.Error() << "\n" << game->LogTail();
+        ASSERT_TRUE(road.WaitNode(kTakeBox, 20.0)) << road.Error();
+        const Json* shown = e2e::Component(road.Last(), "UIManager/OpenBoxPanel", "OpenBoxPanel");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->value("owed", false));
+        EXPECT_EQ(shown->value("boxIndex", -1), box.boxIndex);
+        EXPECT_EQ(shown->value("gold", -1), box.gold);
+        EXPECT_EQ(shown->value("propnum", -1), box.propnum);
+        game->Send({{"tapNode", kTakeBox}});
+        game->Send({{"wait", 1.5}});
+        ASSERT_TRUE(road.DumpNow()) << road.Error();
+        EXPECT_FALSE(road.IsActive(kTakeBox));
+        EXPECT_EQ(game->Quit(0), 0) << game->LogTail();
+        const std::optional<PlayerData> after = faults::CheckStore(run / "data").player;
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->owedboxes.size(), killed.owedboxes.size() - 1) << "taken, so no longer owed";
+        EXPECT_GE(after->gold, killed.gold + box.gold) << "the box's gold was paid";
+    }
+
     GameServerProcess server_;
     fs::path dir_;
 };
@@ -391,6 +424,7 @@ TEST_F(CommitKillTest, EveryCommitOfAnActionLeavesAllOfItOrNoneOfIt)
         std::optional<StoreDigest> before;
         std::optional<StoreDigest> after;
         std::vector<std::pair<long, StoreDigest>> killed;
+        std::vector<fs::path> boxRuns;
         for (long k = 1; k <= maxKills && !after; ++k) {
             const fs::path run = dir_ / ("action" + std::to_string(index) + "-kill" + std::to_string(k));
             fs::remove_all(run);
@@ -416,6 +450,12 @@ TEST_F(CommitKillTest, EveryCommitOfAnActionLeavesAllOfItOrNoneOfIt)
             action.act(*game, road);
             if (road.DumpNow()) {
                 after = ReadDigest(run / "data");
+                if (action.earnsOrTakesABox) {
+                    // Killed where a player swipes the game away: the box on screen, not taken.
+                    game->Kill();
+                    boxRuns.push_back(run);
+                    break;
+                }
                 // What quitting writes (the last upload's cloud revision) is no part of the action.
                 game->Send({{"killBeforeCommit", 0}});
                 EXPECT_EQ(game->Quit(0), 0) << game->LogTail();
@@ -425,6 +465,7 @@ TEST_F(CommitKillTest, EveryCommitOfAnActionLeavesAllOfItOrNoneOfIt)
             const faults::StoreCheck check = faults::CheckStore(run / "data");
             for (const std::string& problem : check.problems) ADD_FAILURE() << "kill " << k << ": " << problem;
             killed.emplace_back(k, ReadDigest(run / "data"));
+            if (action.earnsOrTakesABox) boxRuns.push_back(run);
             std::printf("%s: killed before commit %ld\n", action.name, k);
         }
         // One action leaves the store in one of two states; a third one is a part of it.
@@ -443,6 +484,20 @@ TEST_F(CommitKillTest, EveryCommitOfAnActionLeavesAllOfItOrNoneOfIt)
                 << " and from after in" << Differences(digest, *after);
         }
         std::printf("%s: %zu commits, store before or after at each\n", action.name, killed.size());
+
+        // Every kill that left a box earned and not taken: the next start offers that box again
+        // on the map, and taking it pays it off.
+        int owing = 0;
+        for (const fs::path& run : boxRuns) {
+            const std::optional<PlayerData> player = faults::CheckStore(run / "data").player;
+            if (!player || player->owedboxes.empty()) continue;
+            ++owing;
+            SCOPED_TRACE("the box the kill left in " + run.filename().string());
+            ExpectTheOwedBoxComesBack(run, *player);
+        }
+        if (action.earnsOrTakesABox) {
+            EXPECT_GT(owing, 0) << "no kill left the box earned and not taken";
+        }
     }
 }
 

@@ -73,6 +73,8 @@ inline bool WaitForScene(GameRun& game, e2e::LevelRoad& road, const std::string&
 struct StoreCheck {
     std::vector<std::string> problems;
     std::optional<PlayerData> player;
+    // The level of the run left in progress (the next start counts it as given up), if any.
+    std::optional<int> levelInProgress;
     int sceneRecords = 0;
     std::map<std::string, std::string> texts;  // key -> stored text, for old-or-new comparisons
 };
@@ -117,6 +119,7 @@ inline StoreCheck CheckStore(const fs::path& dataDir)
         const char* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
         const std::string text = value ? value : "";
         if (key.ends_with(kCorruptSuffix)) check.problems.push_back("a record was set aside: " + key);
+        if (key == SaveDataKey::levelInProgress) check.levelInProgress = std::atoi(text.c_str());
         const bool isRecord = key == SaveDataKey::playerDataKey || key == SaveDataKey::loginInfoKey ||
                               key == SaveDataKey::headDataKey || key == SaveDataKey::tujianDataKey ||
                               key == SaveDataKey::gameserverdata || key.starts_with(SaveDataKey::scenedatekey);

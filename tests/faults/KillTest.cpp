@@ -68,7 +68,8 @@ TEST(KillTest, RandomKillsLeaveEveryRecordWhole)
             EXPECT_GE(check.player->level, lastLevel) << "progress went back";
             EXPECT_GE(check.player->victories, lastVictories) << "progress went back";
             lastLevel = check.player->level;
-            lastVictories = check.player->victories;
+            // A run the kill left in progress is given up at the next start: the streak ends.
+            lastVictories = check.levelInProgress ? 0 : check.player->victories;
         }
         if (HasFailure()) break;
     }
@@ -81,6 +82,59 @@ TEST(KillTest, RandomKillsLeaveEveryRecordWhole)
     EXPECT_EQ(game->Log().find("damaged"), std::string::npos) << game->LogTail();
     std::printf("kill runs: %ld, killed inside a level: %d, level reached: %d, victories: %d\n", runs, killsInLevel, lastLevel,
                 lastVictories);
+    if (!HasFailure()) faults::fs::remove_all(dir);
+}
+
+// Killing the game inside a level is no free retry: the next start counts the run as given up,
+// as the fail pop-up's give-up does (a life and the win streak), and says so in one line.
+TEST(KillTest, AKillInsideALevelCountsAsGivingItUpAtTheNextStart)
+{
+    GameServerProcess server;
+    ASSERT_TRUE(server.IsUp());
+    const faults::fs::path dir = faults::fs::temp_directory_path() / ("shelftown-killlevel-" + std::to_string(getpid()));
+    faults::fs::remove_all(dir);
+    {
+        std::unique_ptr<GameRun> game = faults::StartGame(dir, server, 1);
+        e2e::LevelRoad road(*game);
+        ASSERT_TRUE(faults::WaitForScene(*game, road, "MainScene")) << road.Error() << "\n" << game->LogTail();
+        ASSERT_TRUE(road.WaitNode(e2e::LevelRoad::kStoryPanel)) << road.Error();
+        ASSERT_TRUE(road.TapThroughStory()) << road.Error();
+        ASSERT_EQ(game->Quit(0), 0) << game->LogTail();
+    }
+    ASSERT_TRUE(faults::ChangeStoredPlayer(dir / "data", [](PlayerData& player) {
+        player.guidindex = faults::kGuidesDone;
+        player.level = 11;
+        player.victories = 2;
+    }));
+    const PlayerData before = *faults::CheckStore(dir / "data").player;
+    {
+        std::unique_ptr<GameRun> game = faults::StartGame(dir, server, 1);
+        e2e::LevelRoad road(*game);
+        ASSERT_TRUE(faults::WaitForScene(*game, road, "MainScene")) << road.Error() << "\n" << game->LogTail();
+        for (int step = 0; step < 20 && road.Last().value("scene", std::string()) != "LevelScene"; ++step) {
+            ASSERT_TRUE(faults::PlayOneStep(*game, road)) << game->LogTail();
+        }
+        ASSERT_TRUE(road.WaitScene("LevelScene")) << road.Error();
+        game->Send({{"wait", 2.0}});
+        ASSERT_TRUE(road.DumpNow()) << road.Error();
+        game->Kill();
+    }
+    const faults::StoreCheck killed = faults::CheckStore(dir / "data");
+    ASSERT_EQ(killed.levelInProgress, before.level + 1) << "the run is recorded while it is played";
+    ASSERT_TRUE(killed.player);
+    EXPECT_EQ(killed.player->life, before.life) << "nothing is charged before the next start";
+
+    std::unique_ptr<GameRun> game = faults::StartGame(dir, server, 1);
+    e2e::LevelRoad road(*game);
+    ASSERT_TRUE(faults::WaitForScene(*game, road, "MainScene")) << road.Error() << "\n" << game->LogTail();
+    ASSERT_EQ(game->Quit(0), 0) << game->LogTail();
+    const faults::StoreCheck after = faults::CheckStore(dir / "data");
+    ASSERT_TRUE(after.player);
+    EXPECT_EQ(after.player->life, before.life - 1);
+    EXPECT_EQ(after.player->victories, 0);
+    EXPECT_FALSE(after.levelInProgress);
+    EXPECT_NE(game->Log().find("level " + std::to_string(before.level + 1) + " was still being played"), std::string::npos)
+        << game->LogTail();
     if (!HasFailure()) faults::fs::remove_all(dir);
 }
 

@@ -184,6 +184,10 @@ TEST_F(LevelResultsTest, TimeBonusFliesToTheStarCounter)
 {
     auto run = MakeRun(5, 99, 1, 2);
     LevelWinPanel* win = Win(run);
+    const auto y = [&](const char* row) {
+        return win->GetNode()->Find(std::string("popupview/content/") + row)->LocalPosition().y;
+    };
+    const float middle = (y("tmp_level") + y("pingpong")) * 0.5f;
     EXPECT_EQ(win->tmp_star->GetText(), "2");
     StepSeconds(0.2f);
     EXPECT_EQ(win->tmp_remainingtime->GetText(), TimeUtil::FormatTime(99));
@@ -196,6 +200,9 @@ TEST_F(LevelResultsTest, TimeBonusFliesToTheStarCounter)
     EXPECT_FALSE(label->ActiveInHierarchy());
     StepSeconds(0.7f);
     EXPECT_EQ(win->tmp_star->GetText(), "11");
+    // No gap where the row was: the rows stand as evenly as before, the column still centred.
+    EXPECT_NEAR(y("tmp_level") - y("starcounter"), y("starcounter") - y("boxlabel"), 1.0f);
+    EXPECT_NEAR((y("tmp_level") + y("pingpong")) * 0.5f, middle, 1.0f);
 }
 
 TEST_F(LevelResultsTest, FailAdvertisementIsOfferedOncePerRun)

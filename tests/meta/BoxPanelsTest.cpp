@@ -2,6 +2,7 @@
 #include "tests/support/PopupFixture.h"
 
 #include "meta/OpenBoxPanel.h"
+#include "meta/OwedBoxOffer.h"
 #include "meta/StarBoxPanel.h"
 
 #include "engine/ui/Image.h"
@@ -182,6 +183,43 @@ TEST_F(BoxPanelsTest, RewardIsTakenOnceAndDoubledAfterAnAdvertisement)
         ui_->RemovePopup("OpenBoxPanel", true);
         Frame();
     }
+}
+
+// A box earned before the game last stopped comes up on the map by itself once nothing else is
+// open, with the reward it was rolled with; taking it pays it off, and a box left untaken is not
+// pressed on the player again in the same start.
+TEST_F(BoxPanelsTest, AnOwedBoxIsOfferedOnceAStartWhenNothingElseIsOpen)
+{
+    const OwedBox first{OwedBox::kStarBox, 50, PropType::TIMEUP, 1};
+    const OwedBox second{OwedBox::kLevelBox, 100, PropType::HAMMER, 0};
+    Player().owedboxes = {first, second};
+    Player().gold = 0;
+    Player().timeupprop = {PropType::TIMEUP, 0, true, 0, false};
+    engine::Node::Create("owedboxes")->AddComponent<OwedBoxOffer>();
+    Open("SettingPanel");
+    StepSeconds(OwedBoxOffer::kSettleSeconds + 0.5f);
+    EXPECT_FALSE(IsOpen("OpenBoxPanel")) << "a panel of start-up goes first";
+
+    ui_->RemovePopup("SettingPanel", true);
+    StepSeconds(0.5f);
+    ASSERT_TRUE(IsOpen("OpenBoxPanel"));
+    auto* box = ui_->GetPanelByName("OpenBoxPanel")->GetComponent<OpenBoxPanel>();
+    EXPECT_EQ(box->boxIndex, first.boxIndex);
+    EXPECT_EQ(box->boxReard.gold, first.gold);
+    EXPECT_EQ(box->boxReard.propType, first.propType);
+    Press(box->GetNode(), "popupview/content/getbtn");
+    EXPECT_EQ(Player().gold, first.gold);
+    EXPECT_EQ(Player().timeupprop.propnum, 1);
+    EXPECT_EQ(Player().owedboxes, std::vector<OwedBox>{second});
+    StepSeconds(1.0f);
+
+    // The next one follows; closed without taking it, it stays owed for the next start.
+    ASSERT_TRUE(IsOpen("OpenBoxPanel"));
+    EXPECT_EQ(ui_->GetPanelByName("OpenBoxPanel")->GetComponent<OpenBoxPanel>()->boxIndex, second.boxIndex);
+    ui_->RemovePopup("OpenBoxPanel", true);
+    StepSeconds(OwedBoxOffer::kSettleSeconds + 1.0f);
+    EXPECT_FALSE(IsOpen("OpenBoxPanel"));
+    EXPECT_EQ(Player().owedboxes, std::vector<OwedBox>{second});
 }
 
 }  // namespace

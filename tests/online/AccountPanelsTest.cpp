@@ -2,6 +2,9 @@
 // the choice between this device's progress and the cloud copy, sign-out and the data wipe.
 #include "tests/support/AccountFixture.h"
 
+#include "data/PlayerActions.h"
+#include "framework/GlobalData.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,8 +102,10 @@ TEST_F(AccountPanelsTest, EachFailingStepIsRetriedAlone)
     panel->ClickGoogleLogin();
     ASSERT_TRUE(SignInEnds());
     ASSERT_TRUE(Panel("LoginFaile"));
-    EXPECT_EQ(TextAt(Panel("LoginFaile"), "view/tmp_desc"), LoginFaile::kFailText);
+    // The player reads why, in the player's language (English here, German below).
+    EXPECT_EQ(TextAt(Panel("LoginFaile"), "view/tmp_desc"), "Google sign-in did not finish. Please try again.");
     EXPECT_EQ(host_->CountOf("GoogleLogin"), 1);
+    GlobalData::gameLanguage = "dy";
     HostSignsIn("g-retry");
     CommonUtils::SetNetConnectUrl("http://127.0.0.1:1/");  // the token request will fail
     Open<LoginFaile>("LoginFaile")->ClickReTryEvent();
@@ -110,6 +115,9 @@ TEST_F(AccountPanelsTest, EachFailingStepIsRetriedAlone)
     // The token request fails: retry sends it again without asking the host.
     ASSERT_TRUE(StepUntil([] { return Panel("LoginFaile") != nullptr; }));
     EXPECT_FALSE(Panel(SaveDataPanel::kLoadingMask)) << "the mask goes before the failure shows";
+    EXPECT_EQ(TextAt(Panel("LoginFaile"), "view/tmp_desc"),
+              "Server nicht erreichbar. Prüfe deine Verbindung und versuche es erneut.");
+    GlobalData::gameLanguage = "en";
     CommonUtils::SetNetConnectUrl(server_.BaseUrl());
     Open<LoginFaile>("LoginFaile")->ClickReTryEvent();
     Frame();
@@ -139,6 +147,41 @@ TEST_F(AccountPanelsTest, WithoutAGuestAccountTheMaskGoesAndRetryGetsOneFirst)
     ASSERT_TRUE(SignInEnds());
     EXPECT_TRUE(Panel("LoginSuccess"));
     EXPECT_EQ(data_->GetLoginState(), LoginState::USERLOGIN);
+}
+
+// The account's name (the guest's from the server, then the Google account's) names a player who
+// chose none; a name the player chose is kept through a Google sign-in and a new guest account.
+TEST_F(AccountPanelsTest, TheNameThePlayerChoseOutlivesEverySignIn)
+{
+    const auto googleSignIn = [this](const char* googleId, const char* device) {
+        HostSignsIn(googleId, device);
+        OpenSaveData()->ClickGoogleLogin();
+        ASSERT_TRUE(SignInEnds());
+        ASSERT_TRUE(Panel("LoginSuccess"));
+        Open<LoginSuccess>("LoginSuccess")->ClickContinue();
+        Frame();
+    };
+    SignInAsGuest();
+    ASSERT_NE(data_->loginInfo->nickname, "Tester");
+    googleSignIn("g-named", "device-1");
+    EXPECT_EQ(data_->loginInfo->nickname, "Tester") << "no name chosen: the account's";
+
+    // Another phone, whose player chooses a name.
+    ASSERT_TRUE(engine::PlayerPrefs::DeleteAll());
+    data_->InitGameData();
+    UseDevice("device-2");
+    SignInAsGuest();
+    PlayerActions::SaveProfile(data_->playerData.useHeadImg, data_->playerData.useHeadkImg, "Mika ミカ");
+    googleSignIn("g-chosen", "device-2");
+    EXPECT_EQ(data_->GetLoginState(), LoginState::USERLOGIN);
+    EXPECT_EQ(data_->loginInfo->nickname, "Mika ミカ");
+    const auto stored = engine::json::FromJsonText<LoginInfo>(engine::PlayerPrefs::GetString(SaveDataKey::loginInfoKey));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->nickname, "Mika ミカ");
+    // Signed out, the next start makes a new guest: the name stays too.
+    UIManager::Instance()->OpenPopup("LoginOut")->GetComponent<LoginOut>()->ClickOkBtn();
+    SignInAsGuest();
+    EXPECT_EQ(data_->loginInfo->nickname, "Mika ミカ");
 }
 
 TEST_F(AccountPanelsTest, SignOutKeepsProgressAndWipeForgetsEverything)

@@ -409,4 +409,19 @@ TEST_F(NetManagerTest, VersionCheckKeepsTheServersAnswer)
     EXPECT_EQ(net_->serverVersion, "2.5.0");
 }
 
+TEST(NetManagerVersion, AVersionIsNewerByItsNumbersInOrder)
+{
+    const struct {
+        const char* candidate;
+        const char* current;
+        bool newer;
+    } cases[] = {
+        {"2.5.0", "1.2", true}, {"1.10", "1.9", true}, {"1.9", "1.10", false}, {"1.2", "1.2.0", false},
+        {"1.2.1", "1.2", true}, {"1.0.0", ".1", true}, {"", "1.0", false},     {"1.2", "1.2", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NetManager::IsNewerVersion(c.candidate, c.current), c.newer) << c.candidate << " against " << c.current;
+    }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -29,6 +30,14 @@ std::shared_ptr<Texture> Picture(Renderer& r, int w, int h, glm::u8vec4 c, bool 
         p[3] = ramp ? static_cast<std::uint8_t>(c.a - c.a * (i % w) / (w - 1)) : c.a;
     }
     return r.CreateTexture(w, h, px.data(), "picture");
+}
+
+// The largest difference of one channel between two pictures of the same size.
+int WorstChannelDifference(const PixelImage& a, const PixelImage& b)
+{
+    int worst = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i) worst = std::max(worst, std::abs(a.rgba[i] - b.rgba[i]));
+    return worst;
 }
 
 SpriteDraw At(glm::vec2 center, glm::vec2 size, Color tint = Color{1.0f})
@@ -124,9 +133,8 @@ TEST_F(GpuRendererTest, ALayerDrawnThroughATargetLooksLikeDrawingItDirectly)
     renderer->Present();
     const PixelImage cached = renderer->ReadPixels();
     ASSERT_EQ(direct.rgba.size(), cached.rgba.size());
-    int worst = 0;
-    for (std::size_t i = 0; i < direct.rgba.size(); ++i) worst = std::max(worst, std::abs(direct.rgba[i] - cached.rgba[i]));
-    EXPECT_LE(worst, 3) << "premultiplied colours drawn back with the wrong blending come out darker";
+    EXPECT_LE(WorstChannelDifference(direct, cached), 3)
+        << "premultiplied colours drawn back with the wrong blending come out darker";
 
     // What culling may rely on without reading the target back: empty, or covered by an
     // opaque first draw.
@@ -211,9 +219,7 @@ TEST_F(GpuRendererTest, ATargetTiledWithOpaquePartsIsOpaqueOnlyWhenNothingShowsT
         renderer->Present();
         const PixelImage cached = renderer->ReadPixels();
         ASSERT_EQ(direct.rgba.size(), cached.rgba.size());
-        int worst = 0;
-        for (std::size_t i = 0; i < direct.rgba.size(); ++i) worst = std::max(worst, std::abs(direct.rgba[i] - cached.rgba[i]));
-        EXPECT_LE(worst, 3) << c.what;
+        EXPECT_LE(WorstChannelDifference(direct, cached), 3) << c.what;
     }
 }
 

@@ -18,10 +18,12 @@ public:
     static constexpr const char* kAppKey = "mTqjtLqoftjQnUd2PCffbelCfOeZ15zT3";
     static constexpr const char* kAppSecret = "KB0wGDM1vnSJt68bu1aklfj4T3cukZlGCGuVvJ75Twk";
 
-    explicit GameServerProcess(const std::string& db = ":memory:")
+    // `extra`: more command-line options of the server (its app version, for one).
+    explicit GameServerProcess(const std::string& db = ":memory:", const std::vector<std::string>& extra = {})
     {
         const std::string path = std::string(SHELFTOWN_BIN_DIR) + "/shelftown-server";
         std::vector<std::string> args = {path, "--port", "0", "--db", db, "--settings", kSettings};
+        args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);

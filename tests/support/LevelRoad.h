@@ -65,14 +65,23 @@ public:
     }
 
     // Plays until the win pop-up is up. A move that completes a layer needs its 0.3 s clear.
-    bool PlayToWin(int maxMoves = 80)
+    // `quick`: a quick solution rather than the shortest (see NextDrag).
+    bool PlayToWin(int maxMoves = 80, bool quick = false)
     {
         game_.Send({{"wait", 1.0}});  // the deal
+        int looks = 0;
         for (int move = 0; move < maxMoves; ++move) {
             if (!DumpNow()) return false;
             if (IsActive(kWinPanel)) return true;
             std::string why;
-            const std::optional<nlohmann::json> drag = NextDrag(ReadBoard(last_), why);
+            const std::optional<nlohmann::json> drag = NextDrag(ReadBoard(last_), why, 0.3, quick);
+            // A sliding list brings every shelf round within its loop time (about 35 s).
+            if (!drag && why == kOutOfSight && ++looks < kLooksForASlidingShelf) {
+                --move;
+                game_.Send({{"wait", 0.5}});
+                continue;
+            }
+            looks = 0;
             if (!drag) {
                 // A layer may be clearing or the result may be on its way.
                 game_.Send({{"wait", 0.5}});
@@ -96,6 +105,8 @@ public:
         return DumpNow() && (IsActive(kFailPanel) || Fail("no fail pop-up"));
     }
 
+    // Half-second looks for a sliding shelf a move needs to come into sight.
+    static constexpr int kLooksForASlidingShelf = 80;
     static constexpr const char* kStoryPanel = "UIManager/StoryPanel";
     static constexpr const char* kWinPanel = "UIManager/LevelWinPanel";
     static constexpr const char* kFailPanel = "UIManager/LevelFailePanel";

@@ -36,6 +36,8 @@ FIXED = [
     (1260, "Tap the box to open it!", "点击箱子打开它！", "點擊箱子打開它！", "Touche la boîte pour l'ouvrir !", "Tippe auf die Kiste, um sie zu öffnen!", "箱をタップして開けよう！", "상자를 눌러 열어 보세요!"),
     (1270, "Drag one onto another to merge three!", "拖动合并三个相同物品！", "拖動合併三個相同物品！", "Glisse-en un sur un autre pour en fusionner trois !", "Zieh eins auf ein anderes, um drei zu verbinden!", "ドラッグして3つ合成しよう！", "끌어다 놓아 세 개를 합치세요!"),
     (1280, "Win levels to get more boxes!", "通关获得更多箱子！", "通關獲得更多箱子！", "Gagne des niveaux pour plus de boîtes !", "Gewinne Level für mehr Kisten!", "レベルをクリアして箱を集めよう！", "레벨을 깨고 상자를 더 받으세요!"),
+    # The web page's own notice while a phone is held sideways.
+    (1290, "Turn your phone upright to play.", "请把手机竖过来玩。", "請把手機豎過來玩。", "Tiens ton téléphone à la verticale pour jouer.", "Halte dein Handy zum Spielen hochkant.", "スマホを縦にしてプレイしてください。", "휴대폰을 세로로 돌려서 플레이하세요."),
 ]
 
 # Labels 201... of the level fail pop-ups, in label order of each template.
@@ -141,6 +143,9 @@ BUTTONS = [
     (2075, "One life for |param1| gold", "|param1|金币换一条生命", "|param1|金幣換一條生命", "Une vie pour |param1| or", "Ein Leben für |param1| Gold", "|param1|ゴールドでライフ1つ", "|param1|골드로 생명 1개"),
     (2076, "Buy it for |param1| gold?", "花费|param1|金币购买？", "花費|param1|金幣購買？", "L'acheter pour |param1| or ?", "Für |param1| Gold kaufen?", "|param1|ゴールドで購入しますか？", "|param1|골드에 구매할까요?"),
     (2077, "Purchase complete!", "购买成功！", "購買成功！", "Achat réussi !", "Kauf erfolgreich!", "購入しました！", "구매 완료!"),
+    # Why a sign-in failed, under the sign-in failure panel's title.
+    (2078, "Google sign-in did not finish. Please try again.", "Google 登录未完成，请重试。", "Google 登入未完成，請重試。", "La connexion Google n'a pas abouti. Réessaie.", "Die Google-Anmeldung wurde nicht abgeschlossen. Versuche es erneut.", "Googleログインが完了しませんでした。もう一度お試しください。", "Google 로그인이 완료되지 않았어요. 다시 시도하세요."),
+    (2079, "Could not reach the server. Check your connection and try again.", "无法连接服务器，请检查网络后重试。", "無法連接伺服器，請檢查網路後重試。", "Impossible de joindre le serveur. Vérifie ta connexion et réessaie.", "Server nicht erreichbar. Prüfe deine Verbindung und versuche es erneut.", "サーバーに接続できません。接続を確認して、もう一度お試しください。", "서버에 연결할 수 없어요. 연결을 확인하고 다시 시도하세요."),
 ]
 
 # Hints that say what a locked thing needs.
