@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <string>
 
@@ -47,5 +48,23 @@ bool ParseDecimal(std::string_view text, float& out) { return Parse(text, out, s
 bool ParseDecimal(std::string_view text, double& out) { return Parse(text, out, std::strtod); }
 
 size_t ParseDecimalPrefix(std::string_view text, float& out) { return ParsePrefix(text, out, std::strtof); }
+
+bool ParseWholeInt(std::string_view text, int& out)
+{
+    if (text.empty()) return false;
+    int value = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value);
+    if (error != std::errc() || end != last) return false;
+    out = value;
+    return true;
+}
+
+std::string_view TrimSpaces(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
 
 }  // namespace engine

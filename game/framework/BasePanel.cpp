@@ -5,24 +5,9 @@
 #include "framework/UIManager.h"
 
 #include "engine/core/Node.h"
+#include "engine/core/NumberText.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
-
-#include <charconv>
-
-namespace {
-
-// The whole text is one integer ("431", "-2"); "Play", "", "12a" are not.
-bool ParseWholeInt(const std::string& text, int& value)
-{
-    if (text.empty()) return false;
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(first, last, value);
-    return error == std::errc() && end == last;
-}
-
-}  // namespace
 
 const engine::OperationTable& BasePanel::Table()
 {
@@ -46,7 +31,7 @@ void BasePanel::InitLanguageText()
 {
     for (const engine::Ref<engine::Text>& label : languageLists) {
         int id = 0;
-        if (!label || !ParseWholeInt(label->GetText(), id)) continue;
+        if (!label || !engine::ParseWholeInt(label->GetText(), id)) continue;
         CommonUtils::SetTextLanguageId(label.Get(), id);
     }
 }

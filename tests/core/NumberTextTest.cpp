@@ -35,6 +35,29 @@ TEST(NumberTextTest, ReadsDecimalsLikeFromChars)
     }
 }
 
+TEST(NumberTextTest, WholeIntsAreTheWholeTextAndFit)
+{
+    struct Case {
+        const char* text;
+        bool isValid;
+        int value;
+    };
+    const Case cases[] = {
+        {"431", true, 431}, {"-2", true, -2},   {"0", true, 0},           {"2147483647", true, 2147483647},
+        {"", false, 0},     {" 1", false, 0},   {"1 ", false, 0},         {"+1", false, 0},
+        {"12a", false, 0},  {"Play", false, 0}, {"2147483648", false, 0}, {"1.5", false, 0},
+    };
+    for (const Case& c : cases) {
+        int value = 7;
+        EXPECT_EQ(engine::ParseWholeInt(c.text, value), c.isValid) << "\"" << c.text << "\"";
+        EXPECT_EQ(value, c.isValid ? c.value : 7) << "a refused text leaves the value: \"" << c.text << "\"";
+    }
+    int value = 0;
+    EXPECT_TRUE(engine::ParseWholeInt(engine::TrimSpaces("  12 "), value));
+    EXPECT_EQ(value, 12);
+    EXPECT_EQ(engine::TrimSpaces("   "), "");
+}
+
 TEST(NumberTextTest, ShortestFloatTextReadsBackExactly)
 {
     for (const float value : {0.1f, 1.0f / 3.0f, 123456.78f, -1e-7f, 3.4e38f}) {
