@@ -9,4 +9,12 @@ Object::Object() : handle_(std::make_shared<ObjectHandle>()), id_(g_nextId++) { 
 
 Object::~Object() { handle_->object = nullptr; }
 
+void Object::RenewHandle()
+{
+    if (destroying_) return;
+    handle_->object = nullptr;
+    handle_ = std::make_shared<ObjectHandle>();
+    handle_->object = this;
+}
+
 }  // namespace engine

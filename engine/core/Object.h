@@ -24,6 +24,11 @@ public:
     // True from the moment Destroy was asked for until the object is swept at the end of the frame.
     bool IsDestroying() const { return destroying_; }
     const std::shared_ptr<ObjectHandle>& Handle() const { return handle_; }
+    // Every `Ref` taken so far tests false from now on; refs taken afterwards see the object.
+    // For pools: an object handed out again is another object to whoever held it before, so a
+    // stale holder cannot move or remove what it has become. An object already being destroyed
+    // keeps its handle (the sweep finds it through it).
+    void RenewHandle();
 
 protected:
     friend class Engine;

@@ -71,6 +71,10 @@ void ObjectPoolManager::ReturnToPool(engine::Node* node, const std::string& objn
     }
     KillTweensOfSubtree(*node);
     node->SetActive(false);
+    // Whoever still holds the object (a group kept across a tween, a flight's callback) must not
+    // reach it once it is handed out again as something else: their refs lapse here.
+    node->RenewHandle();
+    for (const auto& component : node->Components()) component->RenewHandle();
     queue.emplace_back(node);
 }
 

@@ -38,7 +38,8 @@ public:
     engine::Node* GetObjectFromPool(const std::string& objname);
     // Deactivates the node and queues it, when the pool exists; otherwise leaves it untouched.
     // Its tweens and those of its subtree are killed first, so nothing moves it while it waits.
-    // A node already waiting in the pool is not queued twice.
+    // A node already waiting in the pool is not queued twice. Refs to the node and to its own
+    // components taken before the return test false from then on (Object::RenewHandle).
     void ReturnToPool(engine::Node* node, const std::string& objname);
 
     // Objects waiting in a pool; -1 when the pool does not exist.

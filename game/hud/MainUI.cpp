@@ -14,6 +14,7 @@
 #include "framework/TimeUtil.h"
 #include "framework/UIManager.h"
 #include "level_popups/PopupHost.h"
+#include "map/SceneItem.h"
 #include "meta/StarBoxPanel.h"
 #include "online/NetManager.h"
 
@@ -80,6 +81,27 @@ glm::vec3 CanvasToMap(const glm::vec3& world, const engine::Canvas* canvas)
 }
 
 }  // namespace
+
+std::vector<IMapHud::ScreenRect> MainUI::CoveredScreenRects() const
+{
+    std::vector<ScreenRect> covered;
+    const engine::Canvas* canvas = engine::Canvas::Of(GetNode());
+    if (!canvas) return covered;
+    for (const char* path : {"topcontent", "leftcontent/starbox", "rightcontent/settingbtn", "rightcontent/taskbtn",
+                             "rightcontent/tujianbtn", "levelbox", "easylevelbtn", "hardlevelbtn", "superhardlevelbtn"}) {
+        const engine::Node* node = GetNode()->Find(path);
+        const engine::RectTransform* rect = node && node->ActiveInHierarchy() ? engine::RectTransform::Of(node) : nullptr;
+        if (!rect) continue;
+        ScreenRect r{glm::vec2(1e9f), glm::vec2(-1e9f)};
+        for (const glm::vec3& corner : rect->GetWorldCorners()) {
+            const glm::vec2 screen = canvas->WorldToScreen(corner);
+            r.min = glm::min(r.min, screen);
+            r.max = glm::max(r.max, screen);
+        }
+        covered.push_back(r);
+    }
+    return covered;
+}
 
 const engine::OperationTable& MainUI::Operations() const
 {
@@ -337,20 +359,23 @@ void MainUI::ClickLevelBoxEvent()
     }
     SoundManager::PlaySound("drop_object");
     engine::Node* box = FindChild("levelbox");
+    engine::Ref<engine::Node> dropped;
     // The counter and the box on the map in one commit: a restart finds the box in one place.
-    PlayerActions::TakeLevelBox([this, box] {
+    PlayerActions::TakeLevelBox([box, &dropped] {
         if (box && MapLink::Current().CreateItemById) {
-            MapLink::Current().CreateItemById(kLevelBoxItem, CanvasToMap(box->Position(), engine::Canvas::Of(box)));
+            dropped = MapLink::Current().CreateItemById(kLevelBoxItem, CanvasToMap(box->Position(), engine::Canvas::Of(box)));
         }
     });
     if (engine::Node* guide = FindChild("guide")) guide->SetActive(false);
 
-    if (_playerdata->guidindex == 2) {
-        engine::Node* obj = MapLink::Current().GetObjByItemId ? MapLink::Current().GetObjByItemId(kLevelBoxItem) : nullptr;
-        if (obj) {
-            EventManager::Dispatch<EventType::MOVECAMERAEVENT>(obj->Position());
-            StartCoroutine(ShowBoxGuid(obj));
-        }
+    if (_playerdata->guidindex == 2 && dropped) {
+        // The camera goes to where the box lands (it is still flying there from the HUD).
+        const SceneItem* item = dropped->GetComponent<SceneItem>();
+        const glm::vec3 landing = item && item->GetSceneItemData()
+                                      ? item->GetWorldPos() + glm::vec3(0.0f, SceneItem::kLiftY, 0.0f)
+                                      : dropped->Position();
+        EventManager::Dispatch<EventType::MOVECAMERAEVENT>(landing);
+        StartCoroutine(ShowBoxGuid(dropped));
     }
     ShowLevelBox();
 }
@@ -461,7 +486,8 @@ engine::Routine MainUI::HideArrowLater()
 
 engine::Routine MainUI::ShowBoxGuid(engine::Ref<engine::Node> obj)
 {
-    co_await engine::wait(0.5f);
+    // Once the camera's glide and the box's flight have ended.
+    co_await engine::wait(kBoxGuideDelay);
     if (!obj) co_return;
     engine::Node* mask = MapLink::Current().FindMapNode ? MapLink::Current().FindMapNode("guidemask") : nullptr;
     engine::Node* guide = mask ? mask->Find("guide") : nullptr;

@@ -38,6 +38,7 @@ public:
     static constexpr int kFirstStory = 1000;
     static constexpr glm::vec2 kStarBarSize{176.0f, 39.0f};
     static constexpr int kMaxFlyIcons = 5;
+    static constexpr float kBoxGuideDelay = 0.6f;  // past the camera's 0.5 s glide
     static constexpr float kFlyStagger = 0.08f;
     static constexpr float kFlyFirstLegSeconds = 0.3f;
     static constexpr float kFlySecondLegSeconds = 0.96f;
@@ -85,6 +86,7 @@ public:
     void ShowGuide(int languageid) override;
     void ShowGuideOver(glm::vec2 screenMin, glm::vec2 screenMax, int languageid) override;
     void HideGuide() override;
+    std::vector<ScreenRect> CoveredScreenRects() const override;
     // While a guide points at the map, the HUD's own buttons let taps through to it.
     void SetHudTakesTaps(bool takes);
     void CloseStoryPanel(int storyid);

@@ -1,5 +1,7 @@
 #include "map/CameraMove.h"
 
+#include "map/MainSceneView.h"
+
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
 #include "framework/GlobalData.h"
@@ -7,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
@@ -157,6 +160,12 @@ void CameraMove::ZoomOnPhone()
     const float dt = engine::Time::deltaTime;
     const float target = std::clamp(m_othrSize - d * dt * static_cast<float>(zoomRate), minothersize, maxothersize);
     SetSize(m_othrSize + (target - m_othrSize) * std::min(1.0f, dt * zoomDampening));
+    // A larger view near the map's edge would reach past the boundary: every step is clamped
+    // (and a pan still gliding to a place chosen for the old size stops).
+    if (engine::Camera* camera = MainCamera()) {
+        engine::DOKill(camera->GetNode());
+        MoveCamera(ClamepedCameraPos(camera->GetNode()->Position()));
+    }
 }
 
 void CameraMove::ZoomOnPlayer()
@@ -229,6 +238,11 @@ void CameraMove::SetDragItemPos(engine::Node* node) const
     } else if (bottom - lowLeft.y < 0.0f) {
         dy = bottom - lowLeft.y;
     }
+    // While a guide shows its hole the view holds still: the hole and what it lights stay where
+    // the guide put them (the camera glided to show them whole first).
+    const MainSceneView* view = engine::FindObjectOfType<MainSceneView>();
+    const engine::Node* guide = view ? view->FindNode("guidemask") : nullptr;
+    if (guide && guide->ActiveInHierarchy()) dx = dy = 0.0f;
     if (dx != 0.0f || dy != 0.0f) {
         engine::Node* eye = camera->GetNode();
         MoveCamera(ClamepedCameraPos(eye->Position() + glm::vec3(dx, dy, 0.0f)));

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include <string>
+#include <vector>
 
 class IMapHud {
 public:
@@ -19,6 +20,13 @@ public:
     // the hole over the screen rectangle (points, origin bottom left); the hint sits below it.
     virtual void ShowGuideOver(glm::vec2 screenMin, glm::vec2 screenMax, int languageid) = 0;
     virtual void HideGuide() = 0;
+    // The screen rectangles (points, origin bottom left) its bars and buttons cover: the map's
+    // tips keep clear of them.
+    struct ScreenRect {
+        glm::vec2 min{0.0f};
+        glm::vec2 max{0.0f};
+    };
+    virtual std::vector<ScreenRect> CoveredScreenRects() const { return {}; }
 };
 
 // The HUD on "mainpanel" of the loaded scenes, or null.

@@ -52,7 +52,7 @@ void MainSceneView::Awake()
 
     // What the HUD over the map asks of it; the link goes with this scene.
     MapLink& link = MapLink::Current();
-    link.CreateItemById = [this](int itemid, const glm::vec3& worldPos) { CreateItemById(itemid, worldPos); };
+    link.CreateItemById = [this](int itemid, const glm::vec3& worldPos) { return CreateItemById(itemid, worldPos); };
     link.GetObjByItemId = [this](int itemid) { return GetObjByItemId(itemid); };
     link.ShowMaskBg = [this](const glm::vec3& worldPos) { ShowMaskBg(worldPos); };
     link.HideGuideMask = [this] { HideGuideMask(); };
@@ -149,13 +149,17 @@ void MainSceneView::RmoveFloatItem(SceneFloatItem* item)
     objects_.TakeOffBundle(item);
 }
 
-void MainSceneView::CreateItemById(int itemid, const glm::vec3& pos)
+engine::Node* MainSceneView::CreateItemById(int itemid, const glm::vec3& pos)
 {
-    if (!sceneData) return;
-    const std::optional<Cell> cell = MapData::PlaceItem(*sceneData, itemid);
-    if (!cell) return;
-    if (SceneItemData* record = SceneDataOps::GetSceneItemDataByLocal(*sceneData, *cell))
-        objects_.PlaceArriving(*record, pos, false);
+    if (!sceneData) return nullptr;
+    // Given from the HUD: it lands where the player looks, on the open cell nearest the view's
+    // middle, not on a cell out of sight or under the HUD's buttons.
+    std::optional<Cell> near;
+    if (const engine::Camera* camera = engine::Camera::Main()) near = WorldToCell(camera->GetNode()->Position());
+    const std::optional<Cell> cell = MapData::PlaceItem(*sceneData, itemid, near);
+    if (!cell) return nullptr;
+    SceneItemData* record = SceneDataOps::GetSceneItemDataByLocal(*sceneData, *cell);
+    return record ? objects_.PlaceArriving(*record, pos, false) : nullptr;
 }
 
 // --- Parts entered from the story objects ---------------------------------------------------

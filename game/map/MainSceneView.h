@@ -85,7 +85,7 @@ public:
     engine::Node* GetObjByItemId(int itemid) const { return objects_.GetObjByItemId(itemid); }
     std::vector<engine::Node*> GetObjs(int itemId, int num) const { return objects_.GetObjs(itemId, num); }
     // The level box from the HUD (item 501) on the first empty cell, flying from `pos`.
-    void CreateItemById(int itemid, const glm::vec3& pos);
+    engine::Node* CreateItemById(int itemid, const glm::vec3& pos);
     void HideAllUiTips() { objects_.HideAllUiTips(input_.selectobj.Get()); }
     void HideAllOpenTips() { objects_.HideAllOpenTips(input_.selectobj.Get()); }
     std::vector<engine::Node*> ObjectsInTableOrder() const { return objects_.ObjectsInTableOrder(); }

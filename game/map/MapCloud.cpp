@@ -1,7 +1,9 @@
 #include "map/MapCloud.h"
 
+#include "map/MainSceneView.h"
 #include "map/MapData.h"
 #include "map/SceneDataOps.h"
+#include "map/SceneItem.h"
 #include "map/UnLockCloudTips.h"
 
 #include "data/SceneData.h"
@@ -12,10 +14,12 @@
 
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/world/Camera.h"
+#include "engine/world/SpriteRenderer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -68,8 +72,46 @@ void MapCloud::OnOpenTileEvent()
     CommonUtils::SetText(tmp_unlock.Get(), std::to_string(scene->opentilenum) + "/" + std::to_string(_cloudconfig->need_dikuai));
     if (scene->opentilenum < _cloudconfig->need_dikuai) return;
     Lift();
-    MapData::AddOpenCloud(*scene, _cloudconfig->quyu);
+    // The gift lands on the cells the cloud uncovers, nearest its middle, as a box's drops do.
+    rewardFrom_ = Centre();
+    const MainSceneView* view = engine::FindObjectOfType<MainSceneView>();
+    const Cell near = view ? view->WorldToCell(rewardFrom_) : Cell{0, 0, 0};
+    justLifted_ = true;
+    pendingReward_ =
+        MapData::LiftCloud(*scene, _cloudconfig->quyu, MapData::CloudReward(_cloudconfig->reward), near, rewardFrom_);
     EventManager::Dispatch<EventType::OPENYUNEVENT>();
+}
+
+glm::vec3 MapCloud::Centre() const
+{
+    glm::vec3 sum(0.0f);
+    int pieces = 0;
+    for (const auto& child : GetNode()->Children()) {
+        if (!child->GetComponent<engine::SpriteRenderer>()) continue;
+        sum += child->Position();
+        ++pieces;
+    }
+    return pieces > 0 ? sum / static_cast<float>(pieces) : GetNode()->Position();
+}
+
+void MapCloud::LandReward(MainSceneView& view)
+{
+    if (!justLifted_) return;
+    justLifted_ = false;
+    // What it covered shows its labels again.
+    for (engine::Node* node : view.ObjectsInTableOrder()) {
+        if (SceneItem* item = ItemOf(node)) item->RefreshTap();
+    }
+    const MapData::BoxDrop reward = std::move(pendingReward_);
+    pendingReward_ = {};
+    if (reward.placed.empty() && !reward.bundle) return;
+    SoundManager::PlaySound("drop_object");
+    SceneData* scene = view.sceneData;
+    for (const auto& [cell, id] : reward.placed) {
+        SceneItemData* record = scene ? SceneDataOps::GetSceneItemDataByLocal(*scene, cell) : nullptr;
+        if (record && record->itemid == id) view.Objects().PlaceArriving(*record, rewardFrom_, true);
+    }
+    if (reward.bundle) view.CreateFloatObj(*reward.bundle);
 }
 
 void MapCloud::Lift()
@@ -105,7 +147,8 @@ void MapCloud::ClickCloud()
         if (UIManager* ui = UIManager::Instance()) ui->ShowTextTips(kNotCurrentText);
         return;
     }
-    if (!MapTips::ShowAbove(unlocktips, kTipsPath, node->Position(), false)) return;
+    // Over the middle of the cloud, inside the view and clear of the HUD.
+    if (!MapTips::ShowAbove(unlocktips, kTipsPath, Centre(), true)) return;
     if (auto* tips = unlocktips->GetComponent<UnLockCloudTips>()) {
         tips->needNum = _cloudconfig->need_dikuai;
         tips->ShowRewards(_cloudconfig->reward);

@@ -3,6 +3,7 @@
 // since the previous cloud lifted while it is the current cloud, lifts itself when its count is
 // reached, and answers a tap with its tips (current cloud) or a text tip (a later one).
 #include "config/ConfigRows.h"
+#include "map/MapData.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -11,6 +12,8 @@ namespace engine {
 class Node;
 class Text;
 }  // namespace engine
+
+class MainSceneView;
 
 class MapCloud : public engine::Component {
 public:
@@ -34,8 +37,14 @@ public:
     // A cell opened: the current cloud counts it and lifts when its count is reached.
     void OnOpenTileEvent();
     void ClickCloud();
+    // The reward of a lift whose records were written: its objects fly from the cloud to their
+    // cells (its overflow as one bundle), right after the action that opened the cell has shown
+    // its own objects, so the table and the records never differ between frames.
+    void LandReward(MainSceneView& view);
 
     bool IsCurrent() const;
+    // Where the cloud's pieces sit, on average (the middle of the area it covers).
+    glm::vec3 Centre() const;
 
 protected:
     void Awake() override;
@@ -43,4 +52,8 @@ protected:
 
 private:
     void Lift();
+
+    bool justLifted_ = false;
+    MapData::BoxDrop pendingReward_;
+    glm::vec3 rewardFrom_{0.0f};
 };

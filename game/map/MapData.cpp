@@ -37,6 +37,32 @@ void PutOn(SceneData& scene, Cell cell, int itemid)
     if (SceneItemData* record = SceneDataOps::GetSceneItemDataByLocal(scene, cell)) SetItem(*record, itemid);
 }
 
+// Items that land near `near`: on the empty cells nearest it when they all fit, else on every
+// empty cell in record order with the rest in one bundle at `from` (a box's drops, a cloud's gift).
+BoxDrop DropNear(SceneData& scene, Cell near, const std::vector<int>& drops, const glm::vec3& from)
+{
+    BoxDrop result;
+    const std::vector<Cell> empty = SceneDataOps::GetEmptyItemLocals(scene);
+    std::vector<Cell> targets;
+    std::vector<int> overflow;
+    if (empty.size() >= drops.size()) {
+        targets = NearestEmptySearch(scene, near, static_cast<int>(drops.size())).Run();
+    } else {
+        targets = empty;
+        overflow.assign(drops.begin() + static_cast<std::ptrdiff_t>(empty.size()), drops.end());
+    }
+    for (std::size_t i = 0; i < targets.size() && i < drops.size(); ++i) {
+        if (!SceneDataOps::GetSceneItemDataByLocal(scene, targets[i])) continue;
+        PutOn(scene, targets[i], drops[i]);
+        result.placed.emplace_back(targets[i], drops[i]);
+    }
+    if (!overflow.empty()) {
+        result.bundle = SceneFloatData{overflow, SceneDataOps::PositionText(from)};
+        SceneDataOps::AddSceneFloatData(scene, *result.bundle);
+    }
+    return result;
+}
+
 ItemType TypeOfItem(int id)
 {
     const GameDataManager* data = Manager();
@@ -130,10 +156,34 @@ void ReplaceBundle(SceneData& scene, const SceneFloatData& held, const SceneFloa
     if (SceneFloatData* stored = SceneDataOps::FindSceneFloatData(scene, held)) *stored = bundle;
 }
 
-void AddOpenCloud(SceneData& scene, int cloudId)
+std::vector<int> CloudReward(const std::string& reward)
+{
+    std::vector<int> items;
+    std::string_view rest(reward);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find(';');
+        const std::string_view entry = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (entry.find_first_not_of(' ') == std::string_view::npos) continue;
+        const std::size_t comma = entry.find(',');
+        int id = 0;
+        int count = 0;
+        if (comma == std::string_view::npos || !ParseWholeInt(entry.substr(0, comma), id) ||
+            !ParseWholeInt(entry.substr(comma + 1), count) || id <= 0 || count < 0 || count > kMaxRewardCount) {
+            engine::Log::Error("Cloud reward \"{}\" does not parse; the cloud gives nothing", reward);
+            return {};
+        }
+        items.insert(items.end(), static_cast<std::size_t>(count), id);
+    }
+    return items;
+}
+
+BoxDrop LiftCloud(SceneData& scene, int cloudId, const std::vector<int>& reward, Cell near, const glm::vec3& from)
 {
     PlayerAction action;
+    if (SceneDataOps::CloudIsOpen(scene, cloudId)) return {};
     SceneDataOps::AddOpenCloud(scene, cloudId);
+    return DropNear(scene, near, reward, from);
 }
 
 // --- The map's player actions ---------------------------------------------------------------
@@ -220,27 +270,8 @@ MergeResult Merge(SceneData& scene, const MergeOrder& order)
 BoxDrop OpenBox(SceneData& scene, Cell box, const std::vector<int>& drops, const glm::vec3& from)
 {
     PlayerAction action;
-    BoxDrop result;
     SceneDataOps::UpdateSceneItemData(scene, box, 0);
-    const std::vector<Cell> empty = SceneDataOps::GetEmptyItemLocals(scene);
-    std::vector<Cell> targets;
-    std::vector<int> overflow;
-    if (empty.size() >= drops.size()) {
-        targets = NearestEmptySearch(scene, box, static_cast<int>(drops.size())).Run();
-    } else {
-        targets = empty;
-        overflow.assign(drops.begin() + static_cast<std::ptrdiff_t>(empty.size()), drops.end());
-    }
-    for (std::size_t i = 0; i < targets.size() && i < drops.size(); ++i) {
-        if (!SceneDataOps::GetSceneItemDataByLocal(scene, targets[i])) continue;
-        PutOn(scene, targets[i], drops[i]);
-        result.placed.emplace_back(targets[i], drops[i]);
-    }
-    if (!overflow.empty()) {
-        result.bundle = SceneFloatData{overflow, SceneDataOps::PositionText(from)};
-        SceneDataOps::AddSceneFloatData(scene, *result.bundle);
-    }
-    return result;
+    return DropNear(scene, box, drops, from);
 }
 
 BundleRelease ReleaseBundle(SceneData& scene, const SceneFloatData& bundle)
@@ -273,16 +304,33 @@ BundleRelease ReleaseBundle(SceneData& scene, const SceneFloatData& bundle)
     return result;
 }
 
-std::optional<Cell> PlaceItem(SceneData& scene, int itemid)
+std::optional<Cell> PlaceItem(SceneData& scene, int itemid, std::optional<Cell> near)
 {
     const std::vector<Cell> empty = SceneDataOps::GetEmptyItemLocals(scene);
     if (empty.empty()) {
         engine::Log::Info("没有空位置");
         return std::nullopt;
     }
+    Cell chosen = empty.front();
+    if (near) {
+        // The open empty cell nearest `near` (record order between equals); a locked one only
+        // when no open cell is empty.
+        long best = -1;
+        for (const Cell& cell : empty) {
+            const SceneItemData* record = SceneDataOps::GetSceneItemDataByLocal(scene, cell);
+            if (!record || !record->isopen) continue;
+            const long dx = cell.x - near->x;
+            const long dy = cell.y - near->y;
+            const long d = dx * dx + dy * dy;
+            if (best < 0 || d < best) {
+                best = d;
+                chosen = cell;
+            }
+        }
+    }
     PlayerAction action;
-    PutOn(scene, empty.front(), itemid);
-    return empty.front();
+    PutOn(scene, chosen, itemid);
+    return chosen;
 }
 
 void StoreInBundle(SceneData& scene, Cell cell, const SceneFloatData& bundle)

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -54,9 +55,10 @@ void SetItem(SceneItemData& record, int itemid);
 void ClearItem(SceneData& scene, Cell cell);
 // The stored bundle equal to `held` becomes `bundle` (a bundle dragged: written when let go).
 void ReplaceBundle(SceneData& scene, const SceneFloatData& held, const SceneFloatData& bundle);
-// A cloud lifted: its id opened, the next one current; part of the action that opened the cell
-// (it lifts on OPENTILEEVENT).
-void AddOpenCloud(SceneData& scene, int cloudId);
+// A cloud's `reward` text ("itemid,count;itemid,count") as the items it gives, one per copy;
+// nothing, with one log line, when it does not parse.
+inline constexpr int kMaxRewardCount = 100;
+std::vector<int> CloudReward(const std::string& reward);
 
 // --- The map's player actions ---------------------------------------------------------------
 
@@ -110,6 +112,7 @@ struct MergeResult {
 // in the collection book and the chapter tasks), its energy, and the guide's step 5 done.
 MergeResult Merge(SceneData& scene, const MergeOrder& order);
 
+// What lands on the map from a box or a cloud.
 struct BoxDrop {
     std::vector<std::pair<Cell, int>> placed;  // each drop on its cell, in order
     std::optional<SceneFloatData> bundle;      // the drops that found no cell
@@ -123,13 +126,18 @@ struct BundleRelease {
     bool emptied = false;                      // the bundle is gone; else `rest` is what it keeps
     SceneFloatData rest;
 };
+// A cloud lifted: its id opened, the next one current, and its reward on the empty cells nearest
+// `near` as a box's drops land (the rest in a bundle at `from`). Once per cloud: nothing when it
+// is open already. Part of the action that opened the cell (it lifts on OPENTILEEVENT).
+BoxDrop LiftCloud(SceneData& scene, int cloudId, const std::vector<int>& reward, Cell near, const glm::vec3& from);
+
 // A bundle tapped: its items on the empty cells in record order, as many as fit; nothing when no
 // cell is empty.
 BundleRelease ReleaseBundle(SceneData& scene, const SceneFloatData& bundle);
 
-// The first empty cell in record order takes a new object of `itemid`; nothing (one log line)
-// when no cell is empty.
-std::optional<Cell> PlaceItem(SceneData& scene, int itemid);
+// A new object of `itemid` on the first empty cell in record order, or, given `near`, on the open
+// empty cell nearest it; nothing (one log line) when no cell is empty.
+std::optional<Cell> PlaceItem(SceneData& scene, int itemid, std::optional<Cell> near = std::nullopt);
 // An object put away into a bundle of its own.
 void StoreInBundle(SceneData& scene, Cell cell, const SceneFloatData& bundle);
 void RemoveBundle(SceneData& scene, const SceneFloatData& bundle);

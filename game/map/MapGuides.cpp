@@ -6,6 +6,7 @@
 #include "map/SceneItem.h"
 
 #include "data/PlayerData.h"
+#include "framework/EventManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -46,11 +47,23 @@ engine::Routine MapGuides::ShowDragGuide()
         engine::Log::Warning("Drag guide skipped: fewer than three {} on the map", kGuideItemId);
         co_return;
     }
+    // The camera first glides to the three, so that the hole and all of them are on screen with
+    // room around them before the hint asks for the drag.
+    {
+        glm::vec3 sum(0.0f);
+        for (engine::Node* obj : objs) sum += obj->Position();
+        EventManager::Dispatch<EventType::MOVECAMERAEVENT>(sum / 3.0f);
+    }
+    const std::vector<engine::Ref<engine::Node>> held(objs.begin(), objs.end());
+    co_await engine::wait(kGlideWait);
+    for (const engine::Ref<engine::Node>& obj : held) {
+        if (!obj) co_return;  // gone meanwhile: no guide rather than one over the wrong place
+    }
     if (engine::Node* mask = view_.FindNode("maskbg")) mask->SetActive(true);
     glm::vec3 lo(1e9f);
     glm::vec3 hi(-1e9f);
     for (int i = 0; i < 3; ++i) {
-        const glm::vec3 at = objs[static_cast<std::size_t>(i)]->Position();
+        const glm::vec3 at = held[static_cast<std::size_t>(i)]->Position();
         lo = glm::min(lo, at);
         hi = glm::max(hi, at);
         if (engine::Node* sprite = view_.FindNode("maskbg/sprite" + std::to_string(i + 1))) {
@@ -63,8 +76,8 @@ engine::Routine MapGuides::ShowDragGuide()
     if (engine::Node* finger = view_.FindNode("guidemask/guide/finger")) {
         finger->SetActive(true);
         engine::DOKill(finger);
-        finger->SetPosition(objs[0]->Position());
-        engine::DOMove(finger, objs[1]->Position(), 1.2f).SetLoops(-1, engine::LoopType::Restart);
+        finger->SetPosition(held[0]->Position());
+        engine::DOMove(finger, held[1]->Position(), 1.2f).SetLoops(-1, engine::LoopType::Restart);
     }
     if (engine::Node* arrow = view_.FindNode("guidemask/guide/arrow")) arrow->SetActive(false);
     // The map's own mask neither darkens nor blocks: the HUD's covers the whole screen, HUD

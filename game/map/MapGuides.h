@@ -11,6 +11,7 @@ class MainSceneView;
 class MapGuides {
 public:
     static constexpr int kGuideItemId = 1010;
+    static constexpr float kGlideWait = 0.6f;  // past the camera's 0.5 s glide
 
     explicit MapGuides(MainSceneView& view) : view_(view) {}
     MapGuides(const MapGuides&) = delete;

@@ -146,6 +146,14 @@ void MapInput::MoveSceneItem()
     SceneItem* item = ItemOf(node);
     if (!item || !item->GetSceneItemData() || !view_.sceneData) return;
     MapMerge& merge = view_.Merging();
+    // An object whose family is merging (the chain took it up while in hand, or one of its kind
+    // flies) merges or moves no further: it goes back to its cell.
+    const engine::Node* onTarget = view_.Objects().GetItemByLocalPos(view_.WorldToCell(node->Position()));
+    if (item->IsBusy() || (ItemOf(onTarget) && ItemOf(onTarget)->IsBusy())) {
+        merge.RemoveCheckList();
+        item->MoveBack();
+        return;
+    }
     if (merge.composeList.size() > 2) {
         merge.ComposAction();
         return;

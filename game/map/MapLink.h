@@ -10,7 +10,8 @@
 #include <string_view>
 
 struct MapLink {
-    std::function<void(int itemid, const glm::vec3& worldPos)> CreateItemById;
+    // The object given, flying from worldPos to its cell; null when no cell is empty.
+    std::function<engine::Node*(int itemid, const glm::vec3& worldPos)> CreateItemById;
     std::function<engine::Node*(int itemid)> GetObjByItemId;
     std::function<void(const glm::vec3& worldPos)> ShowMaskBg;
     std::function<void()> HideGuideMask;

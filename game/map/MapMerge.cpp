@@ -16,10 +16,11 @@
 #include "engine/tween/Tween.h"
 #include "engine/world/Collider2D.h"
 
-void MapMerge::CheckCanCompos(Cell cell)
+void MapMerge::CheckCanCompos(Cell cell) { CheckGroupAt(cell, view_.Input().DraggedObject()); }
+
+void MapMerge::CheckGroupAt(Cell cell, engine::Node* dragged)
 {
     engine::Node* obj = view_.GetItemByLocalPos(cell);
-    engine::Node* dragged = view_.Input().DraggedObject();
     if (!obj || obj == dragged) {
         composeObj = nullptr;
         RemoveCheckList();
@@ -28,19 +29,22 @@ void MapMerge::CheckCanCompos(Cell cell)
     if (obj == composeObj.Get()) return;
     const SceneItem* objItem = ItemOf(obj);
     const SceneItem* draggedItem = ItemOf(dragged);
-    if (!objItem || !objItem->GetSceneItemData()) return;
+    // Objects of a merge in flight (their whole family is busy until it lands) join no group.
+    if (!objItem || !objItem->GetSceneItemData() || objItem->IsBusy()) return;
+    if (draggedItem && draggedItem->IsBusy()) return;
     if (!draggedItem || objItem->GetItemId() == draggedItem->GetItemId()) {
         composeObj = obj;
         RemoveCheckList();
-        GetAllSameIdObj(obj);
+        GatherGroup(obj, dragged);
     }
 }
 
-void MapMerge::GetAllSameIdObj(engine::Node* target)
+void MapMerge::GetAllSameIdObj(engine::Node* target) { GatherGroup(target, view_.Input().DraggedObject()); }
+
+void MapMerge::GatherGroup(engine::Node* target, engine::Node* dragged)
 {
     const SceneItem* targetItem = ItemOf(target);
     if (!targetItem) return;
-    engine::Node* dragged = view_.Input().DraggedObject();
     composeList.clear();
     composeList.emplace_back(target);
     if (dragged && dragged != target) composeList.emplace_back(dragged);
@@ -106,7 +110,12 @@ void MapMerge::ComposAction()
         family.emplace_back(node);
     }
 
-    std::vector<engine::Ref<engine::Node>> group = composeList;
+    // The group is this merge's alone from here: a second call (a release, the chain) cannot run
+    // it again, and its objects stay busy until it lands.
+    std::vector<engine::Ref<engine::Node>> group = std::move(composeList);
+    composeList.clear();
+    composeObj = nullptr;
+    ++inFlight_;
     engine::SequenceRef sequence = engine::Tweens::Sequence();
     bool first = true;
     for (const auto& member : group) {
@@ -129,20 +138,25 @@ void MapMerge::ComposAction()
 void MapMerge::FinishCompose(std::vector<engine::Ref<engine::Node>> group, std::vector<engine::Ref<engine::Node>> family,
                              Cell cell, glm::vec3 pos, int resultId)
 {
-    const std::size_t merging = group.size() / 3 * 3;
     SceneData* scene = view_.sceneData;
+    --inFlight_;
 
     composTime += 1;
     ShowComboImg(pos, composTime);
 
-    // The merge as the store sees it: one action (MapData::Merge), then the nodes follow it.
-    std::vector<engine::Node*> leaving;
-    for (std::size_t i = 0; i < merging; ++i) {
-        if (ItemOf(group[i].Get())) leaving.push_back(group[i].Get());
+    // The members still standing on their cells merge in threes (one that left the table during
+    // the flight is not counted: its ref lapsed when it went back to the pool).
+    std::vector<engine::Node*> standing;
+    for (const auto& member : group) {
+        const SceneItem* item = ItemOf(member.Get());
+        if (item && item->GetSceneItemData()) standing.push_back(member.Get());
     }
+    const std::size_t merging = standing.size() / 3 * 3;
+    // The merge as the store sees it: one action (MapData::Merge), then the nodes follow it.
+    const std::vector<engine::Node*> leaving(standing.begin(), standing.begin() + static_cast<std::ptrdiff_t>(merging));
     const MapData::MergeResult made =
-        scene ? MapData::Merge(*scene, OrderOf(leaving, cell, resultId, static_cast<int>(group.size() / 3)))
-              : MapData::MergeResult{};
+        scene && merging > 0 ? MapData::Merge(*scene, OrderOf(leaving, cell, resultId, static_cast<int>(merging / 3)))
+                             : MapData::MergeResult{};
     for (engine::Node* node : leaving) view_.Objects().TakeOff(node);
     for (const Cell& at : made.results) {
         if (SceneItemData* record = SceneDataOps::GetSceneItemDataByLocal(*scene, at)) {
@@ -154,8 +168,8 @@ void MapMerge::FinishCompose(std::vector<engine::Ref<engine::Node>> group, std::
     for (const auto& member : family) {
         if (SceneItem* item = ItemOf(member.Get())) item->SetItemLocked(false);
     }
-    for (std::size_t i = merging; i < group.size(); ++i) {
-        if (SceneItem* item = ItemOf(group[i].Get())) item->MoveBack();
+    for (std::size_t i = merging; i < standing.size(); ++i) {
+        if (SceneItem* item = ItemOf(standing[i])) item->MoveBack();
     }
 
     composeList.clear();
@@ -195,7 +209,9 @@ void MapMerge::ContinueNextCompse(Cell cell)
     engine::Node* obj = view_.GetItemByLocalPos(cell);
     SceneItem* item = ItemOf(obj);
     if (item && item->GetSceneItemData()) {
-        if (item->GetComposeId() != 0) CheckCanCompos(cell);
+        // The chain merges the results with what stands on the map, never the object in the
+        // player's hand: that one merges where the player lets it go.
+        if (item->GetComposeId() != 0) CheckGroupAt(cell, nullptr);
         if (composeList.size() > 2) {
             ComposAction();
             return;
@@ -205,7 +221,7 @@ void MapMerge::ContinueNextCompse(Cell cell)
     // A group too small to merge is not left behind as a stale target for the next drag.
     composeObj = nullptr;
     RemoveCheckList();
-    if (!item || !item->GetSceneItemData()) return;
+    if (!item || !item->GetSceneItemData() || inFlight_ > 0) return;  // a merge in flight unlocks its own family
     for (engine::Node* node : GetSameComposeObjs(item->GetComposeType())) ItemOf(node)->SetItemLocked(false);
 }
 

@@ -45,6 +45,9 @@ public:
     void ShowComboImg(const glm::vec3& pos, int time);
 
 private:
+    // Target and group for the cell, with `dragged` (or none) as the object in hand.
+    void CheckGroupAt(Cell cell, engine::Node* dragged);
+    void GatherGroup(engine::Node* target, engine::Node* dragged);
     void FinishCompose(std::vector<engine::Ref<engine::Node>> group, std::vector<engine::Ref<engine::Node>> family, Cell cell,
                        glm::vec3 pos, int resultId);
     // What the records see of a merge: the cells of the members that go and what they make.
@@ -52,4 +55,5 @@ private:
     engine::Routine DelayCompose(Cell cell);
 
     MainSceneView& view_;
+    int inFlight_ = 0;  // merges whose objects are still flying to their target
 };

@@ -1,5 +1,6 @@
 #include "map/MapTips.h"
 
+#include "map/IMapHud.h"
 #include "map/TipPlacement.h"
 
 #include "framework/CommonUtils.h"
@@ -51,7 +52,16 @@ engine::Node* MapTips::ShowAbove(engine::Ref<engine::Node>& slot, const char* pa
         const engine::Node* space = tipobj->Parent() ? tipobj->Parent() : slot.Get();
         tipobj->SetLocalPosition(space->InverseTransformPoint(worldPos) + glm::vec3(0.0f, 100.0f, 0.0f));
         if (const engine::Camera* camera = engine::Camera::Main(); camera && keepInsideView) {
-            TipPlacement::KeepInsideView(*tipobj, *camera);
+            // Inside the view and clear of the HUD's bars and buttons, which draw over the map.
+            std::vector<TipPlacement::WorldRect> hud;
+            if (const IMapHud* over = FindMapHud()) {
+                for (const IMapHud::ScreenRect& r : over->CoveredScreenRects()) {
+                    const glm::vec3 lo = camera->ScreenToWorldPoint({r.min.x, r.min.y, 0.0f});
+                    const glm::vec3 hi = camera->ScreenToWorldPoint({r.max.x, r.max.y, 0.0f});
+                    hud.push_back({glm::min(glm::vec2(lo), glm::vec2(hi)), glm::max(glm::vec2(lo), glm::vec2(hi))});
+                }
+            }
+            TipPlacement::KeepInsideViewAndClear(*tipobj, *camera, hud);
         }
     }
     return slot.Get();

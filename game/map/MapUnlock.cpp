@@ -121,6 +121,11 @@ void MapUnlock::ShowEnergy(const MapData::EnergyResult& result, int addvalue, co
         const MapTileConfig* row = RowOf(went);
         if (view_.tilemap && row) view_.tilemap->SetTile(went, "maptile/" + row->iconUnlock());
         curunlcoktile = result.next;
+        // A cloud the opening lifted drops its gift now.
+        for (const MapCloudOpenConfig* cloudRow : view_.mapCloudOpenConfigs) {
+            engine::Node* cloud = cloudRow ? view_.FindNode("Grid/Tilemap/yun" + std::to_string(cloudRow->quyu)) : nullptr;
+            if (MapCloud* component = cloud ? cloud->GetComponent<MapCloud>() : nullptr) component->LandReward(view_);
+        }
     }
     if (!s) return;
 

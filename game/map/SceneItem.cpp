@@ -2,6 +2,7 @@
 
 #include "map/IMapHud.h"
 #include "map/MainSceneView.h"
+#include "map/MapCloud.h"
 #include "map/MapData.h"
 #include "map/OpenTips.h"
 #include "map/TipPlacement.h"
@@ -25,6 +26,7 @@
 #include "engine/world/Camera.h"
 #include "engine/world/Collider2D.h"
 #include "engine/world/ParticleBurst.h"
+#include "engine/world/Physics2D.h"
 #include "engine/world/SkeletonAnimation.h"
 #include "engine/world/SpriteRenderer.h"
 
@@ -177,13 +179,35 @@ void SceneItem::UpdateSceneItem()
         engine::DOScale(iconNode, 0.9f, 0.5f).SetLoops(-1, engine::LoopType::Yoyo);
         showTap = true;
     }
-    if (tapObj) tapObj->SetActive(showTap);
+    wantsTap_ = showTap;
+    RefreshTap();
 
     if (IsOpen() && _itemconfig && _itemconfig->texiao == "boxTongyong") {
         PlayEffect(effectObj, boxEffect, 0.4f);
     } else if (effectObj) {
         effectObj->SetActive(false);
     }
+}
+
+bool SceneItem::IsUnderCloud() const
+{
+    const SceneData* scene = MapData::Scene();
+    // Where it stands on its cell (it may still be flying there).
+    const glm::vec3 at = _sceneitemdata ? GetWorldPos() + glm::vec3(0.0f, kLiftY, 0.0f) : GetNode()->Position();
+    for (const engine::Collider2D* hit : engine::Physics2D::OverlapPointAll(glm::vec2(at))) {
+        const MapCloud* cloud = hit->GetNode()->GetComponent<MapCloud>();
+        if (!cloud || !cloud->_cloudconfig) continue;
+        // A cloud still rising after its lift covers nothing any more.
+        if (!scene || !SceneDataOps::CloudIsOpen(*scene, cloud->_cloudconfig->quyu)) return true;
+    }
+    return false;
+}
+
+void SceneItem::RefreshTap()
+{
+    // The label sits on the object's canvas, over everything: a locked object hidden under a
+    // cloud must not show it through the cloud.
+    if (tapObj) tapObj->SetActive(wantsTap_ && (IsOpen() || !IsUnderCloud()));
 }
 
 void SceneItem::ResetItem()
@@ -203,6 +227,7 @@ void SceneItem::ResetItem()
     UpdateSortOrder(0);
     SetColliderEnabled(true);
     ShowMergeTips(false);
+    wantsTap_ = false;
     if (tapObj) tapObj->SetActive(false);
     for (engine::Ref<engine::Node>* effect : {&effectObj, &effectMerge, &effectNewObj}) {
         if (*effect) (*effect)->SetActive(false);

@@ -92,6 +92,10 @@ public:
     void ShowUnLockTileTips();
     void ClickUnLockTips() {}
     void UpdateSceneItem();
+    // The "Tap" label shown when the item asks for it, except on a locked object under a cloud
+    // that has not lifted.
+    void RefreshTap();
+    bool IsUnderCloud() const;
 
     SceneItemData* GetSceneItemData() const { return _sceneitemdata; }
     const ItemConfig* GetItemConfig() const { return _itemconfig; }
@@ -112,6 +116,7 @@ private:
     void EnsureCanvasCamera(engine::Node* canvasNode);
 
     engine::Ref<engine::Node> uicanvas;
+    bool wantsTap_ = false;
     SceneItemData* _sceneitemdata = nullptr;  // a record of the live SceneData (its list never resizes)
     const ItemConfig* _itemconfig = nullptr;
     bool islocked = false;

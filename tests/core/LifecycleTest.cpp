@@ -105,6 +105,24 @@ TEST_F(CoreTest, RefTurnsNullAfterSweep)
     EXPECT_FALSE(comp);
 }
 
+TEST_F(CoreTest, ARenewedHandleLeavesOldRefsNullAndNewOnesLive)
+{
+    Node* a = Node::Create("a");
+    Ref<Node> old(a);
+    a->RenewHandle();
+    EXPECT_FALSE(old);
+    Ref<Node> fresh(a);
+    EXPECT_EQ(fresh.Get(), a);
+
+    // A node queued for destruction keeps its handle, so the sweep still frees it.
+    Ref<Node> queued(a);
+    Destroy(a);
+    a->RenewHandle();
+    EXPECT_TRUE(queued);
+    Engine::Step(0.016f);
+    EXPECT_FALSE(queued);
+}
+
 TEST_F(CoreTest, SendMessageUpwardsSkipsInactiveAndReportsMissing)
 {
     Node* root = Node::Create("root");

@@ -40,10 +40,22 @@ protected:
     }
     std::unique_ptr<GameRun> StartGame()
     {
-        return std::make_unique<GameRun>(
-            dir_, std::vector<std::string>{"--headless", "--assets", SHELFTOWN_TEST_ASSETS, "--data-dir",
-                                           (dir_ / "data").string(), "--server", server_.BaseUrl(), "--settings",
-                                           GameServerProcess::kSettings, "--seed", "7", "--dt", "0.05"});
+        std::vector<std::string> arguments{"--headless",
+                                           "--assets",
+                                           SHELFTOWN_TEST_ASSETS,
+                                           "--data-dir",
+                                           (dir_ / "data").string(),
+                                           "--server",
+                                           server_.BaseUrl(),
+                                           "--settings",
+                                           GameServerProcess::kSettings,
+                                           "--seed",
+                                           "7",
+                                           "--dt",
+                                           "0.05"};
+        // SHELFTOWN_E2E_LANG plays the road in another language, to look at its pictures (tools only).
+        if (const char* lang = std::getenv("SHELFTOWN_E2E_LANG")) arguments.insert(arguments.end(), {"--lang", lang});
+        return std::make_unique<GameRun>(dir_, std::move(arguments));
     }
 
     static const nlohmann::json& SceneState(const nlohmann::json& dump)
@@ -252,7 +264,35 @@ TEST_F(FirstHourRoadTest, ANewPlayerReachesTheFirstCloudWithoutADeadEnd)
             if (t.itemid == 501) box = t;
         }
         ASSERT_TRUE(box) << "the level box stands on the map";
-        const std::size_t before = e2e::MapThings(road.Last()).size();
+        // It lands where the camera shows it, clear of the HUD's buttons.
+        const auto rectOf = [&](const std::string& path) -> std::optional<glm::vec4> {
+            const nlohmann::json* node = e2e::FindNode(road.Last(), path);
+            if (!node || !node->contains("rect") || !node->value("activeInHierarchy", false)) return std::nullopt;
+            const auto& r = (*node)["rect"];
+            return glm::vec4(r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>());
+        };
+        const std::optional<glm::vec4> canvas = rectOf("UIManager");
+        ASSERT_TRUE(canvas);
+        const float margin = 0.05f * canvas->z;
+        const auto insideWithMargin = [&](glm::vec2 p) {
+            return p.x > margin && p.y > margin && p.x < canvas->z - margin && p.y < canvas->w - margin;
+        };
+        EXPECT_TRUE(insideWithMargin(box->centre)) << "the box at " << box->centre.x << "," << box->centre.y;
+        for (const char* button : {"/topcontent", "/leftcontent/starbox", "/rightcontent/settingbtn", "/rightcontent/taskbtn",
+                                   "/rightcontent/tujianbtn", "/easylevelbtn", "/levelbox"}) {
+            const std::optional<glm::vec4> r = rectOf(std::string(kHud) + button);
+            if (!r) continue;
+            const bool under =
+                box->centre.x > r->x && box->centre.x < r->x + r->z && box->centre.y > r->y && box->centre.y < r->y + r->w;
+            EXPECT_FALSE(under) << "the box lands under " << button;
+        }
+        // Objects on the map, seen or not (the drag guide's glide may take some out of sight).
+        const auto onMap = [&] {
+            int n = 0;
+            for (const auto& [cell, id] : Cells(road.Last())) n += id != 0;
+            return n;
+        };
+        const int before = onMap();
 
         // The box opens under the guide's finger and its items land.
         game->Send(e2e::MapBot::Tap(box->centre));
@@ -261,7 +301,7 @@ TEST_F(FirstHourRoadTest, ANewPlayerReachesTheFirstCloudWithoutADeadEnd)
         int boxes = 0;
         for (const e2e::MapThing& t : e2e::MapThings(road.Last())) boxes += t.itemid == 501;
         EXPECT_EQ(boxes, 0) << "the box opened";
-        EXPECT_GT(e2e::MapThings(road.Last()).size(), before) << "its drops landed";
+        EXPECT_GT(onMap(), before - 1) << "its drops landed";
 
         // The drag guide's hole is over three seedlings, and the drag it asks for merges them.
         ASSERT_TRUE(road.IsActive("MainSceneView/guidemask/guide/finger")) << "the drag guide";
@@ -286,6 +326,18 @@ TEST_F(FirstHourRoadTest, ANewPlayerReachesTheFirstCloudWithoutADeadEnd)
         const std::optional<glm::vec2> from = centreOf("MainSceneView/maskbg/sprite1");
         const std::optional<glm::vec2> to = centreOf("MainSceneView/maskbg/sprite2");
         ASSERT_TRUE(from && to) << "the guide lights the seedlings it asks to merge";
+        // The hole and the lit seedlings are whole on screen with room around them.
+        for (const char* lit : {"MainSceneView/maskbg/sprite1", "MainSceneView/maskbg/sprite2", "MainSceneView/maskbg/sprite3"}) {
+            const std::optional<glm::vec2> at = centreOf(lit);
+            ASSERT_TRUE(at) << lit;
+            EXPECT_TRUE(insideWithMargin(*at)) << lit << " at " << at->x << "," << at->y;
+        }
+        if (const std::optional<glm::vec4> hole = rectOf(std::string(kHud) + "/guide/maptarget")) {
+            EXPECT_TRUE(insideWithMargin({hole->x, hole->y}) && insideWithMargin({hole->x + hole->z, hole->y + hole->w}))
+                << "the hole [" << hole->x << "," << hole->y << " " << hole->z << "x" << hole->w << "]";
+        } else {
+            ADD_FAILURE() << "no hole on the HUD's guide";
+        }
         game->Send({{"drag", {{from->x, from->y}, {to->x, to->y}}}, {"seconds", 0.6}});
         game->Send({{"wait", 1.5}});
         ASSERT_TRUE(road.DumpNow()) << road.Error();

@@ -111,6 +111,23 @@ TEST_F(PoolTest, TakenObjectsComeBackAtUnitScaleWithoutTheirTweens)
     EXPECT_EQ(again->LocalScale(), glm::vec3(1.0f));
 }
 
+TEST_F(PoolTest, RefsTakenBeforeAReturnLapseAndTheObjectsOwnPartsStay)
+{
+    pools_->InitGoodObjPools(kPool);
+    engine::Node* node = pools_->GetObjectFromPool(kPool);
+    ASSERT_FALSE(node->Components().empty());
+    const engine::Ref<engine::Node> held(node);
+    const engine::Ref<engine::Component> heldPart(node->Components().front().get());
+    const engine::Ref<engine::Node> icon(node->Find("icon"));
+    pools_->ReturnToPool(node, kPool);
+    // A holder from before cannot reach the object once it is handed out again.
+    EXPECT_FALSE(held);
+    EXPECT_FALSE(heldPart);
+    // The object's own children (which its components hold) are still its own.
+    EXPECT_TRUE(icon);
+    EXPECT_EQ(pools_->CountInPool(kPool), 10);  // back among the ten
+}
+
 TEST_F(PoolTest, ReturningTwiceQueuesOnceAndUnknownPoolsLeaveTheNodeAlone)
 {
     pools_->InitGoodObjPools(kPool);

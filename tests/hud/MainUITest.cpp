@@ -7,8 +7,12 @@
 #include "level_popups/PopupHost.h"
 
 #include "engine/assets/Instantiate.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -211,7 +215,10 @@ TEST_F(MainUITest, EmptyLevelBoxOnlyClicks)
 {
     player().levelboxnum = 0;
     int created = 0;
-    MapLink::Current().CreateItemById = [&created](int, const glm::vec3&) { ++created; };
+    MapLink::Current().CreateItemById = [&created](int, const glm::vec3&) -> engine::Node* {
+        ++created;
+        return nullptr;
+    };
     MainUI* hud = MakeHud();
     ASSERT_NE(hud, nullptr);
     EXPECT_FALSE(Shown(hud, "levelbox/numbg"));
@@ -227,7 +234,10 @@ TEST_F(MainUITest, FullLevelBoxDropsItsItemAndCountsDown)
 {
     player().levelboxnum = 2;
     std::optional<int> created;
-    MapLink::Current().CreateItemById = [&created](int item, const glm::vec3&) { created = item; };
+    MapLink::Current().CreateItemById = [&created](int item, const glm::vec3&) -> engine::Node* {
+        created = item;
+        return nullptr;
+    };
     MainUI* hud = MakeHud();
     ASSERT_NE(hud, nullptr);
     EXPECT_TRUE(Shown(hud, "levelbox/numbg"));
@@ -320,6 +330,35 @@ TEST_F(MainUITest, TheWinLevelsHintGivesWayToAWaitingLevelBox)
         EXPECT_EQ(Label(hud, "guide/arrow/tmp_tf"), CommonUtils::GetLanguageText(waiting > 0 ? 1250 : 1280)) << waiting;
         engine::Destroy(hud->GetNode());
         engine::Engine::Step(kFrame);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every HUD label that stands over the map (not on its own button picture) sits on a backing
+// drawn just before it that covers it, so it reads over any map object.
+TEST_F(MainUITest, LabelsOverTheMapHaveABackingUnderThem)
+{
+    MainUI* hud = MakeHud();
+    ASSERT_NE(hud, nullptr);
+    for (const char* path : {"leftcontent/starbox/title", "rightcontent/settingbtn/label", "rightcontent/taskbtn/label",
+                             "rightcontent/tujianbtn/label"}) {
+        engine::Node* label = hud->GetNode()->Find(path);
+        ASSERT_NE(label, nullptr) << path;
+        const auto& siblings = label->Parent()->Children();
+        const auto at = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == label; });
+        ASSERT_NE(at, siblings.begin()) << path;
+        const engine::Node* back = std::prev(at)->get();
+        const auto* image = back->GetComponent<engine::Image>();
+        ASSERT_TRUE(image && image->Enabled() && back->ActiveSelf()) << path << ": no backing";
+        const auto labelCorners = engine::RectTransform::Of(label)->GetWorldCorners();
+        const auto backCorners = engine::RectTransform::Of(back)->GetWorldCorners();
+        EXPECT_LE(backCorners[0].x, labelCorners[0].x) << path;
+        EXPECT_LE(backCorners[0].y, labelCorners[0].y) << path;
+        EXPECT_GE(backCorners[2].x, labelCorners[2].x) << path;
+        EXPECT_GE(backCorners[2].y, labelCorners[2].y) << path;
     }
 }
 

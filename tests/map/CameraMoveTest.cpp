@@ -187,6 +187,42 @@ TEST_F(CameraMoveTest, PinchZoomsWithinItsThresholdAndLimits)
     LiftFingers();
 }
 
+// Zooming out with the view against an edge of the map keeps it inside the boundary at every
+// step, whether the fingers or the wheel zoom.
+TEST_F(CameraMoveTest, ZoomingOutAtTheMapsEdgeKeepsTheViewInsideTheBoundary)
+{
+    Load();
+    const auto inside = [&](const char* what) {
+        const glm::vec3 eye = Eye();
+        const glm::vec3 clamped = move_->ClamepedCameraPos(eye);
+        EXPECT_NEAR(eye.x, clamped.x, 1e-4f) << what << " at size " << camera_->orthographicSize;
+        EXPECT_NEAR(eye.y, clamped.y, 1e-4f) << what << " at size " << camera_->orthographicSize;
+    };
+    for (const bool fingers : {true, false}) {
+        const char* what = fingers ? "pinch" : "wheel";
+        SetZoom(4.0f);
+        PlaceEye(move_->ClamepedCameraPos(glm::vec3(-100.0f, -100.0f, Eye().z)));  // the lower left corner
+        StepFrames(1);
+        if (fingers) {
+            Fingers(800.0f, true);
+            for (float d = 760.0f; d >= 100.0f; d -= 40.0f) {
+                Fingers(d, false);
+                inside(what);
+            }
+            LiftFingers();
+        } else {
+            for (int notch = 0; notch < 10; ++notch) {
+                engine::Input::InjectPointerMove(CanvasPx(Eye() + glm::vec3(-1.0f, -2.0f, 0.0f)), 0);
+                engine::Input::InjectScroll(-1.0f);
+                StepFrames(1);
+                inside(what);
+            }
+        }
+        EXPECT_NEAR(camera_->orthographicSize, 8.0f, 0.05f) << what;
+        inside(what);
+    }
+}
+
 TEST_F(CameraMoveTest, TheWheelZoomsAboutThePointerAndKeysPan)
 {
     Load();

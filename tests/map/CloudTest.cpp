@@ -2,12 +2,15 @@
 // cells opened, the tips of the current cloud and the text tip of a later one, draw order.
 #include "MapSceneSupport.h"
 
+#include "map/IMapHud.h"
 #include "map/MapCloud.h"
 #include "map/UnLockCloudTips.h"
 
 #include "framework/CommonUtils.h"
 #include "framework/UIManager.h"
 
+#include "engine/core/Screen.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/world/SpriteRenderer.h"
 
@@ -75,6 +78,150 @@ TEST_F(CloudTest, TheLastCellOfItsCountLiftsTheCloudAndTheNextOneCountsFromZero)
     view_ = engine::FindObjectOfType<MainSceneView>();
     EXPECT_FALSE(Cloud(1)->GetNode()->ActiveSelf());
     EXPECT_TRUE(Counter(Cloud(2))->ActiveSelf());
+}
+
+// The lifted cloud pays its reward once: its items fly onto the empty cells nearest its middle,
+// what finds no cell waits in one bundle, and the records are written with the lift.
+TEST_F(CloudTest, ALiftedCloudGivesItsRewardOnceOnTheCellsItUncovers)
+{
+    struct Case {
+        const char* name;
+        int freeCells;  // empty cells left before the lift; -1: all of them
+        int placed;
+        std::vector<int> bundled;
+    };
+    const Case cases[] = {
+        {"room for all", -1, 3, {}},
+        {"one cell free", 1, 1, {1010, 1010}},
+    };
+    for (const Case& c : cases) {
+        data_->gameConfig.mapCloudOpenConfigs[0].need_dikuai = 3;
+        data_->gameConfig.mapCloudOpenConfigs[0].reward = "1060,1;1010,2";
+        data_->sceneData = SceneData{};  // a first start for each case
+        LoadMap();
+        ClearMap();
+        for (const SceneItemData& record : std::vector<SceneItemData>(Scene().sceneItemDatas)) {
+            if (!record.isopen) Place(SceneDataOps::GetLocalVectorInt(record), 1040);
+        }
+        if (c.freeCells >= 0) {
+            std::vector<Cell> empty = SceneDataOps::GetEmptyItemLocals(Scene());
+            for (std::size_t i = static_cast<std::size_t>(c.freeCells); i < empty.size(); ++i) Place(empty[i], 1030);
+        }
+        OpenNextCell();
+        OpenNextCell();
+        const std::vector<Cell> expected = NearestEmptySearch(Scene(), view_->WorldToCell(Cloud(1)->Centre()), 3).Run();
+        EXPECT_EQ(CountOnMap(1060) + CountOnMap(1010), 0) << c.name;
+        OpenNextCell();
+        ASSERT_EQ(Scene().openclouds, std::vector<int>{1}) << c.name;
+
+        // Records and objects agree at once; the gift is written with the lift.
+        EXPECT_EQ(CountOnMap(1060) + CountOnMap(1010), c.placed) << c.name;
+        for (const SceneItemData& record : Scene().sceneItemDatas) {
+            EXPECT_EQ(IdAt(SceneDataOps::GetLocalVectorInt(record)), record.itemid) << c.name << " " << record.localpos;
+        }
+        EXPECT_EQ(StoredScene()->sceneItemDatas, Scene().sceneItemDatas) << c.name;
+        if (c.bundled.empty()) {
+            EXPECT_TRUE(Scene().sceneFloatDatas.empty()) << c.name;
+            // On the empty cells nearest the cloud's middle.
+            for (const Cell& cell : expected) {
+                EXPECT_TRUE(IdAt(cell) == 1060 || IdAt(cell) == 1010) << c.name << " " << SceneDataOps::CellText(cell);
+            }
+        } else {
+            ASSERT_EQ(Scene().sceneFloatDatas.size(), 1u) << c.name;
+            EXPECT_EQ(Scene().sceneFloatDatas[0].itemids, c.bundled) << c.name;
+            EXPECT_EQ(StoredScene()->sceneFloatDatas, Scene().sceneFloatDatas) << c.name;
+            EXPECT_EQ(engine::FindObjectsOfType<SceneFloatItem>().size(), 1u) << c.name;
+        }
+        StepSeconds(1.0f);
+
+        // Opening more cells, or a restart, pays nothing more.
+        const std::vector<SceneItemData> paid = Scene().sceneItemDatas;
+        engine::SceneManager::LoadScene("MainScene");
+        StepFrames(2);
+        view_ = engine::FindObjectOfType<MainSceneView>();
+        EXPECT_EQ(Scene().sceneItemDatas, paid) << c.name;
+        EXPECT_EQ(CountOnMap(1060) + CountOnMap(1010), c.placed) << c.name;
+    }
+}
+
+// A locked object that asks for a "Tap" label shows none while a cloud covers it, and shows it
+// once that cloud has lifted; one beside the clouds shows it all along.
+TEST_F(CloudTest, ALockedObjectUnderACloudShowsNoTapLabelUntilTheCloudLifts)
+{
+    data_->gameConfig.mapCloudOpenConfigs[0].need_dikuai = 1;
+    LoadMap();
+    ClearMap();
+    // The locked cell nearest the first cloud's middle lies under it; the start area's locked
+    // corner lies under no cloud.
+    const glm::vec3 middle = Cloud(1)->Centre();
+    Cell covered = SceneDataOps::kNoCell;
+    float best = 1e9f;
+    for (const SceneItemData& record : Scene().sceneItemDatas) {
+        const Cell cell = SceneDataOps::GetLocalVectorInt(record);
+        const float d = glm::length(glm::vec2(CellPoint(cell) - middle));
+        if (!record.isopen && d < best) {
+            best = d;
+            covered = cell;
+        }
+    }
+    const Cell beside{2, 2, 0};
+    ASSERT_NE(covered, beside);
+    // The tool (can_compose 0) pulses and asks for the label.
+    SceneItem* hidden = Place(covered, 1071);
+    SceneItem* shown = Place(beside, 1071);
+    ASSERT_TRUE(hidden && shown);
+    StepSeconds(0.6f);
+    EXPECT_FALSE(hidden->tapObj->ActiveSelf());
+    EXPECT_TRUE(shown->tapObj->ActiveSelf());
+
+    // Every other locked cell needs an object for energy to reach it.
+    for (const SceneItemData& record : std::vector<SceneItemData>(Scene().sceneItemDatas)) {
+        const Cell cell = SceneDataOps::GetLocalVectorInt(record);
+        if (!record.isopen && cell != covered && cell != beside) Place(cell, 1040);
+    }
+    OpenNextCell();
+    ASSERT_EQ(Scene().openclouds, std::vector<int>{1});
+    EXPECT_TRUE(hidden->tapObj->ActiveSelf()) << "uncovered by the lift";
+    EXPECT_TRUE(shown->tapObj->ActiveSelf());
+}
+
+// Wherever the view stands, the current cloud's tips open whole on the screen and clear of the
+// HUD's bars and buttons (which draw over the map).
+TEST_F(CloudTest, TheCloudTipsOpenInsideTheScreenAndClearOfTheHud)
+{
+    LoadMap();
+    engine::Camera* camera = engine::Camera::Main();
+    const IMapHud* hud = FindMapHud();
+    ASSERT_TRUE(camera && hud);
+    ASSERT_FALSE(hud->CoveredScreenRects().empty());
+    const glm::vec3 middle = Cloud(1)->Centre();
+    const glm::vec2 screen = engine::Screen::Size();
+    for (const glm::vec2 offset : {glm::vec2(0.0f), glm::vec2(-3.0f, -5.0f), glm::vec2(3.0f, -5.0f), glm::vec2(0.0f, 5.0f)}) {
+        const std::string where = std::to_string(offset.x) + "," + std::to_string(offset.y);
+        camera->GetNode()->SetPosition(glm::vec3(middle.x + offset.x, middle.y + offset.y, camera->GetNode()->Position().z));
+        StepFrames(1);
+        if (Cloud(1)->unlocktips) Cloud(1)->unlocktips->SetActive(false);
+        Cloud(1)->ClickCloud();
+        StepFrames(1);
+        ASSERT_TRUE(Cloud(1)->unlocktips) << where;
+        const auto* rect = engine::RectTransform::Of(Cloud(1)->unlocktips->Find("tipobj"));
+        ASSERT_NE(rect, nullptr);
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (const glm::vec3& corner : rect->GetWorldCorners()) {
+            const glm::vec2 p(camera->WorldToScreenPoint(corner));
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        EXPECT_GE(lo.x, 0.0f) << where;
+        EXPECT_GE(lo.y, 0.0f) << where;
+        EXPECT_LE(hi.x, screen.x) << where;
+        EXPECT_LE(hi.y, screen.y) << where;
+        for (const IMapHud::ScreenRect& r : hud->CoveredScreenRects()) {
+            const bool overlaps = hi.x > r.min.x && lo.x < r.max.x && hi.y > r.min.y && lo.y < r.max.y;
+            EXPECT_FALSE(overlaps) << where << ": tips [" << lo.x << "," << lo.y << "]-[" << hi.x << "," << hi.y
+                                   << "] under HUD [" << r.min.x << "," << r.min.y << "]-[" << r.max.x << "," << r.max.y << "]";
+        }
+    }
 }
 
 TEST_F(CloudTest, TapsShowTheCurrentCloudsTipsAndALaterCloudsTextTip)

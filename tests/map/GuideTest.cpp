@@ -20,6 +20,60 @@ protected:
     glm::vec2 ScreenOf(const glm::vec3& world) const { return glm::vec2(engine::Camera::Main()->WorldToScreenPoint(world)); }
 };
 
+// Wherever the view stood when the box opened, the camera glides first, so the hole and the three
+// it lights are on screen with room around them, and the hint is whole on screen.
+TEST_F(GuideTest, TheDragGuideShowsItsHoleSeedlingsAndHintWholeOnScreen)
+{
+    const glm::vec2 screen = engine::Screen::Size();
+    const float margin = 0.05f * screen.x;
+    for (const glm::vec2 eyeOffset : {glm::vec2(0.0f), glm::vec2(3.5f, 0.0f), glm::vec2(-3.5f, -4.0f), glm::vec2(0.0f, 6.0f)}) {
+        const std::string where = std::to_string(eyeOffset.x) + "," + std::to_string(eyeOffset.y);
+        data_->playerData.guidindex = 3;
+        LoadMap();
+        MainUI* hud = engine::FindObjectOfType<MainUI>();
+        ASSERT_NE(hud, nullptr);
+        ClearMap();
+        const std::vector<Cell> seedlings{{2, 0, 0}, {2, 1, 0}, {1, 1, 0}};
+        for (Cell c : seedlings) Place(c, MainSceneView::kGuideItemId);
+        StepSeconds(0.5f);
+        engine::Node* eye = engine::Camera::Main()->GetNode();
+        eye->SetPosition(eye->Position() + glm::vec3(eyeOffset, 0.0f));
+
+        view_->HideGuideMask();  // the box opened
+        StepSeconds(1.0f);
+        engine::Node* guide = hud->GetNode()->Find("guide");
+        ASSERT_TRUE(guide && guide->ActiveInHierarchy()) << where;
+        const GuideBase* mask = guide->GetComponent<GuideBase>();
+        const glm::vec2 lo = mask->HoleCenter() - mask->HoleHalfSize();
+        const glm::vec2 hi = mask->HoleCenter() + mask->HoleHalfSize();
+        EXPECT_GE(lo.x, margin) << where;
+        EXPECT_GE(lo.y, margin) << where;
+        EXPECT_LE(hi.x, screen.x - margin) << where;
+        EXPECT_LE(hi.y, screen.y - margin) << where;
+        for (Cell c : seedlings) {
+            const glm::vec2 at = ScreenOf(StoodAt(c));
+            EXPECT_TRUE(mask->IsInsideHole(at)) << where << " " << SceneDataOps::CellText(c);
+            EXPECT_TRUE(at.x > margin && at.x < screen.x - margin && at.y > margin && at.y < screen.y - margin) << where;
+        }
+        const engine::Node* label = guide->Find("arrow/tmp_tf");
+        ASSERT_NE(label, nullptr);
+        const engine::Canvas* canvas = engine::Canvas::Of(label);
+        for (const glm::vec3& corner : engine::RectTransform::Of(label)->GetWorldCorners()) {
+            const glm::vec2 at = canvas->WorldToScreen(corner);
+            EXPECT_TRUE(at.x >= 0.0f && at.x <= screen.x && at.y >= 0.0f && at.y <= screen.y)
+                << where << ": hint corner at " << at.x << "," << at.y;
+        }
+        // Dragging inside the hole never scrolls the view.
+        const glm::vec3 before = eye->Position();
+        lastPointer_ = StoodAt(seedlings[0]);
+        Press(StoodAt(seedlings[0]));
+        MoveTo(StoodAt(seedlings[1]));
+        EXPECT_EQ(eye->Position(), before) << where;
+        Release(StoodAt(seedlings[1]));
+        StepSeconds(1.0f);
+    }
+}
+
 TEST_F(GuideTest, TheDragGuideLightsTheSeedlingsBlocksTheRestAndItsDragMerges)
 {
     data_->playerData.guidindex = 3;  // the box guide is up and its box is being tapped
@@ -33,7 +87,7 @@ TEST_F(GuideTest, TheDragGuideLightsTheSeedlingsBlocksTheRestAndItsDragMerges)
     StepSeconds(0.5f);
 
     view_->HideGuideMask();  // the box opened
-    StepSeconds(0.6f);
+    StepSeconds(1.0f);
     ASSERT_EQ(data_->playerData.guidindex, 4);
     engine::Node* guide = hud->GetNode()->Find("guide");
     ASSERT_TRUE(guide && guide->ActiveInHierarchy()) << "the HUD's mask covers the screen";

@@ -213,13 +213,24 @@ TEST_F(MapSceneTest, IdleHintShowsOnTheFirstObjectWhoseIdHasThreeMergeable)
     EXPECT_FALSE(lone->IsMergeTipsShown());
 }
 
-TEST_F(MapSceneTest, CreateItemByIdUsesTheFirstEmptyRecordAndLogsAFullMap)
+// What the HUD gives lands where the player looks: on the open empty cell nearest the view's
+// middle (never a locked one while an open cell is free), wherever the view stands.
+TEST_F(MapSceneTest, CreateItemByIdLandsNearestTheViewsMiddleAndLogsAFullMap)
 {
     LoadMap();
-    const std::vector<Cell> empty = SceneDataOps::GetEmptyItemLocals(Scene());
-    ASSERT_FALSE(empty.empty());
-    view_->CreateItemById(501, glm::vec3(0.0f, -5.0f, 0.0f));
-    EXPECT_EQ(IdAt(empty.front()), 501);
+    ClearMap();
+    engine::Node* eye = engine::Camera::Main()->GetNode();
+    for (const Cell at : {Cell{0, 0, 0}, Cell{1, -1, 0}, Cell{-2, 1, 0}}) {
+        const glm::vec3 middle = view_->CellToWorld(at);
+        eye->SetPosition(glm::vec3(middle.x, middle.y, eye->Position().z));
+        engine::Node* given = view_->CreateItemById(501, glm::vec3(0.0f, -5.0f, 0.0f));
+        ASSERT_NE(given, nullptr);
+        const Cell landed = given->GetComponent<SceneItem>()->GetLocalPos();
+        EXPECT_TRUE(SceneDataOps::GetSceneItemDataByLocal(Scene(), landed)->isopen) << SceneDataOps::CellText(at);
+        const Cell best = view_->WorldToCell(middle);
+        EXPECT_EQ(landed, best) << SceneDataOps::CellText(at);  // an empty open cell itself
+        view_->RemoveSceneObj(given);
+    }
     for (SceneItemData& record : Scene().sceneItemDatas) {
         if (record.itemid == 0) record.itemid = 1030;
     }

@@ -181,3 +181,51 @@ TEST_F(MapSceneTest, TheGuidedMergeAdvancesTheGuideFromFourToSix)
     EXPECT_EQ(data_->playerData.guidindex, 6);
     EXPECT_FALSE(view_->GetNode()->Find("guidemask")->ActiveSelf());
 }
+
+// The chain fires 0.6 s after a merge, while the player may already be dragging another object
+// of the result's id, over the result or beside it. Letting go while the chain's objects are in
+// flight must merge each object once: the same group merged again on release returned its
+// pooled objects twice and made a result out of nothing.
+TEST_F(MapSceneTest, LettingGoWhileTheChainMergesMergesEveryObjectOnce)
+{
+    const std::vector<Cell> cells = OpenCells();
+    const Cell target = cells[1], held = cells[5], spare = cells[6], empty = cells[8];
+    for (const Cell over : {target, empty}) {
+        const std::string where = SceneDataOps::CellText(over);
+        LoadMap();
+        ClearMap();
+        for (std::size_t i = 1; i <= 3; ++i) Place(cells[i], 1010);
+        Place(held, 1011);
+        Place(spare, 1011);
+        StepSeconds(0.6f);
+        engine::LogCapture log;
+        Drag(CellPoint(cells[2]), CellPoint(target));
+        StepSeconds(0.35f);  // merged: a 1011 on the target, the chain waiting
+        SceneItem* dragged = ItemAt(held);
+        ASSERT_NE(dragged, nullptr);
+        lastPointer_ = CellPoint(held);
+        Press(CellPoint(held));
+        MoveTo(CellPoint(over));
+        for (int f = 0; f < 60 && !dragged->IsBusy(); ++f) {  // until the chain's merge starts
+            engine::Input::InjectPointerMove(CanvasPx(CellPoint(over)));
+            StepFrames(1);
+        }
+        ASSERT_TRUE(dragged->IsBusy()) << where << ": the chain did not start";
+        Release(CellPoint(over));
+        StepSeconds(2.0f);
+
+        EXPECT_FALSE(log.Contains("already in pool")) << where;
+        // Three 1011 make one 1012, whoever takes part; every record has its object and back.
+        EXPECT_EQ(CountOnMap(1010), 0) << where;
+        EXPECT_EQ(CountOnMap(1011) + 3 * CountOnMap(1012), 3) << where;
+        int records = 0;
+        for (const SceneItemData& record : Scene().sceneItemDatas) {
+            if (record.itemid == 0) continue;
+            ++records;
+            EXPECT_EQ(IdAt(SceneDataOps::GetLocalVectorInt(record)), record.itemid) << where << " " << record.localpos;
+        }
+        EXPECT_EQ(static_cast<int>(view_->ObjectsInTableOrder().size()), records) << where;
+        for (engine::Node* node : view_->ObjectsInTableOrder()) EXPECT_FALSE(ItemOf(node)->IsBusy()) << where;
+        EXPECT_EQ(StoredScene()->sceneItemDatas, Scene().sceneItemDatas) << where;
+    }
+}

@@ -1,6 +1,7 @@
 // The map state's stored form and bookkeeping, on the live record of a started GameDataManager.
 #include "MapTestSupport.h"
 
+#include "map/MapData.h"
 #include "map/SceneDataOps.h"
 
 #include "data/ChapterTasks.h"
@@ -333,5 +334,28 @@ TEST_F(MapTest, MergesCountTowardsUnlockedMadeItemTasksOnly)
         EXPECT_EQ(task->state, c.expectState);
         EXPECT_EQ(task->completenum, c.expectDone);
         EXPECT_EQ(CountEvents(EventType::COMPLETETASKEVENT), c.expectEvents);
+    }
+}
+
+TEST(CloudRewardText, ParsesToOneItemPerCopyOrNothing)
+{
+    struct Case {
+        const char* text;
+        std::vector<int> items;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"1060,2;1010,1", {1060, 1060, 1010}, false},
+        {" 1061 , 1 ; 1020,0;", {1061}, false},
+        {"", {}, false},
+        {"1060,x;1010,1", {}, true},
+        {"1060", {}, true},
+        {"1060,100000", {}, true},
+        {"-5,1", {}, true},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        EXPECT_EQ(MapData::CloudReward(c.text), c.items) << c.text;
+        EXPECT_EQ(log.Lines().size(), c.logged ? 1u : 0u) << c.text;
     }
 }
