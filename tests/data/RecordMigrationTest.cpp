@@ -196,9 +196,9 @@ TEST_F(RecordMigrationTest, AnOlderPlayerRecordCountsTheFirstHourTipsShownOnlyWh
     } cases[] = {
         {R"({"level":4})", 2, 0},
         {R"({"level":5})", 2, record_steps::kFirstHourTips},
-        {R"({"level":2})", 1, 0},                                    // both steps
-        {R"({"level":30})", 1, record_steps::kFirstHourTips},        // both steps
-        {R"({"level":30,"showntips":5})", 3, 5},                     // today's form keeps its bits
+        {R"({"level":2})", 1, 0},                                   // both steps
+        {R"({"level":30})", 1, record_steps::kFirstHourTips},       // both steps
+        {R"({"level":30,"showntips":5})", 3, 5},                    // today's form keeps its bits
         {R"({"level":30,"showntips":1073741824})", 3, 1073741824},  // a newer game's tip is kept
         {R"({"level":3,"showntips":-1})", 3, std::nullopt},
     };
