@@ -141,7 +141,12 @@ void FirstTimeTips::Update()
         shownFor_ += engine::Time::unscaledDeltaTime;
         // The tap that brought the tip up does not take it away; the next one anywhere does.
         const bool tapped = engine::Time::frameCount > shownAtFrame_ && engine::Input::GetMouseButtonDown(0);
-        if (tapped || shownFor_ >= kSeconds) HideShowing();
+        if (tapped || shownFor_ >= kSeconds || !showingAsked_.target) {
+            HideShowing();
+            return;
+        }
+        // It follows its target: a pop-up still popping in, the camera gliding.
+        if (const std::optional<ScreenRect> rect = RectOf(showingAsked_)) Place(*showing_, *rect, !showingOnPopup_);
         return;
     }
     std::erase_if(waiting_, [](const Asked& asked) { return !asked.target; });
@@ -209,12 +214,23 @@ void FirstTimeTips::Show(const Asked& asked, const ScreenRect& target)
     shownAtFrame_ = engine::Time::frameCount;
     if (engine::Node* label = tip->Find("box/text"))
         CommonUtils::SetTextLanguageId(label->GetComponent<engine::Text>(), kTextIds[static_cast<int>(asked.tip)]);
-    Place(*tip, target);
+    // On a pop-up the HUD lies beneath it: only the screen's edges bound the sentence then.
+    bool onPopup = false;
+    if (const UIManager* ui = UIManager::Instance()) {
+        const engine::Node* panel = asked.target.Get();
+        while (panel && panel->Parent() && panel->Parent() != ui->GetNode()) panel = panel->Parent();
+        onPopup = panel && ui->popupdic.contains(panel->Name());
+    }
+    showingAsked_ = asked;
+    showingOnPopup_ = onPopup;
+    Place(*tip, target, !onPopup);
+    if (engine::Node* icon = tip->Find("arrow/icon"))
+        engine::DOLocalMoveY(icon, kArrowBob, kArrowBobSeconds).SetLoops(-1, engine::LoopType::Yoyo);
     // Marked as it shows: a kill while it shows does not bring it back.
     if (const Record& record = RecordSource(); record.markShown) record.markShown(asked.tip);
 }
 
-void FirstTimeTips::Place(engine::Node& tip, const ScreenRect& target) const
+void FirstTimeTips::Place(engine::Node& tip, const ScreenRect& target, bool clearOfHud) const
 {
     const engine::Canvas* canvas = engine::Canvas::Of(GetNode());
     engine::Node* box = tip.Find("box");
@@ -239,36 +255,58 @@ void FirstTimeTips::Place(engine::Node& tip, const ScreenRect& target) const
         const glm::vec3 b = tip.InverseTransformPoint(canvas->ScreenToWorld({dx, 0.0f}));
         return b.x - a.x;
     };
-    const std::vector<ScreenRect> covered = HudSource().covered ? HudSource().covered() : std::vector<ScreenRect>{};
+    const std::vector<ScreenRect> covered = clearOfHud && HudSource().covered ? HudSource().covered() : std::vector<ScreenRect>{};
     // Up first, then down; on each side the sentence slides sideways into the screen and off the
-    // HUD's bars and buttons. The first side where it is clear of them wins.
+    // HUD's bars and buttons. The first side where it is on screen and clear of them wins; when
+    // neither is, the one that covers the least of them.
+    const auto coveredArea = [&](const ScreenRect& r) {
+        float area = 0.0f;
+        for (const ScreenRect& hud : covered) {
+            const glm::vec2 lo = glm::max(r.min, hud.min - glm::vec2(kMargin));
+            const glm::vec2 hi = glm::min(r.max, hud.max + glm::vec2(kMargin));
+            if (hi.x > lo.x && hi.y > lo.y) area += (hi.x - lo.x) * (hi.y - lo.y);
+        }
+        return area;
+    };
+    int bestDir = 0;
+    float bestX = 0.0f;
+    float bestArea = 0.0f;
     for (const int dir : {1, -1}) {
         placeSide(dir);
         ScreenRect r = ScreenRectOf(*boxRect, *canvas);
         const float dx = Shift(r.min.x, r.max.x, kMargin, screen.x - kMargin);
         box->SetLocalPosition(box->LocalPosition() + glm::vec3(screenToLocalX(dx), 0.0f, 0.0f));
         r = ScreenRectOf(*boxRect, *canvas);
-        const bool onScreen = r.min.y >= kMargin && r.max.y <= screen.y - kMargin;
-        bool clear = onScreen;
+        if (r.min.y < kMargin || r.max.y > screen.y - kMargin) continue;
         for (const ScreenRect& hud : covered) {
             if (!Overlap(r, {hud.min - glm::vec2(kMargin), hud.max + glm::vec2(kMargin)})) continue;
             // Beside the button, on whichever side keeps the sentence on screen.
             const float left = hud.min.x - kMargin - r.max.x;
             const float right = hud.max.x + kMargin - r.min.x;
             const float move = r.min.x + left >= kMargin ? left : right;
-            if (r.max.x + move > screen.x - kMargin || r.min.x + move < kMargin) {
-                clear = false;
-                break;
+            if (r.max.x + move > screen.x - kMargin || r.min.x + move < kMargin) continue;
+            const glm::vec3 before = box->LocalPosition();
+            box->SetLocalPosition(before + glm::vec3(screenToLocalX(move), 0.0f, 0.0f));
+            const ScreenRect moved = ScreenRectOf(*boxRect, *canvas);
+            if (coveredArea(moved) >= coveredArea(r)) {
+                box->SetLocalPosition(before);
+            } else {
+                r = moved;
             }
-            box->SetLocalPosition(box->LocalPosition() + glm::vec3(screenToLocalX(move), 0.0f, 0.0f));
-            r = ScreenRectOf(*boxRect, *canvas);
         }
-        if (clear) break;
+        const float area = coveredArea(r);
+        if (bestDir == 0 || area < bestArea) {
+            bestDir = dir;
+            bestX = box->LocalPosition().x;
+            bestArea = area;
+        }
+        if (area == 0.0f) break;
     }
-    if (engine::Node* icon = arrow->Find("icon")) {
-        engine::DOKill(icon);
-        icon->SetLocalPosition({0.0f, 0.0f, 0.0f});
-        engine::DOLocalMoveY(icon, kArrowBob, kArrowBobSeconds).SetLoops(-1, engine::LoopType::Yoyo);
+    if (bestDir != 0) {
+        placeSide(bestDir);
+        box->SetLocalPosition({bestX, box->LocalPosition().y, 0.0f});
+    } else {
+        placeSide(1);
     }
 }
 
@@ -280,6 +318,7 @@ void FirstTimeTips::HideShowing()
     }
     showing_ = nullptr;
     showingTip_ = FirstTip::Count;
+    showingAsked_ = {};
 }
 
 void FirstTimeTips::OnDestroy() { UnregisterInstance(this); }

@@ -41,13 +41,12 @@ public:
     std::string_view TypeName() const override { return kTypeName; }
     void DumpState(nlohmann::ordered_json& out) const override;
 
-    static constexpr float kSeconds = 5.0f;         // a tip goes by itself after this long
-    static constexpr float kArrowBob = 18.0f;       // canvas units
+    static constexpr float kSeconds = 5.0f;          // a tip goes by itself after this long
+    static constexpr float kArrowBob = 18.0f;        // canvas units
     static constexpr float kArrowBobSeconds = 0.6f;  // one way
-    static constexpr float kMargin = 24.0f;         // screen points kept free at the edges and the HUD
+    static constexpr float kMargin = 24.0f;          // screen points kept free at the edges and the HUD
     // The language row of each tip's sentence.
-    static constexpr std::array<int, static_cast<int>(FirstTip::Count)> kTextIds = {2080, 2081, 2082, 2083,
-                                                                                      2084, 2085, 2086};
+    static constexpr std::array<int, static_cast<int>(FirstTip::Count)> kTextIds = {2080, 2081, 2082, 2083, 2084, 2085, 2086};
 
     // A rectangle in screen points (origin bottom left).
     struct ScreenRect {
@@ -97,12 +96,14 @@ private:
     bool IsHeld(const engine::Node& target, const ScreenRect& rect) const;
     static std::optional<ScreenRect> RectOf(const Asked& asked);
     void Show(const Asked& asked, const ScreenRect& target);
-    void Place(engine::Node& tip, const ScreenRect& target) const;
+    void Place(engine::Node& tip, const ScreenRect& target, bool clearOfHud) const;
     void HideShowing();
 
     std::vector<Asked> waiting_;
     engine::Ref<engine::Node> showing_;
     FirstTip showingTip_ = FirstTip::Count;
+    Asked showingAsked_;
+    bool showingOnPopup_ = false;
     float shownFor_ = 0.0f;
     long long shownAtFrame_ = 0;
 };

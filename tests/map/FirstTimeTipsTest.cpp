@@ -7,8 +7,8 @@
 
 #include "data/PlayerActions.h"
 #include "data/RecordFormat.h"
-#include "data/SavedRecord.h"
 #include "data/SaveDataKey.h"
+#include "data/SavedRecord.h"
 #include "framework/CommonUtils.h"
 #include "framework/FirstTimeTips.h"
 #include "framework/GlobalData.h"
@@ -135,7 +135,8 @@ TEST_F(FirstTimeTipsTest, EachTipShowsAtItsMomentOnceInThePlayersLanguageAndLets
         ASSERT_NE(tip, nullptr) << "the tip shows at its moment; waiting: " << FirstTimeTips::IsWaiting(c.tip);
         EXPECT_EQ(TipText(), Expected(c.tip));
         EXPECT_TRUE(PlayerActions::IsTipShown(static_cast<int>(c.tip)));
-        const SavedRecord<PlayerData> stored = ParseSavedRecord<PlayerData>(engine::PlayerPrefs::GetString(SaveDataKey::playerDataKey));
+        const SavedRecord<PlayerData> stored =
+            ParseSavedRecord<PlayerData>(engine::PlayerPrefs::GetString(SaveDataKey::playerDataKey));
         ASSERT_TRUE(stored.record.has_value());
         EXPECT_NE(stored.record->showntips & bit, 0) << "marked in the store as it shows";
         // Nothing of it takes a tap, and the next tap anywhere takes it away.
