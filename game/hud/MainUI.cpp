@@ -22,6 +22,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
@@ -35,16 +36,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <charconv>
 
 namespace {
-
-bool ParseWholeInt(const std::string& text, int& value)
-{
-    if (text.empty()) return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-}
 
 std::string ReplaceParam(std::string text, const std::string& value)
 {
@@ -156,7 +149,7 @@ void MainUI::Start()
     taskRed = FindChild("rightcontent/taskbtn/red");
     for (const engine::Ref<engine::Text>& label : tMP_Texts) {
         int id = 0;
-        if (label && ParseWholeInt(label->GetText(), id)) CommonUtils::SetTextLanguageId(label.Get(), id);
+        if (label && engine::ParseWholeInt(label->GetText(), id)) CommonUtils::SetTextLanguageId(label.Get(), id);
     }
 
     GameDataManager* data = GameDataManager::Instance();

@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/Selectable.h"
@@ -21,21 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cmath>
-
-namespace {
-
-bool ParseWholeInt(std::string_view text, int& out)
-{
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    if (text.empty()) return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
-}  // namespace
 
 MapLink& MapLink::Current()
 {
@@ -203,7 +190,7 @@ void MainSceneView::ClickAddTestObj()
     engine::Node* inputNode = ui ? ui->GetNode()->Find("input") : nullptr;
     engine::InputField* input = inputNode ? inputNode->GetComponent<engine::InputField>() : nullptr;
     int itemid = 0;
-    if (!input || !ParseWholeInt(input->text, itemid)) {
+    if (!input || !engine::ParseWholeInt(engine::TrimSpaces(input->text), itemid)) {
         engine::Log::Error("ClickAddTestObj: the input does not hold an item id");
         return;
     }
@@ -223,7 +210,7 @@ void MainSceneView::ClickPlayStory()
     engine::Node* inputNode = ui ? ui->GetNode()->Find("input") : nullptr;
     engine::InputField* input = inputNode ? inputNode->GetComponent<engine::InputField>() : nullptr;
     int storyid = 0;
-    if (!input || !ParseWholeInt(input->text, storyid)) return;
+    if (!input || !engine::ParseWholeInt(engine::TrimSpaces(input->text), storyid)) return;
     ui->OpenStory(storyid, true, nullptr);
 }
 

@@ -6,8 +6,8 @@
 #include "data/PlayerAction.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 
-#include <charconv>
 #include <string_view>
 
 namespace MapData {
@@ -15,15 +15,6 @@ namespace MapData {
 namespace {
 
 GameDataManager* Manager() { return GameDataManager::Instance(); }
-
-bool ParseWholeInt(std::string_view text, int& out)
-{
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    if (text.empty()) return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size();
-}
 
 // The item was made or dropped on the map: the collection book counts it as discovered.
 void Discover(int itemId)
@@ -132,8 +123,8 @@ int GetNewItemId(const SceneData& scene, int oid, ItemType type)
     } else if (change.find('|') != std::string::npos) {
         // A step list read after the last repair: its last step is the item's final form.
         const std::size_t last = change.rfind('|');
-        if (!ParseWholeInt(std::string_view(change).substr(last + 1), next)) next = 0;
-    } else if (!ParseWholeInt(change, next)) {
+        if (!engine::ParseWholeInt(engine::TrimSpaces(std::string_view(change).substr(last + 1)), next)) next = 0;
+    } else if (!engine::ParseWholeInt(engine::TrimSpaces(change), next)) {
         next = 0;
     }
     if (next == 0) {
@@ -168,8 +159,9 @@ std::vector<int> CloudReward(const std::string& reward)
         const std::size_t comma = entry.find(',');
         int id = 0;
         int count = 0;
-        if (comma == std::string_view::npos || !ParseWholeInt(entry.substr(0, comma), id) ||
-            !ParseWholeInt(entry.substr(comma + 1), count) || id <= 0 || count < 0 || count > kMaxRewardCount) {
+        if (comma == std::string_view::npos || !engine::ParseWholeInt(engine::TrimSpaces(entry.substr(0, comma)), id) ||
+            !engine::ParseWholeInt(engine::TrimSpaces(entry.substr(comma + 1)), count) || id <= 0 || count < 0 ||
+            count > kMaxRewardCount) {
             engine::Log::Error("Cloud reward \"{}\" does not parse; the cloud gives nothing", reward);
             return {};
         }

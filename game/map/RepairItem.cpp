@@ -33,6 +33,7 @@ void RepairItem::Start()
     const SceneData* scene = story::LiveScene("RepairItem");
     const int repaired = scene ? scene->repairLine : 0;
     const bool broken = repairid >= repaired;
+    repaired_ = !broken;
     story::SetShown(Sp(), broken);
     if (engine::SkeletonAnimation* ani = Ani()) {
         ani->GetNode()->SetActive(!broken);
@@ -49,7 +50,7 @@ void RepairItem::OnDestroy()
 
 void RepairItem::OnRepairEvent(SceneItem* tapped)
 {
-    if (!tapped || tapped->IsBusy() || tapped->GetItemId() != repairneedid) return;
+    if (!tapped || tapped->IsBusy() || repaired_ || tapped->GetItemId() != repairneedid) return;
     Repair(*tapped);
 }
 
@@ -60,6 +61,7 @@ void RepairItem::Repair(SceneItem& item)
     step.progress = MapData::StoryProgress::RepairLine;
     step.taskId = completetask;
     step.changes = ItemType::REPAIRPART;
+    repaired_ = true;
     const engine::Ref<RepairItem> self(this);
     story::FlyInAndTakeStep(*this, item, GetNode()->Position(), kFlySeconds, step, "RepairItem", [self] {
         if (RepairItem* repair = self.Get()) repair->PlayRepairShow();

@@ -41,4 +41,7 @@ private:
     engine::SkeletonAnimation* Ani() const;
 
     bool subscribed_ = false;
+    // Set from the first tap that sends an item in (or from stored progress): a second item with
+    // the same id, tapped while the first flies or later, would count the line one further.
+    bool repaired_ = false;
 };

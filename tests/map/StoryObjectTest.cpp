@@ -100,6 +100,27 @@ TEST_F(StoryObjectTest, TheLineObjectWhoseIdWasTappedIsRepairedWhateverItsPlace)
     EXPECT_TRUE(ani->GetAnimationState().GetCurrent(0)->loop);
 }
 
+TEST_F(StoryObjectTest, ALineObjectIsRepairedOnceWhateverItemsOfItsIdFollow)
+{
+    Load();
+    Place({1, 0, 0}, 3101);
+    Place({-1, 0, 0}, 3101);
+
+    TapCell({1, 0, 0});
+    StepSeconds(0.1f);
+    TapCell({-1, 0, 0});  // the first item is still on its way
+    StepSeconds(3.0f);
+    EXPECT_EQ(Scene().repairLine, 1);
+    EXPECT_EQ(Task(101).completenum, 1);
+    CloseStory();
+
+    Place({-1, 0, 0}, 3101);
+    TapCell({-1, 0, 0});  // after the show: the object stays repaired, the item stays
+    StepSeconds(3.0f);
+    EXPECT_EQ(Scene().repairLine, 1);
+    EXPECT_EQ(IdAt({-1, 0, 0}), 3101);
+}
+
 TEST_F(StoryObjectTest, EveryRepairTakesTheNextFormAndTheLineShowsRepairedUpToItsCount)
 {
     Load();
