@@ -159,20 +159,33 @@ TEST_F(FirstTimeTipsTest, EachTipShowsAtItsMomentOnceInThePlayersLanguageAndLets
     }
 }
 
-TEST_F(FirstTimeTipsTest, ATipAskedForUnderAPopupWaitsForItAndGoesByItself)
+TEST_F(FirstTimeTipsTest, ATipAskedForUnderAPopupOrTheStoryWaitsForItAndGoesByItself)
 {
-    data_->playerData.showntips = record_steps::kFirstHourTips & ~(1 << static_cast<int>(FirstTip::EnergyGained));
-    LoadMap();
-    UIManager::Instance()->OpenPopup("SettingPanel");
-    view_->AddUnLockEnergies(1, glm::vec3(0.0f));
-    StepSeconds(1.0f);
-    EXPECT_EQ(FirstTimeTips::Showing(), nullptr);
-    EXPECT_TRUE(FirstTimeTips::IsWaiting(FirstTip::EnergyGained));
-    EXPECT_FALSE(PlayerActions::IsTipShown(static_cast<int>(FirstTip::EnergyGained))) << "not marked while it waits";
+    const struct {
+        const char* what;
+        std::function<void()> cover;
+        std::function<void()> uncover;
+    } cases[] = {
+        {"a pop-up over the map", [] { UIManager::Instance()->OpenPopup("SettingPanel"); },
+         [] { UIManager::Instance()->RemovePopup("SettingPanel", false); }},
+        {"the story", [] { UIManager::Instance()->OpenStory(1000, true, {}); },
+         [] { UIManager::Instance()->RemovePopup("StoryPanel", true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        data_->playerData.showntips = record_steps::kFirstHourTips & ~(1 << static_cast<int>(FirstTip::EnergyGained));
+        LoadMap();
+        c.cover();
+        view_->AddUnLockEnergies(1, glm::vec3(0.0f));
+        StepSeconds(1.0f);
+        EXPECT_EQ(FirstTimeTips::Showing(), nullptr);
+        EXPECT_TRUE(FirstTimeTips::IsWaiting(FirstTip::EnergyGained));
+        EXPECT_FALSE(PlayerActions::IsTipShown(static_cast<int>(FirstTip::EnergyGained))) << "not marked while it waits";
 
-    UIManager::Instance()->RemovePopup("SettingPanel", false);
-    StepFrames(2);
-    EXPECT_NE(FirstTimeTips::Showing(), nullptr);
-    StepSeconds(FirstTimeTips::kSeconds + 0.1f);
-    EXPECT_EQ(FirstTimeTips::Showing(), nullptr);
+        c.uncover();
+        StepFrames(2);
+        EXPECT_NE(FirstTimeTips::Showing(), nullptr);
+        StepSeconds(FirstTimeTips::kSeconds + 0.1f);
+        EXPECT_EQ(FirstTimeTips::Showing(), nullptr);
+    }
 }
