@@ -4,8 +4,10 @@
 #include "boot/SceneSwitcher.h"
 #include "data/GameDataManager.h"
 #include "data/LoginHost.h"
+#include "data/PlayerActions.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
+#include "framework/FirstTimeTips.h"
 #include "framework/GlobalData.h"
 #include "framework/LoadingManager.h"
 #include "framework/SoundManager.h"
@@ -64,6 +66,12 @@ const Entry kEntries[] = {
          });
      },
      [] { CommonUtils::SetLanguageSource({}); }},
+    {"first-time tips shown", Kind::Link,
+     [](const Setup&) {
+         FirstTimeTips::SetRecord({[](FirstTip tip) { return PlayerActions::IsTipShown(static_cast<int>(tip)); },
+                                   [](FirstTip tip) { PlayerActions::MarkTipShown(static_cast<int>(tip)); }});
+     },
+     [] { FirstTimeTips::SetRecord({}); }},
     {"sound switches", Kind::Link,
      [](const Setup&) {
          SoundManager::SetSwitchesSource([] {

@@ -277,6 +277,22 @@ void PlayerActions::SaveProfile(const std::string& pic, const std::string& frame
     if (name && data->loginInfo) data->SetPlayerName(*name);
 }
 
+void PlayerActions::MarkTipShown(int tip)
+{
+    if (tip < 0 || tip >= 31) return;
+    GameDataManager* data = Data("MarkTipShown");
+    if (!data || (data->playerData.showntips & (1 << tip)) != 0) return;
+    PlayerAction action;
+    data->playerData.showntips |= 1 << tip;
+}
+
+bool PlayerActions::IsTipShown(int tip)
+{
+    const GameDataManager* data = GameDataManager::Instance();
+    if (!data || tip < 0 || tip >= 31) return true;
+    return (data->playerData.showntips & (1 << tip)) != 0;
+}
+
 // --- Cloud progress -------------------------------------------------------------------------
 
 bool PlayerActions::ParkCloudProgress(const std::string& loginstr, const std::optional<GameServerData>& cloud)

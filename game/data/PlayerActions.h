@@ -85,6 +85,12 @@ public:
 
     // --- Profile --------------------------------------------------------------------------
 
+    // A first-time tip (bit `tip` of PlayerData::showntips) has been shown: it never shows again.
+    // Nothing to commit when it was marked already or the bit is out of the field's range.
+    static void MarkTipShown(int tip);
+    // Whether that tip has been shown; without a GameDataManager every tip counts as shown.
+    static bool IsTipShown(int tip);
+
     // A picture or frame bought for gold (the caller checked the gold): the gold and the entry
     // owned.
     static void BuyHeadItem(HeadInfo& entry, int gold);

@@ -151,7 +151,8 @@ bool CheckRanges(const PlayerData& player, std::string& error)
            InRange(player.chestprogress, kMinCount, kMaxCount, "chestprogress", error) &&
            InRange(player.victories, kMinCount, kMaxCount, "victories", error) &&
            InRange(player.guidindex, kMinCount, kMaxCount, "guidindex", error) &&
-           InRange(player.levelboxnum, kMinCount, kMaxCount, "levelboxnum", error) && OwedBoxesInRange(player.owedboxes, error);
+           InRange(player.levelboxnum, kMinCount, kMaxCount, "levelboxnum", error) && OwedBoxesInRange(player.owedboxes, error) &&
+           InRange(player.showntips, 0, std::numeric_limits<int>::max(), "showntips", error);
 }
 
 namespace {

@@ -42,6 +42,9 @@ struct PlayerData {
     int levelboxnum = 0;
     // Reward boxes earned and not taken yet, oldest first (OwedBox.h).
     std::vector<OwedBox> owedboxes;
+    // The first-time tips already shown, one bit per tip (framework/FirstTimeTips.h: bit
+    // 1 << FirstTip). Bits of tips this game does not know are kept as they are.
+    int showntips = 0;
 
     // Adds num to propnum of the booster record of that kind, when it has been created.
     // A slot that still holds the empty placeholder (type HAMMER in a non-hammer slot) is
@@ -77,4 +80,4 @@ void ClampToValid(PlayerData& player, std::string& changes);
 ST_JSON_RECORD(PlayerData, freshLifetime, life, gold, star, totalstars, level, sceneid, hammmerprop, timeupprop, starbuffprop,
                levelhammerprop, magicprop, timestopprop, shfuffleorderprop, chestprogress, victories, isBuyNewPlayerPay,
                isBuyXiangouPay, playAdTime, isOpenBgMusic, isOpenMusicEffect, isOpenShake, useHeadImg, useHeadkImg, guidindex,
-               levelboxnum, owedboxes)
+               levelboxnum, owedboxes, showntips)

@@ -43,14 +43,31 @@ inline bool AddOwedBoxes(engine::json::Json& record, std::string& error)
     if (!record.contains("owedboxes")) record["owedboxes"] = engine::json::Json::array();
     return true;
 }
+
+// Version 3: the first-time tips already shown ("showntips", a bit per tip). A version 2 record
+// has shown none, but a player who has won five levels is past the first hour the tips are for:
+// energy, tiles, the first cloud and the boosters before a level all came up on the way, so a
+// beginner's tip now would only be in the way. Such a record counts the seven tips of this
+// version as shown.
+inline constexpr int kPastFirstHourLevel = 5;
+inline constexpr int kFirstHourTips = (1 << 7) - 1;
+inline bool AddShownTips(engine::json::Json& record, std::string& error)
+{
+    if (!record.is_object()) return (error = "not an object", false);
+    if (record.contains("showntips")) return true;
+    const auto level = record.find("level");
+    const bool pastFirstHour = level != record.end() && level->is_number_integer() && level->get<int>() >= kPastFirstHourLevel;
+    record["showntips"] = pastFirstHour ? kFirstHourTips : 0;
+    return true;
+}
 }  // namespace record_steps
 
 template <>
 struct RecordFormat<PlayerData> {
-    static constexpr int kVersion = 2;
+    static constexpr int kVersion = 3;
     static std::span<const MigrationStep> Steps()
     {
-        static constexpr MigrationStep steps[] = {&record_steps::AddOwedBoxes};
+        static constexpr MigrationStep steps[] = {&record_steps::AddOwedBoxes, &record_steps::AddShownTips};
         return steps;
     }
 };

@@ -3,6 +3,7 @@
 #include "framework/BasePanel.h"
 #include "framework/ButtonScaleEffect.h"
 #include "framework/CanvasScalerEx.h"
+#include "framework/FirstTimeTips.h"
 #include "framework/ObjectPoolManager.h"
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
@@ -21,6 +22,7 @@ void RegisterFrameworkComponents()
         .Field("pressScale", &ButtonScaleEffect::pressScale)
         .Field("animationDuration", &ButtonScaleEffect::animationDuration);
     engine::ComponentRegistry::Register<CanvasScalerEx>().Extends("CanvasScaler");
+    engine::ComponentRegistry::Register<FirstTimeTips>();
     engine::ComponentRegistry::Register<ObjectPoolManager>();
     engine::ComponentRegistry::Register<SoundManager>();
     engine::ComponentRegistry::Register<UIManager>();

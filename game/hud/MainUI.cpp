@@ -8,6 +8,7 @@
 #include "framework/BezierUtils.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
+#include "framework/FirstTimeTips.h"
 #include "framework/GlobalData.h"
 #include "framework/LoadingManager.h"
 #include "framework/SoundManager.h"
@@ -120,6 +121,13 @@ void MainUI::Awake()
     EventManager::Listen<EventType::UPDATELIFEEVENT>(this, &MainUI::UpdatePlayerData);
     EventManager::Listen<EventType::COMPLETETASKEVENT>(this, &MainUI::UpdateTaskBtn);
     EventManager::Listen<EventType::UPDATETUJIANRED>(this, &MainUI::UpdateTujianRed);
+    // First-time tips wait out the guides and keep clear of the bars and buttons.
+    FirstTimeTips::SetHud(this, {[this] { return IsGuideShowing(); },
+                                 [this] {
+                                     std::vector<FirstTimeTips::ScreenRect> rects;
+                                     for (const ScreenRect& r : CoveredScreenRects()) rects.push_back({r.min, r.max});
+                                     return rects;
+                                 }});
 }
 
 void MainUI::OnDestroy()
@@ -130,6 +138,7 @@ void MainUI::OnDestroy()
     EventManager::Unlisten<EventType::UPDATELIFEEVENT>(this, &MainUI::UpdatePlayerData);
     EventManager::Unlisten<EventType::COMPLETETASKEVENT>(this, &MainUI::UpdateTaskBtn);
     EventManager::Unlisten<EventType::UPDATETUJIANRED>(this, &MainUI::UpdateTujianRed);
+    FirstTimeTips::ClearHud(this);
 }
 
 engine::Node* MainUI::FindChild(std::string_view path) const { return GetNode()->Find(path); }

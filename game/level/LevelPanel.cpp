@@ -1,5 +1,6 @@
 #include "level/LevelPanel.h"
 
+#include "level/AdLockAni.h"
 #include "level/CupBoard.h"
 #include "level/GoodItem.h"
 #include "level/InfiniteScrollList.h"
@@ -13,6 +14,7 @@
 #include "data/PlayerData.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
+#include "framework/FirstTimeTips.h"
 #include "framework/LoadingManager.h"
 #include "framework/ObjectPoolManager.h"
 #include "framework/SoundManager.h"
@@ -28,6 +30,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -437,6 +440,9 @@ void LevelPanel::SwitchAdCupBaord()
     for (const engine::Ref<CupBoard>& shelf : cupBoards) {
         if (shelf && shelf->HadAdTime()) {
             _adcupboard = shelf;
+            // Its badge counts the clears still needed.
+            if (AdLockAni* lock = shelf->adLockAni.Get(); lock && lock->tmp_tf)
+                FirstTimeTips::Ask(FirstTip::LockedShelf, lock->tmp_tf->GetNode());
             return;
         }
     }

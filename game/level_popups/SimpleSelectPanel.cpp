@@ -8,6 +8,7 @@
 #include "data/GameDataManager.h"
 #include "data/PlayerActions.h"
 #include "framework/CommonUtils.h"
+#include "framework/FirstTimeTips.h"
 #include "framework/GlobalData.h"
 #include "framework/LoadingManager.h"
 
@@ -52,6 +53,8 @@ void SimpleSelectPanel::InitProp()
         PropScript* script = button ? button->GetComponent<PropScript>() : nullptr;
         propScripts.emplace_back(script);
         if (script) script->propData(records[i], kSlotTypes[i]);
+        // The first time a booster is there to take, say what the row is for.
+        if (button && records[i]->isopen) FirstTimeTips::Ask(FirstTip::BoosterOffer, button);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "data/SceneData.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
+#include "framework/FirstTimeTips.h"
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
 
@@ -62,6 +63,8 @@ void MapCloud::UpdateCloudState()
     if (current) {
         CommonUtils::SetText(tmp_unlock.Get(),
                              std::to_string(Scene()->opentilenum) + "/" + std::to_string(_cloudconfig->need_dikuai));
+        // Waits until the camera shows the counter.
+        if (counter) FirstTimeTips::Ask(FirstTip::CloudCounter, counter);
     }
 }
 

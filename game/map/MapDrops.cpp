@@ -4,12 +4,30 @@
 #include "map/MapData.h"
 #include "map/SceneFloatItem.h"
 #include "map/SceneItem.h"
+#include "map/TipPlacement.h"
 
 #include "config/ItemType.h"
 #include "framework/SoundManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+
+void MapDrops::AskStoryTip(engine::Node* placed, Cell at) const
+{
+    const SceneItem* item = placed ? placed->GetComponent<SceneItem>() : nullptr;
+    if (!item) return;
+    switch (TypeOf(item->GetItemConfig())) {
+    case ItemType::REPAIRPART:
+    case ItemType::KILLMONSTER:
+    case ItemType::KILLBOSS:
+    case ItemType::REPAIRCROSSBOW:
+        // At the cell it lands on, not where its flight starts.
+        FirstTimeTips::Ask(FirstTip::StoryObjectDropped, placed, TipPlacement::ScreenRectAround(view_.CellToWorld(at)));
+        break;
+    default:
+        break;
+    }
+}
 
 void MapDrops::ClickObjCallBack(SceneItem* box)
 {
@@ -32,7 +50,7 @@ void MapDrops::ClickObjCallBack(SceneItem* box)
         SoundManager::PlaySound("drop_object");
         for (const auto& [at, id] : dropped.placed) {
             if (SceneItemData* record = SceneDataOps::GetSceneItemDataByLocal(*scene, at)) {
-                view_.Objects().PlaceArriving(*record, from, false);
+                AskStoryTip(view_.Objects().PlaceArriving(*record, from, false), at);
             }
         }
     }
@@ -55,7 +73,7 @@ void MapDrops::ReleaseFloatItem(SceneFloatItem* item)
     const glm::vec3 from = SceneDataOps::GetWorldPos(bundle);
     for (const auto& [at, id] : released.placed) {
         if (SceneItemData* record = SceneDataOps::GetSceneItemDataByLocal(*scene, at)) {
-            view_.Objects().PlaceArriving(*record, from, false);
+            AskStoryTip(view_.Objects().PlaceArriving(*record, from, false), at);
         }
     }
 }

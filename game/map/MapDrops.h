@@ -2,6 +2,11 @@
 // Drops on the map: a tapped box opens and scatters its roll onto the empty cells nearest it,
 // what does not fit waiting in a floating bundle; a tapped bundle releases its items into empty
 // cells in record order, as many as fit.
+#include "map/SceneDataOps.h"
+
+namespace engine {
+class Node;
+}  // namespace engine
 class MainSceneView;
 class SceneFloatItem;
 class SceneItem;
@@ -17,5 +22,8 @@ public:
     void ReleaseFloatItem(SceneFloatItem* item);
 
 private:
+    // The first story item to come out shows what story items are for.
+    void AskStoryTip(engine::Node* placed, Cell at) const;
+
     MainSceneView& view_;
 };

@@ -3,6 +3,7 @@
 #include "map/MainSceneView.h"
 #include "map/MapCloud.h"
 #include "map/SceneItem.h"
+#include "map/TipPlacement.h"
 
 #include "config/ConfigRows.h"
 
@@ -128,6 +129,7 @@ void MapUnlock::ShowEnergy(const MapData::EnergyResult& result, int addvalue, co
         }
     }
     if (!s) return;
+    FirstTimeTips::Ask(FirstTip::EnergyGained, target, TipPlacement::ScreenRectAround(target->Position()));
 
     engine::Node* fly = engine::Instantiate(kUnlockFlyPath, view_.FindNode("itemparent"));
     const engine::Ref<SceneItem> receiver(s);

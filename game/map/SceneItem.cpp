@@ -13,6 +13,7 @@
 #include "config/ItemType.h"
 #include "framework/CommonUtils.h"
 #include "framework/EventManager.h"
+#include "framework/FirstTimeTips.h"
 #include "framework/SoundManager.h"
 
 #include "engine/assets/Instantiate.h"
@@ -470,6 +471,8 @@ void SceneItem::ShowUnLockTileTips()
 {
     if (!MapTips::ShowAbove(unlockTips, kUnlockTipsPath, GetNode()->Position(), true)) return;
     if (auto* tips = unlockTips->GetComponent<UnLockTileTips>()) tips->ShowTips(GetUnLockTileNum(), nullptr);
+    // Above the tile's own tip, pointing at it.
+    FirstTimeTips::Ask(FirstTip::LockedCellTapped, unlockTips->Find("tipobj"));
 }
 
 // --- Energy slider --------------------------------------------------------------------------

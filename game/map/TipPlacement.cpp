@@ -67,4 +67,15 @@ void KeepInsideViewAndClear(engine::Node& tip, const engine::Camera& camera, con
     }
 }
 
+std::function<FirstTimeTips::ScreenRect()> ScreenRectAround(const glm::vec3& world, glm::vec2 halfWorld)
+{
+    return [world, halfWorld] {
+        const engine::Camera* camera = engine::Camera::Main();
+        if (!camera) return FirstTimeTips::ScreenRect{glm::vec2(-1e9f), glm::vec2(-1e9f)};
+        const glm::vec3 lo = camera->WorldToScreenPoint(world - glm::vec3(halfWorld, 0.0f));
+        const glm::vec3 hi = camera->WorldToScreenPoint(world + glm::vec3(halfWorld, 0.0f));
+        return FirstTimeTips::ScreenRect{glm::min(glm::vec2(lo), glm::vec2(hi)), glm::max(glm::vec2(lo), glm::vec2(hi))};
+    };
+}
+
 }  // namespace TipPlacement

@@ -2,8 +2,11 @@
 // Keeps a small world-space tip (an item's info tip) inside what the map camera shows: a tip over
 // an object at the screen's edge is moved in until its whole rectangle is on screen, and clear of
 // the HUD's bars and buttons drawn over the map.
+#include "framework/FirstTimeTips.h"
+
 #include <glm/glm.hpp>
 
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -27,5 +30,10 @@ struct WorldRect {
 // right, up or down) that clears it and keeps the tip in the view; none when no such move exists.
 void KeepInsideViewAndClear(engine::Node& tip, const engine::Camera& camera, const std::vector<WorldRect>& avoid,
                             float marginWorld = 0.1f);
+
+// The screen rectangle, through the map camera, of `halfWorld` around a point of the map, as the
+// first-time tips take it: measured when the tip shows, so a tip asked for before the camera
+// arrives points at where the point is then.
+std::function<FirstTimeTips::ScreenRect()> ScreenRectAround(const glm::vec3& world, glm::vec2 halfWorld = glm::vec2(0.45f));
 
 }  // namespace TipPlacement

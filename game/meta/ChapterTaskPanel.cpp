@@ -11,6 +11,7 @@
 #include "data/PlayerData.h"
 #include "data/SceneData.h"
 #include "framework/CommonUtils.h"
+#include "framework/FirstTimeTips.h"
 #include "framework/LoadingManager.h"
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
@@ -179,6 +180,7 @@ void ChapterTaskPanel::UpdateItem(engine::Node* row, int taskId)
     Show(row, "gobtn/text", state == 0);
     Show(row, "gobtn/gray", state == 2);
     Show(row, "gobtn", state == 0 || state == 2);
+    if (state == 0) FirstTimeTips::Ask(FirstTip::TaskGo, row->Find("gobtn"));
     Show(row, "collectbtn", state == 1);
     Show(row, "mask", state == 3);
 }

@@ -98,7 +98,8 @@ const std::vector<std::string> kPlayerKeys = {"freshLifetime",
                                               "useHeadkImg",
                                               "guidindex",
                                               "levelboxnum",
-                                              "owedboxes"};
+                                              "owedboxes",
+                                              "showntips"};
 
 const std::vector<std::string> kSceneKeys = {"sceneItemDatas",     "opentiles",         "openclouds",    "sceneFloatDatas",
                                              "unlocktileenergies", "killsmallmonsters", "currentkillid", "opentilenum",
@@ -161,7 +162,7 @@ TEST(PlayerRecords, FreshPlayerIsWrittenWithItsDefaults)
     }
     expected += R"("chestprogress":0,"victories":0,"isBuyNewPlayerPay":false,"isBuyXiangouPay":false,)"
                 R"("playAdTime":0,"isOpenBgMusic":true,"isOpenMusicEffect":true,"isOpenShake":true,)"
-                R"("useHeadImg":"head_0","useHeadkImg":"headk_0","guidindex":0,"levelboxnum":0,"owedboxes":[]})";
+                R"("useHeadImg":"head_0","useHeadkImg":"headk_0","guidindex":0,"levelboxnum":0,"owedboxes":[],"showntips":0})";
     EXPECT_EQ(ToJsonText(PlayerData{}), expected);
 }
 

@@ -51,7 +51,8 @@ T Parsed(const std::vector<StoredKey>& keys, const std::string& key)
 {
     const StoredKey* stored = Find(keys, key);
     EXPECT_NE(stored, nullptr) << key;
-    const SavedRecord<T> saved = ParseSavedRecord<T>(stored ? stored->value : "");
+    // Read as the game reads it: from the version it was stored at.
+    const SavedRecord<T> saved = ParseSavedRecord<T>(stored ? stored->value : "", stored ? stored->version.value_or(1) : 1);
     EXPECT_EQ(saved.status, SavedRecordStatus::Loaded) << key << ": " << saved.error;
     return saved.record.value_or(T{});
 }
@@ -123,6 +124,7 @@ void RecordMigrationTest::LoadsIntact(const std::vector<StoredKey>& save)
     ASSERT_GT(ChapterTasks::GetCompleteTask(scene), 0);
     ASSERT_FALSE(book.tujianRewardList.empty());
     ASSERT_NE(login.userid, 0);
+    EXPECT_EQ(player.showntips, record_steps::kFirstHourTips) << "past the first hour: no beginner's tip";
 
     engine::SceneManager::Reset();  // the manager of an earlier save goes
     GameDataManager* manager = CreateManager();
@@ -183,6 +185,30 @@ TEST_F(RecordMigrationTest, ARecordOfANewerGameStaysAsItIsAndTheRunPlaysOnDefaul
     EXPECT_EQ(PlayerPrefs::GetVersion(SaveDataKey::playerDataKey), RecordFormat<PlayerData>::kVersion + 1);
     EXPECT_FALSE(PlayerPrefs::HasKey(std::string(SaveDataKey::playerDataKey) + kCorruptSuffix));
     EXPECT_EQ(Stored<SceneData>(SaveDataKey::SceneKey(0))->unlocktileenergies, manager.sceneData.unlocktileenergies);
+}
+
+TEST_F(RecordMigrationTest, AnOlderPlayerRecordCountsTheFirstHourTipsShownOnlyWhenPastIt)
+{
+    const struct {
+        const char* text;
+        int version;
+        std::optional<int> showntips;  // none: set aside
+    } cases[] = {
+        {R"({"level":4})", 2, 0},
+        {R"({"level":5})", 2, record_steps::kFirstHourTips},
+        {R"({"level":2})", 1, 0},                                   // both steps
+        {R"({"level":30})", 1, record_steps::kFirstHourTips},       // both steps
+        {R"({"level":30,"showntips":5})", 3, 5},                    // today's form keeps its bits
+        {R"({"level":30,"showntips":1073741824})", 3, 1073741824},  // a newer game's tip is kept
+        {R"({"level":3,"showntips":-1})", 3, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " v" + std::to_string(c.version));
+        ASSERT_TRUE(PlayerPrefs::SetString(SaveDataKey::playerDataKey, c.text, c.version));
+        engine::LogCapture log;
+        const SavedRecord<PlayerData> saved = ReadSavedRecord<PlayerData>(SaveDataKey::playerDataKey);
+        EXPECT_EQ(saved.record ? std::optional<int>(saved.record->showntips) : std::nullopt, c.showntips) << saved.error;
+    }
 }
 
 // --- The steps of an older form -------------------------------------------------------------

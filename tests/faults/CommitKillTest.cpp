@@ -12,6 +12,7 @@
 
 #include "data/ChapterTasks.h"
 #include "data/CloudRevision.h"
+#include "framework/FirstTimeTips.h"
 
 #include <gtest/gtest.h>
 
@@ -364,7 +365,8 @@ protected:
         ASSERT_TRUE(server_.IsUp());
         dir_ = fs::temp_directory_path() / ("shelftown-commitkill-" + std::to_string(getpid()));
         fs::remove_all(dir_);
-        // The common start: the first story told, the guides done, gold to spend.
+        // The common start: the first story told, the guides and the first-time tips done (a tip's
+        // own commit is no part of the actions), gold to spend.
         std::unique_ptr<GameRun> game = faults::StartGame(dir_ / "base", server_, 1);
         e2e::LevelRoad road(*game);
         ASSERT_TRUE(faults::WaitForScene(*game, road, "MainScene")) << road.Error() << "\n" << game->LogTail();
@@ -373,6 +375,7 @@ protected:
         ASSERT_EQ(game->Quit(0), 0) << game->LogTail();
         ASSERT_TRUE(faults::ChangeStoredPlayer(dir_ / "base" / "data", [](PlayerData& player) {
             player.guidindex = faults::kGuidesDone;
+            player.showntips = (1 << static_cast<int>(FirstTip::Count)) - 1;
             player.gold = 5000;
         }));
     }

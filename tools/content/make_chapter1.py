@@ -432,7 +432,7 @@ def language_row(text_id, texts):
 
 def build_languages():
     entries = []
-    for block in (texts_ui.FIXED, texts_ui.FAIL_PANEL, texts_ui.CONNECTION, texts_ui.BUTTONS, texts_ui.LOCKED):
+    for block in (texts_ui.FIXED, texts_ui.FAIL_PANEL, texts_ui.CONNECTION, texts_ui.BUTTONS, texts_ui.LOCKED, texts_ui.TIPS):
         entries += [(e[0], e[1:]) for e in block]
     for group, (name, desc) in sorted(texts_town.CHAIN_TEXTS.items()):
         entries.append((chain_name_id(group), name))

@@ -148,6 +148,17 @@ BUTTONS = [
     (2079, "Could not reach the server. Check your connection and try again.", "无法连接服务器，请检查网络后重试。", "無法連接伺服器，請檢查網路後重試。", "Impossible de joindre le serveur. Vérifie ta connexion et réessaie.", "Server nicht erreichbar. Prüfe deine Verbindung und versuche es erneut.", "サーバーに接続できません。接続を確認して、もう一度お試しください。", "서버에 연결할 수 없어요. 연결을 확인하고 다시 시도하세요."),
 ]
 
+# First-time tips: one sentence each, beside an arrow at the thing they explain.
+TIPS = [
+    (2080, "Merges earn ⚡ energy: it flows into a locked tile and opens it.", "合成会获得⚡能量，它会流进锁住的地块并把它打开。", "合成會獲得⚡能量，它會流進鎖住的地塊並把它打開。", "Les fusions donnent de l'énergie ⚡ : elle remplit une case verrouillée et l'ouvre.", "Verbinden bringt ⚡ Energie: Sie füllt ein gesperrtes Feld und öffnet es.", "合成で⚡エネルギーがたまり、ロックされたマスに流れて開きます。", "합치면 ⚡ 에너지가 생겨요. 잠긴 칸에 모여 칸을 열어요."),
+    (2081, "Tiles open one at a time, as the ⚡ of your merges fills them.", "地块会依次开启，合成得到的⚡会把它们填满。", "地塊會依次開啟，合成得到的⚡會把它們填滿。", "Les cases s'ouvrent une à une, remplies par le ⚡ de tes fusions.", "Felder öffnen sich nacheinander, sobald das ⚡ deiner Verbindungen sie füllt.", "マスは合成でたまる⚡でひとつずつ開きます。", "칸은 합치기로 모은 ⚡가 차는 대로 하나씩 열려요."),
+    (2082, "Open this many tiles to lift the cloud and find what it hides.", "开启这么多地块就能驱散云朵，发现下面的宝物。", "開啟這麼多地塊就能驅散雲朵，發現下面的寶物。", "Ouvre autant de cases pour dissiper le nuage et trouver ce qu'il cache.", "Öffne so viele Felder, um die Wolke zu vertreiben und zu sehen, was sie verbirgt.", "この数だけマスを開くと雲が晴れ、隠れた物が見つかります。", "이만큼 칸을 열면 구름이 걷히고 숨은 것이 나와요."),
+    (2083, "A story item! Tap it to help the town.", "剧情物品！点击它来帮助小镇。", "劇情物品！點擊它來幫助小鎮。", "Un objet de l'histoire ! Touche-le pour aider la ville.", "Ein Story-Gegenstand! Tippe darauf, um der Stadt zu helfen.", "ストーリーアイテム！タップして町を助けよう。", "스토리 아이템이에요! 눌러서 마을을 도와주세요."),
+    (2084, "Locked: each three goods you clear count this number down, and at 0 it opens.", "锁住了：每消除三个商品，这个数字就减一，减到0就打开。", "鎖住了：每消除三個商品，這個數字就減一，減到0就打開。", "Verrouillée : chaque trio rangé fait baisser ce nombre, et à 0 elle s'ouvre.", "Gesperrt: Jedes Dreierset, das du abräumst, zählt diese Zahl herunter, bei 0 geht es auf.", "ロック中：商品を3つそろえて消すたびに数字が減り、0で開きます。", "잠겨 있어요. 상품 세 개를 치울 때마다 숫자가 줄고, 0이 되면 열려요."),
+    (2085, "Pick a booster to take into the level for a head start.", "选一个道具带进关卡，开局更轻松。", "選一個道具帶進關卡，開局更輕鬆。", "Choisis un bonus à emporter dans le niveau pour bien démarrer.", "Wähle einen Booster für den Level, dann startest du leichter.", "ブースターを選んでレベルに持っていくと、楽にスタートできます。", "부스터를 골라 레벨에 가져가면 더 쉽게 시작해요."),
+    (2086, "Tap Go to be taken to what this task needs.", "点击前往，直达这个任务需要的地方。", "點擊前往，直達這個任務需要的地方。", "Touche Aller pour voir ce que cette tâche demande.", "Tippe auf Los, um zu sehen, was diese Aufgabe braucht.", "「行く」をタップすると、このタスクに必要な場所へ移動します。", "이동을 누르면 이 임무에 필요한 곳으로 가요."),
+]
+
 # Hints that say what a locked thing needs.
 LOCKED = [
     (2202, "Merge items to earn ⚡ and open this tile", "合成物品获得⚡来开启此地块", "合成物品獲得⚡來開啟此地塊", "Fusionne des objets pour gagner ⚡ et ouvrir cette case", "Verbinde Dinge für ⚡ und öffne dieses Feld", "アイテムを合成して⚡を集め、このマスを開こう", "아이템을 합쳐 ⚡를 모으고 이 칸을 여세요"),
