@@ -47,4 +47,12 @@ bool ComputeUiQuad(const Node& node, const Canvas& canvas, const UiRect& local, 
     return true;
 }
 
+float ShiftInside(float lo, float hi, float viewLo, float viewHi)
+{
+    if (hi - lo > viewHi - viewLo) return (viewLo + viewHi) * 0.5f - (lo + hi) * 0.5f;
+    if (lo < viewLo) return viewLo - lo;
+    if (hi > viewHi) return viewHi - hi;
+    return 0.0f;
+}
+
 }  // namespace engine

@@ -30,4 +30,8 @@ float OnScreenAngleDegrees(glm::vec2 right, glm::vec2 up, bool& mirrored);
 // canvas above it.
 bool ComputeUiQuad(const Node& node, const Canvas& canvas, const UiRect& local, UiQuad& out);
 
+// How far the span [lo, hi] must move along one axis to sit inside [viewLo, viewHi]; a span
+// longer than the view is centred on it. Tips and pop-outs are kept on screen with it.
+float ShiftInside(float lo, float hi, float viewLo, float viewHi);
+
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiGeometry.h"
 
 #include <nlohmann/json.hpp>
 
@@ -63,15 +64,6 @@ FirstTimeTips::ScreenRect ScreenRectOf(const engine::RectTransform& rect, const 
 bool Overlap(const FirstTimeTips::ScreenRect& a, const FirstTimeTips::ScreenRect& b)
 {
     return a.max.x > b.min.x && a.min.x < b.max.x && a.max.y > b.min.y && a.min.y < b.max.y;
-}
-
-// How far [lo, hi] must move to sit inside [viewLo, viewHi] (centred when it cannot).
-float Shift(float lo, float hi, float viewLo, float viewHi)
-{
-    if (hi - lo > viewHi - viewLo) return (viewLo + viewHi) * 0.5f - (lo + hi) * 0.5f;
-    if (lo < viewLo) return viewLo - lo;
-    if (hi > viewHi) return viewHi - hi;
-    return 0.0f;
 }
 
 }  // namespace
@@ -274,7 +266,7 @@ void FirstTimeTips::Place(engine::Node& tip, const ScreenRect& target, bool clea
     for (const int dir : {1, -1}) {
         placeSide(dir);
         ScreenRect r = ScreenRectOf(*boxRect, *canvas);
-        const float dx = Shift(r.min.x, r.max.x, kMargin, screen.x - kMargin);
+        const float dx = engine::ShiftInside(r.min.x, r.max.x, kMargin, screen.x - kMargin);
         box->SetLocalPosition(box->LocalPosition() + glm::vec3(screenToLocalX(dx), 0.0f, 0.0f));
         r = ScreenRectOf(*boxRect, *canvas);
         if (r.min.y < kMargin || r.max.y > screen.y - kMargin) continue;

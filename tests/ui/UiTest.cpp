@@ -177,6 +177,20 @@ TEST_F(UiTest, CanvasScalerBlendsWidthAndHeightInLogSpace)
     }
 }
 
+TEST(UiGeometryTest, ASpanIsShiftedJustInsideTheViewOrCentredWhenLonger)
+{
+    struct Case {
+        float lo, hi, shift;
+    };
+    const Case cases[] = {
+        {20, 40, 0},      // inside: stays
+        {-15, 5, 15},     // past the low edge
+        {90, 110, -10},   // past the high edge
+        {-20, 140, -10},  // longer than the view: centred on it
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(engine::ShiftInside(c.lo, c.hi, 0, 100), c.shift) << c.lo << ".." << c.hi;
+}
+
 TEST_F(UiTest, WorldCornersRunBottomLeftTopLeftTopRightBottomRight)
 {
     Node* box = Box(canvas_, "box", {540, 960}, {200, 100});
