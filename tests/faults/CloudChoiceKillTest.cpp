@@ -71,16 +71,11 @@ protected:
         fs::remove_all(dir_);
         // The common start: the first story told and uploaded at quit as the guest's copy; then
         // past the guides, with gold the cloud copy does not have.
-        std::unique_ptr<GameRun> game = faults::StartGame(dir_ / "base", server_, 1);
-        e2e::LevelRoad road(*game);
-        ASSERT_TRUE(faults::WaitForScene(*game, road, "MainScene")) << road.Error() << "\n" << game->LogTail();
-        ASSERT_TRUE(road.WaitNode(e2e::LevelRoad::kStoryPanel)) << road.Error();
-        ASSERT_TRUE(road.TapThroughStory()) << road.Error();
-        ASSERT_EQ(game->Quit(0), 0) << game->LogTail();
-        ASSERT_TRUE(faults::ChangeStoredPlayer(dir_ / "base" / "data", [](PlayerData& player) {
+        const std::string why = faults::StartPastTheFirstStory(dir_ / "base", server_, [](PlayerData& player) {
             player.guidindex = faults::kGuidesDone;
             player.gold = 5000;
-        }));
+        });
+        ASSERT_TRUE(why.empty()) << why;
         guest_ = *ReadStore(dir_ / "base" / "data").login;
         ASSERT_GE(CloudOf(server_, guest_).revision, 1) << "the common start uploaded nothing";
     }

@@ -367,17 +367,12 @@ protected:
         fs::remove_all(dir_);
         // The common start: the first story told, the guides and the first-time tips done (a tip's
         // own commit is no part of the actions), gold to spend.
-        std::unique_ptr<GameRun> game = faults::StartGame(dir_ / "base", server_, 1);
-        e2e::LevelRoad road(*game);
-        ASSERT_TRUE(faults::WaitForScene(*game, road, "MainScene")) << road.Error() << "\n" << game->LogTail();
-        ASSERT_TRUE(road.WaitNode(e2e::LevelRoad::kStoryPanel)) << road.Error();
-        ASSERT_TRUE(road.TapThroughStory()) << road.Error();
-        ASSERT_EQ(game->Quit(0), 0) << game->LogTail();
-        ASSERT_TRUE(faults::ChangeStoredPlayer(dir_ / "base" / "data", [](PlayerData& player) {
+        const std::string why = faults::StartPastTheFirstStory(dir_ / "base", server_, [](PlayerData& player) {
             player.guidindex = faults::kGuidesDone;
             player.showntips = (1 << static_cast<int>(FirstTip::Count)) - 1;
             player.gold = 5000;
-        }));
+        });
+        ASSERT_TRUE(why.empty()) << why;
     }
     void TearDown() override
     {

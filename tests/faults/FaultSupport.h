@@ -192,6 +192,20 @@ inline bool ChangeStoredPlayer(const fs::path& dataDir, const std::function<void
 // Past the first-time guides.
 inline constexpr int kGuidesDone = 7;
 
+// The kill tests' common start: a new game in `base` tells the first story and quits (uploading
+// the guest's copy), then `change` edits the stored player. Empty when all went, else what did not.
+inline std::string StartPastTheFirstStory(const fs::path& base, const GameServerProcess& server,
+                                          const std::function<void(PlayerData&)>& change)
+{
+    std::unique_ptr<GameRun> game = StartGame(base, server, 1);
+    e2e::LevelRoad road(*game);
+    if (!WaitForScene(*game, road, "MainScene")) return road.Error() + "\n" + game->LogTail();
+    if (!road.WaitNode(e2e::LevelRoad::kStoryPanel) || !road.TapThroughStory()) return road.Error();
+    if (game->Quit(0) != 0) return "the game did not quit cleanly\n" + game->LogTail();
+    if (!ChangeStoredPlayer(base / "data", change)) return "the stored player could not be changed";
+    return {};
+}
+
 // One step of a player who keeps the game saving: through the story, into a level, a solver
 // move, the result pop-up back home. False when the game stopped answering.
 inline bool PlayOneStep(GameRun& game, e2e::LevelRoad& road)
