@@ -1,5 +1,6 @@
 // Frame time of the real game binary as a player's machine without a GPU runs it: headless,
 // the software renderer drawing every frame, on level 70 and on the map, at two picture sizes.
+#include "bench/frames/GameBinary.h"
 #include "tests/support/GameRun.h"
 
 #include "bench/support/FrameTruth.h"
@@ -41,18 +42,8 @@ struct Case {
     double targetMs;
 };
 
-std::string GameBinDir()
-{
-    const char* other = std::getenv("SHELFTOWN_GAME_BIN");
-    return other && *other ? other : SHELFTOWN_BIN_DIR;
-}
-
-// The assets that binary runs on: its own build's when it is another build's.
-std::string GameAssetDir()
-{
-    const char* other = std::getenv("SHELFTOWN_GAME_ASSETS");
-    return other && *other ? other : SHELFTOWN_TEST_ASSETS;
-}
+using bench_game::GameAssetDir;
+using bench_game::GameBinDir;
 
 // Builds before this benchmark existed drew every headless frame and knew no such flag.
 bool KnowsDrawEveryFrame()

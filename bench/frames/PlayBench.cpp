@@ -6,6 +6,7 @@
 //   play_bench [--size 540x960|1080x1920|both] [--only NAME] [--runs N] [--window] [--renderer R]
 //              [--soak SECONDS] [--smoke]
 #include "bench/frames/FrameClockLog.h"
+#include "bench/frames/GameBinary.h"
 
 #include "tests/support/GameRun.h"
 
@@ -291,17 +292,8 @@ private:
     std::optional<json> last_;
 };
 
-std::string GameBinDir()
-{
-    const char* other = std::getenv("SHELFTOWN_GAME_BIN");
-    return other && *other ? other : SHELFTOWN_BIN_DIR;
-}
-
-std::string GameAssetDir()
-{
-    const char* other = std::getenv("SHELFTOWN_GAME_ASSETS");
-    return other && *other ? other : SHELFTOWN_TEST_ASSETS;
-}
+using bench_game::GameAssetDir;
+using bench_game::GameBinDir;
 
 // The first log line saying a picture could not be loaded or drawn; empty when none did.
 std::string PictureFailure(const std::string& log)
